@@ -1,0 +1,24 @@
+// Local files: whole-file reads and atomic replacement. Every file the game writes goes through
+// WriteFileAtomic, so a failed write leaves the old file intact and is reported as false.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// The whole file, or nothing when it cannot be opened or read.
+std::optional<std::string> ReadTextFile(const std::string& path);
+std::optional<std::vector<std::uint8_t>> ReadBinaryFile(const std::string& path);
+
+// Writes a temporary file in the same folder, flushes and syncs it, then renames it over `path`.
+// False (and the old file untouched) on any failure; the temporary file is removed then.
+bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size);
+inline bool WriteFileAtomic(const std::string& path, std::string_view text) {
+    return WriteFileAtomic(path, text.data(), text.size());
+}
+
+}  // namespace engine
