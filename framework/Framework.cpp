@@ -1,2 +1,0 @@
-// Anchor of the game library until its first subsystem lands.
-namespace TavrelFrame {}
