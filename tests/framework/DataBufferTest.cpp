@@ -97,11 +97,11 @@ TEST(DataBuffer, PaddedAndOffsetWrites) {
 
 TEST(DataBuffer, LengthPrefixedStringsAndDigests) {
     DataBuffer buf(128);
-    EXPECT_TRUE(buf.AddString_LenInHead("关羽"));
+    EXPECT_TRUE(buf.AddString_LenInHead("青石"));
     EXPECT_EQ(buf.GetBytes(0, 2), (Bytes{6, 0}));
     EXPECT_EQ(buf.Length(), 8);
     buf.ResetGetIndex();
-    EXPECT_EQ(buf.GetString(), "关羽");
+    EXPECT_EQ(buf.GetString(), "青石");
     EXPECT_EQ(buf.ReadIndex(), 8);
     EXPECT_EQ(buf.ReadIndexOld(), 2);
 

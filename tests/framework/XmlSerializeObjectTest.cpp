@@ -51,15 +51,15 @@ namespace {
 FixtureFile Sample() {
     FixtureFile f;
     f.Id = -12;
-    f.Title = "第一关 <桃园> & \"结义\"";
+    f.Title = "第一关 <柳溪> & \"会盟\"";
     f.Scale = 0.1f;
     f.Ratio = 1.0 / 3.0;
     f.Enabled = true;
     f.Kind = FixtureKind::Special;
     f.Numbers = {3, -1, 0};
     f.Lines = {"甲", "", "  空格  "};
-    f.Nodes = {{1, "关羽"}, {2, "张飞"}};
-    f.Main = {9, "刘备"};
+    f.Nodes = {{1, "石磊"}, {2, "林远"}};
+    f.Main = {9, "白川"};
     return f;
 }
 
