@@ -198,8 +198,12 @@ bool DbMapData::LoadFromBytes(const std::vector<std::uint8_t>& bytes, std::strin
         lstItems_.push_back(item);
     }
     cells_ = data.GetBytes(static_cast<int>(cellCount));
-    if (data.ReadIndex() < data.Length())
+    // A file that ends after its cells has no adviser bytes; nothing of an earlier map is kept.
+    if (data.ReadIndex() < data.Length()) {
         adviser_ = data.GetBytes(static_cast<int>(cellCount));
+    } else {
+        adviser_.reset();
+    }
     return true;
 }
 

@@ -21,9 +21,18 @@
 
 class XmlSerializeHelper {
   public:
+    // False with a log line when the object cannot be written (an enumeration value without a
+    // member) or the file cannot be replaced; the old file then stays.
     template <class T>
     static bool Serialize(const std::string& fileName, const T& target) {
-        if (!engine::WriteFileAtomic(fileName, engine::xml::WriteDocument(target))) {
+        std::string text;
+        try {
+            text = engine::xml::WriteDocument(target);
+        } catch (const engine::XmlError& e) {
+            engine::Log::Error("XmlSerializeHelper Serialize failed. File:" + fileName + " " + e.what());
+            return false;
+        }
+        if (!engine::WriteFileAtomic(fileName, text)) {
             engine::Log::Error("XmlSerializeHelper Serialize failed. File:" + fileName);
             return false;
         }

@@ -106,10 +106,10 @@ void WriteValue(pugi::xml_node node, const T& value) {
     } else if constexpr (reflect::DescribedEnum<T>) {
         std::string_view name = reflect::EnumName(value);
         if (name.empty()) {
-            node.text().set(fmt::format("{}", static_cast<std::underlying_type_t<T>>(value)).c_str());
-        } else {
-            node.text().set(std::string(name).c_str());
+            Fail(node, fmt::format("{0} is not a member of {1}", static_cast<long long>(value),
+                                   reflect::DescribeEnum<T>::FullName));
         }
+        node.text().set(std::string(name).c_str());
     } else if constexpr (IsVector<T>::value) {
         using Item = typename T::value_type;
         for (const Item& item : value)

@@ -62,8 +62,8 @@ TEST(DbMapData, TestVectorWritesAndReadsByteForByte) {
 }
 
 TEST(DbMapData, FileEndingAfterCellsHasNoAdviserBytes) {
-    DbMapData map;
-    map.Init();
+    // Even on an object that held another map's adviser bytes before.
+    DbMapData map = VectorMap();
     ASSERT_TRUE(map.LoadFromBytes(Bytes(kVector.begin(), kVector.end() - 2)));
     EXPECT_EQ(map.CellsData(), (Bytes{1, 0}));
     EXPECT_FALSE(map.AdviserData().has_value());
@@ -180,7 +180,12 @@ TEST(DbMapData, FilesSaveAtomicallyAndLoadByNameFromTheMapsFolder) {
     ASSERT_TRUE(byPath.LoadFromFile(file));
     EXPECT_EQ(byPath.MapName, "A");
 
+    ASSERT_TRUE(engine::WriteFileAtomic(file + "_big.bytes", std::string(DbMapData::kBufferSize + 1, '\0')));
     engine::LogCapture log;
+    EXPECT_FALSE(byPath.LoadFromFile(file + "_big"));
+    EXPECT_TRUE(log.Contains("more than 10485760"));
+    EXPECT_EQ(byPath.MapName, "A");
+
     DbMapData missing;
     missing.Init();
     EXPECT_FALSE(missing.LoadFromFile(dir.File("nothing")));

@@ -84,6 +84,18 @@ TEST(XmlSerializeObject, SaveAndLoadFromFileRoundTrip) {
     EXPECT_EQ(*fromText, Sample());
 }
 
+TEST(XmlSerializeObject, UnwritableObjectKeepsTheOldFile) {
+    TempDir dir("xmlobject_unwritable");
+    const std::string file = dir.File("lv.xml");
+    ASSERT_TRUE(FixtureFile::Save(file, Sample()));
+    FixtureFile bad = Sample();
+    bad.Kind = static_cast<FixtureKind>(7);
+    engine::LogCapture log;
+    EXPECT_FALSE(FixtureFile::Save(file, bad));
+    EXPECT_TRUE(log.Contains("7 is not a member of Game.Test.FixtureKind"));
+    EXPECT_EQ(*FixtureFile::LoadFromFile(file), Sample());
+}
+
 TEST(XmlSerializeObject, AutoExtLooksForTheExtensionAnywhere) {
     const std::pair<std::string, std::string> cases[] = {
         {"001", "001.xml"}, {"001.xml", "001.xml"}, {"a.xml.bak", "a.xml.bak"}};
