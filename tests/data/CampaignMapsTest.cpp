@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <tuple>
 
 #include "data/DbMapData.h"
 #include "data/MapTextFormat.h"
@@ -61,11 +63,21 @@ TEST(CampaignMaps, BuiltFromTheirDescriptionsAndReadBackByName) {
             EXPECT_TRUE(ids.terrainCells.count(cell)) << int(cell);
         }
         EXPECT_GT(cellsWithTerrain, map.SizeWidth * map.SizeHeight / 2);
+        // Items lie inside the (W, 10, H) block lattice, one per slot, and every cell with terrain has
+        // a ground block to stand on.
+        std::set<std::tuple<int, int, int>> slots;
+        std::vector<bool> ground(map.CellsData().size(), false);
         for (const DbMapItemData& item : map.lstItems()) {
             EXPECT_TRUE(ids.items.count(item.ItemID)) << item.ItemID;
-            EXPECT_LT(item.X, map.SizeWidth);
-            EXPECT_LT(item.Z, map.SizeHeight);
+            ASSERT_LT(item.X, map.SizeWidth);
+            ASSERT_LT(item.Z, map.SizeHeight);
             EXPECT_LT(item.Y, 10);
+            EXPECT_TRUE(slots.insert({item.X, item.Y, item.Z}).second) << int(item.X) << "," << int(item.Z);
+            if (item.Y == 0)
+                ground[item.X + item.Z * map.SizeWidth] = true;
+        }
+        for (std::size_t c = 0; c < ground.size(); ++c) {
+            EXPECT_TRUE(map.CellsData()[c] == 0 || ground[c]) << "cell " << c;
         }
         ASSERT_TRUE(map.WriteDataToBuffer());
         EXPECT_EQ(map.GetBytes(), *shipped);
