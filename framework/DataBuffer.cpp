@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <bit>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "engine/core/Files.h"
@@ -273,14 +275,23 @@ bool DataBuffer::SaveToFile(const std::string& fileName) const {
 
 bool DataBuffer::LoadFromFile(const std::string& fileName) {
     Reset();
-    auto bytes = engine::ReadBinaryFile(fileName);
-    if (!bytes) {
+    // Only the first `capacity` bytes are kept, so only they are read: the 32-byte header buffer of a
+    // map never pulls in the whole map.
+    std::error_code ec;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(fileName, ec))
+        in.open(fileName, std::ios::binary);
+    if (!in.is_open()) {
         engine::Log::Error("DataBuffer LoadFromFile failed. File:" + fileName);
         return false;
     }
-    int count =
-        bytes->size() < static_cast<std::size_t>(m_volume) ? static_cast<int>(bytes->size()) : m_volume;
-    return AddBytes(*bytes, count);
+    in.read(reinterpret_cast<char*>(buffer_.data()), m_volume);
+    if (in.bad()) {
+        engine::Log::Error("DataBuffer LoadFromFile failed. File:" + fileName);
+        return false;
+    }
+    m_writeIndex = static_cast<int>(in.gcount());
+    return true;
 }
 
 void DataBuffer::DoMyEncrypt(std::uint32_t Key) {

@@ -164,6 +164,8 @@ TEST(DataBuffer, FilesReplaceWholeAndLoadCutsToCapacity) {
     ASSERT_TRUE(header.LoadFromFile(path));
     EXPECT_EQ(header.Length(), 32);
 
-    EXPECT_FALSE(header.LoadFromFile(dir.File("missing.bin")));
-    EXPECT_EQ(header.Length(), 0);
+    for (const std::string& unreadable : {dir.File("missing.bin"), dir.path().string()}) {
+        EXPECT_FALSE(header.LoadFromFile(unreadable)) << unreadable;
+        EXPECT_EQ(header.Length(), 0);
+    }
 }
