@@ -25,7 +25,7 @@ App::~App() {
 }
 
 bool App::Start() {
-    Application::Reset();
+    Application::CancelQuit();
     BackendOptions b;
     b.headless = options_.headless;
     b.width = Screen::width();

@@ -13,6 +13,8 @@ class Application {
     // Ends the run after the current frame.
     static void Quit() { quitRequested_ = true; }
     static bool quitRequested() { return quitRequested_; }
+    // A new frame loop starts without the previous one's request.
+    static void CancelQuit() { quitRequested_ = false; }
     // Back to the start of a run (the frame loop calls this when it starts; tests too).
     static void Reset() {
         targetFrameRate_ = -1;
