@@ -24,15 +24,14 @@ FontFile SearchFontconfig() {
     FontFile found;
     if (!FcInit())
         return found;
-    FcPattern* pattern = FcPatternCreate();
-    FcLangSet* langs = FcLangSetCreate();
-    FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("zh-cn"));
-    FcPatternAddLangSet(pattern, FC_LANG, langs);
-    FcLangSetDestroy(langs);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=zh-cn"));
+    FcFontSet* fonts = nullptr;
+    if (pattern) {
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    }
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
         FcPattern* font = fonts->fonts[i];
         FcChar8* file = nullptr;
@@ -53,7 +52,10 @@ FontFile SearchFontconfig() {
     }
     if (fonts)
         FcFontSetDestroy(fonts);
-    FcPatternDestroy(pattern);
+    if (pattern)
+        FcPatternDestroy(pattern);
+    // The answer is kept and nothing else here uses fontconfig: free its configuration now.
+    FcFini();
     return found;
 }
 
