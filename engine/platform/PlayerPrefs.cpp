@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
 #include <filesystem>
 #include <system_error>
 
@@ -50,8 +51,12 @@ void PrefsStore::SetInt(std::string_view key, int value) {
 }
 
 void PrefsStore::SetFloat(std::string_view key, float value) {
-    // Stored as a double so that the file shows the float's shortest text, never "1" for 1.0f.
-    values_[std::string(key)] = static_cast<double>(value);
+    // The float's shortest text read as a double: the file shows 0.1, not 0.10000000149011612, and it
+    // reads back as the same float.
+    const std::string text = fmt::format("{}", value);
+    double shortest = value;
+    std::from_chars(text.data(), text.data() + text.size(), shortest);
+    values_[std::string(key)] = shortest;
     dirty_ = true;
 }
 

@@ -30,16 +30,18 @@ TEST_F(PlayerPrefsTest, ValuesSurviveARestart) {
     {
         engine::PrefsStore store(path_);
         store.SetInt("Have", 1);
-        store.SetFloat("AudioMusic", 0.25f);
+        store.SetFloat("AudioMusic", 0.1f);
         store.SetString("Game.Quality", "High");
         store.SetString("Text", "版本 0.0.0");
         EXPECT_TRUE(store.dirty());
         ASSERT_TRUE(store.Save());  // creates the missing folder
         EXPECT_FALSE(store.dirty());
     }
+    // Readable for a player editing the file by hand.
+    EXPECT_NE(engine::ReadTextFile(path_).value_or("").find("\"AudioMusic\": 0.1,"), std::string::npos);
     engine::PrefsStore again(path_);
     EXPECT_EQ(again.GetInt("Have"), 1);
-    EXPECT_FLOAT_EQ(again.GetFloat("AudioMusic", 1), 0.25f);
+    EXPECT_EQ(again.GetFloat("AudioMusic", 1), 0.1f);
     EXPECT_EQ(again.GetString("Game.Quality"), "High");
     EXPECT_EQ(again.GetString("Text"), "版本 0.0.0");
 }
