@@ -91,6 +91,8 @@ std::unique_ptr<Backend> Backend::Create(const BackendOptions& options) {
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(b->renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    b->software_ = SDL_GetRendererInfo(b->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     if (!b->MakeTarget(options.width, options.height))
         return nullptr;
     b->width_ = options.width;
@@ -211,12 +213,33 @@ void Backend::DrawLine(float x1, float y1, float x2, float y2, Color c) {
 
 bool Backend::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
                            std::span<const int> indices) {
-    std::vector<SDL_Vertex> sdl(vertices.size());
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        const Vertex& v = vertices[i];
-        sdl[i] = SDL_Vertex{SDL_FPoint{v.x, v.y}, ToSdl(v.color), SDL_FPoint{v.u, v.v}};
-    }
     SDL_Texture* handle = texture ? texture->handle() : nullptr;
+    auto toSdl = [](const Vertex& v, Color c) {
+        return SDL_Vertex{SDL_FPoint{v.x, v.y}, ToSdl(c), SDL_FPoint{v.u, v.v}};
+    };
+    std::vector<SDL_Vertex> sdl;
+    if (handle && software_) {
+        // Mixed colours over a texture come out as wrong texels on the software renderer: each
+        // triangle is sent on its own, in the colour of its first corner.
+        const std::size_t count = indices.empty() ? vertices.size() : indices.size();
+        sdl.reserve(count - count % 3);
+        for (std::size_t t = 0; t + 3 <= count; t += 3) {
+            const Vertex* corner[3];
+            for (std::size_t k = 0; k < 3; ++k) {
+                const std::size_t i = indices.empty() ? t + k : static_cast<std::size_t>(indices[t + k]);
+                if (i >= vertices.size())
+                    return false;
+                corner[k] = &vertices[i];
+            }
+            for (const Vertex* v : corner)
+                sdl.push_back(toSdl(*v, corner[0]->color));
+        }
+        indices = {};
+    } else {
+        sdl.reserve(vertices.size());
+        for (const Vertex& v : vertices)
+            sdl.push_back(toSdl(v, v.color));
+    }
     if (handle) {
         // The vertex colours tint; a tint left by DrawImage must not.
         SDL_SetTextureColorMod(handle, 255, 255, 255);

@@ -73,7 +73,8 @@ class Backend final : public ScreenDevice {
     void DrawRect(const RectF& rect, Color color);
     void DrawLine(float x1, float y1, float x2, float y2, Color color);
     // Triangles (every three indices, or every three vertices without indices); `texture` may be null
-    // for plain colour. False when the renderer refused.
+    // for plain colour. False when the renderer refused. The software renderer cannot blend vertex
+    // colours over a texture: there each textured triangle takes the colour of its first corner.
     bool DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
                       std::span<const int> indices = {});
     // `tint` multiplies the image's colours and alpha; `source` is a part of the image in its pixels.
@@ -107,6 +108,7 @@ class Backend final : public ScreenDevice {
     SDL_Texture* TextTexture(const Font& font, std::string_view utf8, int wrapWidth, int& w, int& h);
 
     bool headless_ = false;
+    bool software_ = false;
     int width_ = 0;
     int height_ = 0;
     bool fullScreen_ = false;

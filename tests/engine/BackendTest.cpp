@@ -86,7 +86,21 @@ TEST_F(BackendTest, ImagesLoadAndDrawWithTint) {
     backend_->DrawImage(*texture, {30, 0, 20, 20}, Color{255, 255, 255, 128});
     const engine::RectF whiteCorner{1, 1, 1, 1};
     backend_->DrawImage(*texture, {0, 30, 10, 10}, Color{0, 255, 255, 255}, &whiteCorner);
+    // Textured quads of two triangles: the texels land where their coordinates say, tinted by the
+    // vertex colour; a triangle of mixed colours takes its first corner's.
+    const Color cyan{0, 255, 255, 255};
+    const engine::Vertex quad[] = {{40, 20, kWhite, 0, 0}, {50, 20, kWhite, 1, 0}, {50, 30, kWhite, 1, 1},
+                                   {40, 30, kWhite, 0, 1}, {52, 20, cyan, 0, 0},   {62, 20, kWhite, 1, 0},
+                                   {62, 30, kRed, 1, 1},   {52, 30, kWhite, 0, 1}};
+    const int corners[] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    ASSERT_TRUE(backend_->DrawGeometry(texture.get(), quad, corners));
     const engine::RgbImage frame = backend_->ReadPixelsRGB();
+    EXPECT_EQ(PixelAt(frame, 41, 21), kRed);
+    EXPECT_EQ(PixelAt(frame, 48, 21), kGreen);
+    EXPECT_EQ(PixelAt(frame, 41, 28), kBlue);
+    EXPECT_EQ(PixelAt(frame, 48, 28), kWhite);
+    EXPECT_EQ(PixelAt(frame, 53, 21), kBlack);  // red texel under cyan
+    EXPECT_EQ(PixelAt(frame, 60, 28), cyan);    // white texel under cyan
     EXPECT_EQ(PixelAt(frame, 5, 5), kRed);
     EXPECT_EQ(PixelAt(frame, 15, 15), kWhite);
     EXPECT_EQ(PixelAt(frame, 5, 15), kBlue);
