@@ -64,12 +64,13 @@ double App::NextDelta() {
 bool App::RunFrame() {
     if (finished_ || !backend_)
         return false;
+    // Paced first, so that the events of the wait belong to this frame.
+    const double delta = NextDelta();
     events_.clear();
     if (backend_->PollEvents(events_)) {
         Log::Info("Window closed");
         return false;
     }
-    const double delta = NextDelta();
     if (step_)
         step_(delta);
     if (render_)
