@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL_video.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -175,6 +178,40 @@ TEST_F(BackendTest, ScreenResolutionResizesTheFrameAndKeepsTextures) {
     EXPECT_EQ(texture->handle(), nullptr);
     engine::Screen::SetResolution(10, 10, false);  // detached: only stored
     EXPECT_EQ(engine::Screen::width(), 10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BackendWindow, ResolutionAndFullScreenKeepTheFrameSize) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);  // a window without a display
+    engine::Screen::Reset();
+    engine::BackendOptions options;
+    options.width = 320;
+    options.height = 200;
+    options.softwareRenderer = true;
+    auto window = engine::Backend::Create(options);
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->headless());
+    EXPECT_EQ(window->rendererName(), "software");
+    engine::Screen::setSleepTimeout(engine::SleepTimeout::NeverSleep);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    engine::Screen::setSleepTimeout(engine::SleepTimeout::SystemSetting);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+
+    for (bool full : {true, false}) {
+        engine::Screen::SetResolution(400, 300, full);
+        EXPECT_EQ(engine::Screen::fullScreen(), full);
+        window->Clear(kRed);
+        window->Present();
+        const engine::RgbImage frame = window->ReadPixelsRGB();
+        EXPECT_EQ(frame.width, 400);
+        EXPECT_EQ(frame.height, 300);
+        EXPECT_EQ(PixelAt(frame, 399, 299), kRed);
+    }
+    window.reset();
+    engine::Screen::Reset();
 }
 
 }  // namespace
