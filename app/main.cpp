@@ -1,13 +1,6 @@
-// Entry point of tavrel. The start-up sequence itself lives in the framework's launcher.
-#include <cstdio>
-#include <cstring>
+// Entry point of tavrel; the run itself is TavrelMain.
+#include "framework/TavrelMain.h"
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::puts("usage: tavrel [--headless] [--data DIR] [--user-dir DIR] [--frames N] [--screenshot FILE]");
-            return 0;
-        }
-    }
-    return 0;
+    return TavrelMain(argc, argv);
 }

@@ -1,0 +1,111 @@
+#include "engine/platform/App.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/PlayerPrefs.h"
+
+#include <SDL2/SDL_timer.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+// A stall (a dragged window, a debugger) must not become one giant step of game time.
+constexpr double kMaxRealDelta = 0.25;
+
+}  // namespace
+
+App::App(AppOptions options) : options_(std::move(options)) {}
+
+App::~App() {
+    Finish();
+}
+
+bool App::Start() {
+    Application::CancelQuit();
+    BackendOptions b;
+    b.headless = options_.headless;
+    b.width = Screen::width();
+    b.height = Screen::height();
+    b.fullScreen = options_.headless ? false : Screen::fullScreen();
+    // Screenshots are compared across machines and with headless runs: only the software renderer
+    // gives the same pixels everywhere.
+    b.softwareRenderer = !options_.screenshot.empty();
+    backend_ = Backend::Create(b);
+    return backend_ != nullptr;
+}
+
+double App::NextDelta() {
+    if (options_.headless)
+        return Time::headlessFrame;
+    if (framesRun_ == 0) {
+        lastCounter_ = SDL_GetPerformanceCounter();
+        return 0.0;
+    }
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const int fps =
+        Application::targetFrameRate() > 0 ? Application::targetFrameRate() : backend_->refreshRate();
+    const double frame = 1.0 / fps;
+    double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / frequency;
+    if (elapsed < frame) {
+        SDL_Delay(static_cast<std::uint32_t>((frame - elapsed) * 1000.0));
+        // Whatever the sleep left over is spun off: SDL_Delay has millisecond steps.
+        while ((elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / frequency) <
+               frame) {
+        }
+    }
+    lastCounter_ = SDL_GetPerformanceCounter();
+    return std::min(elapsed, kMaxRealDelta);
+}
+
+bool App::RunFrame() {
+    if (finished_ || !backend_)
+        return false;
+    // Paced first, so that the events of the wait belong to this frame.
+    const double delta = NextDelta();
+    events_.clear();
+    if (backend_->PollEvents(events_)) {
+        Log::Info("Window closed");
+        return false;
+    }
+    if (step_)
+        step_(delta);
+    if (render_)
+        render_(*backend_);
+    backend_->Present();
+    ++framesRun_;
+    if (PlayerPrefs::Store().dirty())
+        PlayerPrefs::Save();
+    if (Application::quitRequested())
+        return false;
+    return options_.frames < 0 || framesRun_ < options_.frames;
+}
+
+int App::Run() {
+    if (!backend_ && !Start())
+        return 1;
+    while (RunFrame()) {
+    }
+    Finish();
+    return exitCode_;
+}
+
+void App::Finish() {
+    if (finished_ || !backend_)
+        return;
+    finished_ = true;
+    if (!options_.screenshot.empty()) {
+        if (backend_->SaveScreenshot(options_.screenshot)) {
+            Log::Info(fmt::format("Screenshot written to {}", options_.screenshot));
+        } else {
+            exitCode_ = 1;
+        }
+    }
+    if (PlayerPrefs::Store().dirty())
+        PlayerPrefs::Save();
+}
+
+}  // namespace engine

@@ -1,0 +1,390 @@
+#include "engine/platform/Backend.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/ImageFile.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+#include <fmt/format.h>
+
+namespace engine {
+namespace {
+
+// Text not drawn for this many frames is dropped from the cache.
+constexpr std::uint64_t kTextCacheFrames = 120;
+
+bool OpenAudioProbe() {
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    SDL_AudioSpec have{};
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0)
+        return false;
+    SDL_CloseAudioDevice(device);
+    return true;
+}
+
+// Without a sound card SDL still picks a real driver and only fails when a device is opened, so a
+// device is tried once; the mixer opens the real one later.
+bool InitAudio(bool headless) {
+    if (headless)
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && (headless || OpenAudioProbe()))
+        return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        Log::Warning("No sound device could be opened; sound goes to the dummy driver");
+        return true;
+    }
+    Log::Error(fmt::format("Audio could not start: {}", SDL_GetError()));
+    return false;
+}
+
+SDL_Color ToSdl(Color c) {
+    return SDL_Color{c.r, c.g, c.b, c.a};
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> Backend::Create(const BackendOptions& options) {
+    std::unique_ptr<Backend> b(new Backend());
+    b->headless_ = options.headless;
+    const std::uint32_t systems = SDL_INIT_EVENTS | SDL_INIT_TIMER | (options.headless ? 0 : SDL_INIT_VIDEO);
+    if (SDL_InitSubSystem(systems) != 0) {
+        Log::Error(fmt::format("SDL could not start: {}", SDL_GetError()));
+        return nullptr;
+    }
+    b->sdlSystems_ = systems;
+    if (InitAudio(options.headless))
+        b->sdlSystems_ |= SDL_INIT_AUDIO;
+
+    if (options.headless) {
+        // The renderer needs a surface of its own; every frame goes to the target texture.
+        b->surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+        b->renderer_ = b->surface_ ? SDL_CreateSoftwareRenderer(b->surface_) : nullptr;
+    } else {
+        const std::uint32_t flags =
+            SDL_WINDOW_SHOWN | (options.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      options.width, options.height, flags);
+        if (!b->window_) {
+            Log::Error(fmt::format("Window could not be created: {}", SDL_GetError()));
+            return nullptr;
+        }
+        if (!options.softwareRenderer) {
+            b->renderer_ =
+                SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        }
+        // Some drivers (dummy among them) have only the software renderer.
+        if (!b->renderer_)
+            b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+        if (b->renderer_)
+            SDL_RenderSetLogicalSize(b->renderer_, options.width, options.height);
+    }
+    if (!b->renderer_) {
+        Log::Error(fmt::format("Renderer could not be created: {}", SDL_GetError()));
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(b->renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    b->software_ = SDL_GetRendererInfo(b->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (!b->MakeTarget(options.width, options.height))
+        return nullptr;
+    b->width_ = options.width;
+    b->height_ = options.height;
+    b->fullScreen_ = options.fullScreen;
+    b->life_ = std::make_shared<int>(0);
+    Screen::OnResized(b->width_, b->height_, b->fullScreen_);
+    Screen::Attach(b.get());
+    Log::Info(fmt::format("Backend: {} {}x{}, renderer {}", b->headless_ ? "headless" : "window", b->width_,
+                          b->height_, b->rendererName()));
+    return b;
+}
+
+Backend::~Backend() {
+    Screen::Attach(nullptr);
+    for (auto& [key, text] : textCache_)
+        SDL_DestroyTexture(text.texture);
+    textCache_.clear();
+    if (target_)
+        SDL_DestroyTexture(target_);
+    life_.reset();
+    if (renderer_)
+        SDL_DestroyRenderer(renderer_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+    if (surface_)
+        SDL_FreeSurface(surface_);
+    if (sdlSystems_)
+        SDL_QuitSubSystem(sdlSystems_);
+}
+
+bool Backend::MakeTarget(int width, int height) {
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!target) {
+        Log::Error(fmt::format("Frame target {}x{} could not be created: {}", width, height, SDL_GetError()));
+        return false;
+    }
+    // Copied to the window as it is: its alpha is no transparency.
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
+    if (target_)
+        SDL_DestroyTexture(target_);
+    target_ = target;
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    return true;
+}
+
+std::string Backend::rendererName() const {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name)
+        return "unknown";
+    return info.name;
+}
+
+int Backend::refreshRate() const {
+    SDL_DisplayMode mode{};
+    if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
+}
+
+bool Backend::PollEvents(std::vector<SDL_Event>& into) {
+    bool quit = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT)
+            quit = true;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)
+            quit = true;
+        into.push_back(e);
+    }
+    return quit;
+}
+
+void Backend::Present() {
+    ++presentCount_;
+    for (auto it = textCache_.begin(); it != textCache_.end();) {
+        if (it->second.lastUsed + kTextCacheFrames < presentCount_) {
+            SDL_DestroyTexture(it->second.texture);
+            it = textCache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!window_)
+        return;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    SDL_SetRenderTarget(renderer_, target_);
+}
+
+void Backend::Clear(Color c) {
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+}
+
+void Backend::FillRect(const RectF& r, Color c) {
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    const SDL_FRect rect{r.x, r.y, r.w, r.h};
+    SDL_RenderFillRectF(renderer_, &rect);
+}
+
+void Backend::DrawRect(const RectF& r, Color c) {
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    const SDL_FRect rect{r.x, r.y, r.w, r.h};
+    SDL_RenderDrawRectF(renderer_, &rect);
+}
+
+void Backend::DrawLine(float x1, float y1, float x2, float y2, Color c) {
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderDrawLineF(renderer_, x1, y1, x2, y2);
+}
+
+bool Backend::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
+                           std::span<const int> indices) {
+    SDL_Texture* handle = texture ? texture->handle() : nullptr;
+    auto toSdl = [](const Vertex& v, Color c) {
+        return SDL_Vertex{SDL_FPoint{v.x, v.y}, ToSdl(c), SDL_FPoint{v.u, v.v}};
+    };
+    std::vector<SDL_Vertex> sdl;
+    if (handle && software_) {
+        // Mixed colours over a texture come out as wrong texels on the software renderer: each
+        // triangle is sent on its own, in the colour of its first corner.
+        const std::size_t count = indices.empty() ? vertices.size() : indices.size();
+        sdl.reserve(count - count % 3);
+        for (std::size_t t = 0; t + 3 <= count; t += 3) {
+            const Vertex* corner[3];
+            for (std::size_t k = 0; k < 3; ++k) {
+                const std::size_t i = indices.empty() ? t + k : static_cast<std::size_t>(indices[t + k]);
+                if (i >= vertices.size())
+                    return false;
+                corner[k] = &vertices[i];
+            }
+            for (const Vertex* v : corner)
+                sdl.push_back(toSdl(*v, corner[0]->color));
+        }
+        indices = {};
+    } else {
+        sdl.reserve(vertices.size());
+        for (const Vertex& v : vertices)
+            sdl.push_back(toSdl(v, v.color));
+    }
+    if (handle) {
+        // The vertex colours tint; a tint left by DrawImage must not.
+        SDL_SetTextureColorMod(handle, 255, 255, 255);
+        SDL_SetTextureAlphaMod(handle, 255);
+    }
+    return SDL_RenderGeometry(renderer_, handle, sdl.data(), static_cast<int>(sdl.size()),
+                              indices.empty() ? nullptr : indices.data(),
+                              static_cast<int>(indices.size())) == 0;
+}
+
+void Backend::DrawImage(const Texture& texture, const RectF& dest, Color tint, const RectF* source) {
+    SDL_Texture* handle = texture.handle();
+    if (!handle)
+        return;
+    SDL_SetTextureColorMod(handle, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(handle, tint.a);
+    const SDL_FRect dst{dest.x, dest.y, dest.w, dest.h};
+    if (source) {
+        const SDL_Rect src{static_cast<int>(source->x), static_cast<int>(source->y),
+                           static_cast<int>(source->w), static_cast<int>(source->h)};
+        SDL_RenderCopyF(renderer_, handle, &src, &dst);
+    } else {
+        SDL_RenderCopyF(renderer_, handle, nullptr, &dst);
+    }
+}
+
+SDL_Texture* Backend::TextTexture(const Font& font, std::string_view utf8, int wrapWidth, int& w, int& h) {
+    auto key = std::make_tuple(font.id(), std::string(utf8), wrapWidth);
+    auto it = textCache_.find(key);
+    if (it == textCache_.end()) {
+        const SDL_Color white{255, 255, 255, 255};
+        const std::string& text = std::get<1>(key);
+        SDL_Surface* surface =
+            wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font.handle(), text.c_str(), white, wrapWidth)
+                          : TTF_RenderUTF8_Blended(font.handle(), text.c_str(), white);
+        if (!surface)
+            return nullptr;
+        CachedText cached;
+        cached.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        cached.width = surface->w;
+        cached.height = surface->h;
+        SDL_FreeSurface(surface);
+        if (!cached.texture)
+            return nullptr;
+        SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+        it = textCache_.emplace(std::move(key), cached).first;
+    }
+    it->second.lastUsed = presentCount_;
+    w = it->second.width;
+    h = it->second.height;
+    return it->second.texture;
+}
+
+TextSize Backend::DrawText(const Font& font, std::string_view utf8, float x, float y, Color color,
+                           int wrapWidth) {
+    if (utf8.empty())
+        return {};
+    int w = 0;
+    int h = 0;
+    SDL_Texture* texture = TextTexture(font, utf8, wrapWidth, w, h);
+    if (!texture)
+        return {};
+    // Drawn white once; the colour is applied when copying.
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    const SDL_FRect dst{x, y, static_cast<float>(w), static_cast<float>(h)};
+    SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    return {w, h};
+}
+
+std::shared_ptr<Texture> Backend::LoadTexture(const std::string& path) {
+    SDL_Texture* texture = IMG_LoadTexture(renderer_, path.c_str());
+    if (!texture) {
+        Log::Error(fmt::format("Image {} could not be loaded: {}", path, IMG_GetError()));
+        return nullptr;
+    }
+    int w = 0;
+    int h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return std::make_shared<Texture>(texture, w, h, life_);
+}
+
+std::shared_ptr<Texture> Backend::CreateTexture(int width, int height, const std::uint8_t* rgba) {
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture || SDL_UpdateTexture(texture, nullptr, rgba, width * 4) != 0) {
+        Log::Error(fmt::format("Texture {}x{} could not be created: {}", width, height, SDL_GetError()));
+        if (texture)
+            SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return std::make_shared<Texture>(texture, width, height, life_);
+}
+
+RgbImage Backend::ReadPixelsRGB() {
+    RgbImage image;
+    image.width = width_;
+    image.height = height_;
+    image.pixels.resize(static_cast<std::size_t>(width_) * height_ * 3);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, image.pixels.data(), width_ * 3) !=
+        0) {
+        Log::Error(fmt::format("Frame could not be read back: {}", SDL_GetError()));
+        return {};
+    }
+    return image;
+}
+
+bool Backend::SaveScreenshot(const std::string& path) {
+    RgbImage image = ReadPixelsRGB();
+    return !image.pixels.empty() && SavePng(path, image);
+}
+
+bool Backend::ApplyResolution(int width, int height, bool fullScreen) {
+    if (window_) {
+        if (fullScreen != fullScreen_ &&
+            SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            Log::Warning(fmt::format("Full screen {} refused: {}", fullScreen, SDL_GetError()));
+            return false;
+        }
+        if (!fullScreen)
+            SDL_SetWindowSize(window_, width, height);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetLogicalSize(renderer_, width, height);
+    }
+    if ((width != width_ || height != height_) && !MakeTarget(width, height)) {
+        SDL_SetRenderTarget(renderer_, target_);
+        return false;
+    }
+    SDL_SetRenderTarget(renderer_, target_);
+    width_ = width;
+    height_ = height;
+    fullScreen_ = fullScreen;
+    return true;
+}
+
+void Backend::ApplyNeverSleep(bool neverSleep) {
+    if (!window_)
+        return;
+    if (neverSleep) {
+        SDL_DisableScreenSaver();
+    } else {
+        SDL_EnableScreenSaver();
+    }
+}
+
+}  // namespace engine

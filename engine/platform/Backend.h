@@ -1,0 +1,133 @@
+// The platform backend: where frames are drawn and where input comes from.
+//
+// Two kinds share one drawing path. A window has an SDL renderer (accelerated when allowed, else the
+// software one); headless has a software renderer on an off-screen surface, no window and the dummy
+// audio driver. Either way a frame is drawn into an off-screen target of the screen's resolution and
+// copied to the window on Present(), so the last frame can be read back at any time and the software
+// renderer gives the same pixels in both kinds. In full screen the target is scaled to the display,
+// keeping its aspect; mouse positions arrive in target pixels.
+//
+// The drawing calls are immediate: each call draws now, in call order, in frame pixels (origin top
+// left). Textures and fonts come from here (LoadTexture) and from Font. One backend at a time; it
+// attaches itself to engine::Screen. Main thread only.
+#pragma once
+
+#include "engine/platform/DrawTypes.h"
+#include "engine/platform/Font.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Texture.h"
+
+#include <SDL2/SDL_events.h>
+
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace engine {
+
+struct BackendOptions {
+    bool headless = false;
+    int width = Screen::kDefaultWidth;
+    int height = Screen::kDefaultHeight;
+    bool fullScreen = false;
+    // Forces the software renderer in a window too (screenshots that must match headless ones).
+    bool softwareRenderer = false;
+    std::string title = "Tavrel Tactics";
+};
+
+class Backend final : public ScreenDevice {
+  public:
+    // Null, with a log line, when SDL or the renderer cannot start.
+    static std::unique_ptr<Backend> Create(const BackendOptions& options);
+    ~Backend() override;
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+
+    bool headless() const { return headless_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool fullScreen() const { return fullScreen_; }
+    // The SDL renderer's name ("software", "opengl", ...).
+    std::string rendererName() const;
+    // The display's refresh rate, 60 when unknown (headless too).
+    int refreshRate() const;
+
+    // ---- frame ----
+    // Appends the pending SDL events to `into`; true when the platform asked to quit (close button).
+    bool PollEvents(std::vector<SDL_Event>& into);
+    // Shows the frame (a window) and forgets text nobody drew for a while. Drawing goes on into the
+    // same target, which keeps the last frame until it is drawn over.
+    void Present();
+
+    // ---- drawing ----
+    void Clear(Color color);
+    void FillRect(const RectF& rect, Color color);
+    void DrawRect(const RectF& rect, Color color);
+    void DrawLine(float x1, float y1, float x2, float y2, Color color);
+    // Triangles (every three indices, or every three vertices without indices); `texture` may be null
+    // for plain colour. False when the renderer refused. The software renderer cannot blend vertex
+    // colours over a texture: there each textured triangle takes the colour of its first corner.
+    bool DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
+                      std::span<const int> indices = {});
+    // `tint` multiplies the image's colours and alpha; `source` is a part of the image in its pixels.
+    void DrawImage(const Texture& texture, const RectF& dest, Color tint = {}, const RectF* source = nullptr);
+    // One line, or wrapped to `wrapWidth` pixels (Chinese wraps between characters); top-left at x, y.
+    // Returns the drawn size.
+    TextSize DrawText(const Font& font, std::string_view utf8, float x, float y, Color color,
+                      int wrapWidth = 0);
+
+    // ---- resources ----
+    // PNG, JPEG and the other formats of SDL_image; null with a log line when it cannot be read.
+    std::shared_ptr<Texture> LoadTexture(const std::string& path);
+    // A texture from RGBA bytes (width * height * 4), for generated images.
+    std::shared_ptr<Texture> CreateTexture(int width, int height, const std::uint8_t* rgba);
+
+    // ---- read-back ----
+    // The frame drawn so far (after Present: the last frame) as RGB.
+    RgbImage ReadPixelsRGB();
+    // The last frame as a PNG file; false with a log line on failure.
+    bool SaveScreenshot(const std::string& path);
+
+    // ---- screen ----
+    bool ApplyResolution(int width, int height, bool fullScreen) override;
+    void ApplyNeverSleep(bool neverSleep) override;
+
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+
+  private:
+    Backend() = default;
+    bool MakeTarget(int width, int height);
+    SDL_Texture* TextTexture(const Font& font, std::string_view utf8, int wrapWidth, int& w, int& h);
+
+    bool headless_ = false;
+    bool software_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    bool fullScreen_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* target_ = nullptr;
+    std::uint32_t sdlSystems_ = 0;
+    // Textures made here hold a weak share; it expires when the renderer goes.
+    std::shared_ptr<void> life_;
+
+    struct CachedText {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    std::map<std::tuple<std::uint64_t, std::string, int>, CachedText, std::less<>> textCache_;
+    std::uint64_t presentCount_ = 0;
+};
+
+}  // namespace engine

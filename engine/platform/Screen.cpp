@@ -1,0 +1,47 @@
+#include "engine/platform/Screen.h"
+
+#include "engine/core/Log.h"
+
+#include <fmt/format.h>
+
+namespace engine {
+
+void Screen::SetResolution(int width, int height, bool fullScreen) {
+    if (width < 1 || height < 1) {
+        Log::Warning(fmt::format("Screen.SetResolution refused {}x{}", width, height));
+        return;
+    }
+    if (device_ && !device_->ApplyResolution(width, height, fullScreen))
+        return;
+    width_ = width;
+    height_ = height;
+    fullScreen_ = fullScreen;
+}
+
+void Screen::setSleepTimeout(int value) {
+    sleepTimeout_ = value;
+    if (device_)
+        device_->ApplyNeverSleep(value == SleepTimeout::NeverSleep);
+}
+
+void Screen::Attach(ScreenDevice* device) {
+    device_ = device;
+    if (device_)
+        device_->ApplyNeverSleep(sleepTimeout_ == SleepTimeout::NeverSleep);
+}
+
+void Screen::OnResized(int width, int height, bool fullScreen) {
+    width_ = width;
+    height_ = height;
+    fullScreen_ = fullScreen;
+}
+
+void Screen::Reset() {
+    device_ = nullptr;
+    width_ = kDefaultWidth;
+    height_ = kDefaultHeight;
+    fullScreen_ = false;
+    sleepTimeout_ = SleepTimeout::SystemSetting;
+}
+
+}  // namespace engine

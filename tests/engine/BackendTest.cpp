@@ -1,0 +1,217 @@
+#include "engine/platform/Backend.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/ImageFile.h"
+#include "engine/platform/Screen.h"
+#include "support/ImageRead.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL_video.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using engine::Color;
+using testsupport::PixelAt;
+
+namespace {
+
+constexpr Color kBlack{0, 0, 0, 255};
+constexpr Color kRed{255, 0, 0, 255};
+constexpr Color kGreen{0, 255, 0, 255};
+constexpr Color kBlue{0, 0, 255, 255};
+constexpr Color kWhite{255, 255, 255, 255};
+
+class BackendTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Screen::Reset();
+        engine::BackendOptions options;
+        options.headless = true;
+        options.width = 64;
+        options.height = 48;
+        backend_ = engine::Backend::Create(options);
+        ASSERT_TRUE(backend_);
+    }
+    void TearDown() override {
+        backend_.reset();
+        engine::Screen::Reset();
+    }
+
+    std::unique_ptr<engine::Backend> backend_;
+};
+
+TEST_F(BackendTest, ShapesLandOnTheirPixels) {
+    auto& b = *backend_;
+    b.Clear(kBlack);
+    b.FillRect({2, 2, 6, 6}, kRed);
+    b.DrawRect({20, 2, 10, 10}, kGreen);
+    b.DrawLine(0, 40, 63, 40, kWhite);
+    const engine::Vertex triangle[] = {{40, 20, kBlue, 0, 0}, {60, 20, kBlue, 0, 0}, {40, 36, kBlue, 0, 0}};
+    ASSERT_TRUE(b.DrawGeometry(nullptr, triangle));
+    b.FillRect({50, 2, 8, 8}, Color{255, 255, 255, 128});  // blends over black
+    b.Present();                                           // the frame stays readable after it is shown
+
+    const engine::RgbImage frame = b.ReadPixelsRGB();
+    ASSERT_EQ(frame.width, 64);
+    ASSERT_EQ(frame.height, 48);
+    ASSERT_EQ(frame.pixels.size(), 64u * 48u * 3u);
+    struct Probe {
+        int x, y;
+        Color expected;
+    } probes[] = {
+        {4, 4, kRed},     {1, 1, kBlack},   {8, 8, kBlack},   // filled rectangle and just outside it
+        {20, 6, kGreen},  {25, 2, kGreen},  {25, 6, kBlack},  // outline only
+        {10, 40, kWhite}, {10, 39, kBlack},                   // line
+        {43, 23, kBlue},  {58, 34, kBlack},                   // inside and outside the triangle
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(PixelAt(frame, p.x, p.y), p.expected) << p.x << "," << p.y;
+    const Color half = PixelAt(frame, 54, 6);
+    EXPECT_NEAR(half.r, 128, 2);
+    EXPECT_EQ(half.r, half.b);
+}
+
+TEST_F(BackendTest, ImagesLoadAndDrawWithTint) {
+    const fs::path dir = fs::temp_directory_path() / "tavrel_backend_images";
+    fs::create_directories(dir);
+    engine::RgbImage source{2, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}};
+    const std::string png = (dir / "four.png").string();
+    ASSERT_TRUE(engine::SavePng(png, source));
+    auto texture = backend_->LoadTexture(png);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->width(), 2);
+
+    backend_->Clear(kBlack);
+    backend_->DrawImage(*texture, {0, 0, 20, 20});
+    backend_->DrawImage(*texture, {30, 0, 20, 20}, Color{255, 255, 255, 128});
+    const engine::RectF whiteCorner{1, 1, 1, 1};
+    backend_->DrawImage(*texture, {0, 30, 10, 10}, Color{0, 255, 255, 255}, &whiteCorner);
+    // Textured quads of two triangles: the texels land where their coordinates say, tinted by the
+    // vertex colour; a triangle of mixed colours takes its first corner's.
+    const Color cyan{0, 255, 255, 255};
+    const engine::Vertex quad[] = {{40, 20, kWhite, 0, 0}, {50, 20, kWhite, 1, 0}, {50, 30, kWhite, 1, 1},
+                                   {40, 30, kWhite, 0, 1}, {52, 20, cyan, 0, 0},   {62, 20, kWhite, 1, 0},
+                                   {62, 30, kRed, 1, 1},   {52, 30, kWhite, 0, 1}};
+    const int corners[] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    ASSERT_TRUE(backend_->DrawGeometry(texture.get(), quad, corners));
+    const engine::RgbImage frame = backend_->ReadPixelsRGB();
+    EXPECT_EQ(PixelAt(frame, 41, 21), kRed);
+    EXPECT_EQ(PixelAt(frame, 48, 21), kGreen);
+    EXPECT_EQ(PixelAt(frame, 41, 28), kBlue);
+    EXPECT_EQ(PixelAt(frame, 48, 28), kWhite);
+    EXPECT_EQ(PixelAt(frame, 53, 21), kBlack);  // red texel under cyan
+    EXPECT_EQ(PixelAt(frame, 60, 28), cyan);    // white texel under cyan
+    EXPECT_EQ(PixelAt(frame, 5, 5), kRed);
+    EXPECT_EQ(PixelAt(frame, 15, 15), kWhite);
+    EXPECT_EQ(PixelAt(frame, 5, 15), kBlue);
+    EXPECT_NEAR(PixelAt(frame, 35, 5).r, 128, 2);                 // alpha
+    EXPECT_EQ(PixelAt(frame, 5, 35), (Color{0, 255, 255, 255}));  // tint of a part
+
+    // Encoders agree with a decoder; JPEG is lossy, so near enough.
+    const auto decoded = testsupport::ReadImageRGB(png);
+    EXPECT_EQ(decoded.pixels, source.pixels);
+    engine::RgbImage flat{8, 8, std::vector<std::uint8_t>(8 * 8 * 3, 200)};
+    const auto jpeg = testsupport::DecodeImageRGB(engine::EncodeJpeg(flat, 75));
+    ASSERT_EQ(jpeg.width, 8);
+    EXPECT_NEAR(PixelAt(jpeg, 3, 3).g, 200, 3);
+    EXPECT_TRUE(engine::EncodePng(engine::RgbImage{2, 2, {1, 2, 3}}).empty());
+
+    engine::LogCapture log;
+    EXPECT_FALSE(backend_->LoadTexture((dir / "missing.png").string()));
+    EXPECT_TRUE(log.Contains("missing.png"));
+    fs::remove_all(dir);
+}
+
+TEST_F(BackendTest, ChineseTextMeasuresAndDraws) {
+    const engine::FontFile file = engine::FindCjkFont();
+    ASSERT_FALSE(file.path.empty());
+    auto font = engine::Font::OpenDefault(20);
+    ASSERT_TRUE(font);
+    const engine::TextSize two = font->Measure("版本");
+    const engine::TextSize four = font->Measure("版本设置");
+    EXPECT_GT(two.width, 0);
+    EXPECT_GT(four.width, two.width);
+    EXPECT_EQ(font->FitCount("版本设置", two.width), 2);
+    EXPECT_EQ(font->FitCount("版本设置", 10000), 4);
+    EXPECT_GE(font->lineHeight(), two.height / 2);
+
+    backend_->Clear(kBlack);
+    const engine::TextSize drawn = backend_->DrawText(*font, "版本", 2, 2, kWhite);
+    EXPECT_EQ(drawn.width, two.width);
+    const engine::RgbImage frame = backend_->ReadPixelsRGB();
+    int lit = 0;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const bool inside = x >= 2 && y >= 2 && x < 2 + drawn.width && y < 2 + drawn.height;
+            if (PixelAt(frame, x, y) == kBlack)
+                continue;
+            EXPECT_TRUE(inside) << x << "," << y;
+            ++lit;
+        }
+    }
+    EXPECT_GT(lit, 20);
+    const engine::TextSize wrapped = backend_->DrawText(*font, "版本设置", 0, 0, kWhite, two.width + 2);
+    EXPECT_GT(wrapped.height, drawn.height);  // wrapped between characters
+    EXPECT_EQ(backend_->DrawText(*font, "", 0, 0, kWhite).width, 0);
+}
+
+TEST_F(BackendTest, ScreenResolutionResizesTheFrameAndKeepsTextures) {
+    EXPECT_EQ(engine::Screen::width(), 64);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    auto texture = backend_->CreateTexture(1, 1, white);
+    ASSERT_TRUE(texture);
+    engine::Screen::SetResolution(100, 30, false);
+    EXPECT_EQ(backend_->width(), 100);
+    EXPECT_EQ(engine::Screen::height(), 30);
+    backend_->Clear(kBlack);
+    backend_->DrawImage(*texture, {90, 20, 5, 5});
+    const engine::RgbImage frame = backend_->ReadPixelsRGB();
+    EXPECT_EQ(frame.width, 100);
+    EXPECT_EQ(frame.height, 30);
+    EXPECT_EQ(PixelAt(frame, 92, 22), kWhite);
+
+    // A texture kept past its backend holds nothing and frees nothing twice.
+    backend_.reset();
+    EXPECT_EQ(texture->handle(), nullptr);
+    engine::Screen::SetResolution(10, 10, false);  // detached: only stored
+    EXPECT_EQ(engine::Screen::width(), 10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BackendWindow, ResolutionAndFullScreenKeepTheFrameSize) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);  // a window without a display
+    engine::Screen::Reset();
+    engine::BackendOptions options;
+    options.width = 320;
+    options.height = 200;
+    options.softwareRenderer = true;
+    auto window = engine::Backend::Create(options);
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->headless());
+    EXPECT_EQ(window->rendererName(), "software");
+    engine::Screen::setSleepTimeout(engine::SleepTimeout::NeverSleep);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    engine::Screen::setSleepTimeout(engine::SleepTimeout::SystemSetting);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+
+    for (bool full : {true, false}) {
+        engine::Screen::SetResolution(400, 300, full);
+        EXPECT_EQ(engine::Screen::fullScreen(), full);
+        window->Clear(kRed);
+        window->Present();
+        const engine::RgbImage frame = window->ReadPixelsRGB();
+        EXPECT_EQ(frame.width, 400);
+        EXPECT_EQ(frame.height, 300);
+        EXPECT_EQ(PixelAt(frame, 399, 299), kRed);
+    }
+    window.reset();
+    engine::Screen::Reset();
+}
+
+}  // namespace

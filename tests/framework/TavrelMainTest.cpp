@@ -1,0 +1,90 @@
+#include "framework/TavrelMain.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Screen.h"
+#include "support/ImageRead.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using testsupport::PixelAt;
+
+namespace {
+
+class TavrelMainTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ =
+            fs::temp_directory_path() /
+            ("tavrel_main_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        engine::Screen::Reset();
+    }
+    void TearDown() override {
+        engine::PlayerPrefs::Open("");
+        engine::Screen::Reset();
+        fs::remove_all(dir_);
+    }
+    int Run(std::vector<std::string> args) {
+        args.insert(args.begin(), "tavrel");
+        std::vector<const char*> argv;
+        for (const auto& a : args)
+            argv.push_back(a.c_str());
+        engine::Screen::Reset();
+        return TavrelMain(static_cast<int>(argv.size()), argv.data());
+    }
+    std::string User() const { return (dir_ / "user").string(); }
+    fs::path dir_;
+};
+
+TEST_F(TavrelMainTest, HeadlessRunWritesTheVersionLineScreenshot) {
+    const std::string shot = (dir_ / "shot.png").string();
+    ASSERT_EQ(Run({"--headless", "--user-dir", User(), "--frames", "120", "--screenshot", shot}), 0);
+    EXPECT_TRUE(fs::exists(dir_ / "user" / "tavrel.log"));
+
+    const engine::RgbImage image = testsupport::ReadImageRGB(shot);
+    ASSERT_EQ(image.width, engine::Screen::kDefaultWidth);
+    ASSERT_EQ(image.height, engine::Screen::kDefaultHeight);
+    // Plain background everywhere but a centred band where the text is.
+    const engine::Color background = PixelAt(image, 0, 0);
+    int textPixels = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (PixelAt(image, x, y) == background)
+                continue;
+            ASSERT_TRUE(std::abs(y - image.height / 2) < 40 && std::abs(x - image.width / 2) < 200)
+                << x << "," << y;
+            ++textPixels;
+        }
+    }
+    EXPECT_GT(textPixels, 500);
+}
+
+TEST_F(TavrelMainTest, WindowAndHeadlessDrawTheSamePixels) {
+    // The tests run on SDL's dummy video driver: a window without a display.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    const std::string headless = (dir_ / "headless.png").string();
+    const std::string window = (dir_ / "window.png").string();
+    ASSERT_EQ(Run({"--headless", "--user-dir", User(), "--frames", "2", "--screenshot", headless}), 0);
+    ASSERT_EQ(Run({"--user-dir", User(), "--frames", "2", "--screenshot", window}), 0);
+    const auto a = testsupport::ReadImageRGB(headless);
+    const auto b = testsupport::ReadImageRGB(window);
+    ASSERT_FALSE(a.pixels.empty());
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_TRUE(a.pixels == b.pixels);
+}
+
+TEST_F(TavrelMainTest, ExitCodesOfTheCommandLine) {
+    EXPECT_EQ(Run({"--no-such-option"}), 2);
+    EXPECT_EQ(Run({"--frames", "zero"}), 2);
+    EXPECT_EQ(Run({"--help"}), 0);
+    EXPECT_FALSE(fs::exists(dir_));  // neither touched the disk
+}
+
+}  // namespace
