@@ -306,10 +306,40 @@ constexpr std::size_t LaidOutSize() {
     end = (end + align - 1) / align * align;
     return end == 0 ? 1 : end;
 }
+// Converts only to a base class of T: counts the base subobjects that lead an aggregate's initialisers.
+template <class T>
+struct AnyBase {
+    template <class U>
+    requires(std::is_base_of_v<U, T> && !std::is_same_v<U, T>) operator U() const;
+};
+template <class T, std::size_t... I>
+constexpr bool BaseInitialisableWith(std::index_sequence<I...>) {
+    return requires {
+        T{((void)I, AnyBase<T>{})...};
+    };
+}
+template <class T, std::size_t N = 0>
+constexpr std::size_t AggregateBaseCount() {
+    if constexpr (N > 16 || !BaseInitialisableWith<T>(std::make_index_sequence<N + 1>{})) {
+        return N;
+    } else {
+        return AggregateBaseCount<T, N + 1>();
+    }
+}
+// Fields declared in T itself (an inherited field is described with its base).
+template <class T>
+constexpr std::size_t OwnFieldCount() {
+    std::size_t n = 0;
+    ForEachField<T>([&](const auto& field) {
+        if constexpr (std::is_same_v<typename std::decay_t<decltype(field)>::Class, T>)
+            ++n;
+    });
+    return n;
+}
 template <class T>
 constexpr bool DescriptionCoversType() {
     if constexpr (std::is_aggregate_v<T>) {
-        return AggregateFieldCount<T>() == FieldCount<T>();
+        return AggregateFieldCount<T>() - AggregateBaseCount<T>() == OwnFieldCount<T>();
     } else if constexpr (std::is_standard_layout_v<T> && !std::is_polymorphic_v<T>) {
         return LaidOutSize<T>() == sizeof(T);
     } else {

@@ -182,3 +182,28 @@ TEST(DescribeDrift, MissingFieldsAreSeen) {
     EXPECT_TRUE(reflect::SetField(l, "value_", "9"));
     EXPECT_EQ(l.Value(), 9);
 }
+
+namespace {
+struct Empty {};
+struct Base {
+    int a = 0;
+};
+struct FromEmpty : Empty {
+    int x = 0;
+    int y = 0;
+};
+struct FromBase : Base {
+    std::string b;
+};
+}  // namespace
+TAVREL_DESCRIBE(FromEmpty, "Test.FromEmpty", x, y)
+TAVREL_DESCRIBE(FromBase, "Test.FromBase", a, b)
+
+TEST(DescribeDrift, BasesOfAnAggregateAreNotFields) {
+    static_assert(reflect::detail::AggregateBaseCount<FromEmpty>() == 1);
+    static_assert(reflect::detail::AggregateBaseCount<FromBase>() == 1);
+    static_assert(reflect::detail::AggregateBaseCount<Three>() == 0);
+    FromBase f;
+    EXPECT_TRUE(reflect::SetField(f, "a", "5"));
+    EXPECT_EQ(f.a, 5);
+}
