@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "framework/DescEnums.h"
 #include "framework/DescFlag.h"
 #include "framework/EnumMultipleUtils.h"
 #include "framework/SceneEnum.h"
@@ -68,13 +69,11 @@ struct Doubled {
     static constexpr int N = 3;
 };
 struct Nothing {};
-enum class AdviserTitle { KYKW = 0, MQKY = 1, DLZC = 2, GSWS = 3, WLFC = 4 };
+enum class Untexted { A = 0, B = 1 };
 }  // namespace
 TAVREL_CONSTANTS(Doubled, (A, EnumConstAttribute(4)), (B, EnumConstAttribute(1)), (C, EnumConstAttribute(2)),
                  N)
-TAVREL_ENUM(AdviserTitle, "Game.ArmyAdviserTitle", (KYKW, DescFlagAttribute("可有可无")),
-            (MQKY, DescFlagAttribute("勉强可用")), (DLZC, DescFlagAttribute("栋梁之材")),
-            (GSWS, DescFlagAttribute("国士无双")), WLFC)
+TAVREL_ENUM(Untexted, "Test.Untexted", (A, DescFlagAttribute("甲")), B)
 
 TEST(EnumFlag, RepeatedTextKeepsTheFirstConstant) {
     EnumFlag flag{std::type_identity<Doubled>{}};
@@ -109,18 +108,21 @@ TEST(TypeUtils, FieldsAndTypesCarryingAnAnnotation) {
 }
 
 TEST(DescFlag, DisplayTextsAndTheMissingText) {
-    EXPECT_EQ(DescFlag::Get(AdviserTitle::GSWS), "国士无双");
-    EXPECT_EQ(DescFlag::Get(AdviserTitle::KYKW), "可有可无");
-    EXPECT_EQ(DescFlag::Get(static_cast<AdviserTitle>(9)),
+    EXPECT_EQ(DescFlag::Get(ArmyAdviserTitle::GSWS), "国士无双");
+    EXPECT_EQ(DescFlag::Get(ArmyAdviserTitle::WLFC), "卧龙凤雏");
+    EXPECT_EQ(DescFlag::Get(DepotFlag::Materials), "材料");
+    EXPECT_EQ(DescFlag::Get(DepotGroup::Store), "商店");
+    EXPECT_EQ(DescFlag::Get(Setting_Flag::Audio), "声音");
+    EXPECT_EQ(DescFlag::Get(static_cast<ArmyAdviserTitle>(9)),
               "Can not found such desc for field `9` in type `ArmyAdviserTitle`");
-    EXPECT_EQ(DescFlag::Get(AdviserTitle::WLFC),
-              "Can not found such desc for field `WLFC` in type `ArmyAdviserTitle`");
+    EXPECT_EQ(DescFlag::Get(Untexted::A), "甲");
+    EXPECT_EQ(DescFlag::Get(Untexted::B), "Can not found such desc for field `B` in type `Untexted`");
 }
 
 TEST(EnumMultipleUtils, SharedBits) {
     EXPECT_TRUE(EnumMultipleUtils::EnumContain(6, 2));
     EXPECT_FALSE(EnumMultipleUtils::EnumContain(4, 3));
     EXPECT_TRUE(EnumMultipleUtils::EnumContain(-1, 1 << 4));
-    EXPECT_TRUE(EnumMultipleUtils::EnumContain(AdviserTitle::GSWS, AdviserTitle::MQKY));
-    EXPECT_FALSE(EnumMultipleUtils::EnumContain(4, AdviserTitle::DLZC));
+    EXPECT_TRUE(EnumMultipleUtils::EnumContain(ArmyAdviserTitle::GSWS, ArmyAdviserTitle::MQKY));
+    EXPECT_FALSE(EnumMultipleUtils::EnumContain(4, ArmyAdviserTitle::DLZC));
 }
