@@ -23,4 +23,3 @@ class SceneEnum : public EnumSO {
 TAVREL_CONSTANTS(SceneEnum, (NONE, EnumConstAttribute(1)), (LOGO, EnumConstAttribute(2)),
                  (START, EnumConstAttribute(4)), (HALL, EnumConstAttribute(8)),
                  (FIGHT, EnumConstAttribute(16)), (END, EnumConstAttribute(32)))
-TAVREL_REGISTER_TYPE(SceneEnum, "TavrelFrame.SceneEnum")

@@ -69,8 +69,14 @@ struct Doubled {
     static constexpr int N = 3;
 };
 struct Nothing {};
+struct PanelB {};
+struct PanelA {};
+struct Unmarked {};
 enum class Untexted { A = 0, B = 1 };
 }  // namespace
+TAVREL_REGISTER_TYPE(PanelB, "Test.PanelB", NameFlagAttribute("b"))
+TAVREL_REGISTER_TYPE(PanelA, "Test.PanelA", NameFlagAttribute("a"), DescFlagAttribute("not a name flag"))
+TAVREL_REGISTER_TYPE(Unmarked, "Test.Unmarked")
 TAVREL_CONSTANTS(Doubled, (A, EnumConstAttribute(4)), (B, EnumConstAttribute(1)), (C, EnumConstAttribute(2)),
                  N)
 TAVREL_ENUM(Untexted, "Test.Untexted", (A, DescFlagAttribute("甲")), B)
@@ -100,11 +106,14 @@ TEST(TypeUtils, FieldsAndTypesCarryingAnAnnotation) {
     EXPECT_EQ((*fields)[4].first, "FIGHT");
     EXPECT_EQ((*fields)[4].second.Num, 16);
     EXPECT_FALSE((TypeUtils::CheckFields<EnumConstAttribute, Nothing>().has_value()));
-    int seen = 0;
-    auto types = TypeUtils::CheckTypes<DescFlagAttribute>([&](const auto&, const auto&) { ++seen; });
+    std::vector<std::string> seen;
+    auto types = TypeUtils::CheckTypes<NameFlagAttribute>(
+        [&](const engine::reflect::TypeEntry& type, const NameFlagAttribute& a) {
+            seen.push_back(std::string(type.fullName) + "=" + std::string(a.Name));
+        });
     ASSERT_TRUE(types.has_value());
-    EXPECT_TRUE(types->empty());
-    EXPECT_EQ(seen, 0);
+    EXPECT_EQ(seen, (Strings{"Test.PanelA=a", "Test.PanelB=b"}));
+    EXPECT_TRUE(TypeUtils::CheckTypes<EnumConstAttribute>()->empty());
 }
 
 TEST(DescFlag, DisplayTextsAndTheMissingText) {
