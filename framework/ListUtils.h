@@ -35,8 +35,8 @@ class ListUtils {
 
     // self followed by items; nothing when self is a null pointer.
     template <class T, class... U>
-        requires(!list_utils_detail::IsVectorPointer<T>::value)
-    static std::optional<std::vector<T>> ToList(const T& self, const U&... items) {
+    requires(!list_utils_detail::IsVectorPointer<T>::value) static std::optional<std::vector<T>> ToList(
+        const T& self, const U&... items) {
         if constexpr (std::is_pointer_v<T>) {
             if (self == nullptr)
                 return std::nullopt;
