@@ -23,3 +23,11 @@ TEST(Files, FailedWriteKeepsOldFileAndReportsFalse) {
     EXPECT_FALSE(engine::WriteFileAtomic("/nonexistent-folder-xyz/a.txt", "x"));
     EXPECT_FALSE(engine::ReadTextFile("/nonexistent-folder-xyz/a.txt").has_value());
 }
+
+TEST(Files, FolderReadsAsNothing) {
+    fs::path dir = fs::temp_directory_path() / "tavrel_files_folder_test";
+    fs::create_directories(dir);
+    EXPECT_FALSE(engine::ReadTextFile(dir.string()).has_value());
+    EXPECT_FALSE(engine::ReadBinaryFile(dir.string()).has_value());
+    fs::remove_all(dir);
+}

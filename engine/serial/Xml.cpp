@@ -1,0 +1,37 @@
+#include "engine/serial/Xml.h"
+
+#include <sstream>
+
+namespace engine::xml {
+
+void Parse(pugi::xml_document& doc, std::string_view text) {
+    // parse_doctype keeps a DOCTYPE as a node so that it can be refused; pugixml never expands
+    // entities beyond the predefined ones, and a document that declares any is not accepted at all.
+    const unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_doctype;
+    pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
+    if (!result) {
+        throw XmlError(fmt::format("XML parse error at byte {0}: {1}", result.offset, result.description()));
+    }
+    for (pugi::xml_node node : doc.children()) {
+        if (node.type() == pugi::node_doctype)
+            throw XmlError("XML document type declarations are not allowed");
+    }
+    if (!doc.document_element())
+        throw XmlError("XML document has no root element");
+}
+
+std::string ToText(const pugi::xml_document& doc) {
+    pugi::xml_document out;
+    pugi::xml_node decl = out.append_child(pugi::node_declaration);
+    decl.append_attribute("version") = "1.0";
+    decl.append_attribute("encoding") = "utf-8";
+    for (pugi::xml_node node : doc.children()) {
+        if (node.type() != pugi::node_declaration)
+            out.append_copy(node);
+    }
+    std::ostringstream text;
+    out.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
+    return text.str();
+}
+
+}  // namespace engine::xml

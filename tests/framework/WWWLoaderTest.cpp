@@ -1,0 +1,67 @@
+#include "framework/WWWLoader.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "framework/PhotoGraph.h"
+#include "support/TempDir.h"
+
+TEST(WWWLoader, ReadsLocalFilesByPath) {
+    TempDir dir("wwwloader");
+    ASSERT_TRUE(engine::WriteFileAtomic(dir.File("a.xml"), "<a>关</a>"));
+    EXPECT_EQ(WWWLoader::Load(dir.File("a.xml")).value_or(""), "<a>关</a>");
+    auto bytes = WWWLoader::LoadBytes(dir.File("a.xml"));
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(bytes->size(), 10u);
+    // An empty file is an empty text, not a failure.
+    ASSERT_TRUE(engine::WriteFileAtomic(dir.File("empty"), ""));
+    EXPECT_EQ(WWWLoader::Load(dir.File("empty")).value_or("x"), "");
+}
+
+TEST(WWWLoader, UnreadableFilesLogAndGiveNothing) {
+    TempDir dir("wwwloader_missing");
+    const std::string missing = dir.File("missing.bytes");
+    for (const std::string& path : {missing, dir.path().string()}) {
+        engine::LogCapture log;
+        EXPECT_FALSE(WWWLoader::Load(path).has_value()) << path;
+        EXPECT_FALSE(WWWLoader::LoadBytes(path).has_value()) << path;
+        EXPECT_TRUE(log.Contains("Load file error: " + path));
+        EXPECT_TRUE(log.Contains("Load bytes error: " + path));
+        EXPECT_EQ(log.Lines().size(), 4u);
+    }
+}
+
+TEST(PhotoGraph, SnapshotNamesStayOneComponentInsideTheOutputFolder) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Block_Grass", "Block_Grass"},
+        {"../../etc/passwd", "_.._etc_passwd"},
+        {"/abs/path", "_abs_path"},
+        {"..", "_"},
+        {"", "_"},
+        {"a\\b:c*d?\"<>|", "a_b_c_d_____"},
+        {"  .hidden ", "hidden"},
+        {"line\nbreak", "line_break"},
+        {"石墙", "石墙"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(PhotoGraph::SafeFileName(in), out) << in;
+    // A long name is cut on a character boundary.
+    std::string longName;
+    for (int i = 0; i < 50; ++i)
+        longName += "草";
+    std::string cut = PhotoGraph::SafeFileName(longName);
+    EXPECT_LE(cut.size(), 120u);
+    EXPECT_EQ(cut.size() % 3, 0u);
+}
+
+TEST(PhotoGraph, WritesPngBytesUnderTheConfiguredFolder) {
+    TempDir dir("photograph");
+    PhotoGraph::OutputRoot = dir.File("shots");
+    const std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G'};
+    ASSERT_TRUE(PhotoGraph::WritePng("../Photo", "tree/01", -1, png));
+    ASSERT_TRUE(PhotoGraph::WritePng("Hero", "Hero", 23, png));
+    EXPECT_EQ(engine::ReadBinaryFile(dir.File("shots/_Photo/tree_01.png")), png);
+    EXPECT_EQ(engine::ReadBinaryFile(dir.File("shots/Hero/Hero_23.png")), png);
+    PhotoGraph::OutputRoot.clear();
+}
