@@ -6,6 +6,7 @@
 #include "engine/core/Paths.h"
 #include "framework/PathUtile.h"
 #include "framework/PathUtils.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -13,19 +14,13 @@ namespace {
 class PathUtilsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tavrel_path_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         oldRoot_ = engine::Paths::ContentRoot();
         engine::Paths::SetContentRoot((dir_ / "content").string());
     }
-    void TearDown() override {
-        engine::Paths::SetContentRoot(oldRoot_);
-        fs::remove_all(dir_);
-    }
-    fs::path dir_;
+    void TearDown() override { engine::Paths::SetContentRoot(oldRoot_); }
+
+    TempDir temp_{std::string("path_") + ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    const fs::path& dir_ = temp_.path();
     std::string oldRoot_;
 };
 }  // namespace
