@@ -348,6 +348,27 @@ constexpr bool DescriptionCoversType() {
 }
 }  // namespace detail
 
+// For classes the compile-time check cannot measure (virtual functions, fields spread over bases): on
+// a default-constructed object, true when the described fields follow each other without room for
+// another field between them and the last one ends the object. A field missing before the first
+// described one is not seen. Meant for a test beside such a class.
+template <Described T>
+bool FieldsFillObject() {
+    const T obj{};
+    const auto* base = reinterpret_cast<const unsigned char*>(&obj);
+    std::size_t end = 0;
+    bool first = true, ok = true;
+    ForEachField<T>([&](const auto& field) {
+        using M = typename std::decay_t<decltype(field)>::Type;
+        auto at = static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&field.Get(obj)) - base);
+        if (!first && at != (end + alignof(M) - 1) / alignof(M) * alignof(M))
+            ok = false;
+        first = false;
+        end = at + sizeof(M);
+    });
+    return ok && (end + alignof(T) - 1) / alignof(T) * alignof(T) == sizeof(T);
+}
+
 // ---- enumerations ----
 template <class E>
 struct DescribeEnum;

@@ -207,3 +207,57 @@ TEST(DescribeDrift, BasesOfAnAggregateAreNotFields) {
     EXPECT_TRUE(reflect::SetField(f, "a", "5"));
     EXPECT_EQ(f.a, 5);
 }
+
+namespace {
+class Shape {
+  public:
+    virtual ~Shape() = default;
+    double area = 0;
+    int sides = 0;
+};
+class Square : public Shape {
+  public:
+    int colour = 0;
+    std::string name;
+};
+}  // namespace
+TAVREL_DESCRIBE(Shape, "Test.Shape", area, sides)
+TAVREL_DESCRIBE(Square, "Test.Square", area, sides, colour, name)
+namespace {
+class SquareMissing : public Shape {
+  public:
+    double weight = 0;  // a missing int here would hide in the alignment gap before name
+    std::string name;
+};
+class SquareTailMissing : public Shape {
+  public:
+    std::string name;
+    int colour = 0;
+};
+}  // namespace
+template <>
+struct engine::reflect::Describe<SquareMissing> {
+    using Self = SquareMissing;
+    static constexpr std::string_view FullName = "Test.SquareMissing";
+    static constexpr auto Fields() {
+        return std::make_tuple(MakeField("area", &Self::area), MakeField("sides", &Self::sides),
+                               MakeField("name", &Self::name));
+    }
+};
+template <>
+struct engine::reflect::Describe<SquareTailMissing> {
+    using Self = SquareTailMissing;
+    static constexpr std::string_view FullName = "Test.SquareTailMissing";
+    static constexpr auto Fields() {
+        return std::make_tuple(MakeField("area", &Self::area), MakeField("sides", &Self::sides),
+                               MakeField("name", &Self::name));
+    }
+};
+
+TEST(DescribeDrift, PolymorphicClassesAreCheckedOnAnObject) {
+    EXPECT_TRUE(reflect::FieldsFillObject<Shape>());
+    EXPECT_TRUE(reflect::FieldsFillObject<Square>());
+    EXPECT_FALSE(reflect::FieldsFillObject<SquareMissing>());
+    EXPECT_FALSE(reflect::FieldsFillObject<SquareTailMissing>());
+    EXPECT_TRUE(reflect::FieldsFillObject<Record>());
+}
