@@ -13,36 +13,72 @@
 //
 // Descriptions are compile-time tuples of member pointers, so a reader or writer visits each field
 // with its real C++ type; nothing is looked up by string unless the caller asks by name.
+//
+// Annotations ride along in parentheses: `(mCache, engine::reflect::NonSerialized{})` for a field,
+// `(KYKW, DescFlagAttribute("..."))` for an enumeration member. Static constants of a class are
+// described with TAVREL_CONSTANTS, and TAVREL_REGISTER_TYPE puts a type with its annotations into the
+// program's type registry, which scans list by annotation. TAVREL_DESCRIBE refuses to compile when an
+// aggregate has a field the list leaves out; docs/reflection.md has the whole picture.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <charconv>
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
+#include <vector>
 
 // ---- preprocessor for-each (up to 256 arguments) ----
 #define TAVREL_PP_PARENS ()
-#define TAVREL_PP_EXPAND(...) TAVREL_PP_EXPAND4(TAVREL_PP_EXPAND4(TAVREL_PP_EXPAND4(TAVREL_PP_EXPAND4(__VA_ARGS__))))
-#define TAVREL_PP_EXPAND4(...) TAVREL_PP_EXPAND3(TAVREL_PP_EXPAND3(TAVREL_PP_EXPAND3(TAVREL_PP_EXPAND3(__VA_ARGS__))))
-#define TAVREL_PP_EXPAND3(...) TAVREL_PP_EXPAND2(TAVREL_PP_EXPAND2(TAVREL_PP_EXPAND2(TAVREL_PP_EXPAND2(__VA_ARGS__))))
-#define TAVREL_PP_EXPAND2(...) TAVREL_PP_EXPAND1(TAVREL_PP_EXPAND1(TAVREL_PP_EXPAND1(TAVREL_PP_EXPAND1(__VA_ARGS__))))
+#define TAVREL_PP_EXPAND(...) \
+    TAVREL_PP_EXPAND4(TAVREL_PP_EXPAND4(TAVREL_PP_EXPAND4(TAVREL_PP_EXPAND4(__VA_ARGS__))))
+#define TAVREL_PP_EXPAND4(...) \
+    TAVREL_PP_EXPAND3(TAVREL_PP_EXPAND3(TAVREL_PP_EXPAND3(TAVREL_PP_EXPAND3(__VA_ARGS__))))
+#define TAVREL_PP_EXPAND3(...) \
+    TAVREL_PP_EXPAND2(TAVREL_PP_EXPAND2(TAVREL_PP_EXPAND2(TAVREL_PP_EXPAND2(__VA_ARGS__))))
+#define TAVREL_PP_EXPAND2(...) \
+    TAVREL_PP_EXPAND1(TAVREL_PP_EXPAND1(TAVREL_PP_EXPAND1(TAVREL_PP_EXPAND1(__VA_ARGS__))))
 #define TAVREL_PP_EXPAND1(...) __VA_ARGS__
-#define TAVREL_PP_FOR_EACH(macro, ...) __VA_OPT__(TAVREL_PP_EXPAND(TAVREL_PP_FOR_EACH_HELPER(macro, __VA_ARGS__)))
+#define TAVREL_PP_FOR_EACH(macro, ...) \
+    __VA_OPT__(TAVREL_PP_EXPAND(TAVREL_PP_FOR_EACH_HELPER(macro, __VA_ARGS__)))
 #define TAVREL_PP_FOR_EACH_HELPER(macro, a1, ...) \
     macro(a1) __VA_OPT__(TAVREL_PP_FOR_EACH_AGAIN TAVREL_PP_PARENS(macro, __VA_ARGS__))
 #define TAVREL_PP_FOR_EACH_AGAIN() TAVREL_PP_FOR_EACH_HELPER
 
+// An argument in parentheses is an entry with annotations: (name, annotations...).
+#define TAVREL_PP_CAT(a, b) TAVREL_PP_CAT_I(a, b)
+#define TAVREL_PP_CAT_I(a, b) a##b
+#define TAVREL_PP_CHECK_N(x, n, ...) n
+#define TAVREL_PP_CHECK(...) TAVREL_PP_CHECK_N(__VA_ARGS__, 0, )
+#define TAVREL_PP_PROBE_PAREN(...) ~, 1,
+#define TAVREL_PP_IS_PAREN(x) TAVREL_PP_CHECK(TAVREL_PP_PROBE_PAREN x)
+#define TAVREL_PP_HEAD_I(x, ...) x
+#define TAVREL_PP_HEAD(group) TAVREL_PP_HEAD_I group
+#define TAVREL_PP_ENTRY_NAME(x) TAVREL_PP_CAT(TAVREL_PP_ENTRY_NAME_, TAVREL_PP_IS_PAREN(x))(x)
+#define TAVREL_PP_ENTRY_NAME_0(x) x
+#define TAVREL_PP_ENTRY_NAME_1(x) TAVREL_PP_HEAD(x)
+#define TAVREL_PP_ENTRY_ATTRS(x) TAVREL_PP_CAT(TAVREL_PP_ENTRY_ATTRS_, TAVREL_PP_IS_PAREN(x))(x)
+#define TAVREL_PP_ENTRY_ATTRS_0(x) std::tuple<>()
+#define TAVREL_PP_ENTRY_ATTRS_1(x) TAVREL_PP_ENTRY_ATTRS_TAIL x
+#define TAVREL_PP_ENTRY_ATTRS_TAIL(x, ...) std::make_tuple(__VA_ARGS__)
+
 namespace engine::reflect {
 
-// One described field: its name as the formats spell it and the member pointer.
-template <class C, class M>
+// One described field: its name as the formats spell it, the member pointer and its annotations.
+template <class C, class M, class Attrs = std::tuple<>>
 struct Field {
     using Class = C;
     using Type = M;
     std::string_view name;
     M C::*ptr;
+    Attrs attrs{};
 
     M& Get(C& obj) const { return obj.*ptr; }
     const M& Get(const C& obj) const { return obj.*ptr; }
@@ -50,7 +86,52 @@ struct Field {
 
 template <class C, class M>
 constexpr Field<C, M> MakeField(std::string_view name, M C::*ptr) {
-    return {name, ptr};
+    return {name, ptr, {}};
+}
+
+template <class C, class M, class... A>
+constexpr Field<C, M, std::tuple<A...>> MakeField(std::string_view name, M C::*ptr, std::tuple<A...> attrs) {
+    return {name, ptr, std::move(attrs)};
+}
+
+// ---- annotations ----
+// An annotation is any copyable value; a lookup for A also finds annotations of a class derived from A,
+// and the first match wins.
+
+// Marks a field that the save and file writers skip.
+struct NonSerialized {};
+
+template <class A, class... T>
+constexpr std::optional<A> FindAttribute(const std::tuple<T...>& attrs) {
+    std::optional<A> found;
+    std::apply(
+        [&](const auto&... attr) {
+            auto take = [&](const auto& a) {
+                if constexpr (std::is_base_of_v<A, std::decay_t<decltype(a)>>) {
+                    if (!found)
+                        found.emplace(static_cast<const A&>(a));
+                }
+            };
+            (void)take;
+            (take(attr), ...);
+        },
+        attrs);
+    return found;
+}
+
+template <class A, class... T>
+constexpr bool HasAttribute(const std::tuple<T...>&) {
+    return (std::is_base_of_v<A, T> || ...);
+}
+
+// The annotation A of a described field (or constant), or nothing.
+template <class A, class Entry>
+constexpr std::optional<A> GetAttribute(const Entry& entry) {
+    return FindAttribute<A>(entry.attrs);
+}
+template <class A, class Entry>
+constexpr bool HasAttribute(const Entry& entry) {
+    return HasAttribute<A>(entry.attrs);
 }
 
 // Specialised by TAVREL_DESCRIBE; FullName is the type's name with its namespace ("Game.ActorData").
@@ -74,6 +155,220 @@ constexpr std::size_t FieldCount() {
     return std::tuple_size_v<decltype(Describe<T>::Fields())>;
 }
 
+// Position of the field called `name` (ordinal comparison), or -1.
+template <Described T>
+constexpr int FieldIndex(std::string_view name) {
+    int index = -1, i = 0;
+    ForEachField<T>([&](const auto& field) {
+        if (index < 0 && field.name == name)
+            index = i;
+        ++i;
+    });
+    return index;
+}
+
+// Calls fn(field) for the field called `name`; false when T has no such field.
+template <Described T, class Fn>
+constexpr bool VisitField(std::string_view name, Fn&& fn) {
+    bool found = false;
+    ForEachField<T>([&](const auto& field) {
+        if (!found && field.name == name) {
+            found = true;
+            fn(field);
+        }
+    });
+    return found;
+}
+
+// ---- static constants of a class ----
+// One described static member: its name, the address of its value and its annotations.
+template <class C, class V, class Attrs = std::tuple<>>
+struct Constant {
+    using Class = C;
+    using Type = V;
+    std::string_view name;
+    const V* ptr;
+    Attrs attrs{};
+
+    const V& Get() const { return *ptr; }
+};
+
+template <class C, class V, class... A>
+constexpr Constant<C, V, std::tuple<A...>> MakeConstant(std::string_view name, const V* ptr,
+                                                        std::tuple<A...> attrs) {
+    return {name, ptr, std::move(attrs)};
+}
+
+// Specialised by TAVREL_CONSTANTS.
+template <class T>
+struct DescribeConstants;
+
+template <class T>
+concept ConstantsDescribed = requires {
+    DescribeConstants<T>::Constants();
+};
+
+// Calls fn(constant) for every described constant of T, in declaration order.
+template <ConstantsDescribed T, class Fn>
+constexpr void ForEachConstant(Fn&& fn) {
+    std::apply([&](const auto&... constant) { (fn(constant), ...); }, DescribeConstants<T>::Constants());
+}
+
+template <class T>
+constexpr std::size_t ConstantCount() {
+    if constexpr (ConstantsDescribed<T>) {
+        return std::tuple_size_v<decltype(DescribeConstants<T>::Constants())>;
+    } else {
+        return 0;
+    }
+}
+
+// ---- values from text ----
+namespace detail {
+constexpr std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+inline bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+template <class N>
+std::optional<N> ParseNumber(std::string_view text) {
+    text = Trim(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    N value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+}  // namespace detail
+
+// The value of type M that `text` writes: numbers (blanks around them allowed), flags ("true"/"false" in
+// any case, "1"/"0"), texts as they stand, enumerations by member name or by number. Nothing when the
+// text does not parse or M is none of these kinds.
+template <class M>
+std::optional<M> ParseText(std::string_view text);
+
+// Sets the field called `name` from `text` (ParseText's rules). False, and the object unchanged, when
+// there is no such field or the text does not parse as its type.
+template <Described T>
+bool SetField(T& obj, std::string_view name, std::string_view text) {
+    bool ok = false;
+    VisitField<T>(name, [&](const auto& field) {
+        using M = typename std::decay_t<decltype(field)>::Type;
+        if (std::optional<M> value = ParseText<M>(text)) {
+            field.Get(obj) = std::move(*value);
+            ok = true;
+        }
+    });
+    return ok;
+}
+
+// ---- drift check ----
+namespace detail {
+struct AnyInit {
+    template <class U>
+    operator U() const;  // never defined: only named in unevaluated checks
+};
+template <class T, std::size_t... I>
+constexpr bool InitialisableWith(std::index_sequence<I...>) {
+    return requires {
+        T{((void)I, AnyInit{})...};
+    };
+}
+// The number of initialisers an aggregate takes: one per field (a C array counts per element).
+template <class T, std::size_t N = 0>
+constexpr std::size_t AggregateFieldCount() {
+    if constexpr (N > 256 || !InitialisableWith<T>(std::make_index_sequence<N + 1>{})) {
+        return N;
+    } else {
+        return AggregateFieldCount<T, N + 1>();
+    }
+}
+// The size the described fields take when laid out in order; for a standard-layout class it equals
+// sizeof(T) unless a field is missing.
+template <class T>
+constexpr std::size_t LaidOutSize() {
+    std::size_t end = 0, align = 1;
+    ForEachField<T>([&](const auto& field) {
+        using M = typename std::decay_t<decltype(field)>::Type;
+        end = (end + alignof(M) - 1) / alignof(M) * alignof(M) + sizeof(M);
+        align = std::max(align, alignof(M));
+    });
+    end = (end + align - 1) / align * align;
+    return end == 0 ? 1 : end;
+}
+// Converts only to a base class of T: counts the base subobjects that lead an aggregate's initialisers.
+template <class T>
+struct AnyBase {
+    template <class U>
+    requires(std::is_base_of_v<U, T> && !std::is_same_v<U, T>) operator U() const;
+};
+template <class T, std::size_t... I>
+constexpr bool BaseInitialisableWith(std::index_sequence<I...>) {
+    return requires {
+        T{((void)I, AnyBase<T>{})...};
+    };
+}
+template <class T, std::size_t N = 0>
+constexpr std::size_t AggregateBaseCount() {
+    if constexpr (N > 16 || !BaseInitialisableWith<T>(std::make_index_sequence<N + 1>{})) {
+        return N;
+    } else {
+        return AggregateBaseCount<T, N + 1>();
+    }
+}
+// Fields declared in T itself (an inherited field is described with its base).
+template <class T>
+constexpr std::size_t OwnFieldCount() {
+    std::size_t n = 0;
+    ForEachField<T>([&](const auto& field) {
+        if constexpr (std::is_same_v<typename std::decay_t<decltype(field)>::Class, T>)
+            ++n;
+    });
+    return n;
+}
+template <class T>
+constexpr bool DescriptionCoversType() {
+    if constexpr (std::is_aggregate_v<T>) {
+        return AggregateFieldCount<T>() - AggregateBaseCount<T>() == OwnFieldCount<T>();
+    } else if constexpr (std::is_standard_layout_v<T> && !std::is_polymorphic_v<T>) {
+        return LaidOutSize<T>() == sizeof(T);
+    } else {
+        return true;
+    }
+}
+}  // namespace detail
+
+// For classes the compile-time check cannot measure (virtual functions, fields spread over bases): on
+// a default-constructed object, true when the described fields follow each other without room for
+// another field between them and the last one ends the object. A field missing before the first
+// described one is not seen. Meant for a test beside such a class.
+template <Described T>
+bool FieldsFillObject() {
+    const T obj{};
+    const auto* base = reinterpret_cast<const unsigned char*>(&obj);
+    std::size_t end = 0;
+    bool first = true, ok = true;
+    ForEachField<T>([&](const auto& field) {
+        using M = typename std::decay_t<decltype(field)>::Type;
+        auto at = static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(&field.Get(obj)) - base);
+        if (!first && at != (end + alignof(M) - 1) / alignof(M) * alignof(M))
+            ok = false;
+        first = false;
+        end = at + sizeof(M);
+    });
+    return ok && (end + alignof(T) - 1) / alignof(T) * alignof(T) == sizeof(T);
+}
+
 // ---- enumerations ----
 template <class E>
 struct DescribeEnum;
@@ -94,7 +389,8 @@ struct EnumMember {
 template <DescribedEnum E>
 constexpr std::string_view EnumName(E value) {
     for (const auto& m : DescribeEnum<E>::Members()) {
-        if (m.value == value) return m.name;
+        if (m.value == value)
+            return m.name;
     }
     return {};
 }
@@ -103,35 +399,208 @@ constexpr std::string_view EnumName(E value) {
 template <DescribedEnum E>
 constexpr std::optional<E> EnumParse(std::string_view name) {
     for (const auto& m : DescribeEnum<E>::Members()) {
-        if (m.name == name) return m.value;
+        if (m.name == name)
+            return m.value;
     }
     return std::nullopt;
 }
 
+// The annotation A of an enumeration member, or nothing (also for a value that names no member).
+template <class A, DescribedEnum E>
+std::optional<A> EnumAttribute(E value) {
+    std::optional<A> found;
+    if constexpr (requires { DescribeEnum<E>::MemberAttributes(); }) {
+        constexpr auto members = DescribeEnum<E>::Members();
+        std::apply(
+            [&](const auto&... attrs) {
+                std::size_t i = 0;
+                auto visit = [&](const auto& a) {
+                    if (!found && members[i].value == value)
+                        found = FindAttribute<A>(a);
+                    ++i;
+                };
+                (visit(attrs), ...);
+            },
+            DescribeEnum<E>::MemberAttributes());
+    }
+    return found;
+}
+
+template <class M>
+std::optional<M> ParseText(std::string_view text) {
+    if constexpr (std::is_same_v<M, bool>) {
+        std::string_view t = detail::Trim(text);
+        if (detail::EqualsNoCase(t, "true") || t == "1")
+            return true;
+        if (detail::EqualsNoCase(t, "false") || t == "0")
+            return false;
+        return std::nullopt;
+    } else if constexpr (std::is_arithmetic_v<M>) {
+        return detail::ParseNumber<M>(text);
+    } else if constexpr (std::is_same_v<M, std::string>) {
+        return std::string(text);
+    } else if constexpr (std::is_enum_v<M>) {
+        if constexpr (DescribedEnum<M>) {
+            if (auto named = EnumParse<M>(detail::Trim(text)))
+                return named;
+        }
+        if (auto number = detail::ParseNumber<std::underlying_type_t<M>>(text))
+            return static_cast<M>(*number);
+        return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+}
+
+// ---- the type registry ----
+// Types put themselves here with TAVREL_REGISTER_TYPE so that a scan can list every type that carries
+// an annotation (the UI panel registry does). Filled during static initialisation; read afterwards.
+struct TypeEntry {
+    std::string_view fullName;
+    const std::type_info* type;
+    // The annotation of exactly this type on the registered type, or null.
+    const void* (*findAttribute)(const std::type_info& attribute);
+};
+
+class TypeRegistry {
+  public:
+    static bool Add(const TypeEntry& entry) {
+        auto& all = Entries();
+        for (const TypeEntry& e : all) {
+            if (*e.type == *entry.type)
+                return false;
+        }
+        auto at = std::lower_bound(all.begin(), all.end(), entry, [](const TypeEntry& a, const TypeEntry& b) {
+            return a.fullName < b.fullName;
+        });
+        all.insert(at, entry);
+        return true;
+    }
+    // Every registered type, ordered by full name.
+    static const std::vector<TypeEntry>& All() { return Entries(); }
+
+  private:
+    static std::vector<TypeEntry>& Entries() {
+        static std::vector<TypeEntry> entries;
+        return entries;
+    }
+};
+
+// Specialised by TAVREL_REGISTER_TYPE.
+template <class T>
+struct TypeAttributes;
+
+template <class T>
+constexpr auto TypeAttributeTuple() {
+    if constexpr (requires { TypeAttributes<T>::Attributes(); }) {
+        return TypeAttributes<T>::Attributes();
+    } else {
+        return std::tuple<>();
+    }
+}
+
+// The annotation A (or one derived from it) of type T, or nothing.
+template <class A, class T>
+std::optional<A> GetTypeAttribute() {
+    return FindAttribute<A>(TypeAttributeTuple<T>());
+}
+
+namespace detail {
+template <class T>
+const void* FindTypeAttribute(const std::type_info& attribute) {
+    static const auto attrs = TypeAttributeTuple<T>();
+    const void* found = nullptr;
+    std::apply(
+        [&](const auto&... a) {
+            ((found = (!found && typeid(a) == attribute) ? static_cast<const void*>(&a) : found), ...);
+        },
+        attrs);
+    return found;
+}
+template <class T>
+bool RegisterType(std::string_view fullName) {
+    return TypeRegistry::Add({fullName, &typeid(T), &FindTypeAttribute<T>});
+}
+}  // namespace detail
+
+// Every registered type that carries annotation A (of exactly that type), ordered by full name.
+template <class A>
+std::vector<std::pair<const TypeEntry*, const A*>> TypesWithAttribute() {
+    std::vector<std::pair<const TypeEntry*, const A*>> result;
+    for (const TypeEntry& entry : TypeRegistry::All()) {
+        if (const void* a = entry.findAttribute(typeid(A)))
+            result.emplace_back(&entry, static_cast<const A*>(a));
+    }
+    return result;
+}
+
 }  // namespace engine::reflect
 
-
 // Describes class Type under FullName with its fields in declaration order. Use at global scope.
-#define TAVREL_DESCRIBE(Type, FullNameText, ...)                                                  \
-    template <>                                                                                   \
-    struct engine::reflect::Describe<Type> {                                                      \
-        using Self = Type;                                                                        \
-        static constexpr std::string_view FullName = FullNameText;                                \
-        static constexpr auto Fields() {                                                          \
+// Every field is listed (a field the formats skip carries NonSerialized): an aggregate whose field count
+// differs from the list, or a standard-layout class whose size the listed fields do not fill, does not
+// compile.
+#define TAVREL_DESCRIBE(Type, FullNameText, ...)                                                            \
+    template <>                                                                                             \
+    struct engine::reflect::Describe<Type> {                                                                \
+        using Self = Type;                                                                                  \
+        static constexpr std::string_view FullName = FullNameText;                                          \
+        static constexpr auto Fields() {                                                                    \
             return std::tuple_cat(std::tuple<>() TAVREL_PP_FOR_EACH(TAVREL_DESCRIBE_FIELD_T, __VA_ARGS__)); \
-        }                                                                                         \
-    };
-#define TAVREL_DESCRIBE_FIELD_T(member) , std::make_tuple(::engine::reflect::MakeField(#member, &Self::member))
+        }                                                                                                   \
+    };                                                                                                      \
+    static_assert(::engine::reflect::detail::DescriptionCoversType<Type>(),                                 \
+                  "TAVREL_DESCRIBE(" #Type                                                                  \
+                  ") does not list every field of the type (C arrays count per element)");
+#define TAVREL_DESCRIBE_FIELD_T(member)                                                         \
+    , std::make_tuple(::engine::reflect::MakeField(TAVREL_PP_STR(TAVREL_PP_ENTRY_NAME(member)), \
+                                                   &Self::TAVREL_PP_ENTRY_NAME(member),         \
+                                                   TAVREL_PP_ENTRY_ATTRS(member)))
+#define TAVREL_PP_STR(x) TAVREL_PP_STR_I(x)
+#define TAVREL_PP_STR_I(x) #x
 
-#define TAVREL_ENUM_MEMBER(member) ::engine::reflect::EnumMember<Self>{#member, Self::member},
+#define TAVREL_ENUM_MEMBER(member)                                                   \
+    ::engine::reflect::EnumMember<Self>{TAVREL_PP_STR(TAVREL_PP_ENTRY_NAME(member)), \
+                                        Self::TAVREL_PP_ENTRY_NAME(member)},
+#define TAVREL_ENUM_ATTRS(member) , TAVREL_PP_ENTRY_ATTRS(member)
 
 // Describes enumeration E under FullName with its members. Use at global scope.
-#define TAVREL_ENUM(E, FullNameText, ...)                                                         \
-    template <>                                                                                   \
-    struct engine::reflect::DescribeEnum<E> {                                                     \
-        using Self = E;                                                                           \
-        static constexpr std::string_view FullName = FullNameText;                                \
-        static constexpr auto Members() {                                                         \
-            return std::array{TAVREL_PP_FOR_EACH(TAVREL_ENUM_MEMBER, __VA_ARGS__)};               \
-        }                                                                                         \
+#define TAVREL_ENUM(E, FullNameText, ...)                                                      \
+    template <>                                                                                \
+    struct engine::reflect::DescribeEnum<E> {                                                  \
+        using Self = E;                                                                        \
+        static constexpr std::string_view FullName = FullNameText;                             \
+        static constexpr auto Members() {                                                      \
+            return std::array{TAVREL_PP_FOR_EACH(TAVREL_ENUM_MEMBER, __VA_ARGS__)};            \
+        }                                                                                      \
+        static constexpr auto MemberAttributes() {                                             \
+            return TAVREL_PP_TUPLE_TAIL(0 TAVREL_PP_FOR_EACH(TAVREL_ENUM_ATTRS, __VA_ARGS__)); \
+        }                                                                                      \
+    };
+#define TAVREL_PP_TUPLE_TAIL(...) TAVREL_PP_TUPLE_TAIL_I(__VA_ARGS__)
+#define TAVREL_PP_TUPLE_TAIL_I(first, ...) std::make_tuple(__VA_ARGS__)
+
+// Describes static members of Type (constants such as the keys of a string-constant enumeration), in
+// declaration order, each as `name` or `(name, annotations...)`. Use at global scope.
+#define TAVREL_CONSTANTS(Type, ...)                                                                   \
+    template <>                                                                                       \
+    struct engine::reflect::DescribeConstants<Type> {                                                 \
+        using Self = Type;                                                                            \
+        static constexpr auto Constants() {                                                           \
+            return std::tuple_cat(std::tuple<>() TAVREL_PP_FOR_EACH(TAVREL_CONSTANT_T, __VA_ARGS__)); \
+        }                                                                                             \
+    };
+#define TAVREL_CONSTANT_T(member)                                                                        \
+    , std::make_tuple(::engine::reflect::MakeConstant<Self>(TAVREL_PP_STR(TAVREL_PP_ENTRY_NAME(member)), \
+                                                            &Self::TAVREL_PP_ENTRY_NAME(member),         \
+                                                            TAVREL_PP_ENTRY_ATTRS(member)))
+
+// Puts Type into the type registry under FullName with the given annotations. Use at global scope in
+// a file that the program links (a registration in an otherwise unreferenced object of a static
+// library is dropped by the linker).
+#define TAVREL_REGISTER_TYPE(Type, FullNameText, ...)                                                      \
+    template <>                                                                                            \
+    struct engine::reflect::TypeAttributes<Type> {                                                         \
+        static constexpr auto Attributes() { return std::make_tuple(__VA_ARGS__); }                        \
+        static inline const bool registered = ::engine::reflect::detail::RegisterType<Type>(FullNameText); \
     };

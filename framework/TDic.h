@@ -1,0 +1,164 @@
+// TDic<K, V>: a dictionary that the engine can store. It keeps, beside the live hash map, a key list and
+// a value list in the order of Add; the engine stores only the two lists and, after loading them,
+// rebuilds the map (OnAfterDeserialize). Lookups always read the map.
+//
+// Changes through Add, Remove(key), Clear and Set on a key already present are mirrored into the lists.
+// Set with a new key, the copying constructor and CopyFrom change only the map (the framework fills its
+// dictionaries through Add and TDicUtils::Set). Main thread only.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/SerializationCallbacks.h"
+
+// Base of the engine-storable dictionaries; holds no data.
+class SerializableDic {
+  public:
+    template <class K, class V>
+    using Dictionary = std::unordered_map<K, V>;
+    virtual ~SerializableDic() = default;
+};
+
+template <class TKey, class TValue>
+class TDic : public SerializableDic, public engine::SerializationCallbacks {
+  public:
+    using Map = SerializableDic::Dictionary<TKey, TValue>;
+    using Pair = std::pair<const TKey, TValue>;
+
+    TDic() = default;
+    explicit TDic(const Map& dict) : mDic(dict) {}
+
+    // Replaces the map's content by `dic`'s pairs; the lists stay as they are.
+    void CopyFrom(const Map& dic) {
+        mDic.clear();
+        for (const auto& [k, v] : dic)
+            mDic[k] = v;
+    }
+
+    // ---- read members: answered by the map ----
+    virtual std::vector<TKey> Keys() const {
+        std::vector<TKey> keys;
+        for (const auto& kv : mDic)
+            keys.push_back(kv.first);
+        return keys;
+    }
+    virtual std::vector<TValue> Values() const {
+        std::vector<TValue> values;
+        for (const auto& kv : mDic)
+            values.push_back(kv.second);
+        return values;
+    }
+    virtual int Count() const { return static_cast<int>(mDic.size()); }
+    virtual bool IsReadOnly() const { return false; }
+    // Throws std::out_of_range for a missing key.
+    virtual const TValue& operator[](const TKey& key) const { return mDic.at(key); }
+    virtual bool ContainsKey(const TKey& key) const { return mDic.count(key) != 0; }
+    virtual bool TryGetValue(const TKey& key, TValue& value) const {
+        auto it = mDic.find(key);
+        if (it == mDic.end())
+            return false;
+        value = it->second;
+        return true;
+    }
+    virtual bool Contains(const std::pair<TKey, TValue>& pair) const {
+        auto it = mDic.find(pair.first);
+        return it != mDic.end() && it->second == pair.second;
+    }
+    typename Map::const_iterator begin() const { return mDic.begin(); }
+    typename Map::const_iterator end() const { return mDic.end(); }
+
+    // ---- changes ----
+    // The indexer write: mirrors the value into the lists when the key is listed, then sets it.
+    virtual void Set(const TKey& key, const TValue& value) {
+        _Modify(key, value);
+        mDic[key] = value;
+    }
+    // Throws std::invalid_argument, and changes nothing, when the key is present.
+    virtual void Add(const TKey& key, const TValue& value) {
+        if (!mDic.emplace(key, value).second)
+            throw std::invalid_argument("An item with the same key has already been added.");
+        _Add(key, value);
+    }
+    virtual void Add(const std::pair<TKey, TValue>& pair) { Add(pair.first, pair.second); }
+    virtual bool Remove(const TKey& key) {
+        _Remove(key);
+        return mDic.erase(key) != 0;
+    }
+    virtual void Remove(const std::vector<TKey>& keys) {
+        for (const TKey& key : keys)
+            Remove(key);
+    }
+    // Drops the key from the lists in any case; from the map only when the value matches too.
+    virtual bool Remove(const std::pair<TKey, TValue>& pair) {
+        _Remove(pair.first);
+        auto it = mDic.find(pair.first);
+        if (it == mDic.end() || !(it->second == pair.second))
+            return false;
+        mDic.erase(it);
+        return true;
+    }
+    virtual void Clear() {
+        _Clear();
+        mDic.clear();
+    }
+    // Copies the map's pairs into `pairs` from `arrayIndex`; throws std::out_of_range when they do not fit.
+    virtual void CopyTo(std::vector<std::pair<TKey, TValue>>& pairs, std::size_t arrayIndex) const {
+        _CopyTo(pairs, arrayIndex);
+        if (arrayIndex > pairs.size() || pairs.size() - arrayIndex < mDic.size()) {
+            throw std::out_of_range("Destination array is not long enough.");
+        }
+        for (const auto& kv : mDic)
+            pairs[arrayIndex++] = {kv.first, kv.second};
+    }
+
+    // ---- engine storage ----
+    void OnBeforeSerialize() override {}
+    // Rebuilds the map from the lists; lists of different lengths leave it as it was. A key listed twice
+    // ends with its later value.
+    void OnAfterDeserialize() override {
+        if (mKeys.size() != mValues.size())
+            return;
+        mDic.clear();
+        for (std::size_t i = 0; i < mKeys.size(); ++i)
+            mDic[mKeys[i]] = mValues[i];
+    }
+
+    // What the engine stores: keys in the order of Add, mValues[i] the value of mKeys[i].
+    std::vector<TKey> mKeys;
+    std::vector<TValue> mValues;
+
+  protected:
+    virtual void _Modify(const TKey& key, const TValue& value) {
+        if (std::size_t i = IndexOf(key); i < mKeys.size())
+            mValues[i] = value;
+    }
+    virtual void _Add(const TKey& key, const TValue& value) {
+        mKeys.push_back(key);
+        mValues.push_back(value);
+    }
+    virtual void _Remove(const TKey& key) {
+        if (std::size_t i = IndexOf(key); i < mKeys.size()) {
+            mKeys.erase(mKeys.begin() + static_cast<std::ptrdiff_t>(i));
+            mValues.erase(mValues.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    virtual void _CopyTo(std::vector<std::pair<TKey, TValue>>&, std::size_t) const {}
+    virtual void _Clear() {
+        mKeys.clear();
+        mValues.clear();
+    }
+
+  private:
+    std::size_t IndexOf(const TKey& key) const {
+        std::size_t i = 0;
+        while (i < mKeys.size() && !(mKeys[i] == key))
+            ++i;
+        return i;
+    }
+
+    Map mDic;
+};
