@@ -30,8 +30,10 @@ struct Spinner : engine::Behaviour {
 void BM_NextFrameWaits(benchmark::State& state) {
     engine::Engine::Reset();
     long resumed = 0;
-    for (int i = 0; i < state.range(0); ++i) EveryFrame(&resumed);
-    for (auto _ : state) engine::Engine::Step();
+    for (int i = 0; i < state.range(0); ++i)
+        EveryFrame(&resumed);
+    for (auto _ : state)
+        engine::Engine::Step();
     state.SetItemsProcessed(resumed);
     engine::Engine::Reset();
 }
@@ -41,8 +43,10 @@ void BM_DelayTimers(benchmark::State& state) {
     engine::Engine::Reset();
     long resumed = 0;
     // Due times spread over 1 to 10 frames, so every step pops a tenth to all of them.
-    for (int i = 0; i < state.range(0); ++i) Timer((1 + i % 10) / 60.0, &resumed);
-    for (auto _ : state) engine::Engine::Step();
+    for (int i = 0; i < state.range(0); ++i)
+        Timer((1 + i % 10) / 60.0, &resumed);
+    for (auto _ : state)
+        engine::Engine::Step();
     state.SetItemsProcessed(resumed);
     engine::Engine::Reset();
 }
@@ -54,7 +58,8 @@ void BM_ComponentUpdates(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i) {
         engine::GameObject::Create("s")->AddComponent<Spinner>()->updates = &updates;
     }
-    for (auto _ : state) engine::Engine::Step();
+    for (auto _ : state)
+        engine::Engine::Step();
     state.SetItemsProcessed(updates);
     engine::Engine::Reset();
 }
