@@ -1,0 +1,44 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/ObjectStore.h"
+
+namespace engine {
+
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
+
+void Component::setName(std::string name) {
+    if (gameObject_)
+        gameObject_->setName(name);
+    Object::setName(std::move(name));
+}
+
+Behaviour::Behaviour() = default;
+
+Behaviour::Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
+
+Behaviour::~Behaviour() = default;
+
+void Behaviour::setEnabled(bool on) {
+    if (enabled_ == on)
+        return;
+    enabled_ = on;
+    if (gameObject() && IsAlive())
+        ObjectStore::Refresh(this);
+}
+
+bool Behaviour::isActiveAndEnabled() const {
+    return IsAlive() && enabled_ && gameObject() && gameObject()->activeInHierarchy();
+}
+
+Routine Behaviour::StartCoroutine(std::unique_ptr<IEnumerator> routine) {
+    return StartRoutine(std::move(routine), routineSource_.Token());
+}
+
+void Behaviour::StopAllCoroutines() {
+    routineSource_.Cancel();
+    routineSource_ = CancellationTokenSource();
+}
+
+}  // namespace engine

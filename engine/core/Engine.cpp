@@ -1,0 +1,43 @@
+#include "engine/core/Engine.h"
+
+#include "engine/async/Scheduler.h"
+#include "engine/core/ObjectStore.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+void Engine::Step(double realDelta) {
+    Time::AdvanceFrame(realDelta);
+    Scheduler::Tick();
+    ObjectStore::RunStarts();
+    ObjectStore::RunUpdates();
+    ObjectStore::EndOfFrame();
+}
+
+void Engine::RunFrames(int frames, double realDelta) {
+    for (int i = 0; i < frames; ++i)
+        Step(realDelta);
+}
+
+bool Engine::RunUntil(const std::function<bool()>& done, int maxFrames, double realDelta) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done())
+            return true;
+        Step(realDelta);
+    }
+    return done();
+}
+
+void Engine::Quit() {
+    ObjectStore::Quit();
+}
+
+void Engine::Reset() {
+    ObjectStore::Reset();
+    Scheduler::Reset();
+    ObjectStore::EndOfFrame();
+    SceneManager::Reset();
+    Time::Reset();
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+// The object store's private side: ownership of every object, the lifecycle bookkeeping and the
+// phases of the frame step. Only the engine's own object, scene and frame code include this.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+class ObjectStore {
+  public:
+    static GameObject* NewObject(std::string name, Transform* parent);
+    static void Attach(GameObject* go, std::unique_ptr<Component> component);
+    static void Kill(GameObject* go);
+    static void Kill(Component* component);
+    static void QueueDestroy(Object* object);
+    // Brings the hooks of every Behaviour in the subtree in line with its state.
+    static void RefreshTree(GameObject* go);
+    static void Refresh(Behaviour* b);
+    static GameObject* Clone(const GameObject* original, Transform* parent);
+
+    static void RunStarts();
+    static void RunUpdates();
+    static void EndOfFrame();
+    static void Quit();
+    static void Reset();
+
+    static const std::vector<GameObject*>& Live();
+    static std::vector<GameObject*> Roots(int sceneHandle);
+};
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+// The configuration-asset singleton base (ActorConfig, WeaponConfig, BuildConfig ...). Instance loads
+// the asset named after the type on first use and keeps it for the run; without one it warns
+// "No instance of " + FileName + " found, using default values" once and serves a default T (T's
+// defaults) from then on. HandleEnable runs once on whichever instance is taken. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/TypeName.h"
+
+template <class T>
+class ScriptableSingleton {
+  public:
+    virtual ~ScriptableSingleton() = default;
+
+    // The short type name of T, without namespace.
+    static std::string FileName() { return engine::ShortTypeName<T>(); }
+    static std::string ResourcePath() { return FileName(); }
+
+    static T* Instance() {
+        if (!cachedInstance) {
+            cachedInstance = LoadAsset(ResourcePath());
+            if (cachedInstance)
+                cachedInstance->HandleEnable();
+        }
+        if (!cachedInstance) {
+            engine::Log::Warning("No instance of " + FileName() + " found, using default values");
+            cachedInstance = std::make_unique<T>();
+            cachedInstance->HandleEnable();
+        }
+        return cachedInstance.get();
+    }
+
+    virtual void HandleEnable() {}
+
+  protected:
+    static inline std::unique_ptr<T> cachedInstance;
+
+  private:
+    // not yet complete: configuration assets are data files under assets/config, read by the
+    // configuration loader of a later piece of work (by ResourcePath, into a T); until it exists no
+    // asset is found and the defaults serve.
+    static std::unique_ptr<T> LoadAsset(const std::string& path) {
+        (void)path;
+        return nullptr;
+    }
+};

@@ -1,0 +1,241 @@
+#include "engine/core/GameObject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* hookLog = nullptr;
+
+struct ObjectTest : ::testing::Test {
+    void SetUp() override {
+        Engine::Reset();
+        hookLog = &log;
+    }
+    void TearDown() override {
+        Engine::Reset();
+        hookLog = nullptr;
+    }
+    std::vector<std::string> log;
+};
+
+struct Hooks : Behaviour {
+    std::string tag = "h";
+    void Awake() override { hookLog->push_back(tag + ".Awake"); }
+    void OnEnable() override { hookLog->push_back(tag + ".OnEnable"); }
+    void Start() override { hookLog->push_back(tag + ".Start"); }
+    void Update() override { hookLog->push_back(tag + ".Update"); }
+    void OnDisable() override { hookLog->push_back(tag + ".OnDisable"); }
+    void OnDestroy() override { hookLog->push_back(tag + ".OnDestroy"); }
+    void OnApplicationQuit() override { hookLog->push_back(tag + ".Quit"); }
+};
+
+struct Marker : Behaviour {
+    int value = 0;
+};
+
+using Log_ = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(ObjectTest, LifecycleHooksRunInOrder) {
+    GameObject* go = GameObject::Create("a");
+    go->AddComponent<Hooks>();
+    EXPECT_EQ(log, (Log_{"h.Awake", "h.OnEnable"}));
+    Engine::Step();
+    EXPECT_EQ(log, (Log_{"h.Awake", "h.OnEnable", "h.Start", "h.Update"}));
+    log.clear();
+    go->SetActive(false);
+    Engine::Step();
+    go->SetActive(true);
+    Engine::Quit();
+    Destroy(go);
+    EXPECT_EQ(log, (Log_{"h.OnDisable", "h.OnEnable", "h.Quit"}));  // Destroy waits for the step's end
+    log.clear();
+    Engine::Step();
+    EXPECT_EQ(log, (Log_{"h.Update", "h.OnDisable", "h.OnDestroy"}));
+
+    // On an inactive object nothing runs until it is activated; Start only after OnEnable.
+    log.clear();
+    GameObject* parent = GameObject::Create("p");
+    parent->SetActive(false);
+    GameObject::Create("c", parent->transform())->AddComponent<Hooks>()->tag = "c";
+    Engine::Step();
+    EXPECT_TRUE(log.empty());
+    parent->SetActive(true);
+    Engine::Step();
+    EXPECT_EQ(log, (Log_{"c.Awake", "c.OnEnable", "c.Start", "c.Update"}));
+}
+
+TEST_F(ObjectTest, UpdatesRunInCreationOrderAndStartBeforeTheFirstUpdate) {
+    GameObject* second = GameObject::Create("2");
+    GameObject* first = GameObject::Create("1");
+    first->AddComponent<Hooks>()->tag = "x";
+    second->AddComponent<Hooks>()->tag = "y";
+    Engine::Step();
+    // Creation order of the components, not of their objects.
+    EXPECT_EQ(log, (Log_{"h.Awake", "h.OnEnable", "h.Awake", "h.OnEnable", "x.Start", "y.Start", "x.Update",
+                         "y.Update"}));
+}
+
+TEST_F(ObjectTest, DestroyedObjectsCountAsNone) {
+    GameObject* go = GameObject::Create("gone");
+    GameObject* child = GameObject::Create("child", go->transform());
+    Marker* m = child->AddComponent<Marker>();
+    Ref<GameObject> ref = go;
+    Ref<Marker> mref = m;
+    Destroy(go);
+    EXPECT_TRUE(ref);  // until the end of the step
+    Engine::Step();
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(mref);
+    EXPECT_TRUE(mref == nullptr);
+    EXPECT_EQ(GameObject::Find("child"), nullptr);
+    EXPECT_EQ(FindObjectOfType<Marker>(true), nullptr);
+
+    // DestroyImmediate of a component: gone at once, the object stays.
+    GameObject* keep = GameObject::Create("keep");
+    Ref<Marker> m2 = keep->AddComponent<Marker>();
+    DestroyImmediate(m2.get());
+    EXPECT_FALSE(m2);
+    EXPECT_EQ(keep->GetComponent<Marker>(), nullptr);
+    EXPECT_NE(GameObject::Find("keep"), nullptr);
+    // A Transform cannot be destroyed apart from its object.
+    LogCapture log;
+    DestroyImmediate(keep->transform());
+    EXPECT_TRUE(log.Contains("[Error]Destroy"));
+    EXPECT_NE(keep->transform(), nullptr);
+}
+
+TEST_F(ObjectTest, FindsChildrenAndComponentsInHierarchyOrder) {
+    GameObject* root = GameObject::Create("Root");
+    GameObject* info = GameObject::Create("Info", root->transform());
+    GameObject* name = GameObject::Create("Name", info->transform());
+    GameObject* off = GameObject::Create("Off", root->transform());
+    off->SetActive(false);
+    root->AddComponent<Marker>()->value = 1;
+    name->AddComponent<Marker>()->value = 3;
+    info->AddComponent<Marker>()->value = 2;
+    off->AddComponent<Marker>()->value = 4;
+    root->AddComponent<Marker>()->value = 5;
+
+    EXPECT_EQ(root->transform()->Find("Info/Name"), name->transform());
+    EXPECT_EQ(root->transform()->Find("Off"), off->transform());
+    EXPECT_EQ(root->transform()->Find("Info/Missing"), nullptr);
+    EXPECT_EQ(GameObject::Find("Root/Info/Name"), name);
+    EXPECT_EQ(GameObject::Find("Off"), nullptr);
+
+    auto values = [](const std::vector<Marker*>& ms) {
+        std::vector<int> v;
+        for (Marker* m : ms)
+            v.push_back(m->value);
+        return v;
+    };
+    EXPECT_EQ(values(root->GetComponentsInChildren<Marker>()), (std::vector<int>{1, 5, 2, 3}));
+    EXPECT_EQ(values(root->GetComponentsInChildren<Marker>(true)), (std::vector<int>{1, 5, 2, 3, 4}));
+    EXPECT_EQ(off->GetComponentInChildren<Marker>(), nullptr);
+    EXPECT_EQ(off->GetComponentInChildren<Marker>(true)->value, 4);
+    EXPECT_EQ(FindObjectOfType<Marker>()->value, 1);
+}
+
+namespace {
+
+void ExpectNear(Vector3 a, Vector3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+}  // namespace
+
+TEST_F(ObjectTest, TransformsComposeThroughParents) {
+    GameObject* parent = GameObject::Create("p");
+    parent->transform()->setPosition({10, 0, 0});
+    parent->transform()->setEulerAngles({0, 90, 0});
+    parent->transform()->setLocalScale({2, 2, 2});
+    GameObject* child = GameObject::Create("c", parent->transform());
+    child->transform()->setLocalPosition({0, 0, 1});
+    ExpectNear(child->transform()->position(), {12, 0, 0});
+    ExpectNear(child->transform()->forward(), {1, 0, 0});
+    ExpectNear(child->transform()->right(), {0, 0, -1});
+
+    child->transform()->setPosition({10, 4, 0});
+    ExpectNear(child->transform()->localPosition(), {0, 2, 0});
+
+    // Re-parenting keeps the world placement unless asked not to.
+    child->transform()->SetParent(nullptr);
+    ExpectNear(child->transform()->position(), {10, 4, 0});
+    ExpectNear(child->transform()->lossyScale(), {2, 2, 2});
+    ExpectNear(child->transform()->eulerAngles(), {0, 90, 0});
+    child->transform()->SetParent(parent->transform(), false);
+    ExpectNear(child->transform()->localPosition(), {10, 4, 0});
+    EXPECT_FALSE(parent->transform()->SetParent(child->transform()));  // no loops
+
+    // Euler angles read back as they were set (each in [0, 360)).
+    const Vector3 angles[] = {{55, 315, 0}, {0, 0, 30}, {10, 20, 30}, {350, 180, 90}};
+    for (Vector3 e : angles)
+        ExpectNear(Quaternion::Euler(e).eulerAngles(), e);
+
+    GameObject* eye = GameObject::Create("eye");
+    eye->transform()->LookAt(Vector3{0, 0, -5});
+    ExpectNear(eye->transform()->forward(), {0, 0, -1});
+    ExpectNear(eye->transform()->eulerAngles(), {0, 180, 0});
+    eye->transform()->setPosition({0, 0, 3});
+    eye->transform()->RotateAround({0, 0, 0}, Vector3::up(), 90);
+    ExpectNear(eye->transform()->position(), {3, 0, 0});
+}
+
+namespace {
+
+struct Payload : Behaviour {
+    int value = 0;
+    int awakes = 0;
+    void Awake() override { ++awakes; }
+};
+
+struct Unique : Behaviour {
+    Unique() = default;
+    Unique(const Unique&) = delete;
+};
+
+}  // namespace
+
+TEST_F(ObjectTest, InstantiateCopiesTheTreeUnderAParent) {
+    GameObject* tmpl = GameObject::Create("Item");
+    tmpl->SetActive(false);  // a template never wakes
+    tmpl->transform()->setLocalPosition({1, 2, 3});
+    tmpl->transform()->setLocalScale({3, 3, 3});
+    Payload* p = tmpl->AddComponent<Payload>();
+    p->value = 7;
+    GameObject::Create("Label", tmpl->transform())->AddComponent<Payload>()->value = 8;
+    tmpl->AddComponent<Unique>();
+
+    GameObject* parent = GameObject::Create("Panel");
+    parent->transform()->setPosition({100, 0, 0});
+    LogCapture log;
+    GameObject* copy = Instantiate(tmpl, parent->transform());
+    EXPECT_EQ(copy->name(), "Item(Clone)");
+    EXPECT_FALSE(copy->activeSelf());
+    ExpectNear(copy->transform()->localPosition(), {1, 2, 3});
+    EXPECT_EQ(copy->GetComponent<Unique>(), nullptr);
+    EXPECT_TRUE(log.Contains("cannot be copied"));
+    copy->SetActive(true);
+    Payload* cp = copy->GetComponent<Payload>();
+    EXPECT_EQ(cp->value, 7);
+    EXPECT_EQ(p->awakes, 0);
+    EXPECT_EQ(cp->awakes, 1);
+    EXPECT_NE(cp, p);
+    EXPECT_EQ(copy->transform()->Find("Label")->gameObject()->GetComponent<Payload>()->value, 8);
+
+    GameObject* placed = CloneUnder(tmpl, parent->transform());
+    ExpectNear(placed->transform()->localPosition(), {0, 0, 0});
+    ExpectNear(placed->transform()->localScale(), {1, 1, 1});
+    ExpectNear(placed->transform()->position(), {100, 0, 0});
+}
