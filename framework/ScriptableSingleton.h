@@ -1,5 +1,7 @@
 // The configuration-asset singleton base (ActorConfig, WeaponConfig, BuildConfig ...). Instance loads
-// the asset named after the type on first use and keeps it for the run; without one it warns
+// the asset named after the type on first use and keeps it for the run: the data file
+// assets/config/<FileName>.json, read through T's type description (ConfigAsset.h), so a T without a
+// description has no asset. Without a usable file it warns
 // "No instance of " + FileName + " found, using default values" once and serves a default T (T's
 // defaults) from then on. HandleEnable runs once on whichever instance is taken. Main thread only.
 #pragma once
@@ -9,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
+#include "framework/ConfigAsset.h"
 
 template <class T>
 class ScriptableSingleton {
@@ -39,11 +42,18 @@ class ScriptableSingleton {
     static inline std::unique_ptr<T> cachedInstance;
 
   private:
-    // not yet complete: configuration assets are data files under assets/config, read by the
-    // configuration loader of a later piece of work (by ResourcePath, into a T); until it exists no
-    // asset is found and the defaults serve.
     static std::unique_ptr<T> LoadAsset(const std::string& path) {
-        (void)path;
-        return nullptr;
+        if constexpr (engine::reflect::Described<T>) {
+            const std::string file = ConfigAssetPath(path);
+            std::optional<std::string> text = engine::ReadTextFile(file);
+            if (!text)
+                return nullptr;
+            auto asset = std::make_unique<T>();
+            if (!ReadConfigAsset(*asset, *text, file))
+                return nullptr;
+            return asset;
+        } else {
+            return nullptr;
+        }
     }
 };

@@ -15,6 +15,8 @@
 namespace engine {
 
 class Object;
+// Ends an asset's life (see engine/assets/Asset.h): every Ref to it tests false from then on.
+void EndAssetLife(Object* asset);
 
 namespace detail {
 struct Life {
@@ -43,6 +45,7 @@ class Object {
     template <class>
     friend class Ref;
     friend class ObjectStore;
+    friend void EndAssetLife(Object* asset);
     std::shared_ptr<detail::Life> life_;
     std::uint64_t id_;
     std::string name_;

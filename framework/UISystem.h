@@ -1,0 +1,100 @@
+// The panel system: the component system over the UI store's panel pools, with the stack of open
+// panels (last in, first out; layering by each panel's sorting) and the loaded list since the last
+// Clear. Callers name a panel by its type; the type maps to a UI key (UIConst) and the key names its
+// pool. Push closes every open panel sorted above the new one, pauses the one below and enters the
+// new one; Pop exits the top and resumes the next. The loading panel lives in the scene and is
+// installed into its pool by Run. Main thread only.
+#pragma once
+
+#include <typeindex>
+#include <vector>
+
+#include "framework/AssetSystem.h"
+#include "framework/UIConst.h"
+#include "framework/UIPanel.h"
+
+class UIStoreSO : public ComponentStoreSO<UIPool, UIPanel> {
+  public:
+    std::string_view ConstType() const override { return "UIConst"; }
+};
+
+class UISystem : public ComponentSystem<UIStoreSO, UIPool, UIPanel> {
+  public:
+    // The loading panel placed in the scene.
+    engine::Ref<UILoading> _Loding;
+
+    UILoading* Loading() const { return _Loding.get(); }
+    void Run() override;
+
+    template <class T>
+    engine::Task<T*> Get();
+    template <class T>
+    engine::Task<T*> Push();
+    engine::Task<UIPanel*> Push(UIPool* pool, std::type_index type);
+    // Closes the top panel when it is a T (it may be the last).
+    template <class T>
+    T* Pop();
+    // Closes the top panel unless it is the only one; the new top, or null.
+    UIPanel* Pop();
+    UIPanel* PopPanel() const { return _Stacks.empty() ? nullptr : _Stacks.back().get(); }
+    // Empties the stack and the loaded list; no lifecycle operation runs.
+    void Clear();
+    template <class T>
+    bool SetUI(T* panel);
+
+    const std::vector<engine::Ref<UIPanel>>& Stack() const { return _Stacks; }
+
+  private:
+    engine::Task<UIPanel*> GetFrom(UIPool* pool);
+    UIPanel* Pop(const std::type_index* type, std::size_t min);
+
+    std::vector<engine::Ref<UIPanel>> _All;
+    std::vector<engine::Ref<UIPanel>> _Stacks;
+};
+
+template <class T>
+engine::Task<T*> UISystem::Get() {
+    for (const auto& panel : _All) {
+        if (panel && std::type_index(typeid(*panel.get())) == std::type_index(typeid(T)))
+            co_return static_cast<T*>(panel.get());
+    }
+    const UIFlagAttribute* attribute = UIFlagAttribute::Get<T>();
+    if (!attribute || attribute->Key.empty() || !Store())
+        co_return nullptr;
+    UIPanel* panel = co_await GetFrom(Store()->GetAsset(attribute->Key));
+    co_return dynamic_cast<T*>(panel);
+}
+
+template <class T>
+engine::Task<T*> UISystem::Push() {
+    const UIFlagAttribute* attribute = UIFlagAttribute::Get<T>();
+    if (!attribute || attribute->Key.empty() || !Store())
+        co_return nullptr;
+    UIPanel* panel = co_await Push(Store()->GetAsset(attribute->Key), attribute->Type());
+    co_return dynamic_cast<T*>(panel);
+}
+
+template <class T>
+T* UISystem::Pop() {
+    const UIFlagAttribute* attribute = UIFlagAttribute::Get<T>();
+    if (!attribute || attribute->Key.empty())
+        return nullptr;
+    const std::type_index type = attribute->Type();
+    return dynamic_cast<T*>(Pop(&type, 0));
+}
+
+template <class T>
+bool UISystem::SetUI(T* panel) {
+    const UIFlagAttribute* attribute = UIFlagAttribute::Get<T>();
+    if (!attribute || attribute->Key.empty() || !Store())
+        return false;
+    UIPool* pool = Store()->GetAsset(attribute->Key);
+    if (!pool)
+        return false;
+    if (panel)
+        panel->Exit();
+    pool->SetPanel(panel);
+    if (panel)
+        panel->Exit();
+    return true;
+}
