@@ -49,7 +49,8 @@ class AssetSystem : public TSystem {
         std::optional<std::vector<A*>> list = Screen(group);
         if (!list || list->empty())
             co_return;
-        std::stable_sort(list->begin(), list->end(), [](const A* x, const A* y) { return x->Sort() < y->Sort(); });
+        std::stable_sort(list->begin(), list->end(),
+                         [](const A* x, const A* y) { return x->Sort() < y->Sort(); });
         std::vector<engine::Task<void>> loads;
         for (A* address : *list) {
             if (std::find(mLoads.begin(), mLoads.end(), address) != mLoads.end())
@@ -97,7 +98,8 @@ class AssetSystem : public TSystem {
                 mLoads.erase(mLoads.begin() + static_cast<std::ptrdiff_t>(n));
             }
         }
-        std::stable_sort(copy.begin(), copy.end(), [](const A* x, const A* y) { return x->Sort() < y->Sort(); });
+        std::stable_sort(copy.begin(), copy.end(),
+                         [](const A* x, const A* y) { return x->Sort() < y->Sort(); });
         return copy;
     }
 
@@ -120,7 +122,8 @@ class AssetSystem : public TSystem {
     virtual engine::Task<void> AutoWay(A* address) { co_await address->Load(); }
 
     A* FindLoaded(const std::string& key) const {
-        auto it = std::find_if(mLoads.begin(), mLoads.end(), [&](const A* a) { return a && a->Key() == key; });
+        auto it =
+            std::find_if(mLoads.begin(), mLoads.end(), [&](const A* a) { return a && a->Key() == key; });
         return it == mLoads.end() ? nullptr : *it;
     }
 

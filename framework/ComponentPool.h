@@ -64,14 +64,17 @@ class ComponentReference : public engine::AssetReference {
     explicit ComponentReference(std::string assetGuid) : engine::AssetReference(std::move(assetGuid)) {}
 
     // The TComponent of a new instance (null when it has none), under the parent.
-    engine::Task<TComponent*> InstantiateComponent(engine::Transform* parent, bool instantiateInWorldSpace) const {
-        engine::GameObject* go = co_await InstantiateAsync(parent, instantiateInWorldSpace).template As<engine::GameObject>();
+    engine::Task<TComponent*> InstantiateComponent(engine::Transform* parent,
+                                                   bool instantiateInWorldSpace) const {
+        engine::GameObject* go =
+            co_await InstantiateAsync(parent, instantiateInWorldSpace).template As<engine::GameObject>();
         co_return go ? go->GetComponent<TComponent>() : nullptr;
     }
     // The same at a world position and rotation.
     engine::Task<TComponent*> InstantiateComponent(engine::Vector3 position, engine::Quaternion rotation,
                                                    engine::Transform* parent) const {
-        engine::GameObject* go = co_await InstantiateAsync(position, rotation, parent).template As<engine::GameObject>();
+        engine::GameObject* go =
+            co_await InstantiateAsync(position, rotation, parent).template As<engine::GameObject>();
         co_return go ? go->GetComponent<TComponent>() : nullptr;
     }
     // Object templates only: what an instance carries is known once it is built.

@@ -18,8 +18,9 @@ engine::Task<void> SceneSystem::Auto(std::string group) {
     if (!list || list->empty())
         co_return;
     const std::vector<SceneAddress*>& scenes = *list;
-    auto firstMain = std::find_if(scenes.begin(), scenes.end(),
-                                  [](const SceneAddress* s) { return s->Mode == engine::LoadSceneMode::Single; });
+    auto firstMain = std::find_if(scenes.begin(), scenes.end(), [](const SceneAddress* s) {
+        return s->Mode == engine::LoadSceneMode::Single;
+    });
     if (firstMain != scenes.begin())
         LogUtils::WarningFormat("加载场景：{0}，在资源组：{1}不是主场景！", scenes[0]->Key(), group);
     std::vector<engine::Task<void>> loads;
@@ -67,7 +68,8 @@ std::optional<std::vector<SceneAddress*>> SceneSystem::Screen(const std::string&
 engine::Task<engine::SceneInstance> SceneSystem::Get(std::string key) {
     if (key.empty())
         co_return engine::SceneInstance{};
-    auto it = std::find_if(mScenes.begin(), mScenes.end(), [&](const SceneAddress* s) { return s->Key() == key; });
+    auto it =
+        std::find_if(mScenes.begin(), mScenes.end(), [&](const SceneAddress* s) { return s->Key() == key; });
     SceneAddress* address = it == mScenes.end() ? nullptr : *it;
     if (!address) {
         address = Store ? Store->GetAsset(key) : nullptr;

@@ -6,7 +6,8 @@ const std::vector<std::string>& TAddress::CheckGroup() {
         std::size_t start = 0;
         while (true) {
             const std::size_t comma = _Group.find(',', start);
-            names.push_back(_Group.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            names.push_back(
+                _Group.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
             if (comma == std::string::npos)
                 break;
             start = comma + 1;

@@ -50,14 +50,14 @@ std::map<std::uint64_t, std::string>& Instances() {
 
 const char* TypeName(AssetType type) {
     switch (type) {
-    case AssetType::Text:
-        return "text";
-    case AssetType::Audio:
-        return "audio clip";
-    case AssetType::Template:
-        return "object template";
-    case AssetType::Any:
-        break;
+        case AssetType::Text:
+            return "text";
+        case AssetType::Audio:
+            return "audio clip";
+        case AssetType::Template:
+            return "object template";
+        case AssetType::Any:
+            break;
     }
     return "asset";
 }
@@ -102,7 +102,8 @@ Object* Acquire(const std::string& key, AssetType type) {
     auto it = Cache().find(key);
     if (it != Cache().end() && it->second.asset->IsAlive()) {
         Object* o = it->second.asset.get();
-        const bool fits = type == AssetType::Any || (type == AssetType::Text && dynamic_cast<TextAsset*>(o)) ||
+        const bool fits = type == AssetType::Any ||
+                          (type == AssetType::Text && dynamic_cast<TextAsset*>(o)) ||
                           (type == AssetType::Audio && dynamic_cast<AudioClip*>(o)) ||
                           (type == AssetType::Template && dynamic_cast<ObjectTemplate*>(o));
         if (!fits)
@@ -273,12 +274,13 @@ AsyncOperationHandle Addressables::InstantiateAsync(std::string_view key, Transf
     return AsyncOperationHandle(st);
 }
 
-AsyncOperationHandle Addressables::InstantiateAsync(std::string_view key, Vector3 position, Quaternion rotation,
-                                                    Transform* parent) {
+AsyncOperationHandle Addressables::InstantiateAsync(std::string_view key, Vector3 position,
+                                                    Quaternion rotation, Transform* parent) {
     auto st = std::make_shared<detail::LoadState>();
     st->key = std::string(key);
     st->instance = true;
-    st->task = RunInstantiate(st, Ref<Transform>(parent), parent != nullptr, false, {true, position, rotation});
+    st->task =
+        RunInstantiate(st, Ref<Transform>(parent), parent != nullptr, false, {true, position, rotation});
     return AsyncOperationHandle(st);
 }
 
@@ -309,8 +311,8 @@ bool Addressables::ReleaseInstance(GameObject* instance) {
     return true;
 }
 
-SceneOperationHandle Addressables::LoadSceneAsync(std::string_view key, LoadSceneMode mode, bool activateOnLoad,
-                                                  int priority) {
+SceneOperationHandle Addressables::LoadSceneAsync(std::string_view key, LoadSceneMode mode,
+                                                  bool activateOnLoad, int priority) {
     auto st = std::make_shared<detail::SceneLoadState>();
     st->key = std::string(key);
     st->op->setPriority(priority);

@@ -56,7 +56,8 @@ class AudioClip final : public Asset {
 class ObjectTemplate final : public Asset {
   public:
     using Builder = std::function<GameObject*(Transform* parent)>;
-    ObjectTemplate(std::string name, Builder builder) : Asset(std::move(name)), builder_(std::move(builder)) {}
+    ObjectTemplate(std::string name, Builder builder)
+        : Asset(std::move(name)), builder_(std::move(builder)) {}
 
     // A new instance under `parent`. With worldSpace the template's placement is taken as a world
     // placement (as when there is no parent); otherwise it is relative to the parent.

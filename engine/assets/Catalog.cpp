@@ -59,8 +59,8 @@ bool ReadEntry(const nlohmann::json& j, CatalogEntry& e, std::string& error) {
     std::string kind = "template";
     std::string mode = "Single";
     bool hasReference = j.contains("reference");
-    if (!text("group", e.group, false) || !text("reference", e.reference, false) || !text("kind", kind, false) || !text("target", e.target, false) ||
-        !text("mode", mode, false)) {
+    if (!text("group", e.group, false) || !text("reference", e.reference, false) ||
+        !text("kind", kind, false) || !text("target", e.target, false) || !text("mode", mode, false)) {
         error = "a text field is not a string";
         return false;
     }

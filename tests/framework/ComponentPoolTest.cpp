@@ -107,7 +107,7 @@ TEST_F(ComponentPoolTest, UnloadRespectsTheKeptFlagUnlessForced) {
     EXPECT_TRUE(pool.Store().empty());
     EXPECT_TRUE(pool.All().empty());
     Engine::Step();
-    EXPECT_FALSE(one);  // destroyed
+    EXPECT_FALSE(one);                              // destroyed
     EXPECT_EQ(Addressables::LoadCount("Item"), 0);  // and the template let go
 }
 
