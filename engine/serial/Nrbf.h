@@ -73,9 +73,11 @@ template <reflect::Described T>
 std::optional<std::vector<std::uint8_t>> Serialize(const T& root, std::string* error = nullptr,
                                                    std::string_view library = kDefaultLibrary);
 
-// Reads a graph whose root is a T. Null (and a reason) when the bytes are not such a graph.
+// Reads a graph whose root is a T. Null (and a reason) when the bytes are not such a graph;
+// otherType is set when they are a sound stream whose root is a class of another name.
 template <reflect::Described T>
-std::shared_ptr<T> Deserialize(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+std::shared_ptr<T> Deserialize(std::span<const std::uint8_t> bytes, std::string* error = nullptr,
+                               bool* otherType = nullptr);
 
 // ---- implementation ----
 namespace detail {
@@ -826,11 +828,17 @@ std::optional<std::vector<std::uint8_t>> Serialize(const T& root, std::string* e
 }
 
 template <reflect::Described T>
-std::shared_ptr<T> Deserialize(std::span<const std::uint8_t> bytes, std::string* error) {
+std::shared_ptr<T> Deserialize(std::span<const std::uint8_t> bytes, std::string* error, bool* otherType) {
     std::string why;
     auto graph = detail::Parse(bytes, why);
     std::shared_ptr<T> out;
+    if (otherType)
+        *otherType = false;
     if (graph) {
+        const detail::Node& rootNode = graph->nodes[graph->byId.at(graph->rootId)];
+        if (otherType && rootNode.k == detail::Node::K::Class &&
+            graph->metas[rootNode.meta].canon != reflect::Describe<T>::FullName)
+            *otherType = true;
         detail::Ctx c{*graph, {}, {}, 0, 4 * bytes.size() + 4096, {}};
         detail::Val root;
         root.k = detail::Val::K::Ref;
