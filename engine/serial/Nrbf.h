@@ -261,7 +261,10 @@ struct Codec<X, std::enable_if_t<kIsPrim<X>>> {
     static constexpr bool kSystem = true;
     static constexpr Prim PrimOf() { return PrimCode<X>(); }
     static std::string Name(const Writer&) { return std::string(PrimName(PrimOf())); }
-    static std::string Canon() { return std::string(PrimName(PrimOf())); }
+    static const std::string& Canon() {
+        static const std::string name = std::string(PrimName(PrimOf()));
+        return name;
+    }
     static void Write(Writer& w, const X& v) { w.Uint(PrimBits(v), sizeof(X)); }
     static bool Read(Ctx& c, const Val& v, X& out) {
         if (v.k != Val::K::Prim || v.prim != PrimOf())
@@ -278,7 +281,10 @@ struct Codec<std::string> {
     static constexpr bool kSystem = true;
     static constexpr Prim PrimOf() { return Prim::None; }
     static std::string Name(const Writer&) { return "System.String"; }
-    static std::string Canon() { return "System.String"; }
+    static const std::string& Canon() {
+        static const std::string name = "System.String";
+        return name;
+    }
     static void Write(Writer& w, const std::string& v) { WriteStringRecord(w, v); }
     static bool Read(Ctx& c, const Val& v, std::string& out) {
         if (v.k == Val::K::Null) {
@@ -304,7 +310,10 @@ struct Codec<std::optional<X>> {
     static constexpr bool kSystem = C::kSystem;
     static constexpr Prim PrimOf() { return C::PrimOf(); }
     static std::string Name(const Writer& w) { return C::Name(w); }
-    static std::string Canon() { return C::Canon(); }
+    static const std::string& Canon() {
+        static const std::string name = C::Canon();
+        return name;
+    }
     static void Write(Writer& w, const std::optional<X>& v) {
         if (v)
             C::Write(w, *v);
@@ -406,7 +415,10 @@ struct Codec<E, std::enable_if_t<reflect::DescribedEnum<E>>> {
     static constexpr bool kSystem = false;
     static constexpr Prim PrimOf() { return Prim::None; }
     static std::string Name(const Writer&) { return std::string(reflect::DescribeEnum<E>::FullName); }
-    static std::string Canon() { return std::string(reflect::DescribeEnum<E>::FullName); }
+    static const std::string& Canon() {
+        static const std::string name = std::string(reflect::DescribeEnum<E>::FullName);
+        return name;
+    }
     static void Write(Writer& w, const E& v) {
         std::int32_t id = -w.NewId();
         std::string name = Name(w);
@@ -449,7 +461,10 @@ struct Codec<T, std::enable_if_t<std::is_class_v<T>>> {
     static constexpr bool kSystem = false;
     static constexpr Prim PrimOf() { return Prim::None; }
     static std::string Name(const Writer&) { return std::string(reflect::Describe<T>::FullName); }
-    static std::string Canon() { return std::string(reflect::Describe<T>::FullName); }
+    static const std::string& Canon() {
+        static const std::string name = std::string(reflect::Describe<T>::FullName);
+        return name;
+    }
     static void Write(Writer& w, const T& v) { WriteClassRecord(w, v, -w.NewId()); }
     static bool Read(Ctx& c, const Val& v, T& out) {
         const Node* n = c.g.Resolve(v);
@@ -469,7 +484,10 @@ struct Codec<std::shared_ptr<T>> {
     static constexpr bool kSystem = false;
     static constexpr Prim PrimOf() { return Prim::None; }
     static std::string Name(const Writer&) { return std::string(reflect::Describe<T>::FullName); }
-    static std::string Canon() { return std::string(reflect::Describe<T>::FullName); }
+    static const std::string& Canon() {
+        static const std::string name = std::string(reflect::Describe<T>::FullName);
+        return name;
+    }
     static void Write(Writer& w, const std::shared_ptr<T>& v) {
         if (!v)
             return WriteNull(w);
@@ -587,7 +605,10 @@ struct Codec<Array<X>> {
     static constexpr bool kSystem = C::kSystem;
     static constexpr Prim PrimOf() { return C::PrimOf(); }
     static std::string Name(const Writer& w) { return C::Name(w) + "[]"; }
-    static std::string Canon() { return C::Canon() + "[]"; }
+    static const std::string& Canon() {
+        static const std::string name = C::Canon() + "[]";
+        return name;
+    }
     static void Write(Writer& w, const Array<X>& v) {
         std::int32_t id = w.NewId();
         WriteRef(w, id);
@@ -615,7 +636,10 @@ struct Codec<std::vector<X>> {
     static std::string Name(const Writer& w) {
         return "System.Collections.Generic.List`1[[" + Aqn<X>(w) + "]]";
     }
-    static std::string Canon() { return "System.Collections.Generic.List`1[[" + Codec<X>::Canon() + "]]"; }
+    static const std::string& Canon() {
+        static const std::string name = "System.Collections.Generic.List`1[[" + Codec<X>::Canon() + "]]";
+        return name;
+    }
     static void Write(Writer& w, const std::vector<X>& v) {
         std::int32_t id = w.NewId();
         WriteRef(w, id);
@@ -685,16 +709,18 @@ struct Codec<std::map<K, V>> {
     static std::string Name(const Writer& w) {
         return "System.Collections.Generic.Dictionary`2[[" + Aqn<K>(w) + "],[" + Aqn<V>(w) + "]]";
     }
-    static std::string Canon() {
-        return "System.Collections.Generic.Dictionary`2[[" + Codec<K>::Canon() + "],[" + Codec<V>::Canon() +
-               "]]";
+    static const std::string& Canon() {
+        static const std::string name = "System.Collections.Generic.Dictionary`2[[" + Codec<K>::Canon() +
+                                        "],[" + Codec<V>::Canon() + "]]";
+        return name;
     }
     static std::string PairName(const Writer& w) {
         return "System.Collections.Generic.KeyValuePair`2[[" + Aqn<K>(w) + "],[" + Aqn<V>(w) + "]]";
     }
-    static std::string PairCanon() {
-        return "System.Collections.Generic.KeyValuePair`2[[" + Codec<K>::Canon() + "],[" + Codec<V>::Canon() +
-               "]]";
+    static const std::string& PairCanon() {
+        static const std::string name = "System.Collections.Generic.KeyValuePair`2[[" + Codec<K>::Canon() +
+                                        "],[" + Codec<V>::Canon() + "]]";
+        return name;
     }
     static std::string ComparerName(const Writer& w) {
         return std::string(reflect::DescribedEnum<K>
