@@ -1,6 +1,7 @@
 #include "data/GameRecordFileHandler.h"
 
 #include "engine/core/Files.h"
+#include "engine/platform/ImageFile.h"
 #include "engine/core/Paths.h"
 
 #include <fmt/chrono.h>

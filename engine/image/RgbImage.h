@@ -1,5 +1,6 @@
-// Pictures in memory as 8-bit RGB, and their JPEG form: slot screenshots are captured into an
-// RgbImage, written as JPEG and read back. Plain value types; no global state.
+// Pictures in memory as 8-bit RGB and the decoder of picture files: slot screenshots are captured
+// into an RgbImage, written as JPEG (engine/platform/ImageFile.h) and read back here. Plain value
+// types; no global state.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +16,6 @@ struct RgbImage {
     int height = 0;
     std::vector<std::uint8_t> pixels;
 };
-
-// The picture as a baseline JPEG at quality 1 to 100; empty when the picture is empty or malformed.
-std::vector<std::uint8_t> EncodeJpeg(const RgbImage& image, int quality);
 
 // Any picture file that the decoder knows (JPEG, PNG ...), as RGB; nothing when it does not decode.
 std::optional<RgbImage> DecodeImage(std::span<const std::uint8_t> bytes);

@@ -2,6 +2,8 @@
 // y down). Shared by the backend and everything that draws through it.
 #pragma once
 
+#include "engine/image/RgbImage.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -22,13 +24,6 @@ struct Vertex {
     float x = 0, y = 0;
     Color color;
     float u = 0, v = 0;
-};
-
-// An image as packed RGB bytes, rows top to bottom, no padding.
-struct RgbImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;  // width * height * 3
 };
 
 }  // namespace engine
