@@ -1,5 +1,7 @@
 #include "data/AuxLists.h"
 
+#include "engine/async/Post.h"
+
 #include <fmt/format.h>
 
 #include "engine/core/Files.h"
@@ -31,7 +33,7 @@ void Complete(std::function<void()> callBack) {
     if (DatasLoader::PostToNextFrame) {
         DatasLoader::PostToNextFrame(std::move(callBack));
     } else {
-        callBack();
+        engine::PostNextFrame(std::move(callBack));
     }
 }
 

@@ -133,8 +133,7 @@ class DatasLoader {
     static void LoadAllData(std::function<void()> onFinish);
     static void OnLoadFinish();
 
-    // Posts a callback to run on the next frame. Not yet complete: until the frame scheduler binds
-    // it, the callback runs at once.
+    // Posts a callback to a later frame: the frame scheduler's next step unless a test sets another.
     static inline std::function<void(std::function<void()>)> PostToNextFrame;
 
     static inline int count = 3;

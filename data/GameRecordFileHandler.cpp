@@ -1,5 +1,6 @@
 #include "data/GameRecordFileHandler.h"
 
+#include "engine/async/Post.h"
 #include "engine/core/Files.h"
 #include "engine/platform/ImageFile.h"
 #include "engine/core/Paths.h"
@@ -139,7 +140,7 @@ void GameRecordFileHandler::DoLoadFile(
     if (Poster())
         Poster()(std::move(step));
     else
-        step();
+        engine::PostNextFrame(std::move(step));
 }
 
 bool GameRecordFileHandler::CheckFileExist(const std::string& path) const {

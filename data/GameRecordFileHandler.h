@@ -78,8 +78,7 @@ class GameRecordFileHandler {
     void RenameFile(const std::string& oldPath, const std::string& newPath);
 
     // ---- seams ----
-    // Posts a step to the next frame. not yet complete: defaults to running it at once; the lead binds
-    // it to the frame scheduler.
+    // Posts a step to a later frame; the frame scheduler's next step unless a test sets another.
     using FramePoster = std::function<void(std::function<void()>)>;
     static void SetFramePoster(FramePoster poster);
     // Renders cameras into an off-screen target of the rectangle's size and reads it back as RGB.
