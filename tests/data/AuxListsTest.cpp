@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Engine.h"
+
 #include <filesystem>
 
 #include "engine/core/Files.h"
@@ -75,7 +77,9 @@ TEST_F(AuxListsTest, UnreadableListStaysAsItWasAndStillCallsBack) {
     Write("TbPropertyHint.csv", "Id,Name,Hint\n1,武力,\"影响物理攻击\"\n");
     bool called = false;
     TbPropertyHintList::LoadData([&] { called = true; });
-    EXPECT_TRUE(called);  // without a frame scheduler the callback runs at once
+    EXPECT_FALSE(called);  // the callback comes on a later frame
+    engine::Engine::RunFrames(1);
+    EXPECT_TRUE(called);
     ASSERT_NE(TbPropertyHintList::GetData(1), nullptr);
     EXPECT_EQ(TbPropertyHintList::GetData(1)->Hint, "影响物理攻击");
 
@@ -83,6 +87,7 @@ TEST_F(AuxListsTest, UnreadableListStaysAsItWasAndStillCallsBack) {
     engine::LogCapture log;
     called = false;
     TbPropertyHintList::LoadData([&] { called = true; });
+    engine::Engine::RunFrames(1);
     EXPECT_TRUE(called);
     EXPECT_TRUE(log.Contains("Load Data Error. List:Data/Table/TbPropertyHint.csv"));
     EXPECT_NE(TbPropertyHintList::GetData(1), nullptr);

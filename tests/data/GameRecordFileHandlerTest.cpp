@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Engine.h"
+
 #include <deque>
 #include <filesystem>
 #include <random>
@@ -46,6 +48,7 @@ class RecordFiles : public ::testing::Test {
     std::pair<bool, std::shared_ptr<T>> Load(const std::string& path) {
         std::pair<bool, std::shared_ptr<T>> got{false, nullptr};
         handler_->LoadData<T>(path, [&](std::shared_ptr<T> r) { got = {true, std::move(r)}; });
+        engine::Engine::RunFrames(1);
         return got;
     }
     bool Save(const auto& object, const std::string& path) {
@@ -160,6 +163,7 @@ TEST_F(RecordFiles, WithoutAValidKeyReadsAndWritesAreRefused) {
         handler.SaveDataToFile(*Fixture::MakeSummary(1, "b"), Path("s.dat"), [&](bool ok) { saved = ok; });
         std::shared_ptr<Summary> read = std::make_shared<Summary>();
         handler.LoadData<Summary>(Path("s.dat"), [&](std::shared_ptr<Summary> s) { read = s; });
+        engine::Engine::RunFrames(1);
         EXPECT_FALSE(saved) << config;
         EXPECT_FALSE(read) << config;
         EXPECT_EQ(log.Count("refusing to"), 2) << config;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Engine.h"
+
 #include <algorithm>
 #include <set>
 
@@ -26,6 +28,7 @@ class CampaignTables : public ::testing::Test {
         engine::LogCapture log;
         GameGloble::LoadTable();
         DatasLoader::LoadAllData([] { ++finished_; });
+        engine::Engine::RunFrames(1);
         for (const auto& line : log.Lines())
             lines_.push_back(line.text);
     }
