@@ -244,7 +244,11 @@ const bool kQuiet = [] {
 
 BENCHMARK(BM_StepFlood_Game)->Apply(StepArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepFlood_Tcod)->Apply(StepArgs)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StepFlood_Direct)->Apply(DirectStepArgs)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_StepFlood_Direct)
+    ->Apply(DirectStepArgs)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_MoveArea_Game)->Apply(MoveArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoveArea_Direct)->Apply(MoveArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoveArea_Tcod)->Apply(StepArgs)->Unit(benchmark::kMicrosecond);

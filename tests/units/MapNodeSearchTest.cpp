@@ -21,23 +21,25 @@ struct Step {
 
 std::vector<Step> Walk(MovePath<GridCell> path) {
     std::vector<Step> steps;
-    while (auto s = path.PopNode()) steps.push_back({s->Pos, s->Dir});
+    while (auto s = path.PopNode())
+        steps.push_back({s->Pos, s->Dir});
     return steps;
 }
 
 // Units registered for one test and freed at its end.
 class Units {
-public:
+  public:
     GridObject* Put(GridCell cell, ActorGroupType camp) {
         objects_.push_back(std::make_unique<GridObject>());
         G::RefreshMapNodeActorInfo(cell, objects_.back().get(), camp);
         return objects_.back().get();
     }
     ~Units() {
-        for (auto& o : objects_) G::RemoveMapNodeActorInfo(o.get());
+        for (auto& o : objects_)
+            G::RemoveMapNodeActorInfo(o.get());
     }
 
-private:
+  private:
     std::vector<std::unique_ptr<GridObject>> objects_;
 };
 
@@ -108,7 +110,8 @@ TEST(MoveFlood, MorePointsWinAndTiesKeepTheFirstWay) {
         {0, 1}, 4, QB, Our,
         [&](MapNode& n, bool isNew) {
             reports.push_back({n.Pos, isNew});
-            if (n.Pos == GridCell{2, 1}) reportsOf21.push_back(isNew);
+            if (n.Pos == GridCell{2, 1})
+                reportsOf21.push_back(isNew);
         },
         false));
     EXPECT_EQ(reports.front(), (std::pair<GridCell, bool>{{0, 1}, false}));
@@ -149,8 +152,9 @@ TEST(StepFlood, PathsReadBack) {
     ASSERT_TRUE(G::ReadyPathfindingFlag({0, 1}));
     EXPECT_EQ(G::GetNode({2, 0})->TempFlag, 3);
     EXPECT_EQ(G::Pathfinding({2, 0}), (Cells{{2, 0}, {2, 1}, {1, 1}, {0, 1}}));
-    EXPECT_EQ(Walk(G::Pathfinding_GetPath({0, 1}, {2, 0})),
-              (std::vector<Step>{{{1, 1}, ActorDir::Right}, {{2, 1}, ActorDir::Right}, {{2, 0}, ActorDir::Down}}));
+    EXPECT_EQ(
+        Walk(G::Pathfinding_GetPath({0, 1}, {2, 0})),
+        (std::vector<Step>{{{1, 1}, ActorDir::Right}, {{2, 1}, ActorDir::Right}, {{2, 0}, ActorDir::Down}}));
     EXPECT_EQ(Walk(G::Pathfinding_GetPath({0, 1}, {0, 1})).size(), 1u);  // the start alone
     EXPECT_EQ(G::Pathfinding({5, 5}), Cells{});
     EXPECT_FALSE(G::ReadyPathfindingFlag({0, 0}));
@@ -164,9 +168,9 @@ TEST(NearestEnd, MovesAsFarAsOneTurnAllows) {
     gridfix::Build({"........"});
     std::optional<MovePath<GridCell>> path;
     ASSERT_TRUE(G::GetMovePath_ToNearestEnd({0, 0}, {7, 0}, 3, QB, Our, path, false));
-    EXPECT_EQ(Walk(*path), (std::vector<Step>{{{1, 0}, ActorDir::Right},
-                                             {{2, 0}, ActorDir::Right},
-                                             {{3, 0}, ActorDir::Right}}));
+    EXPECT_EQ(
+        Walk(*path),
+        (std::vector<Step>{{{1, 0}, ActorDir::Right}, {{2, 0}, ActorDir::Right}, {{3, 0}, ActorDir::Right}}));
     {
         // An occupied cell is never the goal; the one before it is.
         Units units;
@@ -222,7 +226,8 @@ TEST(NearestEnd, StopsWhereAnEnemyComesInRange) {
     for (const Case& c : cases) {
         Units units;
         GridObject* a = c.withA ? units.Put({2, 1}, ActorGroupType::Enemy) : nullptr;
-        if (c.withB) units.Put({7, 0}, ActorGroupType::Enemy);
+        if (c.withB)
+            units.Put({7, 0}, ActorGroupType::Enemy);
         std::optional<MovePath<GridCell>> path;
         GridObject* target = a;
         ASSERT_TRUE(G::GetMovePath_ToNearestEnd({0, 0}, {9, 0}, c.move, QB, Our, &above, path, target, false))
@@ -249,7 +254,8 @@ TEST(Targets, AttackAreaTargetListAndBorder) {
         "...#",
     });
     const Cells ring{{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
-    EXPECT_EQ(G::GetAttackArea({3, 1}, &ring), (std::optional<Cells>{Cells{{3, 2}, {2, 1}}}));  // off map, hole
+    EXPECT_EQ(G::GetAttackArea({3, 1}, &ring),
+              (std::optional<Cells>{Cells{{3, 2}, {2, 1}}}));  // off map, hole
     EXPECT_FALSE(G::GetAttackArea({3, 1}, nullptr).has_value());
 
     Units units;
