@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 
 #include "framework/GameTypes.h"
@@ -34,7 +35,22 @@ class MapNode {
 
     bool HasActor() const { return IsLiveObject(Actor); }
 
+    // GetMoveCost as the floods ask it, from costs taken once from the terrain row.
+    int FloodMoveCost(ActorArmClass armClass, bool anyWayOnlyNeedOneMove) const {
+        const int arm = static_cast<int>(armClass);
+        if (arm < 0 || arm >= kArmClasses || costByArm_[arm] == kAskRow) {
+            return GetMoveCost(armClass, anyWayOnlyNeedOneMove);
+        }
+        const int value = costByArm_[arm];
+        return anyWayOnlyNeedOneMove && value < -1 ? -1 : value;
+    }
+
   private:
+    static constexpr int kArmClasses = 5;
+    static constexpr int16_t kAskRow = INT16_MIN;  // no row, a cost above 0 or out of range: log as asked
+    void TakeCosts();
+
+    int16_t costByArm_[kArmClasses] = {kAskRow, kAskRow, kAskRow, kAskRow, kAskRow};
     friend class MapNodeManager;
     friend struct MapNodeGrid;
     bool scratchTouched_ = true;  // may differ from the cleared state; a fresh node's TempMove is 0

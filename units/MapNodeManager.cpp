@@ -64,6 +64,31 @@ int MapNode::GetMoveCost(ActorArmClass armClass, bool anyWayOnlyNeedOneMove) con
     return value;
 }
 
+void MapNode::TakeCosts() {
+    for (int arm = 0; arm < kArmClasses; ++arm) {
+        costByArm_[arm] = kAskRow;
+        if (CellData == nullptr)
+            continue;
+        int value = -1;
+        switch (static_cast<ActorArmClass>(arm)) {
+            case ActorArmClass::QB:
+                value = CellData->moveOffset1;
+                break;
+            case ActorArmClass::BB:
+                value = CellData->moveOffset2;
+                break;
+            case ActorArmClass::ZJ:
+            case ActorArmClass::ZC:
+                value = CellData->moveOffset3;
+                break;
+            default:
+                break;
+        }
+        if (value <= 0 && value > kAskRow)
+            costByArm_[arm] = static_cast<int16_t>(value);
+    }
+}
+
 void MapNodeManager::SetCellTable(CellLookup lookup) {
     MapNodeGrid::Get().cellLookup = std::move(lookup);
 }
@@ -124,6 +149,7 @@ MapNode& MapNodeManager::NewNode(int x, int y, uint8_t data) {
     node.CellID = data;
     node.Pos = {x, y};
     node.CellData = g.FindCell(data);
+    node.TakeCosts();
     if (node.CellData != nullptr && node.CellData->HPOffset != 0)
         g.hpChangeNodes.push_back(&node);
     return node;

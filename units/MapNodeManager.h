@@ -47,7 +47,6 @@ class MapNodeManager {
     // array is logged and its missing cells are holes.
     static void Init(int sizeW, int sizeH, std::span<const uint8_t> datas);
     static void Clear();
-    static MapNode& NewNode(int x, int y, uint8_t data);
 
     // ---- state ----
     static const std::vector<MapNode>& NodeList();  // creation order: x outer, y inner
@@ -120,4 +119,8 @@ class MapNodeManager {
     // The cells of a move area on its edge (a neighbour missing or outside the area), in area order.
     // The unit overload, not yet complete, passes GetMoveArea of the unit with igoneActor false.
     static std::vector<GridCell> FindMoveBorderNode(const std::vector<GridCell>& moveArea);
+
+  private:
+    // Only Init creates nodes: NodeList is sized once so that node pointers stay valid.
+    static MapNode& NewNode(int x, int y, uint8_t data);
 };

@@ -90,7 +90,7 @@ bool EnterMove(MapNodeGrid& g, MapNode* node, MapNode* last, ActorArmClass armCl
             continue;
         if (near->HasActor() && GameGlobleIsEnemy(camp, near->ActorCamp))
             continue;
-        const int cost = near->GetMoveCost(armClass, anyWay);
+        const int cost = near->FloodMoveCost(armClass, anyWay);
         g.Touch(near);
         near->MoveCost = cost;
         const int left = node->TempMove + cost;
