@@ -5,6 +5,7 @@
 #include <libtcod/path.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -161,6 +162,34 @@ void BM_StepFlood_Direct(benchmark::State& state) {
     state.counters["visits"] = static_cast<double>(ref->visits);
 }
 
+// The early-stopping flood keeps the depth-first order, so it costs about what the transcription costs;
+// toward the corner explored last it floods nearly everything.
+void BM_StepFloodToEnd_Game(benchmark::State& state) {
+    const BenchGrid& g = Grid(static_cast<int>(state.range(0)), static_cast<Kind>(state.range(1)));
+    BuildGame(g);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MapNodeManager::ReadyPathfindingFlag(Center(g.size), {0, 0}));
+}
+
+void BM_StepFloodToEnd_Direct(benchmark::State& state) {
+    const BenchGrid& g = Grid(static_cast<int>(state.range(0)), static_cast<Kind>(state.range(1)));
+    auto ref = BuildReference(g);
+    struct Arg {
+        gridref::Grid* ref;
+        GridCell start;
+    } arg{ref.get(), Center(g.size)};
+    for (auto _ : state) {
+        RunWithLargeStack(
+            [](void* p) {
+                auto* a = static_cast<Arg*>(p);
+                const GridCell corner{0, 0};
+                a->ref->ReadyPathfindingFlag(a->start, &corner);
+            },
+            &arg);
+    }
+    state.counters["visits"] = static_cast<double>(ref->visits);
+}
+
 void BM_StepFlood_Tcod(benchmark::State& state) {
     const BenchGrid& g = Grid(static_cast<int>(state.range(0)), static_cast<Kind>(state.range(1)));
     TcodContext ctx{&g, false};
@@ -225,6 +254,12 @@ void DirectStepArgs(benchmark::internal::Benchmark* b) {
     b->Args({255, kOpen});
 }
 
+void ToEndArgs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"size", "kind"});
+    for (int size : {32, 64, 128})
+        b->Args({size, kOpen});
+}
+
 void MoveArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"size", "kind", "move"});
     for (int kind : {kOpen, kWalled, kUnits}) {
@@ -242,13 +277,42 @@ const bool kQuiet = [] {
 
 }  // namespace
 
-BENCHMARK(BM_StepFlood_Game)->Apply(StepArgs)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StepFlood_Tcod)->Apply(StepArgs)->Unit(benchmark::kMicrosecond);
+// The machine is shared: report the best of the repetitions beside the median.
+double Fastest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+BENCHMARK(BM_StepFlood_Game)
+    ->Apply(StepArgs)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_StepFlood_Tcod)
+    ->Apply(StepArgs)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_StepFlood_Direct)
     ->Apply(DirectStepArgs)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();
-BENCHMARK(BM_MoveArea_Game)->Apply(MoveArgs)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MoveArea_Direct)->Apply(MoveArgs)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MoveArea_Tcod)->Apply(StepArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepFloodToEnd_Game)
+    ->Apply(ToEndArgs)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_StepFloodToEnd_Direct)
+    ->Apply(ToEndArgs)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_MoveArea_Game)
+    ->Apply(MoveArgs)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_MoveArea_Direct)
+    ->Apply(MoveArgs)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_MoveArea_Tcod)
+    ->Apply(StepArgs)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
