@@ -169,17 +169,19 @@ TEST(MapNodeManager, RemovingAnUnregisteredUnitFreesOnlyItsOwnCellAndWarns) {
     engine::LogCapture log;
     GridObject a{"甲", {1.5f, 0, 0.5f}}, b{"乙", {0, 0, 0}};
     G::RefreshMapNodeActorInfo({1, 0}, &b, ActorGroupType::Enemy);
-    G::RemoveMapNodeActorInfo(&b);
-    G::RemoveMapNodeActorInfo(&a);  // never registered; b no longer stands there either
+    G::RemoveMapNodeActorInfo(&a);  // never registered; b stands under it and stays
     EXPECT_TRUE(log.Contains("RemoveMapNodeActorInfo can't contain actorObj name:甲 Removed:False"));
-
-    // An occupant written without registration (a level load's ClearActors keeps the dictionary).
-    G::RefreshMapNodeActorInfo({1, 0}, &a, ActorGroupType::Our);
-    G::RemoveMapNodeActorInfo(&a);
-    G::RefreshMapNodeActorInfo({1, 0}, &b, ActorGroupType::Our);
+    EXPECT_EQ(G::FindMapNodeActorObj(GridCell{1, 0}), &b);
     G::RemoveMapNodeActorInfo(&b);
-    log.Clear();
-    EXPECT_EQ(G::FindMapNodeActorObj(GridCell{1, 0}), nullptr);
+
+    // An occupant the dictionary does not know (written straight into the node): freed, and said so.
+    MapNode* node = G::GetNode({1, 0});
+    node->Actor = &a;
+    node->ActorCamp = ActorGroupType::Our;
+    G::RemoveMapNodeActorInfo(&a);
+    EXPECT_TRUE(log.Contains("RemoveMapNodeActorInfo can't contain actorObj name:甲 Removed:True"));
+    EXPECT_EQ(node->Actor, nullptr);
+    EXPECT_EQ(node->ActorCamp, ActorGroupType::None);
 }
 
 TEST(MapNodeManager, FindAroundActorsLooksAtFourNeighbours) {
