@@ -4,10 +4,13 @@
 
 #include <cstdint>
 
+#include "engine/reflect/Describe.h"
+
 enum class ActorGroupType { None = 0, Our = 1, Friend = 2, Enemy = 3, OurAndFriend = 4 };
 enum class GameState { Null = 0, Loading = 1, Ready = 2, Playing = 3, Story = 4, End = 5 };
 enum class GameResult { Null = 0, Win = 1, Fail = 2 };
 enum class GameDifficulty { Simple = 0, Normal = 1, Hard = 2 };
+TAVREL_ENUM(GameDifficulty, "Game.GameDifficulty", Simple, Normal, Hard)
 enum class GameItemType {
     None = 0,
     Equipment = 1,

@@ -1,6 +1,9 @@
-// Small value types of the platform: integer cells and offsets, world points and colours. Plain
+// Small value types of the platform beside engine/core/Math.h: integer cells and offsets and colours
+// with float channels (Color32 in engine/platform is the byte colour the renderer draws with). Plain
 // records, compared member by member.
 #pragma once
+
+#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -15,14 +18,6 @@ struct Vector3Int {
     int y = 0;
     int z = 0;
     friend bool operator==(const Vector3Int&, const Vector3Int&) = default;
-};
-
-// A world point: x and z span the ground, y is the height.
-struct Vector3 {
-    float x = 0;
-    float y = 0;
-    float z = 0;
-    friend bool operator==(const Vector3&, const Vector3&) = default;
 };
 
 // Red, green, blue and alpha from 0 to 1.

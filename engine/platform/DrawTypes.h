@@ -9,9 +9,9 @@
 
 namespace engine {
 
-struct Color {
+struct Color32 {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
-    friend bool operator==(const Color&, const Color&) = default;
+    friend bool operator==(const Color32&, const Color32&) = default;
 };
 
 struct RectF {
@@ -22,7 +22,7 @@ struct RectF {
 // coordinates 0..1.
 struct Vertex {
     float x = 0, y = 0;
-    Color color;
+    Color32 color;
     float u = 0, v = 0;
 };
 
