@@ -8,11 +8,11 @@
 //   OnDisable    each time it stops being active and enabled, and when destroyed
 //   OnDestroy    once, when destroyed (only if Awake ran)
 //   OnApplicationQuit  from Engine::Quit
-// A Behaviour's destroyCancellationToken is cancelled when it is destroyed: tasks started through
-// StartTask and routines through StartCoroutine carry it and stop at their next wait, so a coroutine
-// never outlives its component. Components are made only by GameObject::AddComponent and owned by
-// their object. Include GameObject.h to use them (it defines the component searches). Main thread
-// only.
+// A hook that throws is logged and the step goes on. A Behaviour's destroyCancellationToken is cancelled when
+// it is destroyed: tasks started through StartTask and routines through StartCoroutine carry it and stop at
+// their next wait, so a coroutine never outlives its component. Components are made only by
+// GameObject::AddComponent and owned by their object. Include GameObject.h to use them (it defines the
+// component searches). Main thread only.
 #pragma once
 
 #include <functional>

@@ -85,6 +85,23 @@ TEST_F(ObjectTest, UpdatesRunInCreationOrderAndStartBeforeTheFirstUpdate) {
                          "y.Update"}));
 }
 
+namespace {
+
+struct Faulty : Behaviour {
+    void Update() override { throw std::runtime_error("bad row"); }
+};
+
+}  // namespace
+
+TEST_F(ObjectTest, AThrowingHookIsLoggedAndTheFrameGoesOn) {
+    GameObject::Create("f")->AddComponent<Faulty>();
+    GameObject::Create("h")->AddComponent<Hooks>();
+    LogCapture capture;
+    Engine::Step();
+    EXPECT_TRUE(capture.Contains("[Exception]Faulty.Update ex:bad row"));
+    EXPECT_EQ(log.back(), "h.Update");
+}
+
 TEST_F(ObjectTest, DestroyedObjectsCountAsNone) {
     GameObject* go = GameObject::Create("gone");
     GameObject* child = GameObject::Create("child", go->transform());
