@@ -8,10 +8,16 @@ Transform* Component::transform() const {
     return gameObject_ ? gameObject_->transform() : nullptr;
 }
 
+const std::string& Component::name() const {
+    return gameObject_ ? gameObject_->name() : Object::name();
+}
+
 void Component::setName(std::string name) {
-    if (gameObject_)
-        gameObject_->setName(name);
-    Object::setName(std::move(name));
+    if (gameObject_) {
+        gameObject_->setName(std::move(name));
+    } else {
+        Object::setName(std::move(name));
+    }
 }
 
 Behaviour::Behaviour() = default;

@@ -34,7 +34,8 @@ class Component : public Object {
   public:
     GameObject* gameObject() const { return gameObject_; }
     Transform* transform() const;
-    // The component's name is its object's name.
+    // A component's name is its object's name.
+    const std::string& name() const override;
     void setName(std::string name) override;
 
     template <class T>

@@ -125,9 +125,9 @@ TEST_F(ObjectTest, DestroyedObjectsCountAsNone) {
     EXPECT_EQ(keep->GetComponent<Marker>(), nullptr);
     EXPECT_NE(GameObject::Find("keep"), nullptr);
     // A Transform cannot be destroyed apart from its object.
-    LogCapture log;
+    LogCapture capture;
     DestroyImmediate(keep->transform());
-    EXPECT_TRUE(log.Contains("[Error]Destroy"));
+    EXPECT_TRUE(capture.Contains("[Error]Destroy: a Transform goes only with its object keep"));
     EXPECT_NE(keep->transform(), nullptr);
 }
 
@@ -236,13 +236,13 @@ TEST_F(ObjectTest, InstantiateCopiesTheTreeUnderAParent) {
 
     GameObject* parent = GameObject::Create("Panel");
     parent->transform()->setPosition({100, 0, 0});
-    LogCapture log;
+    LogCapture capture;
     GameObject* copy = Instantiate(tmpl, parent->transform());
     EXPECT_EQ(copy->name(), "Item(Clone)");
     EXPECT_FALSE(copy->activeSelf());
     ExpectNear(copy->transform()->localPosition(), {1, 2, 3});
     EXPECT_EQ(copy->GetComponent<Unique>(), nullptr);
-    EXPECT_TRUE(log.Contains("cannot be copied"));
+    EXPECT_TRUE(capture.Contains("cannot be copied"));
     copy->SetActive(true);
     Payload* cp = copy->GetComponent<Payload>();
     EXPECT_EQ(cp->value, 7);
