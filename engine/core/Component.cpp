@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/ObjectStore.h"
 
 namespace engine {
@@ -39,12 +40,18 @@ bool Behaviour::isActiveAndEnabled() const {
 }
 
 Routine Behaviour::StartCoroutine(std::unique_ptr<IEnumerator> routine) {
+    if (!IsAlive() || !gameObject() || !gameObject()->activeInHierarchy()) {
+        Log::Warning("StartCoroutine: " + name() + " is inactive, the routine is not started");
+        return Routine();
+    }
+    hasRoutines_ = true;
     return StartRoutine(std::move(routine), routineSource_.Token());
 }
 
 void Behaviour::StopAllCoroutines() {
     routineSource_.Cancel();
     routineSource_ = CancellationTokenSource();
+    hasRoutines_ = false;
 }
 
 }  // namespace engine

@@ -66,7 +66,8 @@ class Behaviour : public Component {
 
     CancellationToken destroyCancellationToken() const { return destroySource_.Token(); }
 
-    // Starts a routine that ends with this component (or with StopCoroutine / StopAllCoroutines).
+    // Starts a routine that ends with this component, when its object is deactivated, or with
+    // StopCoroutine / StopAllCoroutines. Refused, with a warning, while the object is inactive.
     Routine StartCoroutine(std::unique_ptr<IEnumerator> routine);
     void StopCoroutine(const Routine& routine) { routine.Stop(); }
     void StopAllCoroutines();
@@ -101,6 +102,7 @@ class Behaviour : public Component {
     bool enabledState_ = false;  // OnEnable ran and OnDisable has not since
     bool started_ = false;
     bool startQueued_ = false;
+    bool hasRoutines_ = false;
     CancellationTokenSource destroySource_;
     CancellationTokenSource routineSource_;
 };

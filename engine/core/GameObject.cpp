@@ -142,6 +142,10 @@ void ObjectStore::Refresh(Behaviour* b) {
         b->enabledState_ = false;
         Guard(&*b, "OnDisable", [&] { b->OnDisable(); });
     }
+    // Routines belong to an object that is live in the scene: deactivating it ends them, while
+    // disabling only the component does not.
+    if (ref && b->hasRoutines_ && !inHierarchy())
+        b->StopAllCoroutines();
 }
 
 void ObjectStore::RefreshTree(GameObject* go) {

@@ -251,6 +251,23 @@ TEST_F(SchedulerTest, RoutinesStepPerYieldAndStopWithTheirOwner) {
     EXPECT_EQ(hostSteps, 4);
     EXPECT_TRUE(hostDisposed);
     EXPECT_FALSE(hr.IsRunning());
+
+    // Disabling the component leaves its routines running; deactivating the object ends them, and
+    // an inactive object starts none.
+    Host* other = GameObject::Create("other")->AddComponent<Host>();
+    int otherSteps = 0;
+    bool otherDisposed = false;
+    Routine orr = other->StartCoroutine(std::make_unique<Steps>(
+        std::vector<YieldInstruction>(100, YieldInstruction::NextFrame()), &otherSteps, &otherDisposed));
+    other->setEnabled(false);
+    Engine::Step();
+    EXPECT_TRUE(orr.IsRunning());
+    other->gameObject()->SetActive(false);
+    EXPECT_FALSE(orr.IsRunning());
+    EXPECT_FALSE(other
+                     ->StartCoroutine(std::make_unique<Steps>(std::vector<YieldInstruction>{}, &otherSteps,
+                                                              &otherDisposed))
+                     .IsRunning());
 }
 
 namespace {
