@@ -8,103 +8,26 @@ enum class ActorGroupType { None = 0, Our = 1, Friend = 2, Enemy = 3, OurAndFrie
 enum class GameState { Null = 0, Loading = 1, Ready = 2, Playing = 3, Story = 4, End = 5 };
 enum class GameResult { Null = 0, Win = 1, Fail = 2 };
 enum class GameDifficulty { Simple = 0, Normal = 1, Hard = 2 };
-enum class GameItemType {
-    None = 0,
-    Equipment = 1,
-    Medicine = 2,
-    Prop = 3,
-    Treasure = 4,
-    Material = 5,
-    Weapon = 6
-};
+enum class GameItemType { None = 0, Equipment = 1, Medicine = 2, Prop = 3, Treasure = 4, Material = 5, Weapon = 6 };
 enum class HeroPoint {
-    HP = 0,
-    Exp = 1,
-    CE = 2,
-    DEF = 3,
-    INT = 4,
-    TE = 5,
-    MP = 6,
-    Spirit = 7,
-    AGI = 8,
-    Luck = 9,
-    Leadership = 10,
-    Move = 11
+    HP = 0, Exp = 1, CE = 2, DEF = 3, INT = 4, TE = 5, MP = 6, Spirit = 7, AGI = 8, Luck = 9, Leadership = 10, Move = 11
 };
 // Every 4-neighbour walk uses this order.
 enum class ActorDir { Up = 0, Right = 1, Down = 2, Left = 3 };
-enum class GameAwardType {
-    Gold = 0,
-    Weapon = 1,
-    Equipment = 2,
-    Material = 3,
-    Medicine = 4,
-    Prop = 5,
-    Treasure = 6
-};
+enum class GameAwardType { Gold = 0, Weapon = 1, Equipment = 2, Material = 3, Medicine = 4, Prop = 5, Treasure = 6 };
 // A unit's status; at most one at a time.
 enum class ActorState {
-    None = 0,
-    ZhengChang = 1,
-    XingFen = 2,
-    ZhongDu = 3,
-    ShuiMian = 4,
-    YiXin = 5,
-    ChenMo = 6,
-    MaBi = 7,
-    KuangLuan = 8,
-    HunLuan = 9,
-    ZhuanZhu = 10,
-    ZuZhou = 11,
-    BingDong = 12,
-    FenNu = 13
+    None = 0, ZhengChang = 1, XingFen = 2, ZhongDu = 3, ShuiMian = 4, YiXin = 5, ChenMo = 6,
+    MaBi = 7, KuangLuan = 8, HunLuan = 9, ZhuanZhu = 10, ZuZhou = 11, BingDong = 12, FenNu = 13
 };
 enum class ActorOPType {
-    None = 0,
-    Waiting = 1,
-    Selected = 2,
-    Moving = 3,
-    WaitOperate = 4,
-    OperateAttack = 5,
-    OperatePluck = 6,
-    OperateSummon = 7,
-    OperateProp = 8,
-    OperateShu = 9,
-    FinishAll = 10
+    None = 0, Waiting = 1, Selected = 2, Moving = 3, WaitOperate = 4, OperateAttack = 5,
+    OperatePluck = 6, OperateSummon = 7, OperateProp = 8, OperateShu = 9, FinishAll = 10
 };
-enum class ActorAIActionType {
-    None = 0,
-    ZDCJ = 1,
-    BDCJ = 2,
-    FSCJ = 3,
-    JSFJ = 4,
-    ZDHF = 5,
-    ZDLS = 6,
-    YXCT = 7
-};
+enum class ActorAIActionType { None = 0, ZDCJ = 1, BDCJ = 2, FSCJ = 3, JSFJ = 4, ZDHF = 5, ZDLS = 6, YXCT = 7 };
 // Above 10 marks a fixed object: it takes no status, gets no weapon and is always hit.
-enum class ActorCountry {
-    None = 0,
-    Wei = 1,
-    Shu = 2,
-    Wu = 3,
-    QX = 4,
-    NPC = 5,
-    XB = 6,
-    SceneObj = 11,
-    BaoXiang = 12
-};
-enum class WeaponNature {
-    None = 0,
-    QieDuan = 1,
-    TuCi = 2,
-    DaJi = 3,
-    GuanChuan = 4,
-    Zhou = 5,
-    Fu = 6,
-    JiMou = 7,
-    Shu = 8
-};
+enum class ActorCountry { None = 0, Wei = 1, Shu = 2, Wu = 3, QX = 4, NPC = 5, XB = 6, SceneObj = 11, BaoXiang = 12 };
+enum class WeaponNature { None = 0, QieDuan = 1, TuCi = 2, DaJi = 3, GuanChuan = 4, Zhou = 5, Fu = 6, JiMou = 7, Shu = 8 };
 
 // Cell offsets of ActorDir, in its order.
 inline constexpr int kDirOffsets[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
