@@ -45,10 +45,6 @@ const CancellationToken& CurrentToken() {
 
 namespace detail {
 
-void SetCurrentToken(CancellationToken token) {
-    Current() = std::move(token);
-}
-
 std::uint64_t RegisterFrame(std::coroutine_handle<> frame) {
     std::uint64_t serial = Frames().nextSerial++;
     Frames().live[frame.address()] = serial;

@@ -53,8 +53,6 @@ const CancellationToken& CurrentToken();
 
 namespace detail {
 
-void SetCurrentToken(CancellationToken token);
-
 // Every live coroutine frame of a Task, so that Scheduler::Reset can destroy the suspended ones and a
 // late resumption of a destroyed frame is refused.
 std::uint64_t RegisterFrame(std::coroutine_handle<> frame);
