@@ -92,16 +92,8 @@ struct TaskStateBase {
         status = Status::Faulted;
     }
     // Resumes the awaiting coroutines, then runs the callbacks.
-    void Finish() {
-        auto waiting = std::move(continuations);
-        continuations.clear();
-        for (const Continuation& c : waiting)
-            c.Resume();
-        auto calls = std::move(callbacks);
-        callbacks.clear();
-        for (auto& call : calls)
-            call(*this);
-    }
+    // A callback that throws is logged; the others still run.
+    void Finish();
     bool IsCanceled() const;
 };
 
