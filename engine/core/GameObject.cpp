@@ -346,6 +346,8 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 }
 
 GameObject* GameObject::Find(std::string_view nameOrPath) {
+    if (nameOrPath.starts_with('/'))
+        nameOrPath.remove_prefix(1);
     const std::size_t slash = nameOrPath.find('/');
     if (slash != std::string_view::npos) {
         const std::string_view rootName = nameOrPath.substr(0, slash);

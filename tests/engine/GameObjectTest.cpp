@@ -91,6 +91,10 @@ struct Faulty : Behaviour {
     void Update() override { throw std::runtime_error("bad row"); }
 };
 
+struct Pump : Behaviour {
+    void Update() override { Engine::Step(); }
+};
+
 }  // namespace
 
 TEST_F(ObjectTest, AThrowingHookIsLoggedAndTheFrameGoesOn) {
@@ -100,6 +104,13 @@ TEST_F(ObjectTest, AThrowingHookIsLoggedAndTheFrameGoesOn) {
     Engine::Step();
     EXPECT_TRUE(capture.Contains("[Exception]Faulty.Update ex:bad row"));
     EXPECT_EQ(log.back(), "h.Update");
+
+    // Nor may a hook pump a frame of its own.
+    GameObject::Create("p")->AddComponent<Pump>();
+    const auto frame = Time::frameCount();
+    Engine::RunFrames(2);
+    EXPECT_EQ(Time::frameCount(), frame + 2);
+    EXPECT_TRUE(capture.Contains("[Error]Engine::Step called from inside a frame step"));
 }
 
 TEST_F(ObjectTest, DestroyedObjectsCountAsNone) {
@@ -147,6 +158,7 @@ TEST_F(ObjectTest, FindsChildrenAndComponentsInHierarchyOrder) {
     EXPECT_EQ(root->transform()->Find("Off"), off->transform());
     EXPECT_EQ(root->transform()->Find("Info/Missing"), nullptr);
     EXPECT_EQ(GameObject::Find("Root/Info/Name"), name);
+    EXPECT_EQ(GameObject::Find("/Root/Info/Name"), name);
     EXPECT_EQ(GameObject::Find("Off"), nullptr);
 
     auto values = [](const std::vector<Marker*>& ms) {
