@@ -19,7 +19,7 @@ namespace engine {
 
 class NotSupportedException : public std::logic_error {
   public:
-    NotSupportedException() : std::logic_error("Specified method is not supported.") {}
+    NotSupportedException() : std::logic_error("not supported") {}
 };
 
 // What a routine waits for after a step. Every kind yields at least one frame.
