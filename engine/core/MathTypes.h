@@ -1,6 +1,5 @@
-// Small value types of the platform beside engine/core/Math.h: integer cells and offsets and colours
-// with float channels (Color32 in engine/platform is the byte colour the renderer draws with). Plain
-// records, compared member by member.
+// Small value types of the platform beside the vectors of Math.h: integer cells, offsets and
+// triples, and colours with float components. Plain records, compared member by member.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -20,13 +19,13 @@ struct Vector3Int {
     friend bool operator==(const Vector3Int&, const Vector3Int&) = default;
 };
 
-// Red, green, blue and alpha from 0 to 1.
-struct Color {
+// Red, green, blue and alpha from 0 to 1 (the drawing layer's Color32 has bytes).
+struct ColorF {
     float r = 0;
     float g = 0;
     float b = 0;
     float a = 1;
-    friend bool operator==(const Color&, const Color&) = default;
+    friend bool operator==(const ColorF&, const ColorF&) = default;
 };
 
 }  // namespace engine
