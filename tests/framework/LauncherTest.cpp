@@ -168,6 +168,22 @@ TEST_F(LauncherStartUp, TallScreensAreCutTo720LinesKeepingTheAspect) {
     }
 }
 
+TEST_F(LauncherStartUp, ABrokenTableStaysEmptyAndTheGameStillEntersItsFirstGroup) {
+    const fs::path content = tmp_.path() / "content";
+    fs::copy(TAVREL_SOURCE_DIR "/assets", content, fs::copy_options::recursive);
+    const fs::path broken = content / "resources/Table/tb_props.csv";
+    std::string text = engine::ReadTextFile(broken.string()).value();
+    text.insert(text.find('\n') + 1, "\"unclosed,");
+    ASSERT_TRUE(engine::WriteFileAtomic(broken.string(), text));
+    engine::Paths::SetContentRoot(content.string());
+
+    ASSERT_TRUE(StartUp());
+    EXPECT_TRUE(log_.Contains("Load Data Error. Table:"));
+    EXPECT_TRUE(GameGloble::props.Items.empty());
+    EXPECT_FALSE(GameGloble::weapons.Items.empty());
+    EXPECT_TRUE(log_.Contains("场景Logo切换完成!"));
+}
+
 TEST_F(LauncherStartUp, NewGameRestartsAtTheFirstLevel) {
     ASSERT_TRUE(StartUp());
     GameGloble::NextLevel = "003";
