@@ -4,10 +4,13 @@
 
 #include <cstdint>
 
+#include "engine/reflect/Describe.h"
+
 enum class ActorGroupType { None = 0, Our = 1, Friend = 2, Enemy = 3, OurAndFriend = 4 };
 enum class GameState { Null = 0, Loading = 1, Ready = 2, Playing = 3, Story = 4, End = 5 };
 enum class GameResult { Null = 0, Win = 1, Fail = 2 };
 enum class GameDifficulty { Simple = 0, Normal = 1, Hard = 2 };
+TAVREL_ENUM(GameDifficulty, "Game.GameDifficulty", Simple, Normal, Hard)
 enum class GameItemType {
     None = 0,
     Equipment = 1,
@@ -108,3 +111,13 @@ enum class WeaponNature {
 
 // Cell offsets of ActorDir, in its order.
 inline constexpr int kDirOffsets[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+
+// A weapon proficiency level; None marks a nature the hero cannot use.
+enum class WeaponProficiencyLevel {
+    None = -1, Level_B = 0, Level_B1 = 1, Level_A = 2, Level_A1 = 3, LevelS = 4, LevelSS = 5, LevelSSS = 6
+};
+// The splash pattern of a blow.
+enum class WeaponAttackRange {
+    None = 0, DanTi = 1, ShuangTi = 2, LianCuan = 3, HengLian = 4, ShuLian = 5, ShiZi = 6, JiuGong = 7
+};
+enum class GL_TrapType { Unknow = 0, DiCi = 1, HuoYan = 2, GunMu = 3, LuoShi = 4, LeiDian = 5 };

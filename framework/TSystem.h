@@ -1,20 +1,17 @@
-// The base of the root systems that the root record Game holds for the whole run (camera, scene, UI,
-// audio, effect): a component with a root transform under which the system places what it makes,
-// and Run (once, at start-up) and Stop. Main thread only.
+// Base of the five root systems (camera, scene, UI, audio, effect) that the root record `Game`
+// holds for the whole run. Each is a component of a persistent object of the first scene; `Run`
+// starts it once at start-up, `Stop` ends it. Main thread only.
 #pragma once
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 
 class TSystem : public engine::Behaviour {
   public:
-    // The root; the system's own transform until one is set.
+    // The parent under which the system places what it creates; its own transform when unset.
     engine::Transform* Root() const { return _Root ? _Root.get() : transform(); }
     void SetRoot(engine::Transform* root) { _Root = root; }
 
-    virtual void OnValidate() {
-        if (!_Root)
-            _Root = transform();
-    }
     virtual void Run() = 0;
     virtual void Stop() = 0;
 

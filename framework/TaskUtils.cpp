@@ -1,5 +1,7 @@
 #include "framework/TaskUtils.h"
 
+#include "framework/LogUtils.h"
+
 #include <fmt/format.h>
 
 #include "engine/async/Scheduler.h"
@@ -24,9 +26,7 @@ engine::Task<void> TaskUtils::Wait(std::shared_ptr<engine::AsyncOperation> reque
         co_await engine::NextFrame();
         elapsed += engine::Time::deltaTime();
         if (elapsed >= keepTime) {
-            // not yet complete: goes through LogUtils.ErrorFormat once the framework logger exists.
-            engine::Log::Write(engine::LogType::Error,
-                               "Error: " + fmt::format("AsyncOperation 超时：{0}", request->priority()));
+            LogUtils::ErrorFormat("AsyncOperation 超时：{0}", request->priority());
             co_return;
         }
     }

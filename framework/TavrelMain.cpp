@@ -1,7 +1,10 @@
 #include "framework/TavrelMain.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "framework/Game.h"
+#include "framework/Launcher.h"
 #include "engine/platform/App.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Font.h"
@@ -13,18 +16,19 @@
 
 namespace {
 
-constexpr engine::Color kCheckBackground{24, 32, 48, 255};
-constexpr engine::Color kCheckText{240, 232, 200, 255};
+constexpr engine::Color32 kCheckBackground{24, 32, 48, 255};
+constexpr engine::Color32 kCheckText{240, 232, 200, 255};
 
-// Not yet complete: the launcher (root record, settings, first scene group) takes this place; until
-// then the run proves the platform by drawing the version line in the CJK font.
+// Not yet complete: until the start menu exists, the frame shows the version line in the CJK font.
 void InstallCheckScreen(engine::App& app, std::shared_ptr<engine::Font> font) {
     app.SetRender([font](engine::Backend& b) {
         b.Clear(kCheckBackground);
         if (!font)
             return;
-        const engine::TextSize size = font->Measure(kCheckScreenText);
-        b.DrawText(*font, kCheckScreenText, (b.width() - size.width) / 2.0f,
+        const std::string version = Game::Instance ? Game::Instance->Version : std::string("0.0.0");
+        const std::string text = "版本 " + version;
+        const engine::TextSize size = font->Measure(text);
+        b.DrawText(*font, text, (b.width() - size.width) / 2.0f,
                    (b.height() - size.height) / 2.0f, kCheckText);
     });
 }
@@ -52,10 +56,13 @@ int TavrelMain(int argc, const char* const* argv) {
     {
         engine::App app({cmd.headless, cmd.frames, cmd.screenshot});
         if (app.Start()) {
-            // Not yet complete: the frame scheduler's step replaces this bare clock advance.
-            app.SetStep([](double realDelta) { engine::Time::AdvanceFrame(realDelta); });
+            app.SetStep([](double realDelta) { engine::Engine::Step(realDelta); });
             InstallCheckScreen(app, engine::Font::OpenDefault(36));
+            Launcher::RegisterFirstScene();
+            engine::SceneManager::LoadScene(Launcher::kFirstScene);
             code = app.Run();
+            engine::Engine::Quit();
+            engine::Engine::Reset();
         }
     }
     engine::Log::Info(fmt::format("tavrel: exit {}", code));

@@ -6,5 +6,3 @@
 // screenshot could not be written, 2 for a bad command line (usage on stderr).
 int TavrelMain(int argc, const char* const* argv);
 
-// The version text drawn by the start-up check screen.
-inline constexpr const char* kCheckScreenText = "版本 0.0.0";

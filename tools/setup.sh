@@ -9,6 +9,7 @@ packages=(
   libfontconfig-dev fonts-wqy-microhei libstb-dev
   libpugixml-dev nlohmann-json3-dev libzip-dev libssl-dev libfmt-dev libtweeny-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libtcod-dev  # benchmark peer only (bench/GridSearchBench), never linked into the game
 )
 # Only the tests need these: the peer that checks our binary record files.
 if [[ "${1:-}" == "--tests" ]]; then

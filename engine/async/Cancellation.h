@@ -16,7 +16,7 @@ namespace engine {
 // Thrown out of a wait whose token was cancelled.
 class OperationCanceledException : public std::runtime_error {
   public:
-    OperationCanceledException() : std::runtime_error("The operation was canceled.") {}
+    OperationCanceledException() : std::runtime_error("operation cancelled") {}
 };
 
 namespace detail {

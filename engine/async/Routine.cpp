@@ -7,6 +7,7 @@ namespace engine {
 struct Routine::State {
     std::unique_ptr<IEnumerator> routine;
     CancellationTokenSource stop;
+    CancellationToken owner;
     bool running = true;
 
     void End() {
@@ -53,7 +54,8 @@ Task<void> Drive(std::shared_ptr<Routine::State> state) {
 }  // namespace
 
 bool Routine::IsRunning() const {
-    return state_ && state_->running;
+    return state_ && state_->running && !state_->stop.IsCancellationRequested() &&
+           !state_->owner.IsCancellationRequested();
 }
 
 void Routine::Stop() const {
@@ -68,6 +70,7 @@ Routine StartRoutine(std::unique_ptr<IEnumerator> routine, CancellationToken own
         return Routine();
     auto state = std::make_shared<Routine::State>();
     state->routine = std::move(routine);
+    state->owner = owner;
     TokenScope scope(std::move(owner));
     Start(Drive(state), "Routine");
     return Routine(state);

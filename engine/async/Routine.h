@@ -3,8 +3,9 @@
 // A routine is an IEnumerator: each MoveNext runs one step and returns false when the routine is
 // over; Current then tells how long to wait before the next step. StartRoutine runs the first step
 // at once and the later ones from frame steps. A routine stops after its current wait when its
-// Routine handle is stopped or the owner token is cancelled (a Behaviour passes its own, so its
-// routines end with it); a stopped routine is disposed and never stepped again. An exception out of a
+// Routine handle is stopped or the owner token is cancelled (a Behaviour passes its own, cancelled
+// when it is destroyed or its object deactivated); a stopped routine reports itself not running at
+// once, is disposed and is never stepped again. An exception out of a
 // step ends the routine and is logged as a failed started task named "Routine". Main thread only.
 #pragma once
 
@@ -18,7 +19,7 @@ namespace engine {
 
 class NotSupportedException : public std::logic_error {
   public:
-    NotSupportedException() : std::logic_error("Specified method is not supported.") {}
+    NotSupportedException() : std::logic_error("not supported") {}
 };
 
 // What a routine waits for after a step. Every kind yields at least one frame.

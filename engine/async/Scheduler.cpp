@@ -93,11 +93,19 @@ void Scheduler::Tick() {
             s.polls.erase(s.polls.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        if (!s.polls[i].pred()) {
+        bool holds = false;
+        std::exception_ptr error;
+        try {
+            holds = s.polls[i].pred();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!holds && !error) {
             ++i;
             continue;
         }
         auto record = s.polls[i].record;
+        record->error = error;
         s.polls.erase(s.polls.begin() + static_cast<std::ptrdiff_t>(i));
         Fire(record);
     }
@@ -133,6 +141,8 @@ std::shared_ptr<WaitRecord> WaitAwaiterBase::Begin(std::coroutine_handle<> h) {
 }
 
 void WaitAwaiterBase::await_resume() {
+    if (record_ && record_->error)
+        std::rethrow_exception(record_->error);
     token_.ThrowIfCancellationRequested();
     CurrentToken().ThrowIfCancellationRequested();
 }

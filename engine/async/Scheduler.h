@@ -48,6 +48,8 @@ struct WaitRecord {
     int ownRegistration = 0;
     int ambientRegistration = 0;
     bool done = false;
+    // What a WaitUntil condition threw; the waiting coroutine gets it.
+    std::exception_ptr error;
 };
 
 class WaitAwaiterBase {
@@ -100,7 +102,8 @@ detail::TimerAwaiter NextFrame(CancellationToken token = {});
 detail::TimerAwaiter Delay(double seconds, CancellationToken token = {});
 detail::TimerAwaiter DelayRealtime(double seconds, CancellationToken token = {});
 detail::TimerAwaiter DelayGameTime(double seconds, CancellationToken token = {});
-// Finishes at once when `pred` already holds; otherwise tests it at each step.
+// Finishes at once when `pred` already holds; otherwise tests it at each step. What `pred` throws
+// comes out of the wait.
 detail::UntilAwaiter WaitUntil(std::function<bool()> pred, CancellationToken token = {});
 
 // Fire and forget (see the header's opening). The task runs on whether or not anyone keeps it.

@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 namespace {
 
@@ -44,10 +46,6 @@ const CancellationToken& CurrentToken() {
 }
 
 namespace detail {
-
-void SetCurrentToken(CancellationToken token) {
-    Current() = std::move(token);
-}
 
 std::uint64_t RegisterFrame(std::coroutine_handle<> frame) {
     std::uint64_t serial = Frames().nextSerial++;
@@ -97,6 +95,24 @@ std::vector<std::string> ChainFor(std::exception_ptr error) {
     if (error && error == Rethrown().error)
         return Rethrown().chain;
     return {};
+}
+
+void TaskStateBase::Finish() {
+    auto waiting = std::move(continuations);
+    continuations.clear();
+    for (const Continuation& c : waiting)
+        c.Resume();
+    auto calls = std::move(callbacks);
+    callbacks.clear();
+    for (auto& call : calls) {
+        try {
+            call(*this);
+        } catch (const std::exception& e) {
+            Log::Write(LogType::Exception, "[Exception]" + name + ".OnCompleted ex:" + e.what());
+        } catch (...) {
+            Log::Write(LogType::Exception, "[Exception]" + name + ".OnCompleted ex:unknown");
+        }
+    }
 }
 
 bool TaskStateBase::IsCanceled() const {

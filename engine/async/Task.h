@@ -53,8 +53,6 @@ const CancellationToken& CurrentToken();
 
 namespace detail {
 
-void SetCurrentToken(CancellationToken token);
-
 // Every live coroutine frame of a Task, so that Scheduler::Reset can destroy the suspended ones and a
 // late resumption of a destroyed frame is refused.
 std::uint64_t RegisterFrame(std::coroutine_handle<> frame);
@@ -94,16 +92,8 @@ struct TaskStateBase {
         status = Status::Faulted;
     }
     // Resumes the awaiting coroutines, then runs the callbacks.
-    void Finish() {
-        auto waiting = std::move(continuations);
-        continuations.clear();
-        for (const Continuation& c : waiting)
-            c.Resume();
-        auto calls = std::move(callbacks);
-        callbacks.clear();
-        for (auto& call : calls)
-            call(*this);
-    }
+    // A callback that throws is logged; the others still run.
+    void Finish();
     bool IsCanceled() const;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/ObjectStore.h"
 
 namespace engine {
@@ -8,10 +9,16 @@ Transform* Component::transform() const {
     return gameObject_ ? gameObject_->transform() : nullptr;
 }
 
+const std::string& Component::name() const {
+    return gameObject_ ? gameObject_->name() : Object::name();
+}
+
 void Component::setName(std::string name) {
-    if (gameObject_)
-        gameObject_->setName(name);
-    Object::setName(std::move(name));
+    if (gameObject_) {
+        gameObject_->setName(std::move(name));
+    } else {
+        Object::setName(std::move(name));
+    }
 }
 
 Behaviour::Behaviour() = default;
@@ -33,12 +40,18 @@ bool Behaviour::isActiveAndEnabled() const {
 }
 
 Routine Behaviour::StartCoroutine(std::unique_ptr<IEnumerator> routine) {
+    if (!IsAlive() || !gameObject() || !gameObject()->activeInHierarchy()) {
+        Log::Warning("StartCoroutine: " + name() + " is inactive, the routine is not started");
+        return Routine();
+    }
+    hasRoutines_ = true;
     return StartRoutine(std::move(routine), routineSource_.Token());
 }
 
 void Behaviour::StopAllCoroutines() {
     routineSource_.Cancel();
     routineSource_ = CancellationTokenSource();
+    hasRoutines_ = false;
 }
 
 }  // namespace engine

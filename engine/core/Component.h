@@ -8,11 +8,11 @@
 //   OnDisable    each time it stops being active and enabled, and when destroyed
 //   OnDestroy    once, when destroyed (only if Awake ran)
 //   OnApplicationQuit  from Engine::Quit
-// A Behaviour's destroyCancellationToken is cancelled when it is destroyed: tasks started through
-// StartTask and routines through StartCoroutine carry it and stop at their next wait, so a coroutine
-// never outlives its component. Components are made only by GameObject::AddComponent and owned by
-// their object. Include GameObject.h to use them (it defines the component searches). Main thread
-// only.
+// A hook that throws is logged and the step goes on. A Behaviour's destroyCancellationToken is cancelled when
+// it is destroyed: tasks started through StartTask and routines through StartCoroutine carry it and stop at
+// their next wait, so a coroutine never outlives its component. Components are made only by
+// GameObject::AddComponent and owned by their object. Include GameObject.h to use them (it defines the
+// component searches). Main thread only.
 #pragma once
 
 #include <functional>
@@ -34,7 +34,8 @@ class Component : public Object {
   public:
     GameObject* gameObject() const { return gameObject_; }
     Transform* transform() const;
-    // The component's name is its object's name.
+    // A component's name is its object's name.
+    const std::string& name() const override;
     void setName(std::string name) override;
 
     template <class T>
@@ -65,7 +66,8 @@ class Behaviour : public Component {
 
     CancellationToken destroyCancellationToken() const { return destroySource_.Token(); }
 
-    // Starts a routine that ends with this component (or with StopCoroutine / StopAllCoroutines).
+    // Starts a routine that ends with this component, when its object is deactivated, or with
+    // StopCoroutine / StopAllCoroutines. Refused, with a warning, while the object is inactive.
     Routine StartCoroutine(std::unique_ptr<IEnumerator> routine);
     void StopCoroutine(const Routine& routine) { routine.Stop(); }
     void StopAllCoroutines();
@@ -100,6 +102,7 @@ class Behaviour : public Component {
     bool enabledState_ = false;  // OnEnable ran and OnDisable has not since
     bool started_ = false;
     bool startQueued_ = false;
+    bool hasRoutines_ = false;
     CancellationTokenSource destroySource_;
     CancellationTokenSource routineSource_;
 };

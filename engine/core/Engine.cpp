@@ -1,12 +1,26 @@
 #include "engine/core/Engine.h"
 
 #include "engine/async/Scheduler.h"
+#include "engine/core/Log.h"
 #include "engine/core/ObjectStore.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
 
+namespace {
+bool stepping = false;
+}
+
 void Engine::Step(double realDelta) {
+    if (stepping) {
+        // A frame pumped from inside a frame would resume waits and hooks in the middle of others.
+        Log::Error("[Error]Engine::Step called from inside a frame step; ignored");
+        return;
+    }
+    struct Mark {
+        Mark() { stepping = true; }
+        ~Mark() { stepping = false; }
+    } mark;
     Time::AdvanceFrame(realDelta);
     Scheduler::Tick();
     ObjectStore::RunStarts();

@@ -4,7 +4,8 @@
 // scale for game time); the scheduler resumes what is due (Scheduler.h); pending Starts run; Update of
 // every active and enabled Behaviour runs in creation order; destroys asked for during the step take
 // effect; the memory of everything destroyed is freed. Headless runs (and tests) step fixed frames of
-// Time::headlessFrame (1/60 s). RunFrames and RunUntil are the test drivers; neither sleeps.
+// Time::headlessFrame (1/60 s). RunFrames and RunUntil are the test drivers; neither sleeps. A step
+// asked for from inside a step is refused with an error line.
 #pragma once
 
 #include <functional>

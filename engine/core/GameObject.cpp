@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ObjectStore.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeName.h"
 
 namespace engine {
 namespace {
@@ -45,6 +46,21 @@ auto FindById(V& list, const P* item) {
     if (it != list.end() && Raw(*it) == item)
         return it;
     return std::find_if(list.begin(), list.end(), [item](const auto& e) { return Raw(e) == item; });
+}
+
+// A hook that throws is logged and the frame goes on: one component's fault should not stop the
+// others.
+template <class F>
+void Guard(Behaviour* b, const char* hook, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        Log::Write(LogType::Exception,
+                   "[Exception]" + ShortTypeName(typeid(*b)) + "." + hook + " ex:" + e.what());
+    } catch (...) {
+        Log::Write(LogType::Exception,
+                   "[Exception]" + ShortTypeName(typeid(*b)) + "." + hook + " ex:unknown");
+    }
 }
 
 void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
@@ -108,14 +124,14 @@ void ObjectStore::Refresh(Behaviour* b) {
     const auto inHierarchy = [b] { return !b->dying_ && b->gameObject()->activeInHierarchy(); };
     if (inHierarchy() && !b->awoken_) {
         b->awoken_ = true;
-        b->Awake();
+        Guard(&*b, "Awake", [&] { b->Awake(); });
         if (!ref)
             return;
     }
     const bool want = inHierarchy() && b->enabled_;
     if (want && !b->enabledState_) {
         b->enabledState_ = true;
-        b->OnEnable();
+        Guard(&*b, "OnEnable", [&] { b->OnEnable(); });
         if (!ref)
             return;
         if (b->enabledState_ && !b->started_ && !b->startQueued_) {
@@ -124,8 +140,12 @@ void ObjectStore::Refresh(Behaviour* b) {
         }
     } else if (!want && b->enabledState_) {
         b->enabledState_ = false;
-        b->OnDisable();
+        Guard(&*b, "OnDisable", [&] { b->OnDisable(); });
     }
+    // Routines belong to an object that is live in the scene: deactivating it ends them, while
+    // disabling only the component does not.
+    if (ref && b->hasRoutines_ && !inHierarchy())
+        b->StopAllCoroutines();
 }
 
 void ObjectStore::RefreshTree(GameObject* go) {
@@ -154,7 +174,7 @@ void ObjectStore::Kill(GameObject* go) {
     }
     for (const Ref<Behaviour>& b : behaviours) {
         if (b && b->awoken_)
-            b->OnDestroy();
+            Guard(&*b, "OnDestroy", [&] { b->OnDestroy(); });
     }
     // The hooks may have added objects under the dying ones: they go too.
     tree.clear();
@@ -198,7 +218,7 @@ void ObjectStore::Kill(Component* component) {
         Ref<Behaviour> ref(b);
         Refresh(b);
         if (ref && b->awoken_)
-            b->OnDestroy();
+            Guard(&*b, "OnDestroy", [&] { b->OnDestroy(); });
         b->destroySource_.Cancel();
         b->routineSource_.Cancel();
         if (auto it = FindById(s.behaviours, b); it != s.behaviours.end())
@@ -250,7 +270,7 @@ void ObjectStore::RunStarts() {
         if (b->started_ || !b->enabledState_)
             continue;
         b->started_ = true;
-        b->Start();
+        Guard(&*b, "Start", [&] { b->Start(); });
     }
 }
 
@@ -260,7 +280,7 @@ void ObjectStore::RunUpdates() {
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = s.behaviours[i];
         if (b && b->started_ && b->enabledState_)
-            b->Update();
+            Guard(&*b, "Update", [&] { b->Update(); });
     }
 }
 
@@ -294,7 +314,7 @@ void ObjectStore::Quit() {
     }
     for (const Ref<Behaviour>& b : all) {
         if (b)
-            b->OnApplicationQuit();
+            Guard(&*b, "OnApplicationQuit", [&] { b->OnApplicationQuit(); });
     }
 }
 
@@ -326,6 +346,8 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 }
 
 GameObject* GameObject::Find(std::string_view nameOrPath) {
+    if (nameOrPath.starts_with('/'))
+        nameOrPath.remove_prefix(1);
     const std::size_t slash = nameOrPath.find('/');
     if (slash != std::string_view::npos) {
         const std::string_view rootName = nameOrPath.substr(0, slash);

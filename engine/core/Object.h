@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace engine {
 
@@ -28,7 +29,7 @@ class Object {
   public:
     virtual ~Object() = default;
 
-    const std::string& name() const { return name_; }
+    virtual const std::string& name() const { return name_; }
     virtual void setName(std::string name) { name_ = std::move(name); }
     // A counter, unique for the run; creation order.
     std::uint64_t GetInstanceID() const { return id_; }

@@ -45,7 +45,7 @@ bool InitAudio(bool headless) {
     return false;
 }
 
-SDL_Color ToSdl(Color c) {
+SDL_Color ToSdl(Color32 c) {
     return SDL_Color{c.r, c.g, c.b, c.a};
 }
 
@@ -189,24 +189,24 @@ void Backend::Present() {
     SDL_SetRenderTarget(renderer_, target_);
 }
 
-void Backend::Clear(Color c) {
+void Backend::Clear(Color32 c) {
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
 }
 
-void Backend::FillRect(const RectF& r, Color c) {
+void Backend::FillRect(const RectF& r, Color32 c) {
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     const SDL_FRect rect{r.x, r.y, r.w, r.h};
     SDL_RenderFillRectF(renderer_, &rect);
 }
 
-void Backend::DrawRect(const RectF& r, Color c) {
+void Backend::DrawRect(const RectF& r, Color32 c) {
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     const SDL_FRect rect{r.x, r.y, r.w, r.h};
     SDL_RenderDrawRectF(renderer_, &rect);
 }
 
-void Backend::DrawLine(float x1, float y1, float x2, float y2, Color c) {
+void Backend::DrawLine(float x1, float y1, float x2, float y2, Color32 c) {
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderDrawLineF(renderer_, x1, y1, x2, y2);
 }
@@ -214,7 +214,7 @@ void Backend::DrawLine(float x1, float y1, float x2, float y2, Color c) {
 bool Backend::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
                            std::span<const int> indices) {
     SDL_Texture* handle = texture ? texture->handle() : nullptr;
-    auto toSdl = [](const Vertex& v, Color c) {
+    auto toSdl = [](const Vertex& v, Color32 c) {
         return SDL_Vertex{SDL_FPoint{v.x, v.y}, ToSdl(c), SDL_FPoint{v.u, v.v}};
     };
     std::vector<SDL_Vertex> sdl;
@@ -250,7 +250,7 @@ bool Backend::DrawGeometry(const Texture* texture, std::span<const Vertex> verti
                               static_cast<int>(indices.size())) == 0;
 }
 
-void Backend::DrawImage(const Texture& texture, const RectF& dest, Color tint, const RectF* source) {
+void Backend::DrawImage(const Texture& texture, const RectF& dest, Color32 tint, const RectF* source) {
     SDL_Texture* handle = texture.handle();
     if (!handle)
         return;
@@ -293,7 +293,7 @@ SDL_Texture* Backend::TextTexture(const Font& font, std::string_view utf8, int w
     return it->second.texture;
 }
 
-TextSize Backend::DrawText(const Font& font, std::string_view utf8, float x, float y, Color color,
+TextSize Backend::DrawText(const Font& font, std::string_view utf8, float x, float y, Color32 color,
                            int wrapWidth) {
     if (utf8.empty())
         return {};

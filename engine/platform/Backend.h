@@ -68,20 +68,20 @@ class Backend final : public ScreenDevice {
     void Present();
 
     // ---- drawing ----
-    void Clear(Color color);
-    void FillRect(const RectF& rect, Color color);
-    void DrawRect(const RectF& rect, Color color);
-    void DrawLine(float x1, float y1, float x2, float y2, Color color);
+    void Clear(Color32 color);
+    void FillRect(const RectF& rect, Color32 color);
+    void DrawRect(const RectF& rect, Color32 color);
+    void DrawLine(float x1, float y1, float x2, float y2, Color32 color);
     // Triangles (every three indices, or every three vertices without indices); `texture` may be null
     // for plain colour. False when the renderer refused. The software renderer cannot blend vertex
     // colours over a texture: there each textured triangle takes the colour of its first corner.
     bool DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
                       std::span<const int> indices = {});
     // `tint` multiplies the image's colours and alpha; `source` is a part of the image in its pixels.
-    void DrawImage(const Texture& texture, const RectF& dest, Color tint = {}, const RectF* source = nullptr);
+    void DrawImage(const Texture& texture, const RectF& dest, Color32 tint = {}, const RectF* source = nullptr);
     // One line, or wrapped to `wrapWidth` pixels (Chinese wraps between characters); top-left at x, y.
     // Returns the drawn size.
-    TextSize DrawText(const Font& font, std::string_view utf8, float x, float y, Color color,
+    TextSize DrawText(const Font& font, std::string_view utf8, float x, float y, Color32 color,
                       int wrapWidth = 0);
 
     // ---- resources ----

@@ -2,14 +2,16 @@
 // y down). Shared by the backend and everything that draws through it.
 #pragma once
 
+#include "engine/image/RgbImage.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace engine {
 
-struct Color {
+struct Color32 {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
-    friend bool operator==(const Color&, const Color&) = default;
+    friend bool operator==(const Color32&, const Color32&) = default;
 };
 
 struct RectF {
@@ -20,15 +22,8 @@ struct RectF {
 // coordinates 0..1.
 struct Vertex {
     float x = 0, y = 0;
-    Color color;
+    Color32 color;
     float u = 0, v = 0;
-};
-
-// An image as packed RGB bytes, rows top to bottom, no padding.
-struct RgbImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;  // width * height * 3
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/platform/UserFolders.h"
 
+#include "engine/core/Files.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/platform/CommandLine.h"
@@ -54,8 +56,13 @@ UserFolders UserFolders::Resolve(const CommandLine& cmd, const std::string& exeD
         }
     }
     if (!cmd.userDir.empty()) {
-        f.userRoot = cmd.userDir;
-        f.prefsFile = (fs::path(cmd.userDir) / "prefs.json").string();
+        // Absolute, so that the folder the game may clear is the one the player named.
+        std::error_code ec;
+        const fs::path dir = fs::absolute(cmd.userDir, ec);
+        f.userRoot = ec ? cmd.userDir : dir.lexically_normal().string();
+        while (f.userRoot.size() > 1 && f.userRoot.back() == '/')
+            f.userRoot.pop_back();
+        f.prefsFile = (fs::path(f.userRoot) / "prefs.json").string();
     } else {
         f.userRoot = (XdgFolder("XDG_DATA_HOME", ".local/share") / "tavrel").string();
         f.prefsFile = (XdgFolder("XDG_CONFIG_HOME", ".config") / "tavrel" / "prefs.json").string();
@@ -66,12 +73,15 @@ UserFolders UserFolders::Resolve(const CommandLine& cmd, const std::string& exeD
 
 bool UserFolders::Apply() const {
     std::error_code ec;
+    const bool existed = fs::exists(userRoot, ec);
     fs::create_directories(userRoot, ec);
     if (!IsDir(userRoot)) {
         std::fprintf(stderr, "tavrel: cannot create the user folder %s: %s\n", userRoot.c_str(),
                      ec.message().c_str());
         return false;
     }
+    if (!existed && !WriteFileAtomic((fs::path(userRoot) / kOwnedMarker).string(), "tavrel\n"))
+        std::fprintf(stderr, "tavrel: cannot mark the user folder %s as the game's own\n", userRoot.c_str());
     Paths::SetContentRoot(contentRoot);
     Paths::SetUserRoot(userRoot);
     if (!Log::OpenFile(logFile))
@@ -80,6 +90,11 @@ bool UserFolders::Apply() const {
         Log::Warning(fmt::format("Content folder {} does not exist", contentRoot));
     PlayerPrefs::Open(prefsFile);
     return true;
+}
+
+bool UserFolders::IsGameOwned(const std::string& dir) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(fs::path(dir) / kOwnedMarker, ec));
 }
 
 std::string ExecutableDir() {

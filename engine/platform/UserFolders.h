@@ -25,8 +25,13 @@ struct UserFolders {
     // `exeDir` is the executable's folder (SDL_GetBasePath). Only reads the file system.
     static UserFolders Resolve(const CommandLine& cmd, const std::string& exeDir);
     // Creates the user root, sets engine::Paths, opens the log file and the preference store.
-    // False (with a message on stderr) when the user root cannot be created.
+    // False (with a message on stderr) when the user root cannot be created. A user root that this
+    // call creates gets a marker file: the game deletes folders only inside a folder it marked.
     bool Apply() const;
+
+    static constexpr const char* kOwnedMarker = ".tavrel-user-root";
+    // True when `dir` carries the marker of a user root that the game created itself.
+    static bool IsGameOwned(const std::string& dir);
 };
 
 // The folder of the running executable, with no trailing separator; "." when unknown.

@@ -13,16 +13,16 @@
 #include <filesystem>
 
 namespace fs = std::filesystem;
-using engine::Color;
+using engine::Color32;
 using testsupport::PixelAt;
 
 namespace {
 
-constexpr Color kBlack{0, 0, 0, 255};
-constexpr Color kRed{255, 0, 0, 255};
-constexpr Color kGreen{0, 255, 0, 255};
-constexpr Color kBlue{0, 0, 255, 255};
-constexpr Color kWhite{255, 255, 255, 255};
+constexpr Color32 kBlack{0, 0, 0, 255};
+constexpr Color32 kRed{255, 0, 0, 255};
+constexpr Color32 kGreen{0, 255, 0, 255};
+constexpr Color32 kBlue{0, 0, 255, 255};
+constexpr Color32 kWhite{255, 255, 255, 255};
 
 class BackendTest : public ::testing::Test {
   protected:
@@ -51,7 +51,7 @@ TEST_F(BackendTest, ShapesLandOnTheirPixels) {
     b.DrawLine(0, 40, 63, 40, kWhite);
     const engine::Vertex triangle[] = {{40, 20, kBlue, 0, 0}, {60, 20, kBlue, 0, 0}, {40, 36, kBlue, 0, 0}};
     ASSERT_TRUE(b.DrawGeometry(nullptr, triangle));
-    b.FillRect({50, 2, 8, 8}, Color{255, 255, 255, 128});  // blends over black
+    b.FillRect({50, 2, 8, 8}, Color32{255, 255, 255, 128});  // blends over black
     b.Present();                                           // the frame stays readable after it is shown
 
     const engine::RgbImage frame = b.ReadPixelsRGB();
@@ -60,7 +60,7 @@ TEST_F(BackendTest, ShapesLandOnTheirPixels) {
     ASSERT_EQ(frame.pixels.size(), 64u * 48u * 3u);
     struct Probe {
         int x, y;
-        Color expected;
+        Color32 expected;
     } probes[] = {
         {4, 4, kRed},     {1, 1, kBlack},   {8, 8, kBlack},   // filled rectangle and just outside it
         {20, 6, kGreen},  {25, 2, kGreen},  {25, 6, kBlack},  // outline only
@@ -69,7 +69,7 @@ TEST_F(BackendTest, ShapesLandOnTheirPixels) {
     };
     for (const Probe& p : probes)
         EXPECT_EQ(PixelAt(frame, p.x, p.y), p.expected) << p.x << "," << p.y;
-    const Color half = PixelAt(frame, 54, 6);
+    const Color32 half = PixelAt(frame, 54, 6);
     EXPECT_NEAR(half.r, 128, 2);
     EXPECT_EQ(half.r, half.b);
 }
@@ -86,12 +86,12 @@ TEST_F(BackendTest, ImagesLoadAndDrawWithTint) {
 
     backend_->Clear(kBlack);
     backend_->DrawImage(*texture, {0, 0, 20, 20});
-    backend_->DrawImage(*texture, {30, 0, 20, 20}, Color{255, 255, 255, 128});
+    backend_->DrawImage(*texture, {30, 0, 20, 20}, Color32{255, 255, 255, 128});
     const engine::RectF whiteCorner{1, 1, 1, 1};
-    backend_->DrawImage(*texture, {0, 30, 10, 10}, Color{0, 255, 255, 255}, &whiteCorner);
+    backend_->DrawImage(*texture, {0, 30, 10, 10}, Color32{0, 255, 255, 255}, &whiteCorner);
     // Textured quads of two triangles: the texels land where their coordinates say, tinted by the
     // vertex colour; a triangle of mixed colours takes its first corner's.
-    const Color cyan{0, 255, 255, 255};
+    const Color32 cyan{0, 255, 255, 255};
     const engine::Vertex quad[] = {{40, 20, kWhite, 0, 0}, {50, 20, kWhite, 1, 0}, {50, 30, kWhite, 1, 1},
                                    {40, 30, kWhite, 0, 1}, {52, 20, cyan, 0, 0},   {62, 20, kWhite, 1, 0},
                                    {62, 30, kRed, 1, 1},   {52, 30, kWhite, 0, 1}};
@@ -108,7 +108,7 @@ TEST_F(BackendTest, ImagesLoadAndDrawWithTint) {
     EXPECT_EQ(PixelAt(frame, 15, 15), kWhite);
     EXPECT_EQ(PixelAt(frame, 5, 15), kBlue);
     EXPECT_NEAR(PixelAt(frame, 35, 5).r, 128, 2);                 // alpha
-    EXPECT_EQ(PixelAt(frame, 5, 35), (Color{0, 255, 255, 255}));  // tint of a part
+    EXPECT_EQ(PixelAt(frame, 5, 35), (Color32{0, 255, 255, 255}));  // tint of a part
 
     // Encoders agree with a decoder; JPEG is lossy, so near enough.
     const auto decoded = testsupport::ReadImageRGB(png);

@@ -85,6 +85,34 @@ TEST_F(ObjectTest, UpdatesRunInCreationOrderAndStartBeforeTheFirstUpdate) {
                          "y.Update"}));
 }
 
+namespace {
+
+struct Faulty : Behaviour {
+    void Update() override { throw std::runtime_error("bad row"); }
+};
+
+struct Pump : Behaviour {
+    void Update() override { Engine::Step(); }
+};
+
+}  // namespace
+
+TEST_F(ObjectTest, AThrowingHookIsLoggedAndTheFrameGoesOn) {
+    GameObject::Create("f")->AddComponent<Faulty>();
+    GameObject::Create("h")->AddComponent<Hooks>();
+    LogCapture capture;
+    Engine::Step();
+    EXPECT_TRUE(capture.Contains("[Exception]Faulty.Update ex:bad row"));
+    EXPECT_EQ(log.back(), "h.Update");
+
+    // Nor may a hook pump a frame of its own.
+    GameObject::Create("p")->AddComponent<Pump>();
+    const auto frame = Time::frameCount();
+    Engine::RunFrames(2);
+    EXPECT_EQ(Time::frameCount(), frame + 2);
+    EXPECT_TRUE(capture.Contains("[Error]Engine::Step called from inside a frame step"));
+}
+
 TEST_F(ObjectTest, DestroyedObjectsCountAsNone) {
     GameObject* go = GameObject::Create("gone");
     GameObject* child = GameObject::Create("child", go->transform());
@@ -108,9 +136,9 @@ TEST_F(ObjectTest, DestroyedObjectsCountAsNone) {
     EXPECT_EQ(keep->GetComponent<Marker>(), nullptr);
     EXPECT_NE(GameObject::Find("keep"), nullptr);
     // A Transform cannot be destroyed apart from its object.
-    LogCapture log;
+    LogCapture capture;
     DestroyImmediate(keep->transform());
-    EXPECT_TRUE(log.Contains("[Error]Destroy"));
+    EXPECT_TRUE(capture.Contains("[Error]Destroy: a Transform goes only with its object keep"));
     EXPECT_NE(keep->transform(), nullptr);
 }
 
@@ -130,6 +158,7 @@ TEST_F(ObjectTest, FindsChildrenAndComponentsInHierarchyOrder) {
     EXPECT_EQ(root->transform()->Find("Off"), off->transform());
     EXPECT_EQ(root->transform()->Find("Info/Missing"), nullptr);
     EXPECT_EQ(GameObject::Find("Root/Info/Name"), name);
+    EXPECT_EQ(GameObject::Find("/Root/Info/Name"), name);
     EXPECT_EQ(GameObject::Find("Off"), nullptr);
 
     auto values = [](const std::vector<Marker*>& ms) {
@@ -219,13 +248,13 @@ TEST_F(ObjectTest, InstantiateCopiesTheTreeUnderAParent) {
 
     GameObject* parent = GameObject::Create("Panel");
     parent->transform()->setPosition({100, 0, 0});
-    LogCapture log;
+    LogCapture capture;
     GameObject* copy = Instantiate(tmpl, parent->transform());
     EXPECT_EQ(copy->name(), "Item(Clone)");
     EXPECT_FALSE(copy->activeSelf());
     ExpectNear(copy->transform()->localPosition(), {1, 2, 3});
     EXPECT_EQ(copy->GetComponent<Unique>(), nullptr);
-    EXPECT_TRUE(log.Contains("cannot be copied"));
+    EXPECT_TRUE(capture.Contains("cannot be copied"));
     copy->SetActive(true);
     Payload* cp = copy->GetComponent<Payload>();
     EXPECT_EQ(cp->value, 7);

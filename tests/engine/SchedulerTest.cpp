@@ -179,6 +179,15 @@ TEST_F(SchedulerTest, AwaitingTasksWhenAllCallbacksAndCompletionSources) {
     EXPECT_FALSE(first.SetResult(3));
     // Awaiting coroutines resume before the callbacks run.
     EXPECT_EQ(events, (std::vector<std::string>{"awaiter", "callback"}));
+    // A throwing callback is logged and the others still run.
+    LogCapture log;
+    TaskCompletionSource<int> third;
+    third.GetTask().SetName("Third");
+    third.GetTask().OnCompleted([] { throw std::runtime_error("callback fault"); });
+    third.GetTask().OnCompleted([&] { events.push_back("after"); });
+    third.SetResult(1);
+    EXPECT_TRUE(log.Contains("[Exception]Third.OnCompleted ex:callback fault"));
+    EXPECT_EQ(events.back(), "after");
     EXPECT_EQ(sum.Result(), 7);
 
     TaskCompletionSource<> a, b;
@@ -200,6 +209,21 @@ TEST_F(SchedulerTest, WaitUntilTestsEachStep) {
     flag = true;
     Engine::Step();
     EXPECT_TRUE(task.IsCompleted());
+
+    // A throwing condition fails the waiting task, not the frame step.
+    bool broken = false;
+    auto throwingBody = [&]() -> Task<void> {
+        co_await WaitUntil([&]() -> bool {
+            if (broken)
+                throw std::runtime_error("lost unit");
+            return false;
+        });
+    };
+    auto throwing = throwingBody();
+    Engine::Step();
+    broken = true;
+    Engine::Step();
+    EXPECT_TRUE(throwing.IsFaulted());
 }
 
 namespace {
@@ -251,6 +275,23 @@ TEST_F(SchedulerTest, RoutinesStepPerYieldAndStopWithTheirOwner) {
     EXPECT_EQ(hostSteps, 4);
     EXPECT_TRUE(hostDisposed);
     EXPECT_FALSE(hr.IsRunning());
+
+    // Disabling the component leaves its routines running; deactivating the object ends them, and
+    // an inactive object starts none.
+    Host* other = GameObject::Create("other")->AddComponent<Host>();
+    int otherSteps = 0;
+    bool otherDisposed = false;
+    Routine orr = other->StartCoroutine(std::make_unique<Steps>(
+        std::vector<YieldInstruction>(100, YieldInstruction::NextFrame()), &otherSteps, &otherDisposed));
+    other->setEnabled(false);
+    Engine::Step();
+    EXPECT_TRUE(orr.IsRunning());
+    other->gameObject()->SetActive(false);
+    EXPECT_FALSE(orr.IsRunning());
+    EXPECT_FALSE(other
+                     ->StartCoroutine(std::make_unique<Steps>(std::vector<YieldInstruction>{}, &otherSteps,
+                                                              &otherDisposed))
+                     .IsRunning());
 }
 
 namespace {

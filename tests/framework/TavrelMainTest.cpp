@@ -52,7 +52,7 @@ TEST_F(TavrelMainTest, HeadlessRunWritesTheVersionLineScreenshot) {
     ASSERT_EQ(image.width, engine::Screen::kDefaultWidth);
     ASSERT_EQ(image.height, engine::Screen::kDefaultHeight);
     // Plain background everywhere but a centred band where the text is.
-    const engine::Color background = PixelAt(image, 0, 0);
+    const engine::Color32 background = PixelAt(image, 0, 0);
     int textPixels = 0;
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {

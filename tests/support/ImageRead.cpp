@@ -39,7 +39,7 @@ engine::RgbImage DecodeImageRGB(const std::vector<std::uint8_t>& bytes) {
     return FromSurface(rw ? IMG_Load_RW(rw, 1) : nullptr);
 }
 
-engine::Color PixelAt(const engine::RgbImage& image, int x, int y) {
+engine::Color32 PixelAt(const engine::RgbImage& image, int x, int y) {
     const std::uint8_t* p = image.pixels.data() + (static_cast<std::size_t>(y) * image.width + x) * 3;
     return {p[0], p[1], p[2], 255};
 }

@@ -12,6 +12,6 @@ namespace testsupport {
 // Empty image when the file cannot be read.
 engine::RgbImage ReadImageRGB(const std::string& path);
 engine::RgbImage DecodeImageRGB(const std::vector<std::uint8_t>& bytes);
-engine::Color PixelAt(const engine::RgbImage& image, int x, int y);
+engine::Color32 PixelAt(const engine::RgbImage& image, int x, int y);
 
 }  // namespace testsupport

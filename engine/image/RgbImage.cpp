@@ -1,0 +1,25 @@
+#include "engine/image/RgbImage.h"
+
+#include <limits>
+
+// Static, so that another part of the program may carry its own copy of these decoders.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#include <stb/stb_image.h>
+
+namespace engine {
+
+std::optional<RgbImage> DecodeImage(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 3);
+    if (!data)
+        return std::nullopt;
+    RgbImage image{w, h, std::vector<std::uint8_t>(data, data + static_cast<std::size_t>(w) * h * 3)};
+    stbi_image_free(data);
+    return image;
+}
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+// Pictures in memory as 8-bit RGB and the decoder of picture files: slot screenshots are captured
+// into an RgbImage, written as JPEG (engine/platform/ImageFile.h) and read back here. Plain value
+// types; no global state.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace engine {
+
+// Rows from the top, three bytes (R, G, B) per pixel, no padding.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+// Any picture file that the decoder knows (JPEG, PNG ...), as RGB; nothing when it does not decode.
+std::optional<RgbImage> DecodeImage(std::span<const std::uint8_t> bytes);
+
+}  // namespace engine

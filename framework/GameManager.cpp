@@ -1,0 +1,24 @@
+#include "framework/GameManager.h"
+
+#include <fmt/format.h>
+
+#include "data/ManagerSeams.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/Describe.h"
+#include "framework/GameGloble.h"
+
+
+void GameManager::Init() {
+    gameObject()->AddComponent<GameRecordManager>();
+    gameObject()->AddComponent<GameStat>();
+    GameGloble::LoadTable();
+    engine::Log::Info("GameManager Init....");
+}
+
+void GameManager::StartNewGame(GameDifficulty diff) {
+    engine::Log::Info(fmt::format("GameManager StartNewGame({0})", engine::reflect::EnumName(diff)));
+    GameGloble::NextLevel = "001";
+    GameGloble::gameDifficulty = diff;
+    if (GameRecordManager* records = GameRecordManager::Instance())
+        records->InitNewGameRecord(100);
+}

@@ -1,0 +1,117 @@
+#include "framework/Launcher.h"
+
+#include <filesystem>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "data/AuxLists.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/UserFolders.h"
+#include "framework/GameSettings.h"
+#include "framework/RootSystems.h"
+#include "presentation/GameCursor.h"
+
+namespace fs = std::filesystem;
+
+void Launcher::RegisterFirstScene() {
+    engine::SceneManager::RegisterScene(kFirstScene, [] {
+        engine::GameObject* go = engine::GameObject::Create("Launcher");
+        Launcher* launcher = go->AddComponent<Launcher>();
+        LoadLauncherData(*launcher->game, engine::Paths::ConfigPath() + "/Launcher.json");
+        RootSystems::Build(go, *launcher->game);
+    });
+}
+
+void Launcher::LoadLauncherData(Game& game, const std::string& path) {
+    auto text = engine::ReadTextFile(path);
+    if (!text) {
+        engine::Log::Warning(fmt::format("Launcher data {} is missing, using default values", path));
+        return;
+    }
+    nlohmann::json data = nlohmann::json::parse(*text, nullptr, false);
+    if (!data.is_object()) {
+        engine::Log::Error(fmt::format("Launcher data {} is not a JSON object, using default values", path));
+        return;
+    }
+    auto read = [&](const char* key, auto& field) {
+        auto it = data.find(key);
+        if (it == data.end())
+            return;
+        try {
+            field = it->get<std::decay_t<decltype(field)>>();
+        } catch (const nlohmann::json::exception&) {
+            engine::Log::Error(fmt::format("Launcher data {}: {} has the wrong kind of value", path, key));
+        }
+    };
+    read("_Style", game._Style);
+    read("isSDK", game.isSDK);
+    read("IsTest", game.IsTest);
+    read("LevelName", game.LevelName);
+    read("Version", game.Version);
+    std::string difficulty;
+    read("gameDifficulty", difficulty);
+    if (!difficulty.empty()) {
+        if (auto value = engine::reflect::EnumParse<GameDifficulty>(difficulty))
+            game.gameDifficulty = *value;
+        else
+            engine::Log::Error(fmt::format("Launcher data {}: unknown difficulty {}", path, difficulty));
+    }
+}
+
+void Launcher::ClearStaleFolders(const std::string& persistentPath) {
+    if (persistentPath.empty() || !fs::path(persistentPath).is_absolute()) {
+        engine::Log::Warning(
+            fmt::format("Stale folders kept: the data folder path '{}' is not absolute", persistentPath));
+        return;
+    }
+    if (!engine::UserFolders::IsGameOwned(persistentPath)) {
+        engine::Log::Warning(
+            fmt::format("Stale folders kept: {} was not created by the game", persistentPath));
+        return;
+    }
+    std::error_code ec;
+    for (fs::directory_iterator it(persistentPath, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path path = it->path();
+        std::error_code statusError;
+        // A link is never followed, whatever it points at.
+        if (!fs::is_directory(fs::symlink_status(path, statusError)))
+            continue;
+        if (path.string().find("Record") != std::string::npos)
+            continue;
+        std::error_code removeError;
+        fs::remove_all(path, removeError);
+        if (removeError)
+            engine::Log::Error(fmt::format("Stale folder {} could not be deleted: {}", path.string(),
+                                           removeError.message()));
+    }
+    if (ec)
+        engine::Log::Error(
+            fmt::format("Stale folders of {} could not be listed: {}", persistentPath, ec.message()));
+}
+
+void Launcher::Awake() {
+    engine::DontDestroyOnLoad(gameObject());
+    Game::Instance = game;
+}
+
+void Launcher::Start() {
+    GameSettings::Load();
+    if (GameSettings::LastRunVersion.Value != Game::Instance->Version) {
+        const std::string& persistent = engine::Paths::PersistentDataPath();
+        ClearStaleFolders(persistent);
+        GameSettings::LastRunVersion.Set(Game::Instance->Version, true);
+        engine::Log::Warning(persistent);
+    }
+    engine::Screen::setSleepTimeout(engine::SleepTimeout::NeverSleep);
+    const int width = engine::Screen::width();
+    const int height = engine::Screen::height();
+    if (GameSettings::phoneResolution() == PhoneResolution::_720P && height > 720)
+        engine::Screen::SetResolution(GameSettings::WidthAt720(width, height), 720, true);
+    DatasLoader::LoadAllData(&Game::Run);
+    GameCursor::SetMouseCursor("cursor_hand");
+}

@@ -1,0 +1,83 @@
+#include "framework/RootSystems.h"
+
+#include "engine/assets/Asset.h"
+#include "engine/assets/Catalog.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Scene.h"
+#include "framework/AudioSystem.h"
+#include "framework/CameraSystem.h"
+#include "framework/EffectSystem.h"
+#include "framework/Game.h"
+#include "framework/SceneSystem.h"
+#include "framework/TStoreSO.h"
+#include "framework/UISystem.h"
+
+namespace {
+
+template <class T>
+T* AddSystem(engine::Transform* parent, const char* name) {
+    engine::GameObject* go = engine::GameObject::Create(name, parent);
+    return go->AddComponent<T>();
+}
+
+template <class Store>
+std::shared_ptr<Store> ReadStore(const char* list) {
+    auto store = std::make_shared<Store>();
+    store->LoadCatalog(list);
+    return store;
+}
+
+template <class T>
+void PanelTemplate(const char* name) {
+    engine::Templates::Register(name, [name](engine::Transform* parent) {
+        engine::GameObject* go = engine::GameObject::Create(name, parent);
+        go->AddComponent<T>();
+        return go;
+    });
+}
+
+}  // namespace
+
+void RootSystems::RegisterContent() {
+    // not yet complete: the scenes' own objects (intro movies, title backdrop, battle map) come with
+    // their screens; each scene holds its main camera.
+    for (const char* scene : {"Scene_Logo", "Scene_Start", "Scene_Hall", "Scene_Fight", "Scene_End"}) {
+        engine::SceneManager::RegisterScene(scene, [scene] {
+            engine::GameObject::Create(scene);
+            engine::GameObject::Create("Main Camera");
+        });
+    }
+    PanelTemplate<UIStart>("UI_Start");
+    PanelTemplate<UILoading>("UI_Loading");
+    PanelTemplate<AudioPlayer>("AudioPlayer_Music");
+    PanelTemplate<AudioPlayer>("AudioPlayer_Sound");
+}
+
+void RootSystems::Build(engine::GameObject* launcher, Game& game) {
+    if (!engine::Catalog::HasList("SceneStoreSO"))
+        engine::Catalog::LoadFolder(engine::Paths::CatalogPath());
+    RegisterContent();
+    engine::Transform* root = launcher->transform();
+
+    auto* scene = AddSystem<SceneSystem>(root, "SceneSystem");
+    scene->Store = ReadStore<SceneStoreSO>("SceneStoreSO");
+
+    auto* ui = AddSystem<UISystem>(root, "UISystem");
+    ui->SetStore(ReadStore<UIStoreSO>("UIStoreSO"));
+    engine::GameObject* canvas = engine::GameObject::Create("Canvas", ui->transform());
+    ui->SetRoot(canvas->transform());
+    engine::GameObject* loading = engine::GameObject::Create("UI_Loading", canvas->transform());
+    ui->_Loding = loading->AddComponent<UILoading>();
+
+    auto* effect = AddSystem<EffectSystem>(root, "EffectSystem");
+    effect->SetStore(ReadStore<EffectStoreSO>("EffectStoreSO"));
+
+    auto* audio = AddSystem<AudioSystem>(root, "AudioSystem");
+    audio->Clips = AddSystem<AudioClipSystem>(audio->transform(), "Clips");
+    audio->Clips->SetStore(ReadStore<AudioClipStoreSO>("AudioClipStoreSO"));
+    audio->Players = AddSystem<AudioPlayerSytem>(audio->transform(), "Players");
+    audio->Players->SetStore(ReadStore<AudioPlayerStoreSO>("AudioPlayerStoreSO"));
+
+    auto* camera = AddSystem<CameraSystem>(root, "CameraSystem");
+    game.SetSystems(scene, ui, effect, audio, camera);
+}

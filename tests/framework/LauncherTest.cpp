@@ -1,0 +1,197 @@
+#include "framework/Launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "data/ManagerSeams.h"
+#include "data/SdkManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/SystemInfo.h"
+#include "engine/platform/UserFolders.h"
+#include "framework/GameGloble.h"
+#include "framework/GameManager.h"
+#include "framework/GameSettings.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void MakeDir(const fs::path& p) { fs::create_directories(p); }
+void MakeFile(const fs::path& p) { ASSERT_TRUE(engine::WriteFileAtomic(p.string(), "x")); }
+void Mark(const fs::path& root) { MakeFile(root / engine::UserFolders::kOwnedMarker); }
+
+TEST(LauncherCleanUp, DeletesOnlyRealNonRecordFoldersOfAMarkedFolder) {
+    TempDir tmp("tavrel_cleanup");
+    const fs::path root = tmp.path() / "data";
+    const fs::path outside = tmp.path() / "outside";
+    for (const char* dir : {"Data", "Texture/Deep", "Record", "OldRecordBackup", "record"})
+        MakeDir(root / dir);
+    MakeFile(root / "Texture/Deep/a.png");
+    MakeFile(root / "loose.txt");
+    MakeDir(outside);
+    MakeFile(outside / "keep.txt");
+    fs::create_directory_symlink(outside, root / "Linked");
+    Mark(root);
+
+    Launcher::ClearStaleFolders(root.string());
+
+    EXPECT_FALSE(fs::exists(root / "Data"));
+    EXPECT_FALSE(fs::exists(root / "Texture"));
+    EXPECT_FALSE(fs::exists(root / "record"));  // the test for "Record" is case-sensitive
+    EXPECT_TRUE(fs::exists(root / "Record"));
+    EXPECT_TRUE(fs::exists(root / "OldRecordBackup"));
+    EXPECT_TRUE(fs::exists(root / "loose.txt"));
+    EXPECT_TRUE(fs::is_symlink(root / "Linked"));
+    EXPECT_TRUE(fs::exists(outside / "keep.txt"));
+}
+
+TEST(LauncherCleanUp, AParentPathHoldingRecordKeepsEverything) {
+    TempDir tmp("tavrel_cleanup_parent");
+    const fs::path root = tmp.path() / "MyRecordGames";
+    MakeDir(root / "Data");
+    Mark(root);
+    Launcher::ClearStaleFolders(root.string());
+    EXPECT_TRUE(fs::exists(root / "Data"));
+}
+
+TEST(LauncherCleanUp, RefusesUnmarkedRelativeAndMissingFolders) {
+    TempDir tmp("tavrel_cleanup_refused");
+    const fs::path root = tmp.path() / "data";
+    MakeDir(root / "Data");
+    for (const std::string& path : {root.string(), std::string("relative/data"), std::string()}) {
+        engine::LogCapture log;
+        Launcher::ClearStaleFolders(path);
+        EXPECT_TRUE(log.Contains("Stale folders kept")) << path;
+    }
+    EXPECT_TRUE(fs::exists(root / "Data"));
+}
+
+// Runs the first scene headless, as tavrel does, on the campaign's content.
+class LauncherStartUp : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Engine::Reset();
+        engine::Screen::Reset();
+        engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
+        user_ = tmp_.path() / "user";
+        MakeDir(user_);
+        Mark(user_);
+        engine::Paths::SetUserRoot(user_.string());
+        engine::PlayerPrefs::Open((tmp_.path() / "prefs.json").string());
+        engine::SystemInfo::SetOverride(engine::HardwareInfo{4, 4096, 1024});
+        GameSettings::ResetForNewRun();
+        Game::Instance.reset();
+    }
+    void TearDown() override {
+        engine::Engine::Reset();
+        engine::PlayerPrefs::Open("");
+        engine::SystemInfo::SetOverride(std::nullopt);
+        engine::Screen::Reset();
+        Game::Instance.reset();
+    }
+    // Loads the first scene, lets `tweak` change the record as the scene data would, and steps frames
+    // until the first group is entered.
+    bool StartUp(const std::function<void(Game&)>& tweak = {}) {
+        log_.Clear();
+        Launcher::RegisterFirstScene();
+        engine::SceneManager::LoadScene(Launcher::kFirstScene);
+        if (tweak)
+            tweak(*Game::Instance);
+        return engine::Engine::RunUntil([&] { return log_.Contains("切换完成!"); }, 120);
+    }
+
+    TempDir tmp_{"tavrel_launcher"};
+    fs::path user_;
+    engine::LogCapture log_;
+};
+
+TEST_F(LauncherStartUp, ReachesTheFirstGroupWithItsManagersAndNoServices) {
+    ASSERT_TRUE(StartUp());
+    EXPECT_TRUE(log_.Contains("GameManager Init...."));
+    EXPECT_TRUE(log_.Contains("场景Logo切换完成!"));
+    EXPECT_EQ(log_.Count("[Exception]"), 0);
+    engine::GameObject* manager = engine::GameObject::Find("GameManager");
+    ASSERT_NE(manager, nullptr);
+    EXPECT_NE(manager->GetComponent<GameRecordManager>(), nullptr);
+    EXPECT_NE(manager->GetComponent<GameStat>(), nullptr);
+    EXPECT_NE(engine::GameObject::Find("EffectManager"), nullptr);
+    EXPECT_EQ(engine::GameObject::Find("SdkManager"), nullptr);
+    EXPECT_EQ(engine::GameObject::Find("SDKManager"), nullptr);
+    EXPECT_EQ(Game::Instance->_Style, "Logo");
+    ASSERT_NE(Game::Scene(), nullptr);
+    EXPECT_NE(Game::Camera(), nullptr);
+}
+
+TEST_F(LauncherStartUp, ServicesSwitchCreatesBothServiceObjects) {
+    ASSERT_TRUE(StartUp([](Game& game) { game.isSDK = true; }));
+    EXPECT_NE(engine::GameObject::Find("SdkManager"), nullptr);
+    EXPECT_NE(engine::GameObject::Find("SDKManager"), nullptr);
+    ASSERT_NE(SdkManager::Instance(), nullptr);
+    EXPECT_EQ(SdkManager::Instance()->version, "0.0.0");
+}
+
+TEST_F(LauncherStartUp, VersionChangeClearsStaleFoldersAndStoresTheVersion) {
+    MakeDir(user_ / "Cache");
+    MakeDir(user_ / "Record");
+    ASSERT_TRUE(StartUp([](Game& game) { game.Version = "1.2.0"; }));
+    EXPECT_FALSE(fs::exists(user_ / "Cache"));
+    EXPECT_TRUE(fs::exists(user_ / "Record"));
+    EXPECT_EQ(engine::PlayerPrefs::GetString("LastRunVersion", ""), "1.2.0");
+}
+
+TEST_F(LauncherStartUp, SameVersionKeepsEveryFolder) {
+    MakeDir(user_ / "Cache");
+    ASSERT_TRUE(StartUp());
+    EXPECT_TRUE(fs::exists(user_ / "Cache"));
+}
+
+TEST_F(LauncherStartUp, TallScreensAreCutTo720LinesKeepingTheAspect) {
+    struct Case {
+        int w, h, expectW, expectH;
+    };
+    for (const Case c : {Case{2400, 1080, 1600, 720}, Case{1280, 721, 1278, 720}, Case{1280, 720, 1280, 720}}) {
+        engine::Engine::Reset();
+        GameSettings::ResetForNewRun();
+        engine::Screen::SetResolution(c.w, c.h, false);
+        ASSERT_TRUE(StartUp());
+        EXPECT_EQ(engine::Screen::width(), c.expectW) << c.w << "x" << c.h;
+        EXPECT_EQ(engine::Screen::height(), c.expectH) << c.w << "x" << c.h;
+    }
+}
+
+TEST_F(LauncherStartUp, ABrokenTableStaysEmptyAndTheGameStillEntersItsFirstGroup) {
+    const fs::path content = tmp_.path() / "content";
+    fs::copy(TAVREL_SOURCE_DIR "/assets", content, fs::copy_options::recursive);
+    const fs::path broken = content / "resources/Table/tb_props.csv";
+    std::string text = engine::ReadTextFile(broken.string()).value();
+    text.insert(text.find('\n') + 1, "\"unclosed,");
+    ASSERT_TRUE(engine::WriteFileAtomic(broken.string(), text));
+    engine::Paths::SetContentRoot(content.string());
+
+    ASSERT_TRUE(StartUp());
+    EXPECT_TRUE(log_.Contains("Load Data Error. Table:"));
+    EXPECT_TRUE(GameGloble::props.Items.empty());
+    EXPECT_FALSE(GameGloble::weapons.Items.empty());
+    EXPECT_TRUE(log_.Contains("场景Logo切换完成!"));
+}
+
+TEST_F(LauncherStartUp, NewGameRestartsAtTheFirstLevel) {
+    ASSERT_TRUE(StartUp());
+    GameGloble::NextLevel = "003";
+    GameManager::Instance()->StartNewGame(GameDifficulty::Hard);
+    EXPECT_EQ(GameGloble::NextLevel, "001");
+    EXPECT_EQ(GameGloble::gameDifficulty, GameDifficulty::Hard);
+    EXPECT_TRUE(log_.Contains("GameManager StartNewGame(Hard)"));
+    EXPECT_EQ(GameRecordManager::Instance()->startGold, 100);
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+// The battle grid: building, lookups, occupancy and move costs. The searches are in
+// MapNodeSearch.cpp; both share the grid state of MapNodeGrid.h.
+#include "units/MapNodeManager.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "units/MapNodeGrid.h"
+
+namespace {
+
+constexpr GridCell kAroundNodesOffset[8] = {{-1, 0}, {-1, 1}, {0, 1},  {1, 1},
+                                            {1, 0},  {1, -1}, {0, -1}, {-1, -1}};
+
+void FreeNode(MapNode* node) {
+    if (node == nullptr)
+        return;
+    node->Actor = nullptr;
+    node->ActorCamp = ActorGroupType::None;
+}
+
+}  // namespace
+
+MapNodeGrid& MapNodeGrid::Get() {
+    static MapNodeGrid grid;
+    return grid;
+}
+
+const MapCellTerrain* MapNodeGrid::FindCell(int id) const {
+    return cellLookup ? cellLookup(id) : nullptr;
+}
+
+int MapNode::GetMoveCost(ActorArmClass armClass, bool anyWayOnlyNeedOneMove) const {
+    int value = -1;
+    if (CellData == nullptr) {
+        engine::Log::Warning("[Error] MapNodeManager FindMapNodeMove actorData or cellData is null");
+    } else {
+        switch (armClass) {
+            case ActorArmClass::QB:
+                value = CellData->moveOffset1;
+                break;
+            case ActorArmClass::BB:
+                value = CellData->moveOffset2;
+                break;
+            case ActorArmClass::ZJ:
+            case ActorArmClass::ZC:
+                value = CellData->moveOffset3;
+                break;
+            default:
+                value = -1;
+                break;
+        }
+        if (value > 0) {
+            if (MapNodeGrid::Get().positiveCostWarned.insert(CellID).second) {
+                engine::Log::Warning(fmt::format(
+                    "[Error] MapNodeManager GetMoveCost cellID:{0} cost:{1} is above 0, taken as 0", CellID,
+                    value));
+            }
+            value = 0;
+        }
+    }
+    if (anyWayOnlyNeedOneMove && value < -1)
+        return -1;
+    return value;
+}
+
+void MapNode::TakeCosts() {
+    for (int arm = 0; arm < kArmClasses; ++arm) {
+        costByArm_[arm] = kAskRow;
+        if (CellData == nullptr)
+            continue;
+        int value = -1;
+        switch (static_cast<ActorArmClass>(arm)) {
+            case ActorArmClass::QB:
+                value = CellData->moveOffset1;
+                break;
+            case ActorArmClass::BB:
+                value = CellData->moveOffset2;
+                break;
+            case ActorArmClass::ZJ:
+            case ActorArmClass::ZC:
+                value = CellData->moveOffset3;
+                break;
+            default:
+                break;
+        }
+        if (value <= 0 && value > kAskRow)
+            costByArm_[arm] = static_cast<int16_t>(value);
+    }
+}
+
+void MapNodeManager::SetCellTable(CellLookup lookup) {
+    MapNodeGrid::Get().cellLookup = std::move(lookup);
+}
+
+void MapNodeManager::Init(int sizeW, int sizeH, std::span<const uint8_t> datas) {
+    MapNodeGrid& g = MapNodeGrid::Get();
+    Clear();
+    sizeW = std::max(sizeW, 0);
+    sizeH = std::max(sizeH, 0);
+    g.sizeW = sizeW;
+    g.sizeH = sizeH;
+    const size_t cellCount = static_cast<size_t>(sizeW) * static_cast<size_t>(sizeH);
+    if (datas.size() < cellCount) {
+        engine::Log::Warning(fmt::format("[Error] MapNodeManager Init datas:{0} is shorter than {1}x{2}",
+                                         datas.size(), sizeW, sizeH));
+    }
+    size_t nodeCount = 0;
+    for (size_t i = 0; i < std::min(cellCount, datas.size()); ++i)
+        nodeCount += datas[i] != 0 ? 1 : 0;
+    // Reserved exactly, so node pointers stay valid while the grid lives.
+    g.nodes.reserve(nodeCount);
+    g.cells.assign(cellCount, nullptr);
+    for (int x = 0; x < sizeW; ++x) {
+        for (int y = 0; y < sizeH; ++y) {
+            const size_t index = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(sizeW);
+            const uint8_t data = index < datas.size() ? datas[index] : 0;
+            if (data != 0)
+                g.cells[index] = &NewNode(x, y, data);
+        }
+    }
+    g.built = true;
+    for (MapNode& node : g.nodes) {
+        for (int k = 0; k < 4; ++k) {
+            node.NearNodes[k] = GetNode({node.Pos.x + kDirOffsets[k][0], node.Pos.y + kDirOffsets[k][1]});
+        }
+    }
+    g.touched.reserve(g.nodes.size());
+    for (MapNode& node : g.nodes)
+        g.touched.push_back(&node);
+    g.queue.reserve(g.nodes.size());
+    g.positiveCostWarned.clear();
+}
+
+void MapNodeManager::Clear() {
+    MapNodeGrid& g = MapNodeGrid::Get();
+    g.nodes.clear();
+    g.nodes.shrink_to_fit();
+    g.hpChangeNodes.clear();
+    g.cells.clear();
+    g.cells.shrink_to_fit();
+    g.touched.clear();
+    g.built = false;
+}
+
+MapNode& MapNodeManager::NewNode(int x, int y, uint8_t data) {
+    MapNodeGrid& g = MapNodeGrid::Get();
+    MapNode& node = g.nodes.emplace_back();
+    node.CellID = data;
+    node.Pos = {x, y};
+    node.CellData = g.FindCell(data);
+    node.TakeCosts();
+    if (node.CellData != nullptr && node.CellData->HPOffset != 0)
+        g.hpChangeNodes.push_back(&node);
+    return node;
+}
+
+const std::vector<MapNode>& MapNodeManager::NodeList() {
+    return MapNodeGrid::Get().nodes;
+}
+const std::vector<MapNode*>& MapNodeManager::HpChangeNodes() {
+    return MapNodeGrid::Get().hpChangeNodes;
+}
+int MapNodeManager::mapSizeW() {
+    return MapNodeGrid::Get().sizeW;
+}
+int MapNodeManager::mapSizeH() {
+    return MapNodeGrid::Get().sizeH;
+}
+const std::unordered_map<GridObject*, GridCell>& MapNodeManager::actorMapNodeInfo() {
+    return MapNodeGrid::Get().actorCells;
+}
+
+MapNode* MapNodeManager::GetNode(GridCell cell) {
+    return MapNodeGrid::Get().Node(cell);
+}
+
+bool MapNodeManager::CheckPointInMap(GridCell cell) {
+    return GetNode(cell) != nullptr;
+}
+
+std::vector<MapNode*> MapNodeManager::GetAroundNodes(GridCell cell) {
+    std::vector<MapNode*> result;
+    for (const GridCell& offset : kAroundNodesOffset) {
+        if (MapNode* node = GetNode(cell + offset))
+            result.push_back(node);
+    }
+    return result;
+}
+
+MapNode* MapNodeManager::GetAroundIdleNode(GridCell cell) {
+    MapNode* node = GetNode(cell);
+    if (node == nullptr || !node->HasActor())
+        return node;
+    MapNodeGrid& g = MapNodeGrid::Get();
+    // Breadth-first through occupied cells; terrain and sides play no part.
+    std::vector<MapNode*> checkList{node};
+    std::vector<bool> listed(g.nodes.size(), false);
+    listed[g.IndexOf(node)] = true;
+    for (size_t i = 0; i < checkList.size(); ++i) {
+        for (MapNode* near : checkList[i]->NearNodes) {
+            if (near == nullptr || listed[g.IndexOf(near)])
+                continue;
+            if (!near->HasActor())
+                return near;
+            listed[g.IndexOf(near)] = true;
+            checkList.push_back(near);
+        }
+    }
+    return nullptr;
+}
+
+GridCell MapNodeManager::TryGetAroundIdlePos(GridCell cell) {
+    MapNode* node = GetAroundIdleNode(cell);
+    return node != nullptr ? node->Pos : cell;
+}
+
+std::vector<GridCell> MapNodeManager::GetNodesPos() {
+    std::vector<GridCell> result;
+    result.reserve(NodeList().size());
+    for (const MapNode& node : NodeList())
+        result.push_back(node.Pos);
+    return result;
+}
+
+const MapCellTerrain* MapNodeManager::FindMapCellDataByPos(const WorldPos& pos) {
+    MapNode* node = GetNode(CellOfWorld(pos));
+    return node != nullptr ? MapNodeGrid::Get().FindCell(node->CellID) : nullptr;
+}
+
+GridObject* MapNodeManager::FindMapNodeActorObj(const WorldPos& pos) {
+    return FindMapNodeActorObj(CellOfWorld(pos));
+}
+
+GridObject* MapNodeManager::FindMapNodeActorObj(GridCell cell) {
+    MapNode* node = GetNode(cell);
+    return node != nullptr && node->HasActor() ? node->Actor : nullptr;
+}
+
+bool MapNodeManager::FindMapNodeActorAndCellData(GridCell cell, GridObject*& outActor,
+                                                 const MapCellTerrain*& outCellData) {
+    MapNode* node = GetNode(cell);
+    outActor = node != nullptr && node->HasActor() ? node->Actor : nullptr;
+    outCellData = node != nullptr ? node->CellData : nullptr;
+    return node != nullptr;
+}
+
+bool MapNodeManager::FindAroundActors(GridCell cell, std::optional<std::vector<GridObject*>>& outActors) {
+    outActors.reset();
+    MapNode* node = GetNode(cell);
+    if (node == nullptr)
+        return false;
+    outActors.emplace();
+    for (MapNode* near : node->NearNodes) {
+        if (near != nullptr && near->HasActor())
+            outActors->push_back(near->Actor);
+    }
+    return !outActors->empty();
+}
+
+void MapNodeManager::ClearActors() {
+    for (MapNode& node : MapNodeGrid::Get().nodes)
+        FreeNode(&node);
+}
+
+void MapNodeManager::RefreshMapNodeActorInfo(GridCell cell, GridObject* actor, ActorGroupType camp) {
+    if (!IsLiveObject(actor))
+        return;
+    MapNode* node = GetNode(cell);
+    if (node == nullptr) {
+        engine::Log::Warning(
+            fmt::format("[Error] RefreshMapNodeActorInfo actorObj:{0}, pos:({1}, {2}), mapNode null",
+                        actor->name, cell.x, cell.y));
+        return;
+    }
+    node->Actor = actor;
+    node->ActorCamp = camp;
+    auto& cells = MapNodeGrid::Get().actorCells;
+    auto it = cells.find(actor);
+    if (it == cells.end()) {
+        cells.emplace(actor, cell);
+        return;
+    }
+    if (it->second == cell)
+        return;
+    // Another unit may have taken the old cell since; it keeps it.
+    MapNode* old = GetNode(it->second);
+    if (old != nullptr && old->Actor == actor)
+        FreeNode(old);
+    it->second = cell;
+}
+
+void MapNodeManager::RemoveMapNodeActorInfo(GridObject* actor) {
+    if (!IsLiveObject(actor))
+        return;
+    auto& cells = MapNodeGrid::Get().actorCells;
+    auto it = cells.find(actor);
+    if (it != cells.end()) {
+        MapNode* node = GetNode(it->second);
+        if (node != nullptr && node->Actor == actor)
+            FreeNode(node);
+        cells.erase(it);
+        return;
+    }
+    MapNode* node = GetNode(CellOfWorld(actor->position));
+    const bool removed = node != nullptr && node->Actor == actor;
+    if (removed)
+        FreeNode(node);
+    engine::Log::Warning(fmt::format(
+        "[Error] MapNodeManager RemoveMapNodeActorInfo can't contain actorObj name:{0} Removed:{1}",
+        actor->name, removed ? "True" : "False"));
+}

@@ -1,0 +1,33 @@
+// A unit's route: a last-in-first-out stack of steps, each a position and the facing with which the
+// unit enters it. Routes are built from their far end back toward the start, so popping walks them
+// from the start outward.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "framework/GameTypes.h"
+
+template <class T>
+struct MoveNode {
+    T Pos{};
+    ActorDir Dir = ActorDir::Up;
+};
+
+template <class T>
+class MovePath {
+  public:
+    std::vector<MoveNode<T>> Nodes;  // bottom first; the top is the next step
+
+    void PushNode(const T& pos, ActorDir dir) { Nodes.push_back({pos, dir}); }
+    // The top step, or none when the path is empty.
+    std::optional<MoveNode<T>> PopNode() {
+        if (Nodes.empty())
+            return std::nullopt;
+        MoveNode<T> top = Nodes.back();
+        Nodes.pop_back();
+        return top;
+    }
+    int Count() const { return static_cast<int>(Nodes.size()); }
+    void Clear() { Nodes.clear(); }
+};
