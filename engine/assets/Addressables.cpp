@@ -111,8 +111,9 @@ Object* Acquire(const std::string& key, AssetType type) {
         ++it->second.counts;
         return o;
     }
+    std::shared_ptr<Object> opened = Open(key, type);  // a failure leaves no empty slot behind
     Loaded& slot = Cache()[key];
-    slot.asset = Open(key, type);
+    slot.asset = std::move(opened);
     slot.counts = 1;
     return slot.asset.get();
 }

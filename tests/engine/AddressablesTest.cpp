@@ -108,6 +108,10 @@ TEST_F(AddressablesTest, LoadsAreCountedAndTheLastReleaseDestroys) {
         Engine::RunFrames(2);
         ASSERT_TRUE(t.IsFaulted());
         EXPECT_THROW(t.Result(), LoadError);
+        // Failing again fails the same way (a failure caches nothing).
+        Task<Object*> again = Addressables::LoadAssetAsync(f.key, f.type).GetTask();
+        Engine::RunFrames(2);
+        EXPECT_TRUE(again.IsFaulted());
     }
 }
 
