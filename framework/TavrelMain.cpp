@@ -1,14 +1,14 @@
 #include "framework/TavrelMain.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "framework/Game.h"
-#include "framework/Launcher.h"
 #include "engine/platform/App.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Font.h"
 #include "engine/platform/UserFolders.h"
+#include "framework/Game.h"
+#include "framework/Launcher.h"
 
 #include <fmt/format.h>
 
@@ -28,8 +28,8 @@ void InstallCheckScreen(engine::App& app, std::shared_ptr<engine::Font> font) {
         const std::string version = Game::Instance ? Game::Instance->Version : std::string("0.0.0");
         const std::string text = "版本 " + version;
         const engine::TextSize size = font->Measure(text);
-        b.DrawText(*font, text, (b.width() - size.width) / 2.0f,
-                   (b.height() - size.height) / 2.0f, kCheckText);
+        b.DrawText(*font, text, (b.width() - size.width) / 2.0f, (b.height() - size.height) / 2.0f,
+                   kCheckText);
     });
 }
 
