@@ -6,7 +6,11 @@ ProgressBar* UILoading::Bar() {
 }
 
 engine::Task<void> UILoading::RunProgress(float from, float max, float target, float speed) {
-    ProgressBar* bar = Bar();
+    // A bar still running belongs to a switch that failed; it ends with its component, so that two
+    // runs never move one bar.
+    if (ProgressBar* old = GetComponent<ProgressBar>())
+        engine::DestroyImmediate(old);
+    ProgressBar* bar = gameObject()->AddComponent<ProgressBar>();
     bar->Deploy(from, max, speed);
     return bar->Wait(target);
 }

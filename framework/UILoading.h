@@ -24,8 +24,9 @@ class UILoading : public UIPanel {
   public:
     const std::string& Content() const { return content_; }
     void SetContent(std::string text) { content_ = std::move(text); }
-    // Starts the bar at `from` of `max`, moving by `speed` of the range per second of bar time, and
-    // gives the task that ends once it has reached `target`.
+    // Starts a fresh bar at `from` of `max`, moving by `speed` of the range per second of bar time,
+    // and gives the task that ends once it has reached `target`; a bar still running is dropped (its
+    // task ends cancelled).
     engine::Task<void> RunProgress(float from, float max, float target, float speed);
     // Raises the bar's goal.
     void SetProgress(float goal);

@@ -165,13 +165,16 @@ TEST_F(GameEnterTest, AFailedSwitchLeavesBothKeysEnterable) {
     ASSERT_TRUE(Done(Game::Enter("Start", false)));
     ASSERT_TRUE(Pool("UI_Probe")->Asset());
 
-    engine::Task<void> hall = Game::Enter("Hall", false);  // its panel has no template
+    engine::Task<void> hall = Game::Enter("Hall", true);  // its panel has no template
     ASSERT_TRUE(Done(hall));
     EXPECT_TRUE(hall.IsFaulted());
     EXPECT_EQ(Game::Scene()->_Style, "");
     EXPECT_FALSE(log_.Contains("场景Hall切换完成!"));
+    engine::Task<void> failedBar = Game::Task_Loding;
+    ASSERT_FALSE(failedBar.IsCompleted());
 
-    ASSERT_TRUE(Done(Game::Enter("Start", false)));
+    ASSERT_TRUE(Done(Game::Enter("Start", true)));
+    EXPECT_TRUE(failedBar.IsCanceled());  // the failed switch's bar did not move the new one
     EXPECT_EQ(log_.Count("场景Start切换完成!"), 2);
     EXPECT_TRUE(Pool("UI_Probe")->Asset());  // the previous group's entries are loaded again
     EXPECT_TRUE(Pool("UI_Start")->Asset());
