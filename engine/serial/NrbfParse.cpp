@@ -45,6 +45,9 @@ class Parser {
 
     Graph Run() {
         graph_.byteSize = bytes_.size();
+        // A record takes a dozen bytes or more; reserving spares most regrowth.
+        graph_.nodes.reserve(bytes_.size() / 16);
+        graph_.byId.reserve(bytes_.size() / 16);
         if (U8() != SerializedStreamHeader)
             Throw("stream does not start with a header");
         graph_.rootId = I32();

@@ -133,7 +133,9 @@ TEST_F(RecordFiles, BadFilesReadAsNullWithTheirLogLines) {
     auto whole = engine::ReadBinaryFile(Path("summary.dat")).value();
     for (std::size_t n = 1; n < whole.size(); ++n) {
         WriteBytes("cut.dat", std::vector<std::uint8_t>(whole.begin(), whole.begin() + n));
+        engine::LogCapture log;
         EXPECT_FALSE(Load<Summary>(Path("cut.dat")).second) << n;
+        EXPECT_EQ(log.Count("[Exception] Deserialize ex:"), 1) << n;
     }
 }
 
