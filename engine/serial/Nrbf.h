@@ -696,9 +696,12 @@ struct Codec<std::vector<X>> {
         const MemberType* sizeType = nullptr;
         const Node* items = MemberNode(c, *n, "_items", &itemsType);
         const Val* size = nullptr;
-        for (std::size_t i = 0; i < meta.names.size(); ++i)
-            if (meta.names[i] == "_size")
-                size = &n->vals[i], sizeType = &meta.types[i];
+        for (std::size_t i = 0; i < meta.names.size(); ++i) {
+            if (meta.names[i] == "_size") {
+                size = &n->vals[i];
+                sizeType = &meta.types[i];
+            }
+        }
         std::int32_t count = 0;
         if (!size || !Matches<std::int32_t>(*sizeType) || !Codec<std::int32_t>::Read(c, *size, count) ||
             count < 0)
