@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "data/GameRecordFileHandler.h"
 #include "framework/Game.h"
 #include "framework/Launcher.h"
 #include "engine/platform/App.h"
@@ -57,12 +58,19 @@ int TavrelMain(int argc, const char* const* argv) {
         engine::App app({cmd.headless, cmd.frames, cmd.screenshot});
         if (app.Start()) {
             app.SetStep([](double realDelta) { engine::Engine::Step(realDelta); });
+            // Slot screenshots are the part of the last frame drawn; there are no cameras to render
+            // apart from it.
+            GameRecordFileHandler::SetFrameReader(
+                [&app](const GameRecordFileHandler::CameraList&, int x, int y, int w, int h) {
+                    return engine::Crop(app.backend().ReadPixelsRGB(), x, y, w, h);
+                });
             InstallCheckScreen(app, engine::Font::OpenDefault(36));
             Launcher::RegisterFirstScene();
             engine::SceneManager::LoadScene(Launcher::kFirstScene);
             code = app.Run();
             engine::Engine::Quit();
             engine::Engine::Reset();
+            GameRecordFileHandler::SetFrameReader(nullptr);
         }
     }
     engine::Log::Info(fmt::format("tavrel: exit {}", code));
