@@ -17,8 +17,8 @@
 //   std::map<K, V>                   Dictionary<K, V>, K an integer or an enum
 //
 // Later record classes follow that rule: a field whose declared type is a class is a shared_ptr,
-// one whose type is a struct is a value. Members listed in TAVREL_NOT_SERIALIZED are left out of
-// files and come back empty, as do members that a file lacks (older files; the upgrade steps of the
+// one whose type is a struct is a value. Members marked NonSerialized in their description (or
+// listed in TAVREL_NOT_SERIALIZED) are left out of files and come back empty, as do members that a file lacks (older files; the upgrade steps of the
 // callers fill them). Objects are read without their constructors' values: every described member
 // that the file does not hold is reset to its empty value after default construction.
 //
@@ -178,6 +178,12 @@ bool IsSkipped(std::string_view name) {
         if (n == name)
             return true;
     return false;
+}
+
+// A member is left out when its description marks it NonSerialized or TAVREL_NOT_SERIALIZED lists it.
+template <class T, class F>
+bool IsSkippedField(const F& field) {
+    return reflect::HasAttribute<reflect::NonSerialized>(field) || IsSkipped<T>(field.name);
 }
 
 template <class X, class = void>
@@ -355,30 +361,30 @@ void WriteClassRecord(Writer& w, const T& obj, std::int32_t id) {
         w.I32(meta);
     } else {
         std::size_t count = 0;
-        reflect::ForEachField<T>([&](const auto& f) { count += IsSkipped<T>(f.name) ? 0 : 1; });
+        reflect::ForEachField<T>([&](const auto& f) { count += IsSkippedField<T>(f) ? 0 : 1; });
         w.U8(5);
         w.I32(id);
         w.Lps(name);
         w.Count(count);
         reflect::ForEachField<T>([&](const auto& f) {
-            if (!IsSkipped<T>(f.name))
+            if (!IsSkippedField<T>(f))
                 w.Lps(f.name);
         });
         reflect::ForEachField<T>([&](const auto& f) {
             using M = typename std::decay_t<decltype(f)>::Type;
-            if (!IsSkipped<T>(f.name))
+            if (!IsSkippedField<T>(f))
                 w.U8(static_cast<std::uint8_t>(Codec<M>::kBt));
         });
         reflect::ForEachField<T>([&](const auto& f) {
             using M = typename std::decay_t<decltype(f)>::Type;
-            if (!IsSkipped<T>(f.name))
+            if (!IsSkippedField<T>(f))
                 WriteTypeExtra<M>(w);
         });
         w.I32(w.LibraryId());
     }
     reflect::ForEachField<T>([&](const auto& f) {
         using M = typename std::decay_t<decltype(f)>::Type;
-        if (!IsSkipped<T>(f.name))
+        if (!IsSkippedField<T>(f))
             Codec<M>::Write(w, f.Get(obj));
     });
 }
@@ -401,10 +407,10 @@ bool ReadClassNode(Ctx& c, const Node& n, T& out) {
         if (!ok)
             return;
         std::size_t i = 0;
-        if (!IsSkipped<T>(f.name))
+        if (!IsSkippedField<T>(f))
             while (i < meta.names.size() && (used[i] || meta.names[i] != f.name))
                 ++i;
-        if (IsSkipped<T>(f.name) || i == meta.names.size()) {
+        if (IsSkippedField<T>(f) || i == meta.names.size()) {
             f.Get(out) = M{};
             return;
         }
