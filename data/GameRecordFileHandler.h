@@ -77,13 +77,13 @@ class GameRecordFileHandler {
     void DeleteFile(const std::string& path);
     void RenameFile(const std::string& oldPath, const std::string& newPath);
 
-    // ---- seams ----
+    // ---- frame hooks ----
     // Posts a step to a later frame; the frame scheduler's next step unless a test sets another.
     using FramePoster = std::function<void(std::function<void()>)>;
     static void SetFramePoster(FramePoster poster);
-    // Renders cameras into an off-screen target of the rectangle's size and reads it back as RGB.
-    // not yet complete: unbound until the renderer's read-back exists; unbound, a capture reads no
-    // frame.
+    // Reads the rectangle of the current frame back as RGB. The running game binds it to the
+    // renderer's last frame (there are no separate cameras to render yet); unbound, as in tests that
+    // do not set it, a capture reads no frame.
     using FrameReader =
         std::function<std::optional<engine::RgbImage>(const CameraList&, int x, int y, int w, int h)>;
     static void SetFrameReader(FrameReader reader);

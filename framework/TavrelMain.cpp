@@ -1,14 +1,15 @@
 #include "framework/TavrelMain.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "data/GameRecordFileHandler.h"
+#include "framework/Game.h"
+#include "framework/Launcher.h"
 #include "engine/platform/App.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Font.h"
 #include "engine/platform/UserFolders.h"
-#include "framework/Game.h"
-#include "framework/Launcher.h"
 
 #include <fmt/format.h>
 
@@ -28,8 +29,8 @@ void InstallCheckScreen(engine::App& app, std::shared_ptr<engine::Font> font) {
         const std::string version = Game::Instance ? Game::Instance->Version : std::string("0.0.0");
         const std::string text = "版本 " + version;
         const engine::TextSize size = font->Measure(text);
-        b.DrawText(*font, text, (b.width() - size.width) / 2.0f, (b.height() - size.height) / 2.0f,
-                   kCheckText);
+        b.DrawText(*font, text, (b.width() - size.width) / 2.0f,
+                   (b.height() - size.height) / 2.0f, kCheckText);
     });
 }
 
@@ -57,12 +58,19 @@ int TavrelMain(int argc, const char* const* argv) {
         engine::App app({cmd.headless, cmd.frames, cmd.screenshot});
         if (app.Start()) {
             app.SetStep([](double realDelta) { engine::Engine::Step(realDelta); });
+            // Slot screenshots are the part of the last frame drawn; there are no cameras to render
+            // apart from it.
+            GameRecordFileHandler::SetFrameReader(
+                [&app](const GameRecordFileHandler::CameraList&, int x, int y, int w, int h) {
+                    return engine::Crop(app.backend().ReadPixelsRGB(), x, y, w, h);
+                });
             InstallCheckScreen(app, engine::Font::OpenDefault(36));
             Launcher::RegisterFirstScene();
             engine::SceneManager::LoadScene(Launcher::kFirstScene);
             code = app.Run();
             engine::Engine::Quit();
             engine::Engine::Reset();
+            GameRecordFileHandler::SetFrameReader(nullptr);
         }
     }
     engine::Log::Info(fmt::format("tavrel: exit {}", code));

@@ -10,6 +10,19 @@
 
 namespace engine {
 
+std::optional<RgbImage> Crop(const RgbImage& image, int x, int y, int w, int h) {
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x > image.width - w || y > image.height - h ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 3)
+        return std::nullopt;
+    RgbImage out{w, h, {}};
+    out.pixels.reserve(static_cast<std::size_t>(w) * h * 3);
+    for (int row = y; row < y + h; ++row) {
+        auto begin = image.pixels.begin() + (static_cast<std::ptrdiff_t>(row) * image.width + x) * 3;
+        out.pixels.insert(out.pixels.end(), begin, begin + static_cast<std::ptrdiff_t>(w) * 3);
+    }
+    return out;
+}
+
 std::optional<RgbImage> DecodeImage(std::span<const std::uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return std::nullopt;

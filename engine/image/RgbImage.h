@@ -17,6 +17,9 @@ struct RgbImage {
     std::vector<std::uint8_t> pixels;
 };
 
+// The w x h part of `image` whose top-left pixel is (x, y); nothing when it does not lie inside.
+std::optional<RgbImage> Crop(const RgbImage& image, int x, int y, int w, int h);
+
 // Any picture file that the decoder knows (JPEG, PNG ...), as RGB; nothing when it does not decode.
 std::optional<RgbImage> DecodeImage(std::span<const std::uint8_t> bytes);
 

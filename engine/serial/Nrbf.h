@@ -17,8 +17,8 @@
 //   std::map<K, V>                   Dictionary<K, V>, K an integer or an enum
 //
 // Later record classes follow that rule: a field whose declared type is a class is a shared_ptr,
-// one whose type is a struct is a value. Members listed in TAVREL_NOT_SERIALIZED are left out of
-// files and come back empty, as do members that a file lacks (older files; the upgrade steps of the
+// one whose type is a struct is a value. Members marked NonSerialized in their description (or
+// listed in TAVREL_NOT_SERIALIZED) are left out of files and come back empty, as do members that a file lacks (older files; the upgrade steps of the
 // callers fill them). Objects are read without their constructors' values: every described member
 // that the file does not hold is reset to its empty value after default construction.
 //
@@ -46,9 +46,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace engine::nrbf {
@@ -118,12 +117,28 @@ class Writer {
 };
 
 struct Ctx {
+    struct Built {
+        const std::type_info* type = nullptr;
+        std::shared_ptr<void> object;
+    };
+    Ctx(const Graph& graph, std::size_t work)
+        : g(graph), built(graph.nodes.size()), open(graph.nodes.size()), budget(work) {}
     const Graph& g;
-    std::unordered_map<std::int32_t, std::pair<std::type_index, std::shared_ptr<void>>> memo;
-    std::unordered_set<const Node*> open;
+    std::vector<Built> built;  // by node index: class objects already read
+    std::vector<bool> open;    // by node index: being read (a second visit is a cycle)
     int depth = 0;
     std::size_t budget = 0;
     std::string error;
+
+    std::size_t Index(const Node* n) const { return static_cast<std::size_t>(n - g.nodes.data()); }
+    // Marks n open; false (and the failure noted) when it already is.
+    bool Open(const Node* n) {
+        if (open[Index(n)])
+            return Fail("reference cycle");
+        open[Index(n)] = true;
+        return true;
+    }
+    void Close(const Node* n) { open[Index(n)] = false; }
 
     bool Fail(std::string why) {
         if (error.empty())
@@ -163,6 +178,12 @@ bool IsSkipped(std::string_view name) {
         if (n == name)
             return true;
     return false;
+}
+
+// A member is left out when its description marks it NonSerialized or TAVREL_NOT_SERIALIZED lists it.
+template <class T, class F>
+bool IsSkippedField(const F& field) {
+    return reflect::HasAttribute<reflect::NonSerialized>(field) || IsSkipped<T>(field.name);
 }
 
 template <class X, class = void>
@@ -340,30 +361,30 @@ void WriteClassRecord(Writer& w, const T& obj, std::int32_t id) {
         w.I32(meta);
     } else {
         std::size_t count = 0;
-        reflect::ForEachField<T>([&](const auto& f) { count += IsSkipped<T>(f.name) ? 0 : 1; });
+        reflect::ForEachField<T>([&](const auto& f) { count += IsSkippedField<T>(f) ? 0 : 1; });
         w.U8(5);
         w.I32(id);
         w.Lps(name);
         w.Count(count);
         reflect::ForEachField<T>([&](const auto& f) {
-            if (!IsSkipped<T>(f.name))
+            if (!IsSkippedField<T>(f))
                 w.Lps(f.name);
         });
         reflect::ForEachField<T>([&](const auto& f) {
             using M = typename std::decay_t<decltype(f)>::Type;
-            if (!IsSkipped<T>(f.name))
+            if (!IsSkippedField<T>(f))
                 w.U8(static_cast<std::uint8_t>(Codec<M>::kBt));
         });
         reflect::ForEachField<T>([&](const auto& f) {
             using M = typename std::decay_t<decltype(f)>::Type;
-            if (!IsSkipped<T>(f.name))
+            if (!IsSkippedField<T>(f))
                 WriteTypeExtra<M>(w);
         });
         w.I32(w.LibraryId());
     }
     reflect::ForEachField<T>([&](const auto& f) {
         using M = typename std::decay_t<decltype(f)>::Type;
-        if (!IsSkipped<T>(f.name))
+        if (!IsSkippedField<T>(f))
             Codec<M>::Write(w, f.Get(obj));
     });
 }
@@ -386,10 +407,10 @@ bool ReadClassNode(Ctx& c, const Node& n, T& out) {
         if (!ok)
             return;
         std::size_t i = 0;
-        if (!IsSkipped<T>(f.name))
+        if (!IsSkippedField<T>(f))
             while (i < meta.names.size() && (used[i] || meta.names[i] != f.name))
                 ++i;
-        if (IsSkipped<T>(f.name) || i == meta.names.size()) {
+        if (IsSkippedField<T>(f) || i == meta.names.size()) {
             f.Get(out) = M{};
             return;
         }
@@ -470,10 +491,10 @@ struct Codec<T, std::enable_if_t<std::is_class_v<T>>> {
         const Node* n = c.g.Resolve(v);
         if (!n)
             return c.Fail("value of " + Canon() + " missing");
-        if (!c.open.insert(n).second)
-            return c.Fail("reference cycle");
+        if (!c.Open(n))
+            return false;
         bool ok = ReadClassNode(c, *n, out);
-        c.open.erase(n);
+        c.Close(n);
         return ok;
     }
 };
@@ -504,20 +525,20 @@ struct Codec<std::shared_ptr<T>> {
         const Node* n = c.g.Resolve(v);
         if (!n)
             return c.Fail("reference to a missing object");
-        if (auto it = c.memo.find(n->id); it != c.memo.end()) {
-            if (it->second.first != std::type_index(typeid(T)))
+        if (const auto& built = c.built[c.Index(n)]; built.type) {
+            if (*built.type != typeid(T))
                 return c.Fail("object read as two types");
-            out = std::static_pointer_cast<T>(it->second.second);
+            out = std::static_pointer_cast<T>(built.object);
             return true;
         }
-        if (!c.open.insert(n).second)
-            return c.Fail("reference cycle");
+        if (!c.Open(n))
+            return false;
         auto p = std::make_shared<T>();
         bool ok = ReadClassNode(c, *n, *p);
-        c.open.erase(n);
+        c.Close(n);
         if (!ok)
             return false;
-        c.memo.emplace(n->id, std::make_pair(std::type_index(typeid(T)), std::shared_ptr<void>(p)));
+        c.built[c.Index(n)] = {&typeid(T), p};
         out = std::move(p);
         return true;
     }
@@ -681,9 +702,12 @@ struct Codec<std::vector<X>> {
         const MemberType* sizeType = nullptr;
         const Node* items = MemberNode(c, *n, "_items", &itemsType);
         const Val* size = nullptr;
-        for (std::size_t i = 0; i < meta.names.size(); ++i)
-            if (meta.names[i] == "_size")
-                size = &n->vals[i], sizeType = &meta.types[i];
+        for (std::size_t i = 0; i < meta.names.size(); ++i) {
+            if (meta.names[i] == "_size") {
+                size = &n->vals[i];
+                sizeType = &meta.types[i];
+            }
+        }
         std::int32_t count = 0;
         if (!size || !Matches<std::int32_t>(*sizeType) || !Codec<std::int32_t>::Read(c, *size, count) ||
             count < 0)
@@ -865,7 +889,7 @@ std::shared_ptr<T> Deserialize(std::span<const std::uint8_t> bytes, std::string*
         if (otherType && rootNode.k == detail::Node::K::Class &&
             graph->metas[rootNode.meta].canon != reflect::Describe<T>::FullName)
             *otherType = true;
-        detail::Ctx c{*graph, {}, {}, 0, 4 * bytes.size() + 4096, {}};
+        detail::Ctx c(*graph, 4 * bytes.size() + 4096);
         detail::Val root;
         root.k = detail::Val::K::Ref;
         root.ref = graph->rootId;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <unordered_set>
@@ -44,7 +45,10 @@ class Parser {
     }
 
     Graph Run() {
-        graph_.byteSize = bytes_.size();
+        // A record takes a dozen bytes or more; reserving spares most regrowth.
+        const std::size_t guess = std::min<std::size_t>(bytes_.size() / 16, 1 << 16);
+        graph_.nodes.reserve(guess);
+        graph_.byId.reserve(guess);
         if (U8() != SerializedStreamHeader)
             Throw("stream does not start with a header");
         graph_.rootId = I32();

@@ -79,9 +79,8 @@ struct Record {
 TAVREL_ENUM(Fixture::Difficulty, "Fixture.Difficulty", Easy, Normal, Hard)
 TAVREL_ENUM(Fixture::Camp, "Fixture.Camp", None, Our, Friend, Enemy)
 TAVREL_DESCRIBE(Fixture::Pos, "Fixture.Pos", x, y)
-TAVREL_DESCRIBE(Fixture::Summary, "Fixture.Summary", recordIndex, sprite, difficulty, saveTime, levelFileName,
-                runTime)
-TAVREL_NOT_SERIALIZED(Fixture::Summary, sprite)
+TAVREL_DESCRIBE(Fixture::Summary, "Fixture.Summary", recordIndex, (sprite, engine::reflect::NonSerialized{}),
+                difficulty, saveTime, levelFileName, runTime)
 TAVREL_DESCRIBE(Fixture::Weapon, "Fixture.Weapon", id, name, pos, broken)
 TAVREL_DESCRIBE(Fixture::Counters, "Fixture.Counters", dead, numbers)
 TAVREL_DESCRIBE(Fixture::Record, "Fixture.Record", viewData, sameView, gold, shown, level, delta, flags, rate,
@@ -204,7 +203,7 @@ class Dumper {
         } else if constexpr (Described<X>) {
             out += std::string(engine::reflect::Describe<X>::FullName) + " {";
             engine::reflect::ForEachField<X>([&](const auto& f) {
-                if (engine::nrbf::detail::IsSkipped<X>(f.name))
+                if (engine::nrbf::detail::IsSkippedField<X>(f))
                     return;
                 out += std::string(f.name) + "=";
                 Put(f.Get(v));

@@ -1,0 +1,26 @@
+#include "engine/image/RgbImage.h"
+
+#include <gtest/gtest.h>
+
+TEST(RgbCrop, TakesTheRectangleFromTheTopLeftAndRefusesWhatLiesOutside) {
+    // 4 x 3 picture whose red channel holds the pixel's index.
+    engine::RgbImage image{4, 3, {}};
+    for (int i = 0; i < 12; ++i)
+        image.pixels.insert(image.pixels.end(), {static_cast<std::uint8_t>(i), 0, 0});
+
+    auto part = engine::Crop(image, 1, 1, 2, 2);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->width, 2);
+    EXPECT_EQ(part->height, 2);
+    std::vector<int> reds;
+    for (std::size_t p = 0; p < part->pixels.size(); p += 3)
+        reds.push_back(part->pixels[p]);
+    EXPECT_EQ(reds, (std::vector<int>{5, 6, 9, 10}));
+    EXPECT_TRUE(engine::Crop(image, 0, 0, 4, 3));
+
+    struct Bad {
+        int x, y, w, h;
+    };
+    for (const Bad b : {Bad{-1, 0, 2, 2}, Bad{3, 0, 2, 1}, Bad{0, 2, 1, 2}, Bad{0, 0, 0, 1}})
+        EXPECT_FALSE(engine::Crop(image, b.x, b.y, b.w, b.h)) << b.x << "," << b.y << " " << b.w << "x" << b.h;
+}
