@@ -60,6 +60,15 @@ TEST_F(PathUtilsTest, AssetPathsAndMixedSlashes) {
     EXPECT_EQ(mixed.FullPath(), "a\\b\\c\\d.txt");
     EXPECT_EQ(mixed.Suffix(), ".txt");
 
+    struct SuffixCase {
+        const char* path;
+        const char* suffix;
+    };
+    const SuffixCase suffixes[] = {
+        {"a/b.tar.gz", ".gz"}, {"a.d/b", ""}, {"a/.hidden", ".hidden"}, {"a/b.", ""}, {"b", ""}};
+    for (const SuffixCase& c : suffixes)
+        EXPECT_EQ(PathUtile(c.path).Suffix(), c.suffix) << c.path;
+
     PathUtile asset("Assets/Table/tb_actors.csv");
     EXPECT_EQ(asset.MainPath(), root + "/Table/tb_actors.csv");
     EXPECT_EQ(asset.AssetPath(), "Assets/Table/tb_actors.csv");
