@@ -51,7 +51,7 @@ const fs::path& PathUtile::File() {
 
 const fs::path& PathUtile::Directory() {
     if (!_directory)
-        _directory = fs::absolute(File()).parent_path();
+        _directory = fs::absolute(File()).lexically_normal().parent_path();
     return *_directory;
 }
 

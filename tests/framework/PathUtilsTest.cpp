@@ -77,6 +77,9 @@ TEST_F(PathUtilsTest, AssetPathsAndMixedSlashes) {
     PathUtile joined("Data/Maps", "m01", "bytes");
     EXPECT_EQ(joined.MainPath(), "Data/Maps/m01.bytes");
     EXPECT_EQ(joined.Name(), (fs::current_path() / "Data/Maps/m01.bytes").string());
+    PathUtile dotted("Data/./Old/../Maps/m01.bytes");
+    EXPECT_EQ(dotted.Folder(), (fs::current_path() / "Data/Maps").string());
+    EXPECT_EQ(dotted.Name(), joined.Name());
 }
 
 TEST_F(PathUtilsTest, FileUtileOpensThePlatformPath) {
