@@ -51,7 +51,7 @@ const fs::path& PathUtile::File() {
 
 const fs::path& PathUtile::Directory() {
     if (!_directory)
-        _directory = fs::absolute(File()).parent_path();
+        _directory = fs::absolute(File()).lexically_normal().parent_path();
     return *_directory;
 }
 
@@ -68,8 +68,16 @@ const std::string& PathUtile::Name() {
 }
 
 const std::string& PathUtile::Suffix() {
-    if (!_suffix)
-        _suffix = File().extension().string();
+    if (!_suffix) {
+        // The extension as the path helpers count it (IsFolder): after the last dot of the last
+        // segment, so ".hidden" is all extension and a trailing dot gives none.
+        const std::string& path = mainPath_;
+        const std::size_t slash = path.rfind('/');
+        const std::size_t dot = path.rfind('.');
+        const bool has =
+            dot != std::string::npos && (slash == std::string::npos || dot > slash) && dot + 1 < path.size();
+        _suffix = has ? path.substr(dot) : std::string();
+    }
     return *_suffix;
 }
 

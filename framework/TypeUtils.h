@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/TypeName.h"
 #include "engine/reflect/Describe.h"
 
 class TypeUtils {
@@ -143,7 +144,7 @@ class TypeUtils {
                              std::is_same_v<T, std::string>) {
             return "string";
         } else {
-            return typeid(T).name();
+            return engine::ShortTypeName<T>();
         }
     }
 };

@@ -92,6 +92,7 @@ TEST(EnumFlag, RepeatedTextKeepsTheFirstConstant) {
     ASSERT_TRUE(values.has_value());
     EXPECT_EQ(values->size(), 2u);
     EXPECT_EQ(log.Count("数值重复："), 1);
+    EXPECT_EQ(log.Count("数值重复：Doubled string A"), 1);
     EXPECT_FALSE((TypeUtils::CheckValues<std::string_view, Nothing>().has_value()));
 
     EnumFlag empty{std::type_identity<Nothing>{}};

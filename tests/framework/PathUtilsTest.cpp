@@ -60,6 +60,15 @@ TEST_F(PathUtilsTest, AssetPathsAndMixedSlashes) {
     EXPECT_EQ(mixed.FullPath(), "a\\b\\c\\d.txt");
     EXPECT_EQ(mixed.Suffix(), ".txt");
 
+    struct SuffixCase {
+        const char* path;
+        const char* suffix;
+    };
+    const SuffixCase suffixes[] = {
+        {"a/b.tar.gz", ".gz"}, {"a.d/b", ""}, {"a/.hidden", ".hidden"}, {"a/b.", ""}, {"b", ""}};
+    for (const SuffixCase& c : suffixes)
+        EXPECT_EQ(PathUtile(c.path).Suffix(), c.suffix) << c.path;
+
     PathUtile asset("Assets/Table/tb_actors.csv");
     EXPECT_EQ(asset.MainPath(), root + "/Table/tb_actors.csv");
     EXPECT_EQ(asset.AssetPath(), "Assets/Table/tb_actors.csv");
@@ -68,6 +77,9 @@ TEST_F(PathUtilsTest, AssetPathsAndMixedSlashes) {
     PathUtile joined("Data/Maps", "m01", "bytes");
     EXPECT_EQ(joined.MainPath(), "Data/Maps/m01.bytes");
     EXPECT_EQ(joined.Name(), (fs::current_path() / "Data/Maps/m01.bytes").string());
+    PathUtile dotted("Data/./Old/../Maps/m01.bytes");
+    EXPECT_EQ(dotted.Folder(), (fs::current_path() / "Data/Maps").string());
+    EXPECT_EQ(dotted.Name(), joined.Name());
 }
 
 TEST_F(PathUtilsTest, FileUtileOpensThePlatformPath) {
