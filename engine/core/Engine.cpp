@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include "engine/assets/Addressables.h"
 #include "engine/async/Scheduler.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectStore.h"
@@ -52,6 +53,7 @@ void Engine::Reset() {
     ObjectStore::EndOfFrame();
     SceneManager::Reset();
     Time::Reset();
+    Addressables::Reset();
 }
 
 }  // namespace engine

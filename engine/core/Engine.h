@@ -23,8 +23,9 @@ class Engine {
                          double realDelta = Time::headlessFrame);
     // OnApplicationQuit of every active and enabled Behaviour, in creation order.
     static void Quit();
-    // Destroys every object, drops every wait and coroutine, unloads the scenes and resets Time; for
-    // tests and shutdown. Registered scene builders stay.
+    // Destroys every object, drops every wait and coroutine, unloads the scenes, forgets every
+    // addressable load and resets Time; for tests and shutdown. Registered scene builders, templates
+    // and the catalog stay.
     static void Reset();
 };
 
