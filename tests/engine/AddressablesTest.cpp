@@ -134,6 +134,14 @@ TEST_F(AddressablesTest, InstancesArePlacedRelativeOrInWorldAndReleasedByTheLoad
     EXPECT_FALSE(gone);
     EXPECT_FALSE(Addressables::ReleaseInstance(parent));  // not the loader's
     EXPECT_EQ(Addressables::LoadCount("Box"), 1);
+
+    AssetReference box("Box");
+    auto* turned = dynamic_cast<GameObject*>(
+        Wait(box.InstantiateAsync({5, 0, 5}, Quaternion::Euler({0, 90, 0}), parent->transform()).GetTask()));
+    ASSERT_NE(turned, nullptr);
+    EXPECT_EQ(turned->transform()->position(), (Vector3{5, 0, 5}));
+    EXPECT_NEAR(turned->transform()->eulerAngles().y, 90, 1e-3);
+    EXPECT_FALSE(box.IsValid());  // instantiations are the loader's, not the reference's operation
 }
 
 TEST_F(AddressablesTest, ScenesAndTextFiles) {
