@@ -195,6 +195,13 @@ engine::Task<void> Game::Finish(std::string style) {
     }
 }
 
+void Game::ResetForNewRun() {
+    Instance.reset();
+    Task_Loding = {};
+    lastSwitch_ = {};
+    TaskUtils::ResetForNewRun();
+}
+
 void Game::Exit() {
     TaskUtils::CheckCancel();
     engine::Application::Quit();

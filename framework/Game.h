@@ -52,6 +52,9 @@ class Game {
     static engine::Task<void> Enter(std::string key, bool state);
     // Cancels every load in flight and quits.
     static void Exit();
+    // Forgets the published record and any switch in flight and renews the load token, as a new run
+    // starts; for tests that start the game several times in one process after Engine::Reset.
+    static void ResetForNewRun();
 
   private:
     static engine::Task<void> RunAsync();

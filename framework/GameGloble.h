@@ -82,6 +82,7 @@ class GameGloble {
 
     // Reads all 21 tables from the built-in resources "Table/" + table name, once per run.
     static void LoadTable();
+    static bool TablesLoaded() { return tableLoaded; }
 
     // Our and Friend are enemies of Enemy and the reverse; None and OurAndFriend are nobody's enemy.
     static bool IsEnemy(ActorGroupType basicType, ActorGroupType targetType);

@@ -36,6 +36,9 @@ class TaskUtils {
     }
 
     static void CheckCancel() { CTS_Load().Cancel(); }
+    // A fresh, uncancelled load token, as a new run starts; for tests that run the game several times
+    // in one process. The game itself never replaces it.
+    static void ResetForNewRun() { CTS_Load() = engine::CancellationTokenSource(); }
 
     // Polls `request` once per frame until it is done; after `keepTime` seconds of scaled frame time
     // it logs "AsyncOperation 超时：{0}" with the operation's priority and finishes normally.
