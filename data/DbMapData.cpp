@@ -1,5 +1,7 @@
 #include "data/DbMapData.h"
 
+#include "engine/assets/Addressables.h"
+
 #include <fmt/format.h>
 #include <cmath>
 #include <filesystem>
@@ -227,15 +229,14 @@ bool DbMapData::LoadFromAA(std::string key) {
     if (!Ready("LoadFromAA"))
         return false;
     AutoExt(key);
-    // not yet complete: the addressable store is not built yet, so the entry is read from the
-    // streaming-assets folder, where the store's map entries live.
-    std::string path = engine::Paths::StreamingAssetsPath() + "/" + key;
+    // Read through the file the entry names, so the size limit of LoadFromFile applies.
+    std::optional<std::string> path = engine::Addressables::FilePath(key);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    if (!path || !std::filesystem::is_regular_file(*path, ec)) {
         engine::Log::Error("DbMapData LoadFromAA: no entry " + key);
         return false;
     }
-    return LoadFromFile(path);
+    return LoadFromFile(*path);
 }
 
 bool DbMapData::Load(const std::string& /*path*/, std::string name) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/assets/Addressables.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -74,9 +75,7 @@ class XmlSerializeObject {
 
     // The key is taken as it is (callers add the extension themselves).
     static std::unique_ptr<T> LoadFromAA(const std::string& key) {
-        // not yet complete: the addressable store is not built yet, so the entry is read from the
-        // streaming-assets folder, where the store's text entries live.
-        auto text = engine::ReadTextFile(engine::Paths::StreamingAssetsPath() + "/" + key);
+        auto text = engine::Addressables::LoadTextSync(key);
         if (!text) {
             engine::Log::Error("XmlSerializeObject LoadFromAA: no entry " + key);
             return nullptr;

@@ -330,12 +330,19 @@ Task<void> Addressables::UnloadSceneAsync(const SceneOperationHandle& handle) {
     return RunSceneUnload(handle.state_);
 }
 
-std::optional<std::string> Addressables::LoadTextSync(std::string_view key) {
+std::optional<std::string> Addressables::FilePath(std::string_view key) {
     std::string file;
     const CatalogEntry* entry = Catalog::Resolve(key, &file);
     if (!entry || (entry->kind != CatalogEntry::Kind::Text && entry->kind != CatalogEntry::Kind::Folder))
         return std::nullopt;
-    return ReadTextFile(Paths::ContentRoot() + "/" + file);
+    return Paths::ContentRoot() + "/" + file;
+}
+
+std::optional<std::string> Addressables::LoadTextSync(std::string_view key) {
+    std::optional<std::string> path = FilePath(key);
+    if (!path)
+        return std::nullopt;
+    return ReadTextFile(*path);
 }
 
 std::optional<std::vector<std::uint8_t>> Addressables::LoadBytesSync(std::string_view key) {

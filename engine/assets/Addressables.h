@@ -126,6 +126,8 @@ class Addressables {
                                                int priority);
     static Task<void> UnloadSceneAsync(const SceneOperationHandle& handle);
 
+    // The file that a text or folder entry's key names (under the content root); nothing otherwise.
+    static std::optional<std::string> FilePath(std::string_view key);
     // Blocking reads of text or byte files by key; nothing when the key names no file.
     static std::optional<std::string> LoadTextSync(std::string_view key);
     static std::optional<std::vector<std::uint8_t>> LoadBytesSync(std::string_view key);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/assets/Catalog.h"
+
 #include <filesystem>
 #include <set>
 #include <tuple>
@@ -33,6 +35,8 @@ TEST(CampaignMaps, BuiltFromTheirDescriptionsAndReadBackByName) {
     const MapTableIds ids = TableIds();
     const std::string savedRoot = engine::Paths::ContentRoot();
     engine::Paths::SetContentRoot(kSource + "/assets");
+    // Entries are found through the campaign catalog, whose "Data/" folder rule names these files.
+    engine::Catalog::LoadFolder(TAVREL_SOURCE_DIR "/assets/catalog");
     int small = 0, medium = 0, large = 0;
     for (const auto& entry : fs::directory_iterator(kSource + "/tools/maps")) {
         if (entry.path().extension() != ".txt")

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/Catalog.h"
+
 #include <filesystem>
 
 #include "engine/core/Files.h"
@@ -163,6 +165,8 @@ TEST(DbMapData, FilesSaveAtomicallyAndLoadByNameFromTheMapsFolder) {
     std::filesystem::create_directories(dir.path() / "streaming/Data/Maps");
     const std::string saved = engine::Paths::ContentRoot();
     engine::Paths::SetContentRoot(dir.path().string());
+    // Entries are found through the campaign catalog, whose "Data/" folder rule names these files.
+    engine::Catalog::LoadFolder(TAVREL_SOURCE_DIR "/assets/catalog");
 
     DbMapData map = VectorMap();
     const std::string file = (dir.path() / "streaming/Data/Maps/map01").string();

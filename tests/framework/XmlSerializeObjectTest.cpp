@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/Catalog.h"
+
 #include <filesystem>
 
 #include "engine/core/Files.h"
@@ -123,6 +125,8 @@ TEST(XmlSerializeObject, LoadersCatchFailuresAndGiveNull) {
     TempDir dir("xmlobject_fail");
     const std::string saved = engine::Paths::ContentRoot();
     engine::Paths::SetContentRoot(dir.path().string());
+    // Entries are found through the campaign catalog, whose "Data/" folder rule names these files.
+    engine::Catalog::LoadFolder(TAVREL_SOURCE_DIR "/assets/catalog");
     std::filesystem::create_directories(dir.path() / "streaming/Data/Levels");
     ASSERT_TRUE(engine::WriteFileAtomic(dir.File("streaming/Data/Levels/bad.xml"), "<Other/>"));
     ASSERT_TRUE(FixtureFile::Save(dir.File("streaming/Data/Levels/good.xml"), Sample()));
