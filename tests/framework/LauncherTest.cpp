@@ -169,6 +169,9 @@ TEST_F(LauncherStartUp, TallScreensAreCutTo720LinesKeepingTheAspect) {
 }
 
 TEST_F(LauncherStartUp, ABrokenTableStaysEmptyAndTheGameStillEntersItsFirstGroup) {
+    // The tables are read once per process; ctest runs every test in a process of its own.
+    if (!GameGloble::weapons.Items.empty())
+        GTEST_SKIP() << "an earlier test of this process has already read the tables";
     const fs::path content = tmp_.path() / "content";
     fs::copy(TAVREL_SOURCE_DIR "/assets", content, fs::copy_options::recursive);
     const fs::path broken = content / "resources/Table/tb_props.csv";
