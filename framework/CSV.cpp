@@ -6,8 +6,44 @@
 
 namespace csv_detail {
 
+namespace {
+
+// The white space a text trim removes beyond the ASCII blanks, as UTF-8: next line, no-break space,
+// ogham space, the spaces U+2000 to U+200A, line and paragraph separators, narrow no-break space,
+// medium mathematical space and the ideographic space that Chinese spreadsheets leave in cells.
+constexpr std::string_view kWideSpaces[] = {"\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80",
+                                            "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84",
+                                            "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
+                                            "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9",
+                                            "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
+
+bool TrimWideFront(std::string_view& s) {
+    for (std::string_view w : kWideSpaces) {
+        if (s.starts_with(w)) {
+            s.remove_prefix(w.size());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TrimWideBack(std::string_view& s) {
+    for (std::string_view w : kWideSpaces) {
+        if (s.ends_with(w)) {
+            s.remove_suffix(w.size());
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string_view Trim(std::string_view s) {
-    return cell_numbers::TrimBlanks(s);
+    do {
+        s = cell_numbers::TrimBlanks(s);
+    } while (TrimWideFront(s) || TrimWideBack(s));
+    return s;
 }
 
 std::string ToLowerAscii(std::string_view s) {

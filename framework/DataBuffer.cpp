@@ -309,9 +309,24 @@ bool DataBuffer::DoMyEncrypt(std::string_view Key) {
         engine::Log::Error("DataBuffer DoMyEncrypt: the key is empty");
         return false;
     }
+    // The key's ASCII bytes: every character outside ASCII stands as one '?', as an ASCII encoder
+    // writes it.
+    std::string key;
+    for (std::size_t k = 0; k < Key.size(); ++k) {
+        const auto c = static_cast<unsigned char>(Key[k]);
+        if (c < 0x80) {
+            key.push_back(static_cast<char>(c));
+            continue;
+        }
+        key.push_back('?');
+        const std::size_t tail = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        for (std::size_t t = 0;
+             t < tail && k + 1 < Key.size() && (static_cast<unsigned char>(Key[k + 1]) & 0xC0) == 0x80; ++t)
+            ++k;
+    }
     for (int i = 0; i < m_writeIndex; ++i) {
         buffer_[static_cast<std::size_t>(i)] ^=
-            static_cast<std::uint8_t>(Key[static_cast<std::size_t>(i) % Key.size()]);
+            static_cast<std::uint8_t>(key[static_cast<std::size_t>(i) % key.size()]);
     }
     return true;
 }

@@ -7,7 +7,11 @@ namespace engine::xml {
 void Parse(pugi::xml_document& doc, std::string_view text) {
     // parse_doctype keeps a DOCTYPE as a node so that it can be refused; pugixml never expands
     // entities beyond the predefined ones, and a document that declares any is not accepted at all.
-    const unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_doctype;
+    // parse_ws_pcdata_single keeps a text that is all blanks (a string field of spaces reads back as
+    // written) while the indentation between elements is still dropped. Line ends are not normalised:
+    // the writer puts a text's carriage returns out as they are, so they must read back the same.
+    const unsigned options = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_declaration |
+                             pugi::parse_doctype | pugi::parse_ws_pcdata_single;
     pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
     if (!result) {
         throw XmlError(fmt::format("XML parse error at byte {0}: {1}", result.offset, result.description()));

@@ -86,6 +86,17 @@ TEST(CSV, MapsHeaderNamesToFieldsAndConverts) {
     EXPECT_TRUE(rows[2].flag);
 }
 
+TEST(CSV, TrimsUnicodeWhiteSpaceAroundHeaderAndCells) {
+    engine::LogCapture log;
+    const auto rows = CSV::Parse<CsvRow>(
+        "\u3000ID\u3000,Name,rate\n\u3000 7\u3000,\u00A0甲\u3000乙\u3000,\u20091.5\u2028\n", 0);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].ID, 7);
+    EXPECT_EQ(rows[0].Name, "甲\u3000乙");  // only the ends are trimmed
+    EXPECT_FLOAT_EQ(rows[0].rate, 1.5f);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
 TEST(CSV, LaterFieldTakesTheSlotOfTheSameLoweredName) {
     const auto rows = CSV::Parse<Shadowed>("ID\n5\n", 0);
     ASSERT_EQ(rows.size(), 1u);

@@ -140,6 +140,9 @@ TEST(DataBuffer, TextKeyScrambleRepeatsKeyAndRefusesEmptyKey) {
     EXPECT_TRUE(buf.DoMyEncrypt(std::string_view("ab")));
     EXPECT_EQ(buf.GetBytes(), Bytes(5, 0));
     EXPECT_FALSE(buf.DoMyEncrypt(std::string_view("")));
+    // A character outside ASCII counts as one '?' byte of the key, whatever its UTF-8 length.
+    EXPECT_TRUE(buf.DoMyEncrypt(std::string_view("密a")));
+    EXPECT_EQ(buf.GetBytes(), Hex("?a?a?"));
 }
 
 TEST(DataBuffer, FilesReplaceWholeAndLoadCutsToCapacity) {

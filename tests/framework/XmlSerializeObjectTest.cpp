@@ -59,7 +59,7 @@ FixtureFile Sample() {
     f.Enabled = true;
     f.Kind = FixtureKind::Special;
     f.Numbers = {3, -1, 0};
-    f.Lines = {"甲", "", "  空格  "};
+    f.Lines = {"甲", "", "  空格  ", "   ", "\n", "上\r\n下\r"};  // blanks and line ends read back as written
     f.Nodes = {{1, "石磊"}, {2, "林远"}};
     f.Main = {9, "白川"};
     return f;
