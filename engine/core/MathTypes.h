@@ -1,6 +1,9 @@
 // Small value types of the platform: integer cells and offsets, world points and colours. Plain
-// records, compared member by member.
+// records, compared member by member. World points are the object tree's Vector3 (Math.h), so there
+// is one type for a position everywhere.
 #pragma once
+
+#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -15,14 +18,6 @@ struct Vector3Int {
     int y = 0;
     int z = 0;
     friend bool operator==(const Vector3Int&, const Vector3Int&) = default;
-};
-
-// A world point: x and z span the ground, y is the height.
-struct Vector3 {
-    float x = 0;
-    float y = 0;
-    float z = 0;
-    friend bool operator==(const Vector3&, const Vector3&) = default;
 };
 
 // Red, green, blue and alpha from 0 to 1.
