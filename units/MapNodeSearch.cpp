@@ -87,7 +87,8 @@ bool EnterMove(MapNodeGrid& g, MapNode* node, MapNode* last, ActorArmClass armCl
         MapNode* near = node->NearNodes[k];
         if (near == nullptr || near == last)
             continue;
-        if (near->HasActor() && GameGloble::IsEnemy(camp, near->ActorCamp))
+        // The side test first: it needs no look at the occupant's object.
+        if (GameGloble::IsEnemy(camp, near->ActorCamp) && near->HasActor())
             continue;
         const int cost = near->FloodMoveCost(armClass, anyWay);
         g.Touch(near);
@@ -151,7 +152,7 @@ engine::GameObject* FindTargetFrom(GamePos cell, const std::vector<GamePos>* att
         return nullptr;
     for (const GamePos& offset : *attackArea) {
         MapNode* node = MapNodeManager::GetNode(cell + offset);
-        if (node != nullptr && node->HasActor() && GameGloble::IsEnemy(camp, node->ActorCamp))
+        if (node != nullptr && GameGloble::IsEnemy(camp, node->ActorCamp) && node->HasActor())
             return node->Actor.get();
     }
     return nullptr;
@@ -404,7 +405,7 @@ std::vector<TargetListNode> MapNodeManager::GetMoveAreaTargetList(const std::vec
     for (const GamePos& moveCell : moveArea) {
         for (const GamePos& offset : rangeArea) {
             MapNode* node = GetNode(moveCell + offset);
-            if (node == nullptr || !node->HasActor() || !GameGloble::IsEnemy(outCamp, node->ActorCamp))
+            if (node == nullptr || !GameGloble::IsEnemy(outCamp, node->ActorCamp) || !node->HasActor())
                 continue;
             if (!listed.insert(node->Actor.get()).second)
                 continue;

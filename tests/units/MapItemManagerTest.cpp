@@ -105,6 +105,17 @@ TEST_F(MapItems, PlacedItemsAreClonesOfTheTemplateUnderTheRoot) {
     EXPECT_EQ(first->GetComponent<MapItem>()->Rotate, 1);
     EXPECT_EQ(first->GetComponent<MapItemCollider>(), nullptr);  // only in editor mode
 
+    // A second builder for the address replaces the template; items placed before keep their looks.
+    const engine::Ref<const GameObject> before = tmpl;
+    MapItemTemplates::Register("MapItem/Test",
+                               [](GameObject& item) { item.AddComponent<Look>()->shape = 8; });
+    EXPECT_FALSE(before);
+    tmpl = MapItemTemplates::Find("MapItem/Test");
+    M::AddItem(tmpl, &kGrass, {0, 0, 0}, 0);
+    EXPECT_EQ(M::GetItem(0, 0, 0)->GetComponent<Look>()->shape, 8);
+    EXPECT_EQ(first->GetComponent<Look>()->shape, 7);
+    M::RemoveItem(M::GetItem(0, 0, 0));
+
     M::AddItem(nullptr, &kBlock, {1, 0, 1}, 0);
     M::AddItem(tmpl, nullptr, {1, 0, 1}, 0);
     EXPECT_EQ(log.Count("[Error] MapItemManager AddItem without a map item"), 2);
