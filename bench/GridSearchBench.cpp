@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "support/GridFixture.h"
 #include "support/GridReference.h"
 #include "units/BattleMapInput.h"
 #include "units/MapNodeManager.h"
@@ -19,17 +20,25 @@ namespace {
 
 enum Kind { kOpen = 0, kWalled = 1, kUnits = 2 };
 
-const MapCellTerrain kRows[] = {{1, 0, -1, -1, -1, -1}, {2, 0, -2, -2, -2, -2}, {3, 0, -3, -3, -3, -3}};
-const MapCellTerrain* FindRow(int id) {
-    return id >= 1 && id <= 3 ? &kRows[id - 1] : nullptr;
+// Terrain ids 1 to 3 cost 1 to 3 points for every arm class.
+const TbMapCellData* FindRow(int id) {
+    static const bool loaded = [] {
+        std::vector<TbMapCellData> rows;
+        for (int cost = 1; cost <= 3; ++cost)
+            rows.push_back(gridfix::Terrain(static_cast<uint8_t>(cost), 0, -cost, -cost, -cost, -cost));
+        gridfix::UseRows(GameGloble::mapCells, rows);
+        return true;
+    }();
+    (void)loaded;
+    return GameGloble::mapCells.Find(id);
 }
 
 struct BenchGrid {
     int size = 0;
     Kind kind = kOpen;
     std::vector<uint8_t> cells;
-    std::vector<std::unique_ptr<GridObject>> units;
-    std::vector<std::pair<GridCell, ActorGroupType>> placed;
+    std::vector<engine::GameObject*> units;  // scene objects, alive for the whole run
+    std::vector<std::pair<GamePos, ActorGroupType>> placed;
 };
 
 // Open: plain terrain. Walled: every fourth row a wall with a gap every 16 cells. Units: mixed terrain
@@ -55,7 +64,7 @@ BenchGrid MakeGrid(int size, Kind kind) {
             for (int x = 0; x < size; ++x) {
                 if (rng() % 10 != 0 || (x == center && y == center))
                     continue;
-                g.units.push_back(std::make_unique<GridObject>());
+                g.units.push_back(engine::GameObject::Create("unit"));
                 g.placed.push_back({{x, y}, rng() % 2 ? ActorGroupType::Enemy : ActorGroupType::Friend});
             }
         }
@@ -68,10 +77,10 @@ void BuildGame(const BenchGrid& g) {
     input.width = g.size;
     input.height = g.size;
     input.cells = g.cells;
-    input.findCell = FindRow;
+    FindRow(1);
     BuildBattleGrid(input);
     for (size_t i = 0; i < g.placed.size(); ++i) {
-        MapNodeManager::RefreshMapNodeActorInfo(g.placed[i].first, g.units[i].get(), g.placed[i].second);
+        MapNodeManager::RefreshMapNodeActorInfo(g.placed[i].first, g.units[i], g.placed[i].second);
     }
 }
 
@@ -79,7 +88,7 @@ std::unique_ptr<gridref::Grid> BuildReference(const BenchGrid& g) {
     auto ref = std::make_unique<gridref::Grid>(g.size, g.size, g.cells, FindRow);
     for (size_t i = 0; i < g.placed.size(); ++i) {
         gridref::Node& n = ref->nodes[ref->At(g.placed[i].first)];
-        n.actor = g.units[i].get();
+        n.actor = g.units[i];
         n.camp = g.placed[i].second;
     }
     return ref;
@@ -95,7 +104,7 @@ const BenchGrid& Grid(int size, Kind kind) {
     return *cache.back();
 }
 
-GridCell Center(int size) {
+GamePos Center(int size) {
     return {size / 2, size / 2};
 }
 
@@ -149,7 +158,7 @@ void BM_StepFlood_Direct(benchmark::State& state) {
     auto ref = BuildReference(g);
     struct Arg {
         gridref::Grid* ref;
-        GridCell start;
+        GamePos start;
     } arg{ref.get(), Center(g.size)};
     for (auto _ : state) {
         RunWithLargeStack(
@@ -176,13 +185,13 @@ void BM_StepFloodToEnd_Direct(benchmark::State& state) {
     auto ref = BuildReference(g);
     struct Arg {
         gridref::Grid* ref;
-        GridCell start;
+        GamePos start;
     } arg{ref.get(), Center(g.size)};
     for (auto _ : state) {
         RunWithLargeStack(
             [](void* p) {
                 auto* a = static_cast<Arg*>(p);
-                const GridCell corner{0, 0};
+                const GamePos corner{0, 0};
                 a->ref->ReadyPathfindingFlag(a->start, &corner);
             },
             &arg);
@@ -194,9 +203,9 @@ void BM_StepFlood_Tcod(benchmark::State& state) {
     const BenchGrid& g = Grid(static_cast<int>(state.range(0)), static_cast<Kind>(state.range(1)));
     TcodContext ctx{&g, false};
     TCOD_dijkstra_t dijkstra = TCOD_dijkstra_new_using_function(g.size, g.size, TcodCost, &ctx, 0.0f);
-    const GridCell c = Center(g.size);
+    const GamePos c = Center(g.size);
     for (auto _ : state)
-        TCOD_dijkstra_compute(dijkstra, c.x, c.y);
+        TCOD_dijkstra_compute(dijkstra, c.X, c.Y);
     TCOD_dijkstra_delete(dijkstra);
 }
 
@@ -230,9 +239,9 @@ void BM_MoveArea_Tcod(benchmark::State& state) {
     const BenchGrid& g = Grid(static_cast<int>(state.range(0)), static_cast<Kind>(state.range(1)));
     TcodContext ctx{&g, true};
     TCOD_dijkstra_t dijkstra = TCOD_dijkstra_new_using_function(g.size, g.size, TcodCost, &ctx, 0.0f);
-    const GridCell c = Center(g.size);
+    const GamePos c = Center(g.size);
     for (auto _ : state)
-        TCOD_dijkstra_compute(dijkstra, c.x, c.y);
+        TCOD_dijkstra_compute(dijkstra, c.X, c.Y);
     TCOD_dijkstra_delete(dijkstra);
 }
 

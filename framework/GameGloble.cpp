@@ -71,10 +71,3 @@ bool GameGloble::LoadTable(MyDataBaseList& dataTable) {
     dataTable.LoadFromString(*text);
     return true;
 }
-
-bool GameGloble::IsEnemy(ActorGroupType basicType, ActorGroupType targetType) {
-    const bool basicOurSide = basicType == ActorGroupType::Our || basicType == ActorGroupType::Friend;
-    const bool targetOurSide = targetType == ActorGroupType::Our || targetType == ActorGroupType::Friend;
-    return (basicOurSide && targetType == ActorGroupType::Enemy) ||
-           (basicType == ActorGroupType::Enemy && targetOurSide);
-}

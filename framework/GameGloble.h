@@ -85,7 +85,13 @@ class GameGloble {
     static bool TablesLoaded() { return tableLoaded; }
 
     // Our and Friend are enemies of Enemy and the reverse; None and OurAndFriend are nobody's enemy.
-    static bool IsEnemy(ActorGroupType basicType, ActorGroupType targetType);
+    // Inline: the grid's floods and target searches ask it for every neighbour they look at.
+    static constexpr bool IsEnemy(ActorGroupType basicType, ActorGroupType targetType) {
+        const bool basicOurSide = basicType == ActorGroupType::Our || basicType == ActorGroupType::Friend;
+        const bool targetOurSide = targetType == ActorGroupType::Our || targetType == ActorGroupType::Friend;
+        return (basicOurSide && targetType == ActorGroupType::Enemy) ||
+               (basicType == ActorGroupType::Enemy && targetOurSide);
+    }
 
   private:
     static bool LoadTable(MyDataBaseList& dataTable);

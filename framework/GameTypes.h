@@ -34,6 +34,8 @@ enum class HeroPoint {
     Leadership = 10,
     Move = 11
 };
+// Arm class of a unit (the hero row's armClass): picks the terrain cost column.
+enum class ActorArmClass { None = 0, QB = 1, BB = 2, ZJ = 3, ZC = 4 };
 // Every 4-neighbour walk uses this order.
 enum class ActorDir { Up = 0, Right = 1, Down = 2, Left = 3 };
 enum class GameAwardType {

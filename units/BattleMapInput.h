@@ -1,22 +1,18 @@
 // What the battle grid and the map-item lattice are built from when a battle map loads: the map's
-// size, one terrain byte per cell, the placed items, and the lookups of terrain and item rows.
-//
-// Binding point, not yet complete: one adapter fills it from the battle map file and the terrain and
-// map-item tables; until then tests and tools fill it by hand.
+// size, one terrain byte per cell and the placed items with their rows of the map-item table.
+// BattleMapInputFrom fills it from a loaded battle map file; tests and tools may fill it by hand.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
-#include "units/GridTypes.h"
-#include "units/MapItemManager.h"
+#include "data/DbMapData.h"
+#include "engine/core/MathTypes.h"
+#include "framework/GameGloble.h"
 
 struct BattleMapItemPlacement {
-    int ItemID = 0;
-    uint8_t X = 0;
-    uint8_t Y = 0;  // height level
-    uint8_t Z = 0;
+    const TbMapItemData* row = nullptr;
+    engine::Vector3 pos;  // lattice position (x, height level, z)
     uint8_t Rotate = 0;
 };
 
@@ -25,10 +21,12 @@ struct BattleMapInput {
     int height = 0;
     std::vector<uint8_t> cells;  // cell (x, y) at x + y × width; 0 = no cell
     std::vector<BattleMapItemPlacement> items;
-    std::function<const MapCellTerrain*(int id)> findCell;
-    std::function<const MapItemRow*(int id)> findItem;
 };
 
-// Builds the grid from the input and sizes the item lattice (width, 10, height). Placing the items
-// waits for their templates and stays with the battle engine.
+// The map file's size, cells and items, each item with its row of GameGloble::tbMapItems. An item
+// whose id has no row is left out with one warning naming the map, the id and the position.
+BattleMapInput BattleMapInputFrom(const DbMapData& map);
+
+// Builds the grid from the input (terrain rows from GameGloble::mapCells) and sizes the item lattice
+// (width, 10, height). Placing the items waits for their templates and stays with the battle engine.
 void BuildBattleGrid(const BattleMapInput& input);

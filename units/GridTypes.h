@@ -1,59 +1,11 @@
-// The small value types that the battle grid, its searches and the map-item lattice share, and the
-// stand-ins they use until the engine's scene objects and the terrain table are bound in.
-//
-// Cells are integer (x, y), x along the world x axis and y along the world z axis; a world position
-// maps to its cell by truncating x and z toward zero. Everything here is main-thread only.
+// What the battle grid, its searches and the map-item lattice share. Cells are GamePos: X along the
+// world x axis, Y along the world z axis; a world point lies in the cell of its x and z truncated
+// toward zero (GamePos(Vector3)). Units and placed items are engine scene objects; a destroyed one
+// counts as none everywhere. Main thread only.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "framework/GameGloble.h"
 
-// Arm class of a unit: picks the terrain cost column.
-enum class ActorArmClass { None = 0, QB = 1, BB = 2, ZJ = 3, ZC = 4 };
-
-struct GridCell {
-    int32_t x = 0;
-    int32_t y = 0;
-    friend bool operator==(const GridCell&, const GridCell&) = default;
-};
-
-inline GridCell operator+(GridCell a, GridCell b) {
-    return {a.x + b.x, a.y + b.y};
+inline GamePos operator+(GamePos a, GamePos b) {
+    return {a.X + b.X, a.Y + b.Y};
 }
-
-// A world position (x, height, z).
-struct WorldPos {
-    float x = 0;
-    float y = 0;
-    float z = 0;
-    friend bool operator==(const WorldPos&, const WorldPos&) = default;
-};
-
-inline GridCell CellOfWorld(const WorldPos& p) {
-    return {static_cast<int32_t>(p.x), static_cast<int32_t>(p.z)};
-}
-
-// A unit's scene object as the grid sees it: a name for the warnings, a world position, and whether it
-// was destroyed (a destroyed object counts as none everywhere the grid tests for a unit). Camps are
-// passed explicitly. Binding point, not yet complete: becomes the engine's object handle.
-struct GridObject {
-    std::string name;
-    WorldPos position;
-    bool destroyed = false;
-};
-
-inline bool IsLiveObject(const GridObject* o) {
-    return o != nullptr && !o->destroyed;
-}
-
-// The terrain row the grid reads (id, HP change per round, move costs by arm class as negative
-// points). Binding point, not yet complete: becomes the terrain table's row, whose columns carry these
-// names.
-struct MapCellTerrain {
-    int ID = 0;
-    int HPOffset = 0;
-    int moveOffset1 = -1;
-    int moveOffset2 = -1;
-    int moveOffset3 = -1;
-    int moveOffset4 = -1;
-};

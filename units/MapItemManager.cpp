@@ -1,7 +1,6 @@
 #include "units/MapItemManager.h"
 
 #include <algorithm>
-#include <optional>
 #include <random>
 
 #include <fmt/format.h>
@@ -10,12 +9,16 @@
 
 namespace {
 
+using engine::GameObject;
+using engine::Ref;
+using engine::Vector3;
+
 struct Layout {
-    std::optional<std::string> root;
+    Ref<GameObject> root;
     bool editor = false;
-    std::vector<std::unique_ptr<MapItemObject>> items;  // placement order
-    std::vector<MapItemObject*> slots;                  // [x, y, z]
-    std::vector<int> maxY;                              // [x, z]
+    std::vector<Ref<GameObject>> items;  // placement order
+    std::vector<Ref<GameObject>> slots;  // [x, y, z]
+    std::vector<int> maxY;               // [x, z]
     int sizeX = 0;
     int sizeY = 0;
     int sizeZ = 0;
@@ -29,8 +32,10 @@ struct Layout {
         slots.assign(static_cast<size_t>(sizeX) * sizeY * sizeZ, nullptr);
         maxY.assign(static_cast<size_t>(sizeX) * sizeZ, 0);
     }
-    void Erase(MapItemObject* item) {
-        std::erase_if(items, [item](const std::unique_ptr<MapItemObject>& p) { return p.get() == item; });
+    // Takes the item out of the list and destroys it; its slot then counts as empty.
+    void Destroy(GameObject* item) {
+        std::erase_if(items, [item](const Ref<GameObject>& r) { return r.get() == item || !r; });
+        engine::DestroyImmediate(item);
     }
     uint8_t RandomRotate() { return static_cast<uint8_t>(std::uniform_int_distribution<int>(0, 2)(random)); }
 };
@@ -44,46 +49,56 @@ struct LatticePos {
     int x, y, z;
 };
 
-LatticePos Truncate(const WorldPos& p) {
+LatticePos Truncate(const Vector3& p) {
     return {static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.z)};
 }
 
-MapItemObject* Place(const MapItemTemplate& /*item*/, const MapItemRow* row, WorldPos pos, uint8_t rotate,
-                     LatticePos at) {
+const TbMapItemData* RowOf(const GameObject& item) {
+    const MapItem* component = item.GetComponent<MapItem>();
+    return component != nullptr ? component->dataMapItem : nullptr;
+}
+
+GameObject* Place(const GameObject* item, const TbMapItemData* row, Vector3 pos, uint8_t rotate,
+                  LatticePos at) {
     Layout& l = L();
-    auto object = std::make_unique<MapItemObject>();
-    // The template gives the object; its component renames it after the row on first run.
-    object->name = row->AssetName;
-    object->position = pos;
-    object->rotationY = rotate * 90.0f;
-    object->mapItem = {row, rotate};
-    MapItemObject* placed = object.get();
-    l.items.push_back(std::move(object));
+    GameObject* placed = engine::CloneUnder(item, l.root ? l.root->transform() : nullptr);
+    placed->transform()->setPosition(pos);
+    placed->transform()->setEulerAngles({0, rotate * 90.0f, 0});
+    placed->AddComponent<MapItem>(row, rotate);
+    l.items.emplace_back(placed);
     l.slots[l.Slot(at.x, at.y, at.z)] = placed;
     return placed;
 }
 
-bool RefuseWithoutRow(const MapItemRow* row, const char* operation) {
-    if (row != nullptr)
+bool Refuse(const GameObject* item, const TbMapItemData* row, const char* operation) {
+    if (item != nullptr && row != nullptr)
         return false;
-    engine::Log::Warning(fmt::format("[Error] MapItemManager {0} without a map item row", operation));
+    engine::Log::Warning(fmt::format("[Error] MapItemManager {0} without a map item {1}", operation,
+                                     item == nullptr ? "template" : "row"));
     return true;
 }
 
 }  // namespace
 
+void MapItem::Awake() {
+    if (dataMapItem != nullptr)
+        gameObject()->setName(dataMapItem->AssetName);
+}
+
 void MapItemManager::Init(bool editor) {
     Layout& l = L();
-    if (!l.root)
-        l.root = "MapItems";
+    if (!l.root) {
+        l.root = GameObject::Create("MapItems");
+        engine::DontDestroyOnLoad(l.root.get());
+    }
     l.editor = editor;
 }
 
 bool MapItemManager::IsEditor() {
     return L().editor;
 }
-const std::string* MapItemManager::root() {
-    return L().root ? &*L().root : nullptr;
+GameObject* MapItemManager::root() {
+    return L().root.get();
 }
 
 void MapItemManager::ResetSize(int sizeX, int sizeY, int sizeZ) {
@@ -94,21 +109,23 @@ void MapItemManager::ResetSize(int sizeX, int sizeY, int sizeZ) {
     l.Allocate();
 }
 
-bool MapItemManager::ChangeSize(int sizeX, int sizeZ, WorldPos offset) {
+bool MapItemManager::ChangeSize(int sizeX, int sizeZ, Vector3 offset) {
     Layout& l = L();
     if (!l.editor)
         return false;
     l.sizeX = std::max(sizeX, 0);
     l.sizeZ = std::max(sizeZ, 0);
     l.Allocate();
-    for (auto& item : l.items) {
-        item->position = {item->position.x + offset.x, item->position.y + offset.y,
-                          item->position.z + offset.z};
-        const LatticePos at = Truncate(item->position);
+    for (const Ref<GameObject>& item : l.items) {
+        if (!item)
+            continue;
+        engine::Transform* t = item->transform();
+        t->setPosition(t->position() + offset);
+        const LatticePos at = Truncate(t->position());
         // An item shifted outside the new size stays placed but is in no slot.
         if (!CheckInSize(at.x, at.y, at.z))
             continue;
-        l.slots[l.Slot(at.x, at.y, at.z)] = item.get();
+        l.slots[l.Slot(at.x, at.y, at.z)] = item;
         int& height = l.maxY[l.Column(at.x, at.z)];
         height = std::max(height, at.y);
     }
@@ -117,11 +134,15 @@ bool MapItemManager::ChangeSize(int sizeX, int sizeZ, WorldPos offset) {
 
 void MapItemManager::Clear() {
     Layout& l = L();
+    std::vector<Ref<GameObject>> items = std::move(l.items);
     l.items.clear();
-    std::fill(l.slots.begin(), l.slots.end(), nullptr);
+    for (const Ref<GameObject>& item : items) {
+        if (item)
+            engine::DestroyImmediate(item.get());
+    }
 }
 
-const std::vector<std::unique_ptr<MapItemObject>>& MapItemManager::lstItems() {
+const std::vector<Ref<GameObject>>& MapItemManager::lstItems() {
     return L().items;
 }
 int MapItemManager::sizeX() {
@@ -139,8 +160,8 @@ bool MapItemManager::CheckInSize(int x, int y, int z) {
     return x >= 0 && x < l.sizeX && y >= 0 && y < l.sizeY && z >= 0 && z < l.sizeZ;
 }
 
-MapItemObject* MapItemManager::GetItem(int x, int y, int z) {
-    return CheckInSize(x, y, z) ? L().slots[L().Slot(x, y, z)] : nullptr;
+GameObject* MapItemManager::GetItem(int x, int y, int z) {
+    return CheckInSize(x, y, z) ? L().slots[L().Slot(x, y, z)].get() : nullptr;
 }
 
 int MapItemManager::ColumnHeight(int x, int z) {
@@ -153,69 +174,68 @@ int MapItemManager::GetMaxY(int x, int z) {
     if (!CheckInSize(x, 0, z))
         return 0;
     const int height = ColumnHeight(x, z);
-    const MapItemObject* top = GetItem(x, height, z);
+    const GameObject* top = GetItem(x, height, z);
     if (top == nullptr)
         return height;
-    return top->mapItem.dataMapItem != nullptr && top->mapItem.dataMapItem->HaveCollider ? height
-                                                                                         : height - 1;
+    const TbMapItemData* row = RowOf(*top);
+    return row != nullptr && row->HaveCollider ? height : height - 1;
 }
 
-int MapItemManager::GetMaxY(GridCell cell) {
-    return GetMaxY(cell.x, cell.y);
+int MapItemManager::GetMaxY(GamePos cell) {
+    return GetMaxY(cell.X, cell.Y);
 }
 
-WorldPos MapItemManager::GetLandPos(GridCell cell) {
-    return {static_cast<float>(cell.x), static_cast<float>(GetMaxY(cell) + 1), static_cast<float>(cell.y)};
+Vector3 MapItemManager::GetLandPos(GamePos cell) {
+    return cell.GetVector3(static_cast<float>(GetMaxY(cell) + 1));
 }
 
-WorldPos MapItemManager::GetLandPos(const WorldPos& pos) {
+Vector3 MapItemManager::GetLandPos(const Vector3& pos) {
     return GetLandPos(ToMapPos(pos));
 }
 
-GridCell MapItemManager::ToMapPos(const WorldPos& pos) {
-    return CellOfWorld(pos);
+GamePos MapItemManager::ToMapPos(const Vector3& pos) {
+    return GamePos(pos);
 }
 
-WorldPos MapItemManager::ToWorldPos(GridCell cell) {
+Vector3 MapItemManager::ToWorldPos(GamePos cell) {
     return GetLandPos(cell);
 }
 
-void MapItemManager::AddItem(const MapItemTemplate& item, const MapItemRow* row, WorldPos pos,
-                             uint8_t rotate) {
-    if (RefuseWithoutRow(row, "AddItem"))
+void MapItemManager::AddItem(const GameObject* item, const TbMapItemData* row, Vector3 pos, uint8_t rotate) {
+    if (Refuse(item, row, "AddItem"))
         return;
     const LatticePos at = Truncate(pos);
     if (!CheckInSize(at.x, at.y, at.z))
         return;
     Layout& l = L();
-    if (MapItemObject* old = l.slots[l.Slot(at.x, at.y, at.z)])
-        l.Erase(old);
-    MapItemObject* placed = Place(item, row, pos, rotate, at);
+    if (GameObject* old = l.slots[l.Slot(at.x, at.y, at.z)].get())
+        l.Destroy(old);
+    GameObject* placed = Place(item, row, pos, rotate, at);
     int& height = l.maxY[l.Column(at.x, at.z)];
     height = std::max(height, at.y);
     if (l.editor)
-        placed->hasCollider = true;
+        placed->AddComponent<MapItemCollider>();
 }
 
-void MapItemManager::ReplaceItem(const MapItemTemplate& item, const MapItemRow* row, WorldPos pos,
+void MapItemManager::ReplaceItem(const GameObject* item, const TbMapItemData* row, Vector3 pos,
                                  uint8_t rotate) {
-    if (RefuseWithoutRow(row, "ReplaceItem"))
+    if (Refuse(item, row, "ReplaceItem"))
         return;
     const LatticePos at = Truncate(pos);
     if (!CheckInSize(at.x, at.y, at.z))
         return;
     Layout& l = L();
-    MapItemObject* old = l.slots[l.Slot(at.x, at.y, at.z)];
+    GameObject* old = l.slots[l.Slot(at.x, at.y, at.z)].get();
     if (old == nullptr)
         return;
-    l.Erase(old);
-    Place(item, row, pos, rotate, at)->hasCollider = true;
+    l.Destroy(old);
+    Place(item, row, pos, rotate, at)->AddComponent<MapItemCollider>();
 }
 
 namespace {
 
 template <class PlaceOne>
-void PlaceSquare(WorldPos pos, int size, uint8_t rotate, PlaceOne placeOne) {
+void PlaceSquare(Vector3 pos, int size, uint8_t rotate, PlaceOne placeOne) {
     Layout& l = L();
     if (size <= 0) {
         placeOne(pos, rotate > 3 ? l.RandomRotate() : rotate);
@@ -223,66 +243,81 @@ void PlaceSquare(WorldPos pos, int size, uint8_t rotate, PlaceOne placeOne) {
     }
     for (int dx = -size; dx <= size; ++dx) {
         for (int dz = -size; dz <= size; ++dz) {
-            placeOne(WorldPos{pos.x + dx, pos.y, pos.z + dz}, rotate > 3 ? l.RandomRotate() : rotate);
+            placeOne(Vector3{pos.x + dx, pos.y, pos.z + dz}, rotate > 3 ? l.RandomRotate() : rotate);
         }
     }
 }
 
 }  // namespace
 
-void MapItemManager::AddItems(const MapItemTemplate& item, const MapItemRow* row, WorldPos pos, int size,
+void MapItemManager::AddItems(const GameObject* item, const TbMapItemData* row, Vector3 pos, int size,
                               uint8_t rotate) {
-    PlaceSquare(pos, size, rotate, [&](WorldPos p, uint8_t r) { AddItem(item, row, p, r); });
+    PlaceSquare(pos, size, rotate, [&](Vector3 p, uint8_t r) { AddItem(item, row, p, r); });
 }
 
-void MapItemManager::ReplaceItems(const MapItemTemplate& item, const MapItemRow* row, WorldPos pos, int size,
+void MapItemManager::ReplaceItems(const GameObject* item, const TbMapItemData* row, Vector3 pos, int size,
                                   uint8_t rotate) {
-    PlaceSquare(pos, size, rotate, [&](WorldPos p, uint8_t r) { ReplaceItem(item, row, p, r); });
+    PlaceSquare(pos, size, rotate, [&](Vector3 p, uint8_t r) { ReplaceItem(item, row, p, r); });
 }
 
-void MapItemManager::RemoveItem(MapItemObject* item) {
-    if (item == nullptr)
+void MapItemManager::RemoveItem(GameObject* item) {
+    const Ref<GameObject> live(item);
+    if (!live)
         return;
     Layout& l = L();
-    const LatticePos at = Truncate(item->position);
-    if (CheckInSize(at.x, at.y, at.z) && l.slots[l.Slot(at.x, at.y, at.z)] == item) {
+    const LatticePos at = Truncate(item->transform()->position());
+    if (CheckInSize(at.x, at.y, at.z) && l.slots[l.Slot(at.x, at.y, at.z)] == live) {
         l.slots[l.Slot(at.x, at.y, at.z)] = nullptr;
         // The column keeps the height of its highest remaining item, whatever level was removed.
         int height = 0;
         for (int y = l.sizeY - 1; y >= 0; --y) {
-            if (l.slots[l.Slot(at.x, y, at.z)] != nullptr) {
+            if (l.slots[l.Slot(at.x, y, at.z)]) {
                 height = y;
                 break;
             }
         }
         l.maxY[l.Column(at.x, at.z)] = height;
     }
-    l.Erase(item);
+    l.Destroy(item);
 }
 
-void MapItemManager::RemoveItems(MapItemObject* item, int size) {
-    if (item == nullptr)
+void MapItemManager::RemoveItems(GameObject* item, int size) {
+    const Ref<GameObject> live(item);
+    if (!live)
         return;
-    const LatticePos at = Truncate(item->position);
+    const LatticePos at = Truncate(item->transform()->position());
     for (int dx = -size; dx <= size; ++dx) {
         for (int dz = -size; dz <= size; ++dz) {
-            if (MapItemObject* found = GetItem(at.x + dx, at.y, at.z + dz))
+            if (GameObject* found = GetItem(at.x + dx, at.y, at.z + dz))
                 RemoveItem(found);
         }
     }
 }
 
-bool MapItemManager::CheckItemNeedActive(int x, int y, int z) {
-    const MapItemObject* object = GetItem(x, y, z);
-    if (object == nullptr)
-        return true;
-    if (object->mapItem.dataMapItem == nullptr)
-        return false;
-    return !object->mapItem.dataMapItem->CanOptimize;
+void MapItemManager::SaveToData(DbMapData& mapData) {
+    for (const Ref<GameObject>& item : L().items) {
+        if (!item)
+            continue;
+        const MapItem* component = item->GetComponent<MapItem>();
+        if (component == nullptr || component->dataMapItem == nullptr)
+            continue;
+        const Vector3 p = item->transform()->position();
+        mapData.AddMapItem(component->dataMapItem->ID, p.x, p.y, p.z, component->Rotate);
+    }
 }
 
-bool MapItemManager::CheckItemAround(const MapItemObject& item) {
-    const LatticePos p = Truncate(item.position);
+bool MapItemManager::CheckItemNeedActive(int x, int y, int z) {
+    const GameObject* object = GetItem(x, y, z);
+    if (object == nullptr)
+        return true;
+    const TbMapItemData* row = RowOf(*object);
+    if (row == nullptr)
+        return false;
+    return !row->CanOptimize;
+}
+
+bool MapItemManager::CheckItemAround(const GameObject& item) {
+    const LatticePos p = Truncate(item.transform()->position());
     return CheckItemNeedActive(p.x, p.y + 1, p.z) || CheckItemNeedActive(p.x - 1, p.y, p.z) ||
            CheckItemNeedActive(p.x + 1, p.y, p.z) || CheckItemNeedActive(p.x, p.y, p.z - 1) ||
            CheckItemNeedActive(p.x, p.y, p.z + 1);
@@ -290,25 +325,34 @@ bool MapItemManager::CheckItemAround(const MapItemObject& item) {
 
 void MapItemManager::OptimizeItems(bool remove) {
     Layout& l = L();
-    for (auto& item : l.items)
-        item->active = CheckItemAround(*item);
+    for (const Ref<GameObject>& item : l.items) {
+        if (item)
+            item->SetActive(CheckItemAround(*item));
+    }
     if (!remove)
         return;
-    for (auto& item : l.items) {
-        if (item->active)
-            continue;
-        const LatticePos at = Truncate(item->position);
-        if (CheckInSize(at.x, at.y, at.z) && l.slots[l.Slot(at.x, at.y, at.z)] == item.get()) {
-            l.slots[l.Slot(at.x, at.y, at.z)] = nullptr;
-        }
+    std::vector<Ref<GameObject>> kept;
+    kept.reserve(l.items.size());
+    for (const Ref<GameObject>& item : l.items) {
+        if (item && item->activeSelf())
+            kept.push_back(item);
     }
-    std::erase_if(l.items, [](const std::unique_ptr<MapItemObject>& p) { return !p->active; });
+    // Last to first, as the list is walked when hidden items are freed.
+    for (auto it = l.items.rbegin(); it != l.items.rend(); ++it) {
+        if (*it && !(*it)->activeSelf())
+            engine::DestroyImmediate(it->get());
+    }
+    l.items = std::move(kept);
 }
 
 void MapItemManager::ChangeUnnecessaryCollider(bool enabled) {
-    for (auto& item : L().items) {
-        if (item->mapItem.dataMapItem != nullptr && !item->mapItem.dataMapItem->HaveCollider) {
-            item->colliderEnabled = enabled;
-        }
+    for (const Ref<GameObject>& item : L().items) {
+        if (!item)
+            continue;
+        const TbMapItemData* row = RowOf(*item);
+        if (row == nullptr || row->HaveCollider)
+            continue;
+        if (MapItemCollider* collider = item->GetComponent<MapItemCollider>())
+            collider->setEnabled(enabled);
     }
 }

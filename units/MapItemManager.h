@@ -4,98 +4,87 @@
 // The battle engine sizes the lattice at each map load (map width, 10, map height), places every item
 // of the map file and then hides (and frees) the blocks that cannot be seen; placement, moves, the
 // cursor and the camera ask for standing positions. The editing operations serve a map editor only.
-// The manager owns the placed items until Clear or their removal. Main thread only.
+// Placed items are engine scene objects cloned from their template under the root "MapItems", each
+// with a MapItem component; a destroyed item's slot counts as empty. Items are destroyed at once
+// (DestroyImmediate), so the lattice never holds an item that is on its way out. Main thread only.
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <vector>
 
+#include "data/DbMapData.h"
+#include "engine/core/GameObject.h"
 #include "units/GridTypes.h"
 
-// The map-item row the layout reads. Binding point, not yet complete: becomes the map-item table's row,
-// whose columns carry these names.
-struct MapItemRow {
-    int ID = 0;
-    std::string AssetName;
-    bool CanOptimize = false;   // hides the neighbours it covers
-    bool HaveCollider = false;  // units stand on it; false when they stand in it
+// The component on each placed item: its row of the map-item table and the quarter turns about the
+// vertical axis it was placed with. When it first runs with a row, its object takes the row's
+// AssetName as its name.
+class MapItem : public engine::Behaviour {
+  public:
+    MapItem() = default;
+    MapItem(const TbMapItemData* row, uint8_t rotate) : dataMapItem(row), Rotate(rotate) {}
+
+    const TbMapItemData* dataMapItem = nullptr;
+    uint8_t Rotate = 0;
+
+    void Awake() override;
 };
 
-// What a placed item is made from. Binding point, not yet complete: becomes the engine's object template.
-struct MapItemTemplate {
-    std::string name;
-};
-
-// The component on each placed item.
-struct MapItem {
-    const MapItemRow* dataMapItem = nullptr;
-    uint8_t Rotate = 0;  // quarter turns about the vertical axis
-};
-
-// A placed item's scene object. Binding point, not yet complete: becomes an engine scene object under
-// the root "MapItems".
-struct MapItemObject {
-    std::string name;
-    WorldPos position;
-    float rotationY = 0;  // degrees about the vertical axis
-    bool active = true;
-    bool hasCollider = false;  // a box collision volume centred at (0, 0.5, 0) in its own space
-    bool colliderEnabled = true;
-    MapItem mapItem;
+// The box-shaped collision volume an item gets in the editor: one unit a side, centred at (0, 0.5, 0)
+// in the item's own space; its enabled switch is the volume's. not yet complete: nothing collides
+// with it or is hit through it until the engine has collision volumes and rays.
+class MapItemCollider : public engine::Behaviour {
+  public:
+    engine::Vector3 center{0, 0.5f, 0};
+    engine::Vector3 size{1, 1, 1};
 };
 
 class MapItemManager {
   public:
     static void Init(bool editor);
     static bool IsEditor();
-    static const std::string* root();  // name of the parent of every placed item; none before Init
+    static engine::GameObject* root();  // parent of every placed item; none before Init
     static void ResetSize(int sizeX, int sizeY, int sizeZ);
-    static bool ChangeSize(int sizeX, int sizeZ, WorldPos offset);
+    static bool ChangeSize(int sizeX, int sizeZ, engine::Vector3 offset);
     static void Clear();
-    static const std::vector<std::unique_ptr<MapItemObject>>& lstItems();
+    // Placement order; an entry tests false once its item is destroyed from outside.
+    static const std::vector<engine::Ref<engine::GameObject>>& lstItems();
     static int sizeX();
     static int sizeY();
     static int sizeZ();
 
     // ---- lookups ----
     static bool CheckInSize(int x, int y, int z);
-    static MapItemObject* GetItem(int x, int y, int z);  // none outside or on an empty slot
-    static int ColumnHeight(int x, int z);               // highest level holding an item; 0 when none
+    static engine::GameObject* GetItem(int x, int y, int z);  // none outside or on an empty slot
+    static int ColumnHeight(int x, int z);                    // highest level holding an item; 0 when none
     // Standing level of a column (a unit stands at this + 1); 0 outside the lattice.
     static int GetMaxY(int x, int z);
-    static int GetMaxY(GridCell cell);
-    static WorldPos GetLandPos(GridCell cell);
-    static WorldPos GetLandPos(const WorldPos& pos);
-    static GridCell ToMapPos(const WorldPos& pos);
-    static WorldPos ToWorldPos(GridCell cell);
+    static int GetMaxY(GamePos cell);
+    static engine::Vector3 GetLandPos(GamePos cell);
+    static engine::Vector3 GetLandPos(const engine::Vector3& pos);
+    static GamePos ToMapPos(const engine::Vector3& pos);
+    static engine::Vector3 ToWorldPos(GamePos cell);
 
     // ---- placing and removing (rotate above 3 in the square forms: a random 0, 1 or 2 per item) ----
-    static void AddItem(const MapItemTemplate& item, const MapItemRow* row, WorldPos pos, uint8_t rotate);
-    static void AddItems(const MapItemTemplate& item, const MapItemRow* row, WorldPos pos, int size,
-                         uint8_t rotate);
-    static void ReplaceItem(const MapItemTemplate& item, const MapItemRow* row, WorldPos pos, uint8_t rotate);
-    static void ReplaceItems(const MapItemTemplate& item, const MapItemRow* row, WorldPos pos, int size,
-                             uint8_t rotate);
-    static void RemoveItem(MapItemObject* item);
-    static void RemoveItems(MapItemObject* item, int size);
+    // `item` is the template the placed object is cloned from; without a template or a row nothing is
+    // placed (one warning).
+    static void AddItem(const engine::GameObject* item, const TbMapItemData* row, engine::Vector3 pos,
+                        uint8_t rotate);
+    static void AddItems(const engine::GameObject* item, const TbMapItemData* row, engine::Vector3 pos,
+                         int size, uint8_t rotate);
+    static void ReplaceItem(const engine::GameObject* item, const TbMapItemData* row, engine::Vector3 pos,
+                            uint8_t rotate);
+    static void ReplaceItems(const engine::GameObject* item, const TbMapItemData* row, engine::Vector3 pos,
+                             int size, uint8_t rotate);
+    static void RemoveItem(engine::GameObject* item);
+    static void RemoveItems(engine::GameObject* item, int size);
 
-    // Writes every placed item with a row into a map file object (anything with the map file's
-    // AddMapItem(itemID, x, y, z, rotate)).
-    template <class MapData>
-    static void SaveToData(MapData& mapData) {
-        for (const auto& item : lstItems()) {
-            if (item->mapItem.dataMapItem == nullptr)
-                continue;
-            mapData.AddMapItem(item->mapItem.dataMapItem->ID, item->position.x, item->position.y,
-                               item->position.z, item->mapItem.Rotate);
-        }
-    }
+    // Appends every placed item with a row to the map file's items, in placement order.
+    static void SaveToData(DbMapData& mapData);
 
     // ---- hiding covered blocks ----
     static bool CheckItemNeedActive(int x, int y, int z);
-    static bool CheckItemAround(const MapItemObject& item);
+    static bool CheckItemAround(const engine::GameObject& item);
     static void OptimizeItems(bool remove);
     static void ChangeUnnecessaryCollider(bool enabled);
 };

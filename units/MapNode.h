@@ -10,15 +10,16 @@
 #include <climits>
 #include <cstdint>
 
+#include "engine/core/GameObject.h"
 #include "framework/GameTypes.h"
 #include "units/GridTypes.h"
 
 class MapNode {
   public:
-    GridCell Pos;
-    uint8_t CellID = 0;                        // terrain id from the map file; never 0 for a node
-    const MapCellTerrain* CellData = nullptr;  // none when the terrain table lacks the id
-    GridObject* Actor = nullptr;               // test with IsLiveObject: destroyed counts as none
+    GamePos Pos;
+    uint8_t CellID = 0;                       // terrain id from the map file; never 0 for a node
+    const TbMapCellData* CellData = nullptr;  // the terrain table's row; none when the table lacks the id
+    engine::Ref<engine::GameObject> Actor;    // tests false once the unit's object is destroyed
     ActorGroupType ActorCamp = ActorGroupType::None;
     std::array<MapNode*, 4> NearNodes{};  // Up, Right, Down, Left; none off the map or on a hole
 
@@ -33,7 +34,7 @@ class MapNode {
     // terrain id and grid).
     int GetMoveCost(ActorArmClass armClass, bool anyWayOnlyNeedOneMove) const;
 
-    bool HasActor() const { return IsLiveObject(Actor); }
+    bool HasActor() const { return static_cast<bool>(Actor); }
 
     // GetMoveCost as the floods ask it, from costs taken once from the terrain row.
     int FloodMoveCost(ActorArmClass armClass, bool anyWayOnlyNeedOneMove) const {

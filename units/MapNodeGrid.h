@@ -2,6 +2,7 @@
 // outside the grid.
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -14,11 +15,10 @@ struct MapNodeGrid {
     std::vector<MapNode> nodes;   // NodeList; reserved exactly at Init, never reallocated
     std::vector<MapNode*> cells;  // Nodes[x, y] at x + y × sizeW
     std::vector<MapNode*> hpChangeNodes;
-    std::unordered_map<GridObject*, GridCell> actorCells;
+    std::unordered_map<std::uint64_t, ActorMapNodeEntry> actorCells;
     int sizeW = 0;
     int sizeH = 0;
     bool built = false;
-    MapNodeManager::CellLookup cellLookup;
     std::set<int> positiveCostWarned;
 
     // Nodes whose scratch fields may differ from the cleared state, so a clear walks only what the
@@ -26,12 +26,10 @@ struct MapNodeGrid {
     std::vector<MapNode*> touched;
     std::vector<MapNode*> queue;  // breadth-first queue, sized to the grid
 
-    const MapCellTerrain* FindCell(int id) const;
-
-    MapNode* Node(GridCell c) const {
-        if (!built || c.x < 0 || c.y < 0 || c.x >= sizeW || c.y >= sizeH)
+    MapNode* Node(GamePos c) const {
+        if (!built || c.X < 0 || c.Y < 0 || c.X >= sizeW || c.Y >= sizeH)
             return nullptr;
-        return cells[static_cast<size_t>(c.x) + static_cast<size_t>(c.y) * static_cast<size_t>(sizeW)];
+        return cells[static_cast<size_t>(c.X) + static_cast<size_t>(c.Y) * static_cast<size_t>(sizeW)];
     }
     size_t IndexOf(const MapNode* n) const { return static_cast<size_t>(n - nodes.data()); }
     void Touch(MapNode* n) {

@@ -9,8 +9,7 @@
 
 namespace {
 
-constexpr GridCell kAroundNodesOffset[8] = {{-1, 0}, {-1, 1}, {0, 1},  {1, 1},
-                                            {1, 0},  {1, -1}, {0, -1}, {-1, -1}};
+const GamePos kAroundNodesOffset[8] = {{-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}};
 
 void FreeNode(MapNode* node) {
     if (node == nullptr)
@@ -24,10 +23,6 @@ void FreeNode(MapNode* node) {
 MapNodeGrid& MapNodeGrid::Get() {
     static MapNodeGrid grid;
     return grid;
-}
-
-const MapCellTerrain* MapNodeGrid::FindCell(int id) const {
-    return cellLookup ? cellLookup(id) : nullptr;
 }
 
 int MapNode::GetMoveCost(ActorArmClass armClass, bool anyWayOnlyNeedOneMove) const {
@@ -89,10 +84,6 @@ void MapNode::TakeCosts() {
     }
 }
 
-void MapNodeManager::SetCellTable(CellLookup lookup) {
-    MapNodeGrid::Get().cellLookup = std::move(lookup);
-}
-
 void MapNodeManager::Init(int sizeW, int sizeH, std::span<const uint8_t> datas) {
     MapNodeGrid& g = MapNodeGrid::Get();
     Clear();
@@ -122,7 +113,7 @@ void MapNodeManager::Init(int sizeW, int sizeH, std::span<const uint8_t> datas) 
     g.built = true;
     for (MapNode& node : g.nodes) {
         for (int k = 0; k < 4; ++k) {
-            node.NearNodes[k] = GetNode({node.Pos.x + kDirOffsets[k][0], node.Pos.y + kDirOffsets[k][1]});
+            node.NearNodes[k] = GetNode({node.Pos.X + kDirOffsets[k][0], node.Pos.Y + kDirOffsets[k][1]});
         }
     }
     g.touched.reserve(g.nodes.size());
@@ -130,6 +121,8 @@ void MapNodeManager::Init(int sizeW, int sizeH, std::span<const uint8_t> datas) 
         g.touched.push_back(&node);
     g.queue.reserve(g.nodes.size());
     g.positiveCostWarned.clear();
+    // A destroyed unit can neither be registered nor removed again, so its entry is dead weight.
+    std::erase_if(g.actorCells, [](const auto& entry) { return !entry.second.actor; });
 }
 
 void MapNodeManager::Clear() {
@@ -148,7 +141,7 @@ MapNode& MapNodeManager::NewNode(int x, int y, uint8_t data) {
     MapNode& node = g.nodes.emplace_back();
     node.CellID = data;
     node.Pos = {x, y};
-    node.CellData = g.FindCell(data);
+    node.CellData = GameGloble::mapCells.Find(data);
     node.TakeCosts();
     if (node.CellData != nullptr && node.CellData->HPOffset != 0)
         g.hpChangeNodes.push_back(&node);
@@ -167,28 +160,28 @@ int MapNodeManager::mapSizeW() {
 int MapNodeManager::mapSizeH() {
     return MapNodeGrid::Get().sizeH;
 }
-const std::unordered_map<GridObject*, GridCell>& MapNodeManager::actorMapNodeInfo() {
+const std::unordered_map<std::uint64_t, ActorMapNodeEntry>& MapNodeManager::actorMapNodeInfo() {
     return MapNodeGrid::Get().actorCells;
 }
 
-MapNode* MapNodeManager::GetNode(GridCell cell) {
+MapNode* MapNodeManager::GetNode(GamePos cell) {
     return MapNodeGrid::Get().Node(cell);
 }
 
-bool MapNodeManager::CheckPointInMap(GridCell cell) {
+bool MapNodeManager::CheckPointInMap(GamePos cell) {
     return GetNode(cell) != nullptr;
 }
 
-std::vector<MapNode*> MapNodeManager::GetAroundNodes(GridCell cell) {
+std::vector<MapNode*> MapNodeManager::GetAroundNodes(GamePos cell) {
     std::vector<MapNode*> result;
-    for (const GridCell& offset : kAroundNodesOffset) {
+    for (const GamePos& offset : kAroundNodesOffset) {
         if (MapNode* node = GetNode(cell + offset))
             result.push_back(node);
     }
     return result;
 }
 
-MapNode* MapNodeManager::GetAroundIdleNode(GridCell cell) {
+MapNode* MapNodeManager::GetAroundIdleNode(GamePos cell) {
     MapNode* node = GetNode(cell);
     if (node == nullptr || !node->HasActor())
         return node;
@@ -210,42 +203,43 @@ MapNode* MapNodeManager::GetAroundIdleNode(GridCell cell) {
     return nullptr;
 }
 
-GridCell MapNodeManager::TryGetAroundIdlePos(GridCell cell) {
+GamePos MapNodeManager::TryGetAroundIdlePos(GamePos cell) {
     MapNode* node = GetAroundIdleNode(cell);
     return node != nullptr ? node->Pos : cell;
 }
 
-std::vector<GridCell> MapNodeManager::GetNodesPos() {
-    std::vector<GridCell> result;
+std::vector<GamePos> MapNodeManager::GetNodesPos() {
+    std::vector<GamePos> result;
     result.reserve(NodeList().size());
     for (const MapNode& node : NodeList())
         result.push_back(node.Pos);
     return result;
 }
 
-const MapCellTerrain* MapNodeManager::FindMapCellDataByPos(const WorldPos& pos) {
-    MapNode* node = GetNode(CellOfWorld(pos));
-    return node != nullptr ? MapNodeGrid::Get().FindCell(node->CellID) : nullptr;
+const TbMapCellData* MapNodeManager::FindMapCellDataByPos(const engine::Vector3& pos) {
+    MapNode* node = GetNode(GamePos(pos));
+    return node != nullptr ? GameGloble::mapCells.Find(node->CellID) : nullptr;
 }
 
-GridObject* MapNodeManager::FindMapNodeActorObj(const WorldPos& pos) {
-    return FindMapNodeActorObj(CellOfWorld(pos));
+engine::GameObject* MapNodeManager::FindMapNodeActorObj(const engine::Vector3& pos) {
+    return FindMapNodeActorObj(GamePos(pos));
 }
 
-GridObject* MapNodeManager::FindMapNodeActorObj(GridCell cell) {
+engine::GameObject* MapNodeManager::FindMapNodeActorObj(GamePos cell) {
     MapNode* node = GetNode(cell);
-    return node != nullptr && node->HasActor() ? node->Actor : nullptr;
+    return node != nullptr ? node->Actor.get() : nullptr;
 }
 
-bool MapNodeManager::FindMapNodeActorAndCellData(GridCell cell, GridObject*& outActor,
-                                                 const MapCellTerrain*& outCellData) {
+bool MapNodeManager::FindMapNodeActorAndCellData(GamePos cell, engine::GameObject*& outActor,
+                                                 const TbMapCellData*& outCellData) {
     MapNode* node = GetNode(cell);
-    outActor = node != nullptr && node->HasActor() ? node->Actor : nullptr;
+    outActor = node != nullptr ? node->Actor.get() : nullptr;
     outCellData = node != nullptr ? node->CellData : nullptr;
     return node != nullptr;
 }
 
-bool MapNodeManager::FindAroundActors(GridCell cell, std::optional<std::vector<GridObject*>>& outActors) {
+bool MapNodeManager::FindAroundActors(GamePos cell,
+                                      std::optional<std::vector<engine::GameObject*>>& outActors) {
     outActors.reset();
     MapNode* node = GetNode(cell);
     if (node == nullptr)
@@ -253,7 +247,7 @@ bool MapNodeManager::FindAroundActors(GridCell cell, std::optional<std::vector<G
     outActors.emplace();
     for (MapNode* near : node->NearNodes) {
         if (near != nullptr && near->HasActor())
-            outActors->push_back(near->Actor);
+            outActors->push_back(near->Actor.get());
     }
     return !outActors->empty();
 }
@@ -263,50 +257,52 @@ void MapNodeManager::ClearActors() {
         FreeNode(&node);
 }
 
-void MapNodeManager::RefreshMapNodeActorInfo(GridCell cell, GridObject* actor, ActorGroupType camp) {
-    if (!IsLiveObject(actor))
+void MapNodeManager::RefreshMapNodeActorInfo(GamePos cell, engine::GameObject* actor, ActorGroupType camp) {
+    const engine::Ref<engine::GameObject> unit(actor);
+    if (!unit)
         return;
     MapNode* node = GetNode(cell);
     if (node == nullptr) {
         engine::Log::Warning(
             fmt::format("[Error] RefreshMapNodeActorInfo actorObj:{0}, pos:({1}, {2}), mapNode null",
-                        actor->name, cell.x, cell.y));
+                        actor->name(), cell.X, cell.Y));
         return;
     }
-    node->Actor = actor;
+    node->Actor = unit;
     node->ActorCamp = camp;
     auto& cells = MapNodeGrid::Get().actorCells;
-    auto it = cells.find(actor);
+    auto it = cells.find(actor->GetInstanceID());
     if (it == cells.end()) {
-        cells.emplace(actor, cell);
+        cells.emplace(actor->GetInstanceID(), ActorMapNodeEntry{unit, cell});
         return;
     }
-    if (it->second == cell)
+    if (it->second.cell == cell)
         return;
     // Another unit may have taken the old cell since; it keeps it.
-    MapNode* old = GetNode(it->second);
-    if (old != nullptr && old->Actor == actor)
+    MapNode* old = GetNode(it->second.cell);
+    if (old != nullptr && old->Actor == unit)
         FreeNode(old);
-    it->second = cell;
+    it->second.cell = cell;
 }
 
-void MapNodeManager::RemoveMapNodeActorInfo(GridObject* actor) {
-    if (!IsLiveObject(actor))
+void MapNodeManager::RemoveMapNodeActorInfo(engine::GameObject* actor) {
+    const engine::Ref<engine::GameObject> unit(actor);
+    if (!unit)
         return;
     auto& cells = MapNodeGrid::Get().actorCells;
-    auto it = cells.find(actor);
+    auto it = cells.find(actor->GetInstanceID());
     if (it != cells.end()) {
-        MapNode* node = GetNode(it->second);
-        if (node != nullptr && node->Actor == actor)
+        MapNode* node = GetNode(it->second.cell);
+        if (node != nullptr && node->Actor == unit)
             FreeNode(node);
         cells.erase(it);
         return;
     }
-    MapNode* node = GetNode(CellOfWorld(actor->position));
-    const bool removed = node != nullptr && node->Actor == actor;
+    MapNode* node = GetNode(GamePos(actor->transform()->position()));
+    const bool removed = node != nullptr && node->Actor == unit;
     if (removed)
         FreeNode(node);
     engine::Log::Warning(fmt::format(
         "[Error] MapNodeManager RemoveMapNodeActorInfo can't contain actorObj name:{0} Removed:{1}",
-        actor->name, removed ? "True" : "False"));
+        actor->name(), removed ? "True" : "False"));
 }

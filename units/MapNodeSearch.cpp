@@ -4,7 +4,6 @@
 
 #include "units/MapNodeGrid.h"
 #include "units/MapNodeManager.h"
-#include "units/SideRules.h"
 
 namespace {
 
@@ -88,7 +87,8 @@ bool EnterMove(MapNodeGrid& g, MapNode* node, MapNode* last, ActorArmClass armCl
         MapNode* near = node->NearNodes[k];
         if (near == nullptr || near == last)
             continue;
-        if (near->HasActor() && GameGlobleIsEnemy(camp, near->ActorCamp))
+        // The side test first: it needs no look at the occupant's object.
+        if (GameGloble::IsEnemy(camp, near->ActorCamp) && near->HasActor())
             continue;
         const int cost = near->FloodMoveCost(armClass, anyWay);
         g.Touch(near);
@@ -133,7 +133,7 @@ void MoveFlood(MapNode* node, MapNode* lastNode, ActorArmClass armClass, ActorGr
 }
 
 template <class OnCheck>
-bool ReadyMove(GridCell start, int moveValue, ActorArmClass armClass, ActorGroupType camp, OnCheck& onCheck,
+bool ReadyMove(GamePos start, int moveValue, ActorArmClass armClass, ActorGroupType camp, OnCheck& onCheck,
                bool anyWay) {
     MapNodeManager::ClearMoveFlag();
     MapNode* node = MapNodeManager::GetNode(start);
@@ -146,19 +146,20 @@ bool ReadyMove(GridCell start, int moveValue, ActorArmClass armClass, ActorGroup
     return true;
 }
 
-GridObject* FindTargetFrom(GridCell cell, const std::vector<GridCell>* attackArea, ActorGroupType camp) {
+engine::GameObject* FindTargetFrom(GamePos cell, const std::vector<GamePos>* attackArea,
+                                   ActorGroupType camp) {
     if (attackArea == nullptr)
         return nullptr;
-    for (const GridCell& offset : *attackArea) {
+    for (const GamePos& offset : *attackArea) {
         MapNode* node = MapNodeManager::GetNode(cell + offset);
-        if (node != nullptr && node->HasActor() && GameGlobleIsEnemy(camp, node->ActorCamp))
-            return node->Actor;
+        if (node != nullptr && GameGloble::IsEnemy(camp, node->ActorCamp) && node->HasActor())
+            return node->Actor.get();
     }
     return nullptr;
 }
 
 // The reachable cell nearest to the origin of the last step flood; none when nothing beat 9999.
-MapNode* NearestReachable(GridCell start, int moveValue, ActorArmClass armClass, ActorGroupType camp,
+MapNode* NearestReachable(GamePos start, int moveValue, ActorArmClass armClass, ActorGroupType camp,
                           bool anyWay) {
     MapNode* nearest = nullptr;
     int nearestValue = 9999;
@@ -203,7 +204,7 @@ void MapNodeManager::ClearMoveFlag() {
     g.touched.resize(kept);
 }
 
-bool MapNodeManager::ReadyPathfindingFlag(GridCell start) {
+bool MapNodeManager::ReadyPathfindingFlag(GamePos start) {
     ClearTempFlag();
     MapNodeGrid& g = MapNodeGrid::Get();
     MapNode* origin = GetNode(start);
@@ -233,7 +234,7 @@ bool MapNodeManager::ReadyPathfindingFlag(GridCell start) {
     return true;
 }
 
-bool MapNodeManager::ReadyPathfindingFlag(GridCell start, GridCell end) {
+bool MapNodeManager::ReadyPathfindingFlag(GamePos start, GamePos end) {
     ClearTempFlag();
     MapNode* origin = GetNode(start);
     MapNode* goal = GetNode(end);
@@ -252,7 +253,7 @@ bool MapNodeManager::ReadyPathfindingFlag_Recursion(MapNode* node, MapNode* last
     return StepFlood(node, lastNode, level, end);
 }
 
-bool MapNodeManager::ReadyMoveFlag(GridCell start, int moveValue, ActorArmClass armClass, ActorGroupType camp,
+bool MapNodeManager::ReadyMoveFlag(GamePos start, int moveValue, ActorArmClass armClass, ActorGroupType camp,
                                    const CheckNode& OnCheckNode, bool anyWayOnlyNeedOneMove) {
     auto check = [&](MapNode& node, bool isNew) {
         if (OnCheckNode)
@@ -273,20 +274,20 @@ void MapNodeManager::ReadyMoveFlag_Recursion(MapNode* node, MapNode* lastNode, A
     MoveFlood(node, lastNode, armClass, camp, check, anyWayOnlyNeedOneMove);
 }
 
-std::vector<GridCell> MapNodeManager::Pathfinding(GridCell end) {
-    std::vector<GridCell> result;
+std::vector<GamePos> MapNodeManager::Pathfinding(GamePos end) {
+    std::vector<GamePos> result;
     for (MapNode* node = GetNode(end); node != nullptr; node = node->Parent)
         result.push_back(node->Pos);
     return result;
 }
 
-std::vector<GridCell> MapNodeManager::Pathfinding(GridCell start, GridCell end) {
+std::vector<GamePos> MapNodeManager::Pathfinding(GamePos start, GamePos end) {
     ReadyPathfindingFlag(start, end);
     return Pathfinding(end);
 }
 
-MovePath<GridCell> MapNodeManager::Pathfinding_GetPath(GridCell end) {
-    MovePath<GridCell> path;
+MovePath<GamePos> MapNodeManager::Pathfinding_GetPath(GamePos end) {
+    MovePath<GamePos> path;
     for (MapNode* node = GetNode(end); node != nullptr; node = node->Parent) {
         path.PushNode(node->Pos, node->Dir);
         if (node->TempFlag < 2)
@@ -295,24 +296,24 @@ MovePath<GridCell> MapNodeManager::Pathfinding_GetPath(GridCell end) {
     return path;
 }
 
-MovePath<GridCell> MapNodeManager::Pathfinding_GetPath(GridCell start, GridCell end) {
+MovePath<GamePos> MapNodeManager::Pathfinding_GetPath(GamePos start, GamePos end) {
     ReadyPathfindingFlag(start);
     return Pathfinding_GetPath(end);
 }
 
-MovePath<GridCell> MapNodeManager::GetMovePath(GridCell pos) {
-    MovePath<GridCell> path;
+MovePath<GamePos> MapNodeManager::GetMovePath(GamePos pos) {
+    MovePath<GamePos> path;
     for (MapNode* node = GetNode(pos); node != nullptr && node->Parent != nullptr; node = node->Parent) {
         path.PushNode(node->Pos, node->Dir);
     }
     return path;
 }
 
-std::vector<GridCell> MapNodeManager::GetMoveArea(GridCell pos, int moveValue, ActorArmClass armClass,
-                                                  ActorGroupType camp, bool igoneActor,
-                                                  bool anyWayOnlyNeedOneMove) {
+std::vector<GamePos> MapNodeManager::GetMoveArea(GamePos pos, int moveValue, ActorArmClass armClass,
+                                                 ActorGroupType camp, bool igoneActor,
+                                                 bool anyWayOnlyNeedOneMove) {
     ClearTempFlag();
-    std::vector<GridCell> area;
+    std::vector<GamePos> area;
     if (GetNode(pos) == nullptr)
         return area;
     area.push_back(pos);
@@ -324,9 +325,9 @@ std::vector<GridCell> MapNodeManager::GetMoveArea(GridCell pos, int moveValue, A
     return area;
 }
 
-bool MapNodeManager::GetMovePath_ToNearestEnd(GridCell start, GridCell end, int moveValue,
+bool MapNodeManager::GetMovePath_ToNearestEnd(GamePos start, GamePos end, int moveValue,
                                               ActorArmClass armClass, ActorGroupType camp,
-                                              std::optional<MovePath<GridCell>>& outPath,
+                                              std::optional<MovePath<GamePos>>& outPath,
                                               bool anyWayOnlyNeedOneMove) {
     outPath.reset();
     MapNode* startNode = GetNode(start);
@@ -344,11 +345,11 @@ bool MapNodeManager::GetMovePath_ToNearestEnd(GridCell start, GridCell end, int 
     return outPath->Count() > 0;
 }
 
-bool MapNodeManager::GetMovePath_ToNearestEnd(GridCell start, GridCell end, int moveValue,
+bool MapNodeManager::GetMovePath_ToNearestEnd(GamePos start, GamePos end, int moveValue,
                                               ActorArmClass armClass, ActorGroupType camp,
-                                              const std::vector<GridCell>* attackArea,
-                                              std::optional<MovePath<GridCell>>& outPath,
-                                              GridObject*& outTarget, bool anyWayOnlyNeedOneMove) {
+                                              const std::vector<GamePos>* attackArea,
+                                              std::optional<MovePath<GamePos>>& outPath,
+                                              engine::GameObject*& outTarget, bool anyWayOnlyNeedOneMove) {
     outPath.reset();
     outTarget = nullptr;
     MapNode* startNode = GetNode(start);
@@ -360,7 +361,7 @@ bool MapNodeManager::GetMovePath_ToNearestEnd(GridCell start, GridCell end, int 
     if (nearest == nullptr || nearest == startNode)
         return false;
     outPath.emplace();
-    MovePath<GridCell>& path = *outPath;
+    MovePath<GamePos>& path = *outPath;
     if (nearest->TempMove < 2 || nearest->Pos == end) {
         outTarget = FindTargetFrom(nearest->Pos, attackArea, camp);
         for (MapNode* node = nearest; node != nullptr && node != startNode; node = node->Parent) {
@@ -382,31 +383,31 @@ bool MapNodeManager::GetMovePath_ToNearestEnd(GridCell start, GridCell end, int 
     return path.Count() > 0;
 }
 
-std::optional<std::vector<GridCell>> MapNodeManager::GetAttackArea(GridCell pos,
-                                                                   const std::vector<GridCell>* weaponRange) {
+std::optional<std::vector<GamePos>> MapNodeManager::GetAttackArea(GamePos pos,
+                                                                  const std::vector<GamePos>* weaponRange) {
     if (weaponRange == nullptr)
         return std::nullopt;
-    std::vector<GridCell> area;
-    for (const GridCell& offset : *weaponRange) {
+    std::vector<GamePos> area;
+    for (const GamePos& offset : *weaponRange) {
         if (CheckPointInMap(pos + offset))
             area.push_back(pos + offset);
     }
     return area;
 }
 
-std::vector<TargetListNode> MapNodeManager::GetMoveAreaTargetList(const std::vector<GridCell>& moveArea,
-                                                                  const std::vector<GridCell>& rangeArea,
+std::vector<TargetListNode> MapNodeManager::GetMoveAreaTargetList(const std::vector<GamePos>& moveArea,
+                                                                  const std::vector<GamePos>& rangeArea,
                                                                   ActorGroupType outCamp, bool getEnemy) {
     std::vector<TargetListNode> targets;
     if (!getEnemy)
         return targets;
-    std::unordered_set<GridObject*> listed;
-    for (const GridCell& moveCell : moveArea) {
-        for (const GridCell& offset : rangeArea) {
+    std::unordered_set<engine::GameObject*> listed;
+    for (const GamePos& moveCell : moveArea) {
+        for (const GamePos& offset : rangeArea) {
             MapNode* node = GetNode(moveCell + offset);
-            if (node == nullptr || !node->HasActor() || !GameGlobleIsEnemy(outCamp, node->ActorCamp))
+            if (node == nullptr || !GameGloble::IsEnemy(outCamp, node->ActorCamp) || !node->HasActor())
                 continue;
-            if (!listed.insert(node->Actor).second)
+            if (!listed.insert(node->Actor.get()).second)
                 continue;
             MapNode* from = GetNode(moveCell);
             targets.push_back({node->Actor, moveCell, from != nullptr ? from->TempMove : -1});
@@ -415,15 +416,15 @@ std::vector<TargetListNode> MapNodeManager::GetMoveAreaTargetList(const std::vec
     return targets;
 }
 
-std::vector<GridCell> MapNodeManager::FindMoveBorderNode(const std::vector<GridCell>& moveArea) {
+std::vector<GamePos> MapNodeManager::FindMoveBorderNode(const std::vector<GamePos>& moveArea) {
     MapNodeGrid& g = MapNodeGrid::Get();
     std::vector<bool> inArea(g.nodes.size(), false);
-    for (const GridCell& cell : moveArea) {
+    for (const GamePos& cell : moveArea) {
         if (MapNode* node = GetNode(cell))
             inArea[g.IndexOf(node)] = true;
     }
-    std::vector<GridCell> border;
-    for (const GridCell& cell : moveArea) {
+    std::vector<GamePos> border;
+    for (const GamePos& cell : moveArea) {
         MapNode* node = GetNode(cell);
         if (node == nullptr)
             continue;

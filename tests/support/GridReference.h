@@ -11,13 +11,12 @@
 
 #include "framework/GameTypes.h"
 #include "units/GridTypes.h"
-#include "units/SideRules.h"
 
 namespace gridref {
 
 struct Node {
-    GridCell pos;
-    const MapCellTerrain* row = nullptr;
+    GamePos pos;
+    const TbMapCellData* row = nullptr;
     const void* actor = nullptr;  // a live unit, or none
     ActorGroupType camp = ActorGroupType::None;
     std::array<int, 4> near{-1, -1, -1, -1};
@@ -29,7 +28,7 @@ struct Node {
 };
 
 struct Step {
-    GridCell pos;
+    GamePos pos;
     int dir;
     friend bool operator==(const Step&, const Step&) = default;
 };
@@ -42,7 +41,7 @@ class Grid {
     long long visits = 0;  // recursion calls of the last flood
 
     Grid(int width, int height, const std::vector<uint8_t>& cells,
-         const std::function<const MapCellTerrain*(int)>& findCell)
+         const std::function<const TbMapCellData*(int)>& findCell)
         : index(static_cast<size_t>(width) * height, -1), w(width), h(height) {
         for (int x = 0; x < w; ++x) {
             for (int y = 0; y < h; ++y) {
@@ -58,20 +57,20 @@ class Grid {
         }
         for (Node& n : nodes) {
             for (int k = 0; k < 4; ++k)
-                n.near[k] = At({n.pos.x + kDirOffsets[k][0], n.pos.y + kDirOffsets[k][1]});
+                n.near[k] = At({n.pos.X + kDirOffsets[k][0], n.pos.Y + kDirOffsets[k][1]});
         }
     }
 
-    int At(GridCell c) const {
-        if (c.x < 0 || c.y < 0 || c.x >= w || c.y >= h)
+    int At(GamePos c) const {
+        if (c.X < 0 || c.Y < 0 || c.X >= w || c.Y >= h)
             return -1;
-        return index[c.x + c.y * w];
+        return index[c.X + c.Y * w];
     }
 
     bool HasActor(int i) const { return nodes[i].actor != nullptr; }
 
     int Cost(int i, ActorArmClass arm, bool anyWay) const {
-        const MapCellTerrain* row = nodes[i].row;
+        const TbMapCellData* row = nodes[i].row;
         int v = -1;
         if (row != nullptr) {
             if (arm == ActorArmClass::QB) {
@@ -132,7 +131,7 @@ class Grid {
         return false;
     }
 
-    bool ReadyPathfindingFlag(GridCell start, const GridCell* end = nullptr) {
+    bool ReadyPathfindingFlag(GamePos start, const GamePos* end = nullptr) {
         ClearTempFlag();
         visits = 0;
         const int s = At(start);
@@ -157,7 +156,7 @@ class Grid {
             if (nb < 0 || nb == last)
                 continue;
             Node& n = nodes[nb];
-            if (HasActor(nb) && GameGlobleIsEnemy(camp, n.camp))
+            if (HasActor(nb) && GameGloble::IsEnemy(camp, n.camp))
                 continue;
             const int cost = Cost(nb, arm, anyWay);
             n.MoveCost = cost;
@@ -182,7 +181,7 @@ class Grid {
         }
     }
 
-    bool ReadyMoveFlag(GridCell start, int moveValue, ActorArmClass arm, ActorGroupType camp,
+    bool ReadyMoveFlag(GamePos start, int moveValue, ActorArmClass arm, ActorGroupType camp,
                        const Check& check, bool anyWay) {
         ClearMoveFlag();
         visits = 0;
@@ -196,15 +195,15 @@ class Grid {
         return true;
     }
 
-    std::vector<GridCell> Pathfinding(GridCell end) const {
-        std::vector<GridCell> out;
+    std::vector<GamePos> Pathfinding(GamePos end) const {
+        std::vector<GamePos> out;
         for (int i = At(end); i >= 0; i = nodes[i].Parent)
             out.push_back(nodes[i].pos);
         return out;
     }
 
     // Steps from the top (first step) down.
-    std::vector<Step> PathfindingGetPath(GridCell end) const {
+    std::vector<Step> PathfindingGetPath(GamePos end) const {
         std::vector<Step> pushed;
         for (int i = At(end); i >= 0; i = nodes[i].Parent) {
             pushed.push_back({nodes[i].pos, nodes[i].Dir});
@@ -214,7 +213,7 @@ class Grid {
         return {pushed.rbegin(), pushed.rend()};
     }
 
-    std::vector<Step> GetMovePath(GridCell pos) const {
+    std::vector<Step> GetMovePath(GamePos pos) const {
         std::vector<Step> pushed;
         for (int i = At(pos); i >= 0 && nodes[i].Parent >= 0; i = nodes[i].Parent) {
             pushed.push_back({nodes[i].pos, nodes[i].Dir});
@@ -222,10 +221,10 @@ class Grid {
         return {pushed.rbegin(), pushed.rend()};
     }
 
-    std::vector<GridCell> GetMoveArea(GridCell pos, int moveValue, ActorArmClass arm, ActorGroupType camp,
-                                      bool igoneActor, bool anyWay) {
+    std::vector<GamePos> GetMoveArea(GamePos pos, int moveValue, ActorArmClass arm, ActorGroupType camp,
+                                     bool igoneActor, bool anyWay) {
         ClearTempFlag();
-        std::vector<GridCell> area;
+        std::vector<GamePos> area;
         if (At(pos) < 0)
             return area;
         area.push_back(pos);
@@ -239,13 +238,12 @@ class Grid {
         return area;
     }
 
-    const void* TargetFrom(GridCell cell, const std::vector<GridCell>* attackArea,
-                           ActorGroupType camp) const {
+    const void* TargetFrom(GamePos cell, const std::vector<GamePos>* attackArea, ActorGroupType camp) const {
         if (attackArea == nullptr)
             return nullptr;
-        for (const GridCell& o : *attackArea) {
+        for (const GamePos& o : *attackArea) {
             const int i = At(cell + o);
-            if (i >= 0 && HasActor(i) && GameGlobleIsEnemy(camp, nodes[i].camp))
+            if (i >= 0 && HasActor(i) && GameGloble::IsEnemy(camp, nodes[i].camp))
                 return nodes[i].actor;
         }
         return nullptr;
@@ -253,8 +251,8 @@ class Grid {
 
     // Both nearest-goal forms: withTargets picks the second. Returns false with no path as the game does;
     // `path` lists steps from the first.
-    bool ToNearestEnd(GridCell start, GridCell end, int moveValue, ActorArmClass arm, ActorGroupType camp,
-                      bool withTargets, const std::vector<GridCell>* attackArea, std::vector<Step>& path,
+    bool ToNearestEnd(GamePos start, GamePos end, int moveValue, ActorArmClass arm, ActorGroupType camp,
+                      bool withTargets, const std::vector<GamePos>* attackArea, std::vector<Step>& path,
                       bool& hasPath, const void*& target, bool anyWay) {
         path.clear();
         hasPath = false;

@@ -1,33 +1,65 @@
-// The map-item lattice: placement, column heights and standing positions, replacing and removing,
-// hiding covered blocks, saving into a map file and the editor's resize.
+// The map-item lattice: placement of clones of a template, column heights and standing positions,
+// replacing and removing, hiding covered blocks, saving into a map file and the editor's resize.
 #include "units/MapItemManager.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "units/MapItemTemplates.h"
+
 namespace {
 
 using M = MapItemManager;
+using engine::GameObject;
+using engine::Vector3;
 
-const MapItemRow kBlock{1, "block", true, true};    // hides what it covers, stood on
-const MapItemRow kGrass{2, "grass", false, false};  // stood in, covers nothing
-const MapItemRow kGlass{3, "glass", false, true};   // stood on, covers nothing
-const MapItemTemplate kTemplate{"template"};
+TbMapItemData Row(int id, const char* asset, bool canOptimize, bool haveCollider) {
+    TbMapItemData row;
+    row.ID = id;
+    row.Name = "物件";
+    row.CanOptimize = canOptimize;
+    row.HaveCollider = haveCollider;
+    row.AssetName = asset;
+    return row;
+}
+
+const TbMapItemData kBlock = Row(1, "block", true, true);    // hides what it covers, stood on
+const TbMapItemData kGrass = Row(2, "grass", false, false);  // stood in, covers nothing
+const TbMapItemData kGlass = Row(3, "glass", false, true);   // stood on, covers nothing
+
+// A marker component every template carries, so a clone shows where it came from.
+struct Look : engine::Behaviour {
+    int shape = 0;
+};
 
 class MapItems : public ::testing::Test {
   protected:
     void SetUp() override {
+        engine::Engine::Reset();
+        MapItemTemplates::Register("MapItem/Test", [](GameObject& item) {
+            item.AddComponent<Look>()->shape = 7;
+            GameObject::Create("Mesh", item.transform());
+        });
+        tmpl = MapItemTemplates::Find("MapItem/Test");
         M::Init(false);
         M::Clear();
         M::ResetSize(6, 10, 6);
     }
-    static void Add(const MapItemRow& row, float x, float y, float z, uint8_t rotate = 0) {
-        M::AddItem(kTemplate, &row, {x, y, z}, rotate);
+    void TearDown() override { engine::Engine::Reset(); }
+    void Add(const TbMapItemData& row, float x, float y, float z, uint8_t rotate = 0) {
+        M::AddItem(tmpl, &row, {x, y, z}, rotate);
     }
+    static const TbMapItemData* RowAt(int x, int y, int z) {
+        GameObject* item = M::GetItem(x, y, z);
+        return item != nullptr ? item->GetComponent<MapItem>()->dataMapItem : nullptr;
+    }
+    const GameObject* tmpl = nullptr;
 };
 
 TEST_F(MapItems, ColumnHeightsAndStandingPositions) {
     struct Case {
-        std::vector<const MapItemRow*> column;  // levels 0, 1, ...
+        std::vector<const TbMapItemData*> column;  // levels 0, 1, ...
         float standY;
     };
     const Case cases[] = {
@@ -41,36 +73,76 @@ TEST_F(MapItems, ColumnHeightsAndStandingPositions) {
     for (const Case& c : cases) {
         for (size_t y = 0; y < c.column.size(); ++y)
             Add(*c.column[y], x, static_cast<float>(y), 2);
-        EXPECT_EQ(M::GetLandPos(GridCell{x, 2}), (WorldPos{static_cast<float>(x), c.standY, 2})) << x;
-        EXPECT_EQ(M::GetLandPos(WorldPos{x + 0.7f, 9, 2.4f}), (WorldPos{static_cast<float>(x), c.standY, 2}))
+        EXPECT_EQ(M::GetLandPos(GamePos{x, 2}), (Vector3{static_cast<float>(x), c.standY, 2})) << x;
+        EXPECT_EQ(M::GetLandPos(Vector3{x + 0.7f, 9, 2.4f}), (Vector3{static_cast<float>(x), c.standY, 2}))
             << x;
         ++x;
     }
-    EXPECT_EQ(M::ToMapPos({3.9f, 0.5f, 1.2f}), (GridCell{3, 1}));
+    EXPECT_EQ(M::ToMapPos({3.9f, 0.5f, 1.2f}), (GamePos{3, 1}));
     EXPECT_EQ(M::GetMaxY(40, 40), 0);  // outside the lattice
+}
+
+TEST_F(MapItems, PlacedItemsAreClonesOfTheTemplateUnderTheRoot) {
+    ASSERT_NE(tmpl, nullptr);
+    EXPECT_FALSE(tmpl->activeInHierarchy());  // a template's own components never run
+    EXPECT_EQ(MapItemTemplates::Find("MapItem/Test"), tmpl);
+    engine::LogCapture log;
+    EXPECT_EQ(MapItemTemplates::Find("MapItem/None"), nullptr);
+    EXPECT_TRUE(log.Contains("MapItem/None"));
+
+    Add(kBlock, 2.7f, 0, 3.2f, 1);
+    GameObject* first = M::GetItem(2, 0, 3);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, tmpl);
+    EXPECT_EQ(first->transform()->parent(), M::root()->transform());
+    EXPECT_EQ(M::root()->name(), "MapItems");
+    EXPECT_TRUE(first->activeInHierarchy());
+    EXPECT_EQ(first->GetComponent<Look>()->shape, 7);
+    EXPECT_NE(first->transform()->Find("Mesh"), nullptr);
+    EXPECT_EQ(first->name(), "block");                                    // named after the row
+    EXPECT_EQ(first->transform()->position(), (Vector3{2.7f, 0, 3.2f}));  // placed exactly, stored truncated
+    EXPECT_NEAR(first->transform()->eulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_EQ(first->GetComponent<MapItem>()->Rotate, 1);
+    EXPECT_EQ(first->GetComponent<MapItemCollider>(), nullptr);  // only in editor mode
+
+    // A second builder for the address replaces the template; items placed before keep their looks.
+    const engine::Ref<const GameObject> before = tmpl;
+    MapItemTemplates::Register("MapItem/Test",
+                               [](GameObject& item) { item.AddComponent<Look>()->shape = 8; });
+    EXPECT_FALSE(before);
+    tmpl = MapItemTemplates::Find("MapItem/Test");
+    M::AddItem(tmpl, &kGrass, {0, 0, 0}, 0);
+    EXPECT_EQ(M::GetItem(0, 0, 0)->GetComponent<Look>()->shape, 8);
+    EXPECT_EQ(first->GetComponent<Look>()->shape, 7);
+    M::RemoveItem(M::GetItem(0, 0, 0));
+
+    M::AddItem(nullptr, &kBlock, {1, 0, 1}, 0);
+    M::AddItem(tmpl, nullptr, {1, 0, 1}, 0);
+    EXPECT_EQ(log.Count("[Error] MapItemManager AddItem without a map item"), 2);
+    EXPECT_EQ(M::lstItems().size(), 1u);
+
+    // A destroyed item's slot counts as empty.
+    engine::DestroyImmediate(first);
+    EXPECT_EQ(M::GetItem(2, 0, 3), nullptr);
+    EXPECT_EQ(M::GetLandPos(GamePos{2, 3}).y, 1);
 }
 
 TEST_F(MapItems, AddReplaceAndRemove) {
     Add(kBlock, 2.7f, 0, 3.2f, 1);
-    MapItemObject* first = M::GetItem(2, 0, 3);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->position, (WorldPos{2.7f, 0, 3.2f}));  // placed exactly, stored truncated
-    EXPECT_EQ(first->name, "block");
-    EXPECT_EQ(first->rotationY, 90.0f);
-    EXPECT_EQ(first->mapItem.Rotate, 1);
-    EXPECT_FALSE(first->hasCollider);  // only in editor mode
-
-    Add(kGlass, 2.1f, 0, 3.9f);  // same slot: replaces
+    const engine::Ref<GameObject> first = M::GetItem(2, 0, 3);
+    Add(kGlass, 2.1f, 0, 3.9f);  // same slot: replaces, and the old item is gone
     ASSERT_EQ(M::lstItems().size(), 1u);
-    EXPECT_EQ(M::GetItem(2, 0, 3)->mapItem.dataMapItem, &kGlass);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(RowAt(2, 0, 3), &kGlass);
     Add(kBlock, 9, 0, 0);  // outside: ignored
     EXPECT_EQ(M::lstItems().size(), 1u);
 
-    M::ReplaceItem(kTemplate, &kGrass, {1, 0, 1}, 0);  // empty slot: nothing
+    M::ReplaceItem(tmpl, &kGrass, {1, 0, 1}, 0);  // empty slot: nothing
     EXPECT_EQ(M::lstItems().size(), 1u);
-    M::ReplaceItem(kTemplate, &kBlock, {2, 0, 3}, 2);
-    EXPECT_EQ(M::GetItem(2, 0, 3)->mapItem.dataMapItem, &kBlock);
-    EXPECT_TRUE(M::GetItem(2, 0, 3)->hasCollider);  // a replacement always gets one
+    M::ReplaceItem(tmpl, &kBlock, {2, 0, 3}, 2);
+    EXPECT_EQ(RowAt(2, 0, 3), &kBlock);
+    EXPECT_NE(M::GetItem(2, 0, 3)->GetComponent<MapItemCollider>(),
+              nullptr);  // a replacement always gets one
 
     // Removing a block lowers the column to its highest remaining item, 0 when none.
     Add(kBlock, 2, 1, 3);
@@ -79,32 +151,33 @@ TEST_F(MapItems, AddReplaceAndRemove) {
     EXPECT_EQ(M::ColumnHeight(2, 3), 2);
     M::RemoveItem(M::GetItem(2, 2, 3));
     EXPECT_EQ(M::ColumnHeight(2, 3), 0);
-    EXPECT_EQ(M::GetLandPos(GridCell{2, 3}).y, 1);
+    EXPECT_EQ(M::GetLandPos(GamePos{2, 3}).y, 1);
     M::RemoveItem(M::GetItem(2, 0, 3));
     EXPECT_EQ(M::ColumnHeight(2, 3), 0);
-    EXPECT_EQ(M::GetLandPos(GridCell{2, 3}).y, 1);
+    EXPECT_EQ(M::GetLandPos(GamePos{2, 3}).y, 1);
     EXPECT_TRUE(M::lstItems().empty());
+    EXPECT_EQ(M::root()->transform()->childCount(), 0);
 }
 
 TEST_F(MapItems, SquaresPlaceXOuterZInnerWithRandomRotations) {
-    M::AddItems(kTemplate, &kBlock, {2, 0, 2}, 1, 4);
+    M::AddItems(tmpl, &kBlock, {2, 0, 2}, 1, 4);
     ASSERT_EQ(M::lstItems().size(), 9u);
     for (size_t i = 0; i < 9; ++i) {
-        const MapItemObject& item = *M::lstItems()[i];
-        EXPECT_EQ(item.position,
-                  (WorldPos{1.0f + static_cast<float>(i / 3), 0, 1.0f + static_cast<float>(i % 3)}));
-        EXPECT_LE(item.mapItem.Rotate, 2);
+        const GameObject& item = *M::lstItems()[i];
+        EXPECT_EQ(item.transform()->position(),
+                  (Vector3{1.0f + static_cast<float>(i / 3), 0, 1.0f + static_cast<float>(i % 3)}));
+        EXPECT_LE(item.GetComponent<MapItem>()->Rotate, 2);
     }
-    M::ReplaceItems(kTemplate, &kGrass, {1, 0, 1}, 1, 3);  // only the 4 placed slots of that square
+    M::ReplaceItems(tmpl, &kGrass, {1, 0, 1}, 1, 3);  // only the 4 placed slots of that square
     int grass = 0;
     for (const auto& item : M::lstItems())
-        grass += item->mapItem.dataMapItem == &kGrass ? 1 : 0;
+        grass += item->GetComponent<MapItem>()->dataMapItem == &kGrass ? 1 : 0;
     EXPECT_EQ(grass, 4);
     M::RemoveItems(M::GetItem(2, 0, 2), 1);
     EXPECT_TRUE(M::lstItems().empty());
-    M::AddItems(kTemplate, &kBlock, {0, 0, 0}, 0, 2);
+    M::AddItems(tmpl, &kBlock, {0, 0, 0}, 0, 2);
     ASSERT_EQ(M::lstItems().size(), 1u);
-    EXPECT_EQ(M::lstItems()[0]->mapItem.Rotate, 2);
+    EXPECT_EQ(M::lstItems()[0]->GetComponent<MapItem>()->Rotate, 2);
 }
 
 TEST_F(MapItems, CoveredBlocksAreHiddenAndFreed) {
@@ -116,58 +189,53 @@ TEST_F(MapItems, CoveredBlocksAreHiddenAndFreed) {
         }
     }
     M::OptimizeItems(false);
-    EXPECT_FALSE(M::GetItem(2, 0, 2)->active);
-    EXPECT_TRUE(M::GetItem(2, 1, 2)->active);  // top of its column
-    EXPECT_TRUE(M::GetItem(1, 0, 2)->active);  // open to the side
+    EXPECT_FALSE(M::GetItem(2, 0, 2)->activeSelf());
+    EXPECT_TRUE(M::GetItem(2, 1, 2)->activeSelf());  // top of its column
+    EXPECT_TRUE(M::GetItem(1, 0, 2)->activeSelf());  // open to the side
     // A bottom neighbour whose row covers nothing leaves it shown.
-    M::ReplaceItem(kTemplate, &kGlass, {1, 0, 2}, 0);
+    M::ReplaceItem(tmpl, &kGlass, {1, 0, 2}, 0);
     M::OptimizeItems(false);
-    EXPECT_TRUE(M::GetItem(2, 0, 2)->active);
+    EXPECT_TRUE(M::GetItem(2, 0, 2)->activeSelf());
+    // So does a neighbour that is not a map item at all.
+    M::ReplaceItem(tmpl, &kBlock, {1, 0, 2}, 0);
+    M::GetItem(1, 0, 2)->GetComponent<MapItem>()->dataMapItem = nullptr;
+    M::OptimizeItems(false);
+    EXPECT_FALSE(M::GetItem(2, 0, 2)->activeSelf());
 
-    M::ReplaceItem(kTemplate, &kBlock, {1, 0, 2}, 0);
-    M::ReplaceItem(kTemplate, &kGrass, {2, 0, 2}, 0);  // covered even though its own row covers nothing
+    M::ReplaceItem(tmpl, &kBlock, {1, 0, 2}, 0);
+    M::ReplaceItem(tmpl, &kGrass, {2, 0, 2}, 0);  // covered even though its own row covers nothing
+    const engine::Ref<GameObject> hidden = M::GetItem(2, 0, 2);
     M::OptimizeItems(true);
+    EXPECT_FALSE(hidden);
     EXPECT_EQ(M::GetItem(2, 0, 2), nullptr);
     EXPECT_EQ(M::lstItems().size(), 17u);
     EXPECT_EQ(M::ColumnHeight(2, 2), 1);
 }
 
-struct FakeMapFile {
-    struct Entry {
-        int id;
-        float x, y, z;
-        uint8_t rotate;
-    };
-    std::vector<Entry> items;
-    void AddMapItem(int id, float x, float y, float z, uint8_t rotate) {
-        items.push_back({id, x, y, z, rotate});
-    }
-};
-
 TEST_F(MapItems, SaveResizeAndColliderSwitch) {
     M::Init(true);
     Add(kBlock, 0, 0, 0, 3);
     Add(kGrass, 4.5f, 1, 5);
-    EXPECT_TRUE(M::GetItem(0, 0, 0)->hasCollider);
-    FakeMapFile file;
+    EXPECT_NE(M::GetItem(0, 0, 0)->GetComponent<MapItemCollider>(), nullptr);
+    DbMapData file;
+    file.Init();
     M::SaveToData(file);
-    ASSERT_EQ(file.items.size(), 2u);
-    EXPECT_EQ(file.items[1].id, 2);
-    EXPECT_EQ(file.items[1].x, 4.5f);
-    EXPECT_EQ(file.items[0].rotate, 3);
+    ASSERT_EQ(file.lstItems().size(), 2u);
+    EXPECT_EQ(file.lstItems()[0].ItemID, 1);
+    EXPECT_EQ(file.lstItems()[0].Rotate, 3);
+    EXPECT_EQ(file.lstItems()[1].ItemID, 2);
+    EXPECT_EQ(file.lstItems()[1].X, 4);  // 4.5 rounds to even
 
     M::ChangeUnnecessaryCollider(false);
-    EXPECT_TRUE(M::GetItem(0, 0, 0)->colliderEnabled);
-    EXPECT_FALSE(M::GetItem(4, 1, 5)->colliderEnabled);
+    EXPECT_TRUE(M::GetItem(0, 0, 0)->GetComponent<MapItemCollider>()->enabled());
+    EXPECT_FALSE(M::GetItem(4, 1, 5)->GetComponent<MapItemCollider>()->enabled());
 
     ASSERT_TRUE(M::ChangeSize(8, 4, {1, 0, 1}));
-    EXPECT_EQ(M::GetItem(1, 0, 1)->mapItem.dataMapItem, &kBlock);
+    EXPECT_EQ(RowAt(1, 0, 1), &kBlock);
     EXPECT_EQ(M::GetItem(5, 1, 6), nullptr);  // shifted outside: kept, in no slot
     EXPECT_EQ(M::lstItems().size(), 2u);
     M::Init(false);
     EXPECT_FALSE(M::ChangeSize(8, 8, {0, 0, 0}));
-    ASSERT_NE(M::root(), nullptr);
-    EXPECT_EQ(*M::root(), "MapItems");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "support/GridFixture.h"
 #include "support/GridReference.h"
@@ -15,7 +16,7 @@ namespace {
 
 struct Scenario {
     gridfix::TextMap map;
-    std::vector<std::unique_ptr<GridObject>> units;
+    std::vector<engine::GameObject*> units;
 };
 
 // Open fields with scattered holes, or a maze of one-cell corridors.
@@ -49,7 +50,7 @@ gridfix::TextMap RandomMap(std::mt19937& rng) {
     return m;
 }
 
-GridCell RandomCell(std::mt19937& rng, const gridfix::TextMap& m) {
+GamePos RandomCell(std::mt19937& rng, const gridfix::TextMap& m) {
     // Now and then a cell off the map.
     return {std::uniform_int_distribution<int>(-1, m.w)(rng),
             std::uniform_int_distribution<int>(-1, m.h)(rng)};
@@ -57,8 +58,14 @@ GridCell RandomCell(std::mt19937& rng, const gridfix::TextMap& m) {
 
 class GridDifferential : public ::testing::Test {
   protected:
-    void SetUp() override { engine::Log::SetStderr(false); }
-    void TearDown() override { engine::Log::SetStderr(true); }
+    void SetUp() override {
+        engine::Engine::Reset();
+        engine::Log::SetStderr(false);
+    }
+    void TearDown() override {
+        engine::Log::SetStderr(true);
+        engine::Engine::Reset();
+    }
 };
 
 void ExpectSameScratch(const gridref::Grid& ref, const std::string& where) {
@@ -67,7 +74,7 @@ void ExpectSameScratch(const gridref::Grid& ref, const std::string& where) {
     for (size_t i = 0; i < nodes.size(); ++i) {
         const MapNode& a = nodes[i];
         const gridref::Node& b = ref.nodes[i];
-        const std::string at = fmt::format("{} at ({}, {})", where, b.pos.x, b.pos.y);
+        const std::string at = fmt::format("{} at ({}, {})", where, b.pos.X, b.pos.Y);
         ASSERT_EQ(a.TempFlag, b.TempFlag) << at;
         ASSERT_EQ(a.TempMove, b.TempMove) << at;
         ASSERT_EQ(a.MoveCost, b.MoveCost) << at;
@@ -79,7 +86,7 @@ void ExpectSameScratch(const gridref::Grid& ref, const std::string& where) {
     }
 }
 
-std::vector<gridref::Step> Steps(MovePath<GridCell> path) {
+std::vector<gridref::Step> Steps(MovePath<GamePos> path) {
     std::vector<gridref::Step> out;
     while (auto step = path.PopNode())
         out.push_back({step->Pos, static_cast<int>(step->Dir)});
@@ -88,7 +95,7 @@ std::vector<gridref::Step> Steps(MovePath<GridCell> path) {
 
 TEST_F(GridDifferential, SearchesMatchTheDirectTranscriptionOnRandomMaps) {
     std::mt19937 rng(20240611);
-    const std::vector<GridCell> ranges[] = {
+    const std::vector<GamePos> ranges[] = {
         {{0, 1}, {1, 0}, {0, -1}, {-1, 0}},
         {{0, 2}, {1, 1}, {2, 0}, {1, -1}, {0, -2}, {-1, -1}, {-2, 0}, {-1, 1}},
         {{0, 1}, {0, 2}, {0, 3}},
@@ -97,36 +104,34 @@ TEST_F(GridDifferential, SearchesMatchTheDirectTranscriptionOnRandomMaps) {
     for (int round = 0; round < 300; ++round) {
         Scenario s;
         s.map = RandomMap(rng);
-        BattleMapInput input;
-        input.width = s.map.w;
-        input.height = s.map.h;
-        input.cells = s.map.cells;
-        input.findCell = gridfix::FindTerrain;
-        BuildBattleGrid(input);
-        gridref::Grid ref(s.map.w, s.map.h, s.map.cells, gridfix::FindTerrain);
+        gridfix::Build(s.map);
+        gridref::Grid ref(s.map.w, s.map.h, s.map.cells,
+                          [](int id) { return GameGloble::mapCells.Find(id); });
 
         for (size_t i = 0; i < ref.nodes.size(); ++i) {
             if (pct(rng) >= 12)
                 continue;
-            auto unit = std::make_unique<GridObject>();
-            unit->name = fmt::format("u{}", i);
+            engine::GameObject* unit = gridfix::Unit(fmt::format("u{}", i), ref.nodes[i].pos.GetVector3(1));
             const auto camp = static_cast<ActorGroupType>(std::uniform_int_distribution<int>(0, 4)(rng));
-            MapNodeManager::RefreshMapNodeActorInfo(ref.nodes[i].pos, unit.get(), camp);
-            unit->destroyed = pct(rng) < 10;
+            MapNodeManager::RefreshMapNodeActorInfo(ref.nodes[i].pos, unit, camp);
+            // A unit destroyed without leaving the grid counts as none.
+            const bool destroyed = pct(rng) < 10;
+            if (destroyed)
+                engine::DestroyImmediate(unit);
             ref.nodes[i].camp = camp;
-            ref.nodes[i].actor = unit->destroyed ? nullptr : unit.get();
-            s.units.push_back(std::move(unit));
+            ref.nodes[i].actor = destroyed ? nullptr : unit;
+            s.units.push_back(unit);
         }
 
         for (int op = 0; op < 12; ++op) {
-            const GridCell a = RandomCell(rng, s.map);
-            const GridCell b = RandomCell(rng, s.map);
+            const GamePos a = RandomCell(rng, s.map);
+            const GamePos b = RandomCell(rng, s.map);
             const int moveValue = std::uniform_int_distribution<int>(0, 12)(rng);
             const auto arm = static_cast<ActorArmClass>(std::uniform_int_distribution<int>(0, 4)(rng));
             const auto camp = static_cast<ActorGroupType>(std::uniform_int_distribution<int>(0, 4)(rng));
             const bool flag = pct(rng) < 50;
             const bool anyWay = pct(rng) < 25;
-            const std::vector<GridCell>& range = ranges[op % 3];
+            const std::vector<GamePos>& range = ranges[op % 3];
             const int kind = std::uniform_int_distribution<int>(0, 5)(rng);
             const std::string where = fmt::format("round {} op {} kind {}", round, op, kind);
             switch (kind) {
@@ -143,7 +148,7 @@ TEST_F(GridDifferential, SearchesMatchTheDirectTranscriptionOnRandomMaps) {
                     break;
                 }
                 case 2: {
-                    std::vector<std::pair<GridCell, bool>> got, want;
+                    std::vector<std::pair<GamePos, bool>> got, want;
                     ASSERT_EQ(MapNodeManager::ReadyMoveFlag(
                                   a, moveValue, arm, camp,
                                   [&](MapNode& n, bool isNew) {
@@ -168,16 +173,16 @@ TEST_F(GridDifferential, SearchesMatchTheDirectTranscriptionOnRandomMaps) {
                     // The reference's list, by its definition: first move cell in area order wins.
                     std::vector<const void*> seen;
                     size_t t = 0;
-                    for (const GridCell& cell : area) {
-                        for (const GridCell& o : range) {
+                    for (const GamePos& cell : area) {
+                        for (const GamePos& o : range) {
                             const int i = ref.At(cell + o);
-                            if (i < 0 || !ref.HasActor(i) || !GameGlobleIsEnemy(camp, ref.nodes[i].camp))
+                            if (i < 0 || !ref.HasActor(i) || !GameGloble::IsEnemy(camp, ref.nodes[i].camp))
                                 continue;
                             if (std::find(seen.begin(), seen.end(), ref.nodes[i].actor) != seen.end())
                                 continue;
                             seen.push_back(ref.nodes[i].actor);
                             ASSERT_LT(t, targets.size()) << where;
-                            EXPECT_EQ(targets[t].Actor, ref.nodes[i].actor) << where;
+                            EXPECT_EQ(targets[t].Actor.get(), ref.nodes[i].actor) << where;
                             EXPECT_EQ(targets[t].MovePos, cell) << where;
                             EXPECT_EQ(targets[t].MoveValue, ref.nodes[ref.At(cell)].TempMove) << where;
                             ++t;
@@ -189,8 +194,8 @@ TEST_F(GridDifferential, SearchesMatchTheDirectTranscriptionOnRandomMaps) {
                 case 4:
                 case 5: {
                     const bool withTargets = kind == 5;
-                    std::optional<MovePath<GridCell>> path;
-                    GridObject* target = nullptr;
+                    std::optional<MovePath<GamePos>> path;
+                    engine::GameObject* target = nullptr;
                     const bool ok = withTargets ? MapNodeManager::GetMovePath_ToNearestEnd(
                                                       a, b, moveValue, arm, camp, flag ? &range : nullptr,
                                                       path, target, anyWay)
@@ -215,10 +220,11 @@ TEST_F(GridDifferential, SearchesMatchTheDirectTranscriptionOnRandomMaps) {
             if (HasFatalFailure())
                 return;
         }
-        for (auto& unit : s.units) {
-            unit->destroyed = false;
-            MapNodeManager::RemoveMapNodeActorInfo(unit.get());
+        for (engine::GameObject* unit : s.units) {
+            MapNodeManager::RemoveMapNodeActorInfo(unit);
+            engine::DestroyImmediate(unit);
         }
+        engine::Engine::Step();  // frees the destroyed objects
     }
 }
 

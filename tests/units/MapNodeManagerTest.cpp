@@ -3,13 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "support/GridFixture.h"
-#include "units/SideRules.h"
 
 namespace {
 
 using G = MapNodeManager;
+using engine::GameObject;
+using gridfix::Unit;
+
+class Grid : public ::testing::Test {
+  protected:
+    void SetUp() override { engine::Engine::Reset(); }
+    void TearDown() override { engine::Engine::Reset(); }
+};
 
 TEST(SideRule, EnemiesAreOursAgainstEnemyOnly) {
     using A = ActorGroupType;
@@ -18,37 +26,38 @@ TEST(SideRule, EnemiesAreOursAgainstEnemyOnly) {
         for (A b : all) {
             const bool want = ((a == A::Our || a == A::Friend) && b == A::Enemy) ||
                               (a == A::Enemy && (b == A::Our || b == A::Friend));
-            EXPECT_EQ(GameGlobleIsEnemy(a, b), want) << static_cast<int>(a) << " " << static_cast<int>(b);
+            EXPECT_EQ(GameGloble::IsEnemy(a, b), want) << static_cast<int>(a) << " " << static_cast<int>(b);
         }
     }
 }
 
-TEST(MapNodeManager, BuildsNodesNeighboursAndHpCells) {
+TEST_F(Grid, BuildsNodesNeighboursAndHpCells) {
     // y=1: "h#."   y=0: "..?"
     gridfix::Build({"h#.", "..?"});
     ASSERT_EQ(G::NodeList().size(), 5u);
-    std::vector<GridCell> order = G::GetNodesPos();
-    EXPECT_EQ(order, (std::vector<GridCell>{{0, 0}, {0, 1}, {1, 0}, {2, 0}, {2, 1}}));  // x outer, y inner
+    std::vector<GamePos> order = G::GetNodesPos();
+    EXPECT_EQ(order, (std::vector<GamePos>{{0, 0}, {0, 1}, {1, 0}, {2, 0}, {2, 1}}));  // x outer, y inner
     EXPECT_FALSE(G::CheckPointInMap({1, 1}));
     EXPECT_EQ(G::GetNode({1, 0})->NearNodes[static_cast<int>(ActorDir::Up)], nullptr);  // the hole
     EXPECT_EQ(G::GetNode({1, 0})->NearNodes[static_cast<int>(ActorDir::Left)], G::GetNode({0, 0}));
-    for (GridCell off : {GridCell{3, 0}, GridCell{0, -1}, GridCell{-1, 0}, GridCell{0, 2}}) {
+    for (GamePos off : {GamePos{3, 0}, GamePos{0, -1}, GamePos{-1, 0}, GamePos{0, 2}}) {
         EXPECT_EQ(G::GetNode(off), nullptr);
     }
+    EXPECT_EQ(G::GetNode({0, 0})->CellData, GameGloble::mapCells.Find(1));
     EXPECT_EQ(G::GetNode({2, 0})->CellData, nullptr);  // id without a row still makes a node
     ASSERT_EQ(G::HpChangeNodes().size(), 1u);
-    EXPECT_EQ(G::HpChangeNodes()[0]->Pos, (GridCell{0, 1}));
+    EXPECT_EQ(G::HpChangeNodes()[0]->Pos, (GamePos{0, 1}));
     const MapNode& fresh = *G::GetNode({0, 0});
     EXPECT_EQ(fresh.TempFlag, -1);
     EXPECT_EQ(fresh.TempMove, 0);
     EXPECT_EQ(G::GetAroundNodes({1, 0}).size(), 4u);  // 8-neighbourhood, holes and outside dropped
-    EXPECT_EQ(G::FindMapCellDataByPos({2.9f, 5, 1.2f})->ID, 1);
+    EXPECT_EQ(G::FindMapCellDataByPos({2.9f, 5, 1.2f})->ID, 1u);
     G::Clear();
     EXPECT_EQ(G::GetNode({0, 0}), nullptr);
     EXPECT_TRUE(G::NodeList().empty());
 }
 
-TEST(MapNodeManager, ShortCellArrayIsLoggedAndLeavesHoles) {
+TEST_F(Grid, ShortCellArrayIsLoggedAndLeavesHoles) {
     engine::LogCapture log;
     const uint8_t cells[] = {1, 1, 1};
     G::Init(2, 2, cells);
@@ -57,10 +66,10 @@ TEST(MapNodeManager, ShortCellArrayIsLoggedAndLeavesHoles) {
     EXPECT_FALSE(G::CheckPointInMap({1, 1}));
 }
 
-TEST(MapNode, MoveCostByArmClassAndOneMovePassive) {
+TEST_F(Grid, MoveCostByArmClassAndOneMovePassive) {
     gridfix::Build({".23?+"});
     struct Case {
-        GridCell cell;
+        GamePos cell;
         ActorArmClass arm;
         bool oneMove;
         int cost;
@@ -74,14 +83,14 @@ TEST(MapNode, MoveCostByArmClassAndOneMovePassive) {
     };
     engine::LogCapture log;
     for (const Case& c : cases) {
-        EXPECT_EQ(G::GetNode(c.cell)->GetMoveCost(c.arm, c.oneMove), c.cost) << c.cell.x << " " << int(c.arm);
+        EXPECT_EQ(G::GetNode(c.cell)->GetMoveCost(c.arm, c.oneMove), c.cost) << c.cell.X << " " << int(c.arm);
     }
     EXPECT_EQ(log.Count("FindMapNodeMove actorData or cellData is null"), 1);
     G::GetNode({4, 0})->GetMoveCost(ActorArmClass::BB, false);
     EXPECT_EQ(log.Count("cellID:6"), 1);  // once per terrain id
 }
 
-TEST(MapNodeManager, AroundIdleNodeSearchesThroughOccupiedCells) {
+TEST_F(Grid, AroundIdleNodeSearchesThroughOccupiedCells) {
     gridfix::Build({
         ".....",
         ".....",
@@ -89,117 +98,125 @@ TEST(MapNodeManager, AroundIdleNodeSearchesThroughOccupiedCells) {
         ".....",
         ".....",
     });
-    std::vector<GridObject> units(9);
-    int i = 0;
+    std::vector<GameObject*> units;
     for (int x = 1; x <= 3; ++x) {
-        for (int y = 1; y <= 3; ++y)
-            G::RefreshMapNodeActorInfo({x, y}, &units[i++], ActorGroupType::Enemy);
+        for (int y = 1; y <= 3; ++y) {
+            units.push_back(Unit("u"));
+            G::RefreshMapNodeActorInfo({x, y}, units.back(), ActorGroupType::Enemy);
+        }
     }
-    EXPECT_EQ(G::GetAroundIdleNode({0, 0})->Pos, (GridCell{0, 0}));
+    EXPECT_EQ(G::GetAroundIdleNode({0, 0})->Pos, (GamePos{0, 0}));
     // All four neighbours of (2,2) are taken: the Up neighbour's neighbours come first.
-    EXPECT_EQ(G::GetAroundIdleNode({2, 2})->Pos, (GridCell{2, 4}));
-    EXPECT_EQ(G::TryGetAroundIdlePos({9, 9}), (GridCell{9, 9}));
-    units[4].destroyed = true;  // (2,2): counts as empty
-    EXPECT_EQ(G::GetAroundIdleNode({2, 2})->Pos, (GridCell{2, 2}));
-    units[4].destroyed = false;
-    for (auto& u : units)
-        G::RemoveMapNodeActorInfo(&u);
+    EXPECT_EQ(G::GetAroundIdleNode({2, 2})->Pos, (GamePos{2, 4}));
+    EXPECT_EQ(G::TryGetAroundIdlePos({9, 9}), (GamePos{9, 9}));
+    engine::DestroyImmediate(units[4]);  // (2,2): counts as empty
+    EXPECT_EQ(G::GetAroundIdleNode({2, 2})->Pos, (GamePos{2, 2}));
 }
 
-TEST(MapNodeManager, AroundIdleNodeIsNoneWhenEveryCellIsTaken) {
+TEST_F(Grid, AroundIdleNodeIsNoneWhenEveryCellIsTaken) {
     gridfix::Build({"..", "##", "##"});
-    GridObject a, b;
-    G::RefreshMapNodeActorInfo({0, 2}, &a, ActorGroupType::Our);
-    G::RefreshMapNodeActorInfo({1, 2}, &b, ActorGroupType::Our);
+    G::RefreshMapNodeActorInfo({0, 2}, Unit("a"), ActorGroupType::Our);
+    G::RefreshMapNodeActorInfo({1, 2}, Unit("b"), ActorGroupType::Our);
     EXPECT_EQ(G::GetAroundIdleNode({0, 2}), nullptr);
-    EXPECT_EQ(G::TryGetAroundIdlePos({0, 2}), (GridCell{0, 2}));
-    G::RemoveMapNodeActorInfo(&a);
-    G::RemoveMapNodeActorInfo(&b);
+    EXPECT_EQ(G::TryGetAroundIdlePos({0, 2}), (GamePos{0, 2}));
 }
 
-TEST(MapNodeManager, OccupancyFollowsRegistrations) {
+TEST_F(Grid, OccupancyFollowsRegistrations) {
     gridfix::Build({"...", "...", "..."});
     engine::LogCapture log;
-    GridObject a{"甲", {0.5f, 1, 0.5f}}, b{"乙", {2.2f, 0, 2.9f}};
-    G::RefreshMapNodeActorInfo({0, 0}, &a, ActorGroupType::Our);
-    G::RefreshMapNodeActorInfo({0, 0}, &a, ActorGroupType::Our);
+    GameObject* a = Unit("甲", {0.5f, 1, 0.5f});
+    GameObject* b = Unit("乙", {2.2f, 0, 2.9f});
+    const auto recorded = [](GameObject* unit) { return G::actorMapNodeInfo().count(unit->GetInstanceID()); };
+    G::RefreshMapNodeActorInfo({0, 0}, a, ActorGroupType::Our);
+    G::RefreshMapNodeActorInfo({0, 0}, a, ActorGroupType::Our);
     EXPECT_EQ(G::actorMapNodeInfo().size(), 1u);
-    EXPECT_EQ(G::FindMapNodeActorObj(WorldPos{0.9f, 3, 0.1f}), &a);
+    EXPECT_EQ(G::FindMapNodeActorObj(engine::Vector3{0.9f, 3, 0.1f}), a);
     EXPECT_EQ(G::GetNode({0, 0})->ActorCamp, ActorGroupType::Our);
 
-    G::RefreshMapNodeActorInfo({1, 0}, &a, ActorGroupType::Our);  // a move frees the old cell
-    EXPECT_EQ(G::FindMapNodeActorObj(GridCell{0, 0}), nullptr);
+    G::RefreshMapNodeActorInfo({1, 0}, a, ActorGroupType::Our);  // a move frees the old cell
+    EXPECT_EQ(G::FindMapNodeActorObj(GamePos{0, 0}), nullptr);
     EXPECT_EQ(G::GetNode({0, 0})->ActorCamp, ActorGroupType::None);
 
     // b steps onto a's old cell before a is re-registered elsewhere: b keeps it.
-    G::RefreshMapNodeActorInfo({1, 0}, &b, ActorGroupType::Enemy);
-    G::RefreshMapNodeActorInfo({2, 2}, &a, ActorGroupType::Our);
-    EXPECT_EQ(G::FindMapNodeActorObj(GridCell{1, 0}), &b);
+    G::RefreshMapNodeActorInfo({1, 0}, b, ActorGroupType::Enemy);
+    G::RefreshMapNodeActorInfo({2, 2}, a, ActorGroupType::Our);
+    EXPECT_EQ(G::FindMapNodeActorObj(GamePos{1, 0}), b);
     EXPECT_EQ(G::GetNode({1, 0})->ActorCamp, ActorGroupType::Enemy);
-    // ...and removing b (recorded at (1,0)) frees it, while removing a (recorded at (2,2)) leaves b alone.
-    G::RefreshMapNodeActorInfo({2, 2}, &b, ActorGroupType::Enemy);  // b now stands on a's recorded cell
-    G::RemoveMapNodeActorInfo(&a);
-    EXPECT_EQ(G::FindMapNodeActorObj(GridCell{2, 2}), &b);
-    EXPECT_EQ(G::actorMapNodeInfo().count(&a), 0u);
+    // ...and removing a (recorded at (2,2)) leaves b alone once b stands there.
+    G::RefreshMapNodeActorInfo({2, 2}, b, ActorGroupType::Enemy);
+    G::RemoveMapNodeActorInfo(a);
+    EXPECT_EQ(G::FindMapNodeActorObj(GamePos{2, 2}), b);
+    EXPECT_EQ(recorded(a), 0u);
 
-    G::RefreshMapNodeActorInfo({5, 5}, &a, ActorGroupType::Our);
+    G::RefreshMapNodeActorInfo({5, 5}, a, ActorGroupType::Our);
     EXPECT_TRUE(log.Contains("[Error] RefreshMapNodeActorInfo actorObj:甲, pos:(5, 5), mapNode null"));
     G::RefreshMapNodeActorInfo({0, 0}, nullptr, ActorGroupType::Our);
-    EXPECT_EQ(G::FindMapNodeActorObj(GridCell{0, 0}), nullptr);
+    EXPECT_EQ(G::FindMapNodeActorObj(GamePos{0, 0}), nullptr);
 
-    GridObject* actor = nullptr;
-    const MapCellTerrain* row = nullptr;
+    GameObject* actor = nullptr;
+    const TbMapCellData* row = nullptr;
     EXPECT_TRUE(G::FindMapNodeActorAndCellData({2, 2}, actor, row));
-    EXPECT_EQ(actor, &b);
-    EXPECT_EQ(row->ID, 1);
+    EXPECT_EQ(actor, b);
+    EXPECT_EQ(row, GameGloble::mapCells.Find(1));
     EXPECT_FALSE(G::FindMapNodeActorAndCellData({3, 3}, actor, row));
     EXPECT_EQ(actor, nullptr);
     EXPECT_EQ(row, nullptr);
 
-    b.destroyed = true;  // a destroyed object counts as none
-    EXPECT_EQ(G::FindMapNodeActorObj(GridCell{2, 2}), nullptr);
-    b.destroyed = false;
-    G::RemoveMapNodeActorInfo(&b);
+    // A destroyed object counts as none; registering or removing it does nothing, and its entry goes
+    // at the next build.
+    engine::DestroyImmediate(b);
+    EXPECT_EQ(G::FindMapNodeActorObj(GamePos{2, 2}), nullptr);
+    EXPECT_TRUE(G::FindMapNodeActorAndCellData({2, 2}, actor, row));
+    EXPECT_EQ(actor, nullptr);
+    G::RefreshMapNodeActorInfo({0, 1}, b, ActorGroupType::Enemy);
+    EXPECT_EQ(G::GetNode({0, 1})->ActorCamp, ActorGroupType::None);
+    EXPECT_EQ(recorded(b), 1u);
+    gridfix::Build({"...", "...", "..."});
     EXPECT_TRUE(G::actorMapNodeInfo().empty());
-    G::ClearActors();
 }
 
-TEST(MapNodeManager, RemovingAnUnregisteredUnitFreesOnlyItsOwnCellAndWarns) {
+TEST_F(Grid, RemovingAnUnregisteredUnitFreesOnlyItsOwnCellAndWarns) {
     gridfix::Build({"...", "..."});
     engine::LogCapture log;
-    GridObject a{"甲", {1.5f, 0, 0.5f}}, b{"乙", {0, 0, 0}};
-    G::RefreshMapNodeActorInfo({1, 0}, &b, ActorGroupType::Enemy);
-    G::RemoveMapNodeActorInfo(&a);  // never registered; b stands under it and stays
+    GameObject* a = Unit("甲", {1.5f, 0, 0.5f});
+    GameObject* b = Unit("乙");
+    G::RefreshMapNodeActorInfo({1, 0}, b, ActorGroupType::Enemy);
+    G::RemoveMapNodeActorInfo(a);  // never registered; b stands under it and stays
     EXPECT_TRUE(log.Contains("RemoveMapNodeActorInfo can't contain actorObj name:甲 Removed:False"));
-    EXPECT_EQ(G::FindMapNodeActorObj(GridCell{1, 0}), &b);
-    G::RemoveMapNodeActorInfo(&b);
+    EXPECT_EQ(G::FindMapNodeActorObj(GamePos{1, 0}), b);
+    G::RemoveMapNodeActorInfo(b);
 
-    // An occupant the dictionary does not know (written straight into the node): freed, and said so.
+    // An occupant the dictionary does not know (written straight into the node), found through the
+    // integer part of its world x and z: freed, and said so.
     MapNode* node = G::GetNode({1, 0});
-    node->Actor = &a;
+    node->Actor = a;
     node->ActorCamp = ActorGroupType::Our;
-    G::RemoveMapNodeActorInfo(&a);
+    G::RemoveMapNodeActorInfo(a);
     EXPECT_TRUE(log.Contains("RemoveMapNodeActorInfo can't contain actorObj name:甲 Removed:True"));
-    EXPECT_EQ(node->Actor, nullptr);
+    EXPECT_FALSE(node->HasActor());
     EXPECT_EQ(node->ActorCamp, ActorGroupType::None);
 }
 
-TEST(MapNodeManager, FindAroundActorsLooksAtFourNeighbours) {
+TEST_F(Grid, FindAroundActorsLooksAtFourNeighbours) {
     gridfix::Build({"...", "...", "..."});
-    GridObject up, right, corner;
-    G::RefreshMapNodeActorInfo({1, 2}, &up, ActorGroupType::Enemy);
-    G::RefreshMapNodeActorInfo({2, 1}, &right, ActorGroupType::Our);
-    G::RefreshMapNodeActorInfo({2, 2}, &corner, ActorGroupType::Enemy);
-    std::optional<std::vector<GridObject*>> around;
+    GameObject* up = Unit("up");
+    GameObject* right = Unit("right");
+    GameObject* left = Unit("left");
+    G::RefreshMapNodeActorInfo({1, 2}, up, ActorGroupType::Enemy);
+    G::RefreshMapNodeActorInfo({2, 1}, right, ActorGroupType::Our);
+    G::RefreshMapNodeActorInfo({0, 1}, left, ActorGroupType::Friend);
+    G::RefreshMapNodeActorInfo({2, 2}, Unit("corner"), ActorGroupType::Enemy);
+    std::optional<std::vector<GameObject*>> around;
     EXPECT_TRUE(G::FindAroundActors({1, 1}, around));
-    EXPECT_EQ(*around, (std::vector<GridObject*>{&up, &right}));
-    EXPECT_FALSE(G::FindAroundActors({0, 0}, around));
+    EXPECT_EQ(*around, (std::vector<GameObject*>{up, right, left}));
+    engine::DestroyImmediate(right);
+    EXPECT_TRUE(G::FindAroundActors({1, 1}, around));
+    EXPECT_EQ(*around, (std::vector<GameObject*>{up, left}));
+    EXPECT_FALSE(G::FindAroundActors({2, 0}, around));  // its one occupied neighbour is destroyed
     ASSERT_TRUE(around.has_value());
     EXPECT_TRUE(around->empty());
     EXPECT_FALSE(G::FindAroundActors({7, 7}, around));
     EXPECT_FALSE(around.has_value());
-    for (GridObject* u : {&up, &right, &corner})
-        G::RemoveMapNodeActorInfo(u);
 }
 
 }  // namespace

@@ -9,17 +9,17 @@
 namespace {
 
 using G = MapNodeManager;
-using Cells = std::vector<GridCell>;
+using Cells = std::vector<GamePos>;
 constexpr auto QB = ActorArmClass::QB;
 constexpr auto Our = ActorGroupType::Our;
 
 struct Step {
-    GridCell pos;
+    GamePos pos;
     ActorDir dir;
     friend bool operator==(const Step&, const Step&) = default;
 };
 
-std::vector<Step> Walk(MovePath<GridCell> path) {
+std::vector<Step> Walk(MovePath<GamePos> path) {
     std::vector<Step> steps;
     while (auto s = path.PopNode())
         steps.push_back({s->Pos, s->Dir});
@@ -29,18 +29,20 @@ std::vector<Step> Walk(MovePath<GridCell> path) {
 // Units registered for one test and freed at its end.
 class Units {
   public:
-    GridObject* Put(GridCell cell, ActorGroupType camp) {
-        objects_.push_back(std::make_unique<GridObject>());
-        G::RefreshMapNodeActorInfo(cell, objects_.back().get(), camp);
-        return objects_.back().get();
+    engine::GameObject* Put(GamePos cell, ActorGroupType camp) {
+        objects_.push_back(gridfix::Unit("unit", cell.GetVector3(1)));
+        G::RefreshMapNodeActorInfo(cell, objects_.back(), camp);
+        return objects_.back();
     }
     ~Units() {
-        for (auto& o : objects_)
-            G::RemoveMapNodeActorInfo(o.get());
+        for (engine::GameObject* o : objects_) {
+            G::RemoveMapNodeActorInfo(o);
+            engine::DestroyImmediate(o);
+        }
     }
 
   private:
-    std::vector<std::unique_ptr<GridObject>> objects_;
+    std::vector<engine::GameObject*> objects_;
 };
 
 TEST(MoveArea, PointsTerrainAndCellsLeftAtZero) {
@@ -105,16 +107,16 @@ TEST(MoveFlood, MorePointsWinAndTiesKeepTheFirstWay) {
         "000",
     });
     std::vector<bool> reportsOf21;
-    std::vector<std::pair<GridCell, bool>> reports;
+    std::vector<std::pair<GamePos, bool>> reports;
     ASSERT_TRUE(G::ReadyMoveFlag(
         {0, 1}, 4, QB, Our,
         [&](MapNode& n, bool isNew) {
             reports.push_back({n.Pos, isNew});
-            if (n.Pos == GridCell{2, 1})
+            if (n.Pos == GamePos{2, 1})
                 reportsOf21.push_back(isNew);
         },
         false));
-    EXPECT_EQ(reports.front(), (std::pair<GridCell, bool>{{0, 1}, false}));
+    EXPECT_EQ(reports.front(), (std::pair<GamePos, bool>{{0, 1}, false}));
     // (2,1) is first reached over the '3' with 0 left, then from the road with 3.
     EXPECT_EQ(reportsOf21, (std::vector<bool>{true, false}));
     EXPECT_EQ(G::GetNode({2, 1})->TempMove, 3);
@@ -166,7 +168,7 @@ TEST(StepFlood, PathsReadBack) {
 
 TEST(NearestEnd, MovesAsFarAsOneTurnAllows) {
     gridfix::Build({"........"});
-    std::optional<MovePath<GridCell>> path;
+    std::optional<MovePath<GamePos>> path;
     ASSERT_TRUE(G::GetMovePath_ToNearestEnd({0, 0}, {7, 0}, 3, QB, Our, path, false));
     EXPECT_EQ(
         Walk(*path),
@@ -195,7 +197,7 @@ TEST(NearestEnd, NoNearestCellOnVeryLongWays) {
     // Every reachable cell is 9999 steps or more from the end.
     std::vector<std::string> rows(10002, ".");
     gridfix::Build(rows);
-    std::optional<MovePath<GridCell>> path;
+    std::optional<MovePath<GamePos>> path;
     EXPECT_FALSE(G::GetMovePath_ToNearestEnd({0, 10001}, {0, 0}, 1, QB, Our, path, false));
     EXPECT_FALSE(path.has_value());
     EXPECT_TRUE(G::GetMovePath_ToNearestEnd({0, 10001}, {0, 0}, 3, QB, Our, path, false));
@@ -215,7 +217,7 @@ TEST(NearestEnd, StopsWhereAnEnemyComesInRange) {
         int move;
         int steps;
         bool targetA;
-        GridCell destination;
+        GamePos destination;
     };
     const Case cases[] = {
         {true, true, 9, 2, true, {2, 0}},     // stops below A, not at the nearest cell (6,0)
@@ -225,11 +227,11 @@ TEST(NearestEnd, StopsWhereAnEnemyComesInRange) {
     };
     for (const Case& c : cases) {
         Units units;
-        GridObject* a = c.withA ? units.Put({2, 1}, ActorGroupType::Enemy) : nullptr;
+        engine::GameObject* a = c.withA ? units.Put({2, 1}, ActorGroupType::Enemy) : nullptr;
         if (c.withB)
             units.Put({7, 0}, ActorGroupType::Enemy);
-        std::optional<MovePath<GridCell>> path;
-        GridObject* target = a;
+        std::optional<MovePath<GamePos>> path;
+        engine::GameObject* target = a;
         ASSERT_TRUE(G::GetMovePath_ToNearestEnd({0, 0}, {9, 0}, c.move, QB, Our, &above, path, target, false))
             << c.move;
         EXPECT_EQ(path->Count(), c.steps) << c.move;
@@ -240,8 +242,8 @@ TEST(NearestEnd, StopsWhereAnEnemyComesInRange) {
     Units units;
     units.Put({2, 1}, ActorGroupType::Enemy);
     units.Put({7, 0}, ActorGroupType::Enemy);
-    std::optional<MovePath<GridCell>> path;
-    GridObject* target = nullptr;
+    std::optional<MovePath<GamePos>> path;
+    engine::GameObject* target = nullptr;
     ASSERT_TRUE(G::GetMovePath_ToNearestEnd({0, 0}, {9, 0}, 9, QB, Our, nullptr, path, target, false));
     EXPECT_EQ(target, nullptr);
     EXPECT_EQ(path->Count(), 1);
@@ -259,15 +261,15 @@ TEST(Targets, AttackAreaTargetListAndBorder) {
     EXPECT_FALSE(G::GetAttackArea({3, 1}, nullptr).has_value());
 
     Units units;
-    GridObject* enemy = units.Put({2, 2}, ActorGroupType::Enemy);
+    engine::GameObject* enemy = units.Put({2, 2}, ActorGroupType::Enemy);
     units.Put({0, 2}, ActorGroupType::Friend);
     const Cells area = G::GetMoveArea({1, 1}, 1, QB, Our, true, false);
     ASSERT_EQ(area, (Cells{{1, 1}, {1, 2}, {2, 1}, {1, 0}, {0, 1}}));
     // In range of (1,2) and of (2,1): listed once, from (1,2), the earlier move cell.
     const auto targets = G::GetMoveAreaTargetList(area, ring, Our, true);
     ASSERT_EQ(targets.size(), 1u);
-    EXPECT_EQ(targets[0].Actor, enemy);
-    EXPECT_EQ(targets[0].MovePos, (GridCell{1, 2}));
+    EXPECT_EQ(targets[0].Actor.get(), enemy);
+    EXPECT_EQ(targets[0].MovePos, (GamePos{1, 2}));
     EXPECT_EQ(targets[0].MoveValue, 0);
     EXPECT_TRUE(G::GetMoveAreaTargetList(area, ring, Our, false).empty());
     EXPECT_TRUE(G::GetMoveAreaTargetList(area, ring, ActorGroupType::OurAndFriend, true).empty());
