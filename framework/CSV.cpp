@@ -1,5 +1,7 @@
 #include "framework/CSV.h"
 
+#include "framework/StringUtils.h"
+
 #include <cmath>
 
 #include "framework/CellNumbers.h"
@@ -109,19 +111,6 @@ bool ConvertCell(std::string_view cell, std::int64_t& out) {
     return true;
 }
 
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 bool ConvertCell(std::string_view cell, engine::ColorF& out) {
     if (cell.size() <= 8 || cell.front() != '#') {
@@ -130,8 +119,8 @@ bool ConvertCell(std::string_view cell, engine::ColorF& out) {
     }
     float parts[4];
     for (int k = 0; k < 4; ++k) {
-        int hi = HexDigit(cell[1 + 2 * k]);
-        int lo = HexDigit(cell[2 + 2 * k]);
+        int hi = StringUtils::HexDigit(cell[1 + 2 * k]);
+        int lo = StringUtils::HexDigit(cell[2 + 2 * k]);
         if (hi < 0 || lo < 0)
             return false;
         parts[k] = static_cast<float>((hi * 16 + lo) / 255.0);

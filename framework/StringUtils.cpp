@@ -32,15 +32,6 @@ std::optional<N> ParseInteger(std::string_view text) {
     return value;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -83,7 +74,7 @@ std::vector<std::uint8_t> StringUtils::HexToBytes(std::string_view hexString) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(hexString.size() / 2);
     for (std::size_t i = 0; i < hexString.size(); i += 2) {
-        int hi = HexDigit(hexString[i]), lo = HexDigit(hexString[i + 1]);
+        int hi = StringUtils::HexDigit(hexString[i]), lo = StringUtils::HexDigit(hexString[i + 1]);
         if (hi < 0 || lo < 0) {
             throw FormatException(fmt::format("Not a hexadecimal pair: {0}", hexString.substr(i, 2)));
         }
@@ -159,4 +150,14 @@ std::vector<std::uint32_t> StringUtils::ToUints(std::string_view msg, char split
 
 std::vector<bool> StringUtils::ToBools(std::string_view msg, char split) {
     return SplitParse<bool>(msg, split, [](std::string_view piece) { return ToBool(piece, false); });
+}
+
+int StringUtils::HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }

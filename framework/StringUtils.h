@@ -33,6 +33,8 @@ class StringUtils {
     // Pairs of hexadecimal digits, either case. Throws std::invalid_argument for an odd number of digits
     // and FormatException for a pair that is not hexadecimal.
     static std::vector<std::uint8_t> HexToBytes(std::string_view hexString);
+    // The value of one hexadecimal digit of either case, or -1.
+    static int HexDigit(char c);
 
     // The value written as a literal of the named type; throws std::invalid_argument
     // ("不支持此类型: " + type) for a type it does not know.

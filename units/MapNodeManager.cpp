@@ -9,6 +9,26 @@
 
 namespace {
 
+// The terrain row's cost column of an arm class: foot QB, cavalry BB, the rest the third column
+// (the fourth is never read); -1 for no arm class.
+int CostColumn(const TbMapCellData& row, ActorArmClass armClass) {
+    switch (armClass) {
+        case ActorArmClass::QB:
+            return row.moveOffset1;
+        case ActorArmClass::BB:
+            return row.moveOffset2;
+        case ActorArmClass::ZJ:
+        case ActorArmClass::ZC:
+            return row.moveOffset3;
+        default:
+            return -1;
+    }
+}
+
+}  // namespace
+
+namespace {
+
 const GamePos kAroundNodesOffset[8] = {{-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}};
 
 void FreeNode(MapNode* node) {
@@ -30,21 +50,7 @@ int MapNode::GetMoveCost(ActorArmClass armClass, bool anyWayOnlyNeedOneMove) con
     if (CellData == nullptr) {
         engine::Log::Warning("[Error] MapNodeManager FindMapNodeMove actorData or cellData is null");
     } else {
-        switch (armClass) {
-            case ActorArmClass::QB:
-                value = CellData->moveOffset1;
-                break;
-            case ActorArmClass::BB:
-                value = CellData->moveOffset2;
-                break;
-            case ActorArmClass::ZJ:
-            case ActorArmClass::ZC:
-                value = CellData->moveOffset3;
-                break;
-            default:
-                value = -1;
-                break;
-        }
+        value = CostColumn(*CellData, armClass);
         if (value > 0) {
             if (MapNodeGrid::Get().positiveCostWarned.insert(CellID).second) {
                 engine::Log::Warning(fmt::format(
@@ -64,21 +70,7 @@ void MapNode::TakeCosts() {
         costByArm_[arm] = kAskRow;
         if (CellData == nullptr)
             continue;
-        int value = -1;
-        switch (static_cast<ActorArmClass>(arm)) {
-            case ActorArmClass::QB:
-                value = CellData->moveOffset1;
-                break;
-            case ActorArmClass::BB:
-                value = CellData->moveOffset2;
-                break;
-            case ActorArmClass::ZJ:
-            case ActorArmClass::ZC:
-                value = CellData->moveOffset3;
-                break;
-            default:
-                break;
-        }
+        const int value = CostColumn(*CellData, static_cast<ActorArmClass>(arm));
         if (value <= 0 && value > kAskRow)
             costByArm_[arm] = static_cast<int16_t>(value);
     }
