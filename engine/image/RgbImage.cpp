@@ -27,6 +27,11 @@ std::optional<RgbImage> DecodeImage(std::span<const std::uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return std::nullopt;
     int w = 0, h = 0, channels = 0;
+    // The header alone may claim a picture of gigabytes (a short JPEG decodes its missing scan as
+    // grey), so the size is checked before anything is decoded.
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) ||
+        static_cast<std::int64_t>(w) * h > kMaxDecodedPixels)
+        return std::nullopt;
     stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 3);
     if (!data)
         return std::nullopt;

@@ -20,7 +20,11 @@ struct RgbImage {
 // The w x h part of `image` whose top-left pixel is (x, y); nothing when it does not lie inside.
 std::optional<RgbImage> Crop(const RgbImage& image, int x, int y, int w, int h);
 
-// Any picture file that the decoder knows (JPEG, PNG ...), as RGB; nothing when it does not decode.
+// The largest picture DecodeImage gives: a whole 8K screen fits.
+inline constexpr std::int64_t kMaxDecodedPixels = std::int64_t(1) << 25;
+
+// Any picture file that the decoder knows (JPEG, PNG ...), as RGB; nothing when it does not decode
+// or is larger than kMaxDecodedPixels.
 std::optional<RgbImage> DecodeImage(std::span<const std::uint8_t> bytes);
 
 }  // namespace engine

@@ -827,8 +827,13 @@ struct Codec<std::map<K, V>> {
                 return c.Fail("dictionary with member " + name);
         const MemberType* pairsType = nullptr;
         const Node* pairs = MemberNode(c, *n, "KeyValuePairs", &pairsType);
-        if (!pairsType || !pairs)
+        if (!pairsType)
             return true;
+        if (!pairs) {
+            // A null pair array is an empty dictionary; a reference to no object is a damaged file.
+            const auto at = static_cast<std::size_t>(pairsType - meta.types.data());
+            return n->vals[at].k == Val::K::Null || c.Fail("reference to missing dictionary pairs");
+        }
         if (pairs->k != Node::K::ObjArray)
             return c.Fail("dictionary pairs are not an array");
         if (pairsType->bt != Bt::Untyped && pairsType->bt != Bt::Object &&

@@ -240,7 +240,15 @@ TEST_F(RecordFiles, ScreenshotsCaptureWriteAndReadBack) {
     EXPECT_NEAR(loaded->pixels[1], 0, 12);
 
     WriteBytes("bad.jpg", {0xFF, 0xD8, 1, 2, 3});
-    const char* unreadable[] = {"bad.jpg", "none.jpg"};
+    // A small file whose header claims a picture far larger than any screen.
+    auto huge = jpeg;
+    const std::uint8_t frameMarker[] = {0xFF, 0xC0};
+    const std::uint8_t claimed[] = {0x17, 0x70, 0x17, 0x70};  // 6000 x 6000
+    auto sof = std::search(huge.begin(), huge.end(), std::begin(frameMarker), std::end(frameMarker));
+    ASSERT_LT(sof - huge.begin() + 9, huge.end() - huge.begin());
+    std::copy(std::begin(claimed), std::end(claimed), sof + 5);
+    WriteBytes("huge.jpg", huge);
+    const char* unreadable[] = {"bad.jpg", "huge.jpg", "none.jpg"};
     for (const char* name : unreadable) {
         loaded = std::make_shared<const engine::RgbImage>();
         handler_->LoadTexture2D(Path(name), [&](GameRecordFileHandler::Picture p) { loaded = p; });

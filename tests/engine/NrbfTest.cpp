@@ -118,11 +118,15 @@ struct Link {
     int id = 0;
     std::shared_ptr<Link> next;
 };
+struct Bag {
+    std::map<int, int> counts;
+};
 }  // namespace
 TAVREL_DESCRIBE(Older, "T.Item", index)
 TAVREL_DESCRIBE(Defaults, "T.Item", index, name, list)
 TAVREL_DESCRIBE(Wider, "T.Item", index)
 TAVREL_DESCRIBE(Link, "T.Link", id, next)
+TAVREL_DESCRIBE(Bag, "T.Bag", counts)
 
 TEST(Nrbf, MembersAFileLacksReadEmptyAndForeignMembersFail) {
     auto d = Deserialize<Defaults>(Bytes(Older{7}));
@@ -207,6 +211,11 @@ TEST(Nrbf, DamagedStreamsFailCleanlyWithAReason) {
         EXPECT_FALSE(read) << c.what;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
     }
+    // The pair array renumbered, so the dictionary refers to no object: a failure, not an empty one.
+    auto bag = patched(Bytes(Bag{{{1, 2}, {3, 4}}}), {7, 5, 0, 0, 0, 0, 1, 0, 0, 0}, {7, 0x70});
+    std::string error;
+    EXPECT_FALSE(Deserialize<Bag>(bag, &error));
+    EXPECT_NE(error.find("missing"), std::string::npos) << error;
 
     // Random bytes, and random damage to a real record: a clean refusal or a graph, never a crash.
     std::mt19937 rng(20240607);
