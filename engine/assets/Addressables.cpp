@@ -186,10 +186,9 @@ Task<SceneInstance> RunSceneLoad(std::shared_ptr<detail::SceneLoadState> st, Loa
     if (!entry || entry->kind != CatalogEntry::Kind::Scene)
         throw LoadError("The key " + st->key + " names no scene");
     const std::string sceneName = entry->target;
-    if (!st->op->allowSceneActivation()) {
-        auto op = st->op;
-        co_await WaitUntil([op] { return op->allowSceneActivation(); });
-    }
+    // No block-scoped local may live across this wait: g++ 12 destroys such a shared_ptr twice.
+    if (!st->op->allowSceneActivation())
+        co_await WaitUntil([st] { return st->op->allowSceneActivation(); });
     Scene scene = SceneManager::LoadScene(sceneName, mode);
     if (mode == LoadSceneMode::Single) {
         for (auto& weak : LiveScenes()) {
