@@ -31,3 +31,13 @@ enum class WeaponNature { None = 0, QieDuan = 1, TuCi = 2, DaJi = 3, GuanChuan =
 
 // Cell offsets of ActorDir, in its order.
 inline constexpr int kDirOffsets[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+
+// A weapon proficiency level; None marks a nature the hero cannot use.
+enum class WeaponProficiencyLevel {
+    None = -1, Level_B = 0, Level_B1 = 1, Level_A = 2, Level_A1 = 3, LevelS = 4, LevelSS = 5, LevelSSS = 6
+};
+// The splash pattern of a blow.
+enum class WeaponAttackRange {
+    None = 0, DanTi = 1, ShuangTi = 2, LianCuan = 3, HengLian = 4, ShuLian = 5, ShiZi = 6, JiuGong = 7
+};
+enum class GL_TrapType { Unknow = 0, DiCi = 1, HuoYan = 2, GunMu = 3, LuoShi = 4, LeiDian = 5 };

@@ -1,0 +1,58 @@
+#include "data/GameTable.h"
+
+std::string_view RowCells::At(std::size_t col) const {
+    if (col >= grid_.Width()) {
+        throw CellParseError(CellParseError::Kind::IndexError,
+                             fmt::format("Row has {0} columns, column {1} was read", grid_.Width(), col));
+    }
+    return grid_.Cell(row_, col);
+}
+
+int RowCells::Int(std::size_t col) const {
+    return ExcelImportUtils::ReadInt(At(col));
+}
+
+std::uint8_t RowCells::Byte(std::size_t col) const {
+    const int v = Int(col);
+    if (v < 0 || v > 255) {
+        throw CellParseError(
+            CellParseError::Kind::OverflowError,
+            fmt::format("Value was either too large or too small for a byte: '{0}'", At(col)));
+    }
+    return static_cast<std::uint8_t>(v);
+}
+
+float RowCells::Float(std::size_t col) const {
+    return ExcelImportUtils::ReadFloat(At(col));
+}
+
+engine::Vector2Int RowCells::OnePair(std::size_t col) const {
+    if (!HasBracket(col))
+        return {};
+    auto list = PairList(col);
+    if (list.empty())
+        throw CellParseError::Index(At(col));
+    return list.front();
+}
+
+engine::Vector3Int RowCells::OneTriple(std::size_t col) const {
+    if (!HasBracket(col))
+        return {};
+    auto list = TripleList(col);
+    if (list.empty())
+        throw CellParseError::Index(At(col));
+    return list.front();
+}
+
+namespace game_table_detail {
+
+void LogRowError(const std::string& table, std::size_t line, std::string_view failure) {
+    engine::Log::Error(fmt::format("Load Data Error. Table:{0} Line:{1}", table, line));
+    engine::Log::Error(failure);
+}
+
+void LogSplitError(const std::string& table, std::string_view failure) {
+    engine::Log::Error(fmt::format("Load Data Error. Table:{0} Error:{1}", table, failure));
+}
+
+}  // namespace game_table_detail

@@ -1,0 +1,104 @@
+// What every game table shares: its ordered list of rows (`Items`) and the row loop its
+// LoadFromString runs. The loop splits the text, skips the header row, reads each following row by
+// column position through RowCells, adds it under its key and appends it to Items. A row that fails
+// (a cell that does not parse, a list cell of the wrong shape, a missing column) is dropped, logged
+// as "Load Data Error. Table:{0} Line:{1}" plus the failure's text, and the table stops there; rows
+// before it stay. A text the splitter cannot read leaves the table empty with one error line.
+// Nothing is raised to the caller. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/MathTypes.h"
+#include "framework/CSVUtil.h"
+#include "framework/ExcelImportUtils.h"
+#include "framework/MyDataBaseList.h"
+
+// The cells of one row by position; every reader throws CellParseError, which fails the row.
+class RowCells {
+  public:
+    RowCells(const CsvGrid& grid, std::size_t row) : grid_(grid), row_(row) {}
+
+    std::string_view At(std::size_t col) const;
+    int Int(std::size_t col) const;
+    std::uint8_t Byte(std::size_t col) const;
+    float Float(std::size_t col) const;
+    std::string Text(std::size_t col) const { return std::string(At(col)); }
+    // True exactly when the number is 1.
+    bool Flag(std::size_t col) const { return Int(col) == 1; }
+    // True for any number above 0 (the map-item flags).
+    bool FlagAbove0(std::size_t col) const { return Int(col) > 0; }
+    template <class E>
+    E Enum(std::size_t col) const {
+        return static_cast<E>(Int(col));
+    }
+    std::vector<int> IdList(std::size_t col) const { return ExcelImportUtils::ParseToIntList(At(col)); }
+    std::vector<engine::Vector2Int> PairList(std::size_t col) const {
+        return ExcelImportUtils::ParseToVector2List(At(col));
+    }
+    std::vector<engine::Vector3Int> TripleList(std::size_t col) const {
+        return ExcelImportUtils::ParseToVector3List(At(col));
+    }
+    std::vector<std::vector<std::string>> TextLists(std::size_t col) const {
+        return ExcelImportUtils::ParseStringList(At(col));
+    }
+    std::vector<float> FloatList(std::size_t col) const { return ExcelImportUtils::Parsefloats(At(col)); }
+    // The first pair when the cell holds "[", else (0, 0).
+    engine::Vector2Int OnePair(std::size_t col) const;
+    engine::Vector3Int OneTriple(std::size_t col) const;
+    bool HasBracket(std::size_t col) const { return At(col).find('[') != std::string_view::npos; }
+
+  private:
+    const CsvGrid& grid_;
+    std::size_t row_;
+};
+
+namespace game_table_detail {
+void LogRowError(const std::string& table, std::size_t line, std::string_view failure);
+void LogSplitError(const std::string& table, std::string_view failure);
+}  // namespace game_table_detail
+
+template <class Row>
+class GameTable : public MyDataIDList<Row> {
+  public:
+    explicit GameTable(std::string name) { this->tableName = std::move(name); }
+
+    std::vector<std::unique_ptr<Row>> Items;
+
+  protected:
+    // read(row, cells) fills the row and returns its key. With onlyAccepted, a row whose key is
+    // refused is dropped instead of appended.
+    template <class ReadFn>
+    void LoadRows(std::string_view text, ReadFn read, bool onlyAccepted = false) {
+        CsvGrid grid;
+        try {
+            grid = CSVUtil::SplitCSV(text);
+        } catch (const CsvSplitError& e) {
+            game_table_detail::LogSplitError(this->tableName, e.what());
+            return;
+        }
+        for (std::size_t r = 1; r < grid.RowCount(); ++r) {
+            try {
+                auto row = std::make_unique<Row>();
+                const int key = read(*row, RowCells(grid, r));
+                const bool accepted = this->AddItem(key, row.get());
+                if (accepted || !onlyAccepted)
+                    Items.push_back(std::move(row));
+            } catch (const CellParseError& e) {
+                game_table_detail::LogRowError(this->tableName, r,
+                                               fmt::format("{0}: {1}", e.KindName(), e.what()));
+                return;
+            } catch (const std::exception& e) {
+                game_table_detail::LogRowError(this->tableName, r, e.what());
+                return;
+            }
+        }
+    }
+};

@@ -1,0 +1,126 @@
+#include "data/UnitTables.h"
+
+void TbActors::LoadFromString(std::string_view text) {
+    LoadRows(text, [](TbActorData& d, const RowCells& c) {
+        d.ID = c.Int(0);
+        d.name = c.Text(1);
+        d.nameEx = c.Text(2);
+        d.modelID = c.Int(3);
+        d.modelIDFriend = c.Int(4);
+        d.modelIDEnemy = c.Int(5);
+        d.modelIDHigh = c.Int(6);
+        d.modelIDHighFriend = c.Int(7);
+        d.modelIDHighEnemy = c.Int(8);
+        d.country = c.Int(9);
+        d.professionID = c.Int(10);
+        d.professionIDHigh = c.Int(11);
+        d.armClass = c.Int(12);
+        d.worth = c.Int(13);
+        d.iconName = c.Text(14);
+        d.SelectedAudio = c.Text(15);
+        d.DeadAudio = c.Text(16);
+        d.defWeaponId = c.Int(17);
+        d.canUseWeaponTypes = c.IdList(18);
+        d.canUseWeaponHighTypes = c.IdList(19);
+        int* initial[] = {&d.initialHP,     &d.initialCE,         &d.initialMP,   &d.initialINT,
+                          &d.initialAGI,    &d.initialTE,         &d.initialLuck, &d.initialDEF,
+                          &d.initialSpirit, &d.initialLeadership, &d.initialMove};
+        int* grow[] = {&d.growHP,   &d.growCE,  &d.growMP,     &d.growINT,        &d.growAGI, &d.growTE,
+                       &d.growLuck, &d.growDEF, &d.growSpirit, &d.growLeadership, &d.growMove};
+        int* growPer[] = {&d.growHPPer,     &d.growCEPer,         &d.growMPPer,   &d.growINTPer,
+                          &d.growAGIPer,    &d.growTEPer,         &d.growLuckPer, &d.growDEFPer,
+                          &d.growSpiritPer, &d.growLeadershipPer, &d.growMovePer};
+        for (int k = 0; k < 11; ++k)
+            *initial[k] = c.Int(20 + k);
+        for (int k = 0; k < 11; ++k)
+            *grow[k] = c.Int(31 + k);
+        for (int k = 0; k < 11; ++k)
+            *growPer[k] = c.Int(42 + k);
+        d.initialATR = c.Int(53);
+        d.passiveSkillIDs = c.IdList(54);
+        d.initProficiencyLevel = c.Enum<WeaponProficiencyLevel>(55);
+        return d.ID;
+    });
+}
+
+void TbActorsModel::LoadFromString(std::string_view text) {
+    LoadRows(text, [](TbActorModelData& d, const RowCells& c) {
+        d.ModelID = c.Int(0);
+        d.Name = c.Text(1);
+        d.ActorAsset = c.Text(2);
+        d.HorseAsset = c.Text(3);
+        d.WeaponAsset = c.Text(4);
+        d.WeaponBone = c.Text(5);
+        d.WeaponType = c.Int(6);
+        d.WeaponJob = c.Int(7);
+        d.MoveSpeed = c.Float(8);
+        return d.ModelID;
+    });
+}
+
+void TbActorState::LoadFromString(std::string_view text) {
+    LoadRows(text, [](TbActorStateData& d, const RowCells& c) {
+        d.ID = c.Int(0);
+        d.name = c.Text(1);
+        d.roundCount = c.Int(2);
+        engine::Vector2Int* offsets[] = {&d.offsetHP,     &d.offsetCE,         &d.offsetMP,
+                                         &d.offsetSpirit, &d.offsetINT,        &d.offsetDEF,
+                                         &d.offsetAGI,    &d.offsetLeadership, &d.offsetLuck};
+        for (int k = 0; k < 9; ++k)
+            *offsets[k] = c.OnePair(3 + k);
+        d.dec = c.Text(12);
+        return d.ID;
+    });
+}
+
+void TbActorsAttackEffect::LoadFromString(std::string_view text) {
+    LoadRows(text, [](TbActorsAttackEffectData& d, const RowCells& c) {
+        d.ID = c.Int(0);
+        d.name = c.Text(1);
+        d.delayTime = c.Int(2);
+        d.rotationOffsetY = c.Int(3);
+        d.posOffsetY = c.Float(4);
+        d.scaleOffset = c.Int(5);
+        d.weaponCount = c.Int(6);
+        if (!c.At(7).empty()) {
+            for (const auto& entry : c.TextLists(7)) {
+                if (entry.empty())
+                    continue;
+                if (entry.size() < 2)
+                    throw CellParseError::Index(c.At(7));
+                TbActorsAttackEffectByWeaponData e;
+                e.waponType = ExcelImportUtils::ReadInt(entry[0]);
+                e.weaponID = ExcelImportUtils::ReadInt(entry[1]);
+                e.effectName = entry.size() > 2 ? entry[2] : "";
+                e.audioName = entry.size() > 3 ? entry[3] : "";
+                d.effectDic[e.waponType][e.weaponID] = std::move(e);
+            }
+        }
+        return d.ID;
+    });
+}
+
+void TbProfessions::LoadFromString(std::string_view text) {
+    LoadRows(text, [](TbProfessionData& d, const RowCells& c) {
+        d.ID = c.Int(0);
+        d.name = c.Text(1);
+        d.attribute = c.Int(2);
+        d.skillCount = c.Int(3);
+        d.skillID1 = c.Int(4);
+        d.skillID2 = c.Int(5);
+        int* max[] = {&d.maxHP,   &d.maxCE,  &d.maxMP,     &d.maxINT,        &d.maxAGI, &d.maxTE,
+                      &d.maxLuck, &d.maxDEF, &d.maxSpirit, &d.maxLeadership, &d.maxMove};
+        int* transfer[] = {&d.transferHP,     &d.transferCE,         &d.transferMP,   &d.transferINT,
+                           &d.transferAGI,    &d.transferTE,         &d.transferLuck, &d.transferDEF,
+                           &d.transferSpirit, &d.transferLeadership, &d.transferMove};
+        for (int k = 0; k < 11; ++k)
+            *max[k] = c.Int(6 + k);
+        for (int k = 0; k < 11; ++k)
+            *transfer[k] = c.Int(17 + k);
+        d.passiveSkillIDs = c.IdList(28);
+        engine::Vector2Int need = c.OnePair(29);
+        if (need.x > 0)
+            d.changeProfessionNeedInfo = ChangeProfessionNeedPropInfo{need.x, need.y};
+        return d.ID;
+    });
+}

@@ -1,0 +1,156 @@
+#include "framework/ExcelImportUtils.h"
+
+#include <fmt/format.h>
+
+#include "framework/CellNumbers.h"
+
+std::string_view CellParseError::KindName() const {
+    switch (kind_) {
+        case Kind::FormatError:
+            return "FormatError";
+        case Kind::IndexError:
+            return "IndexError";
+        case Kind::OverflowError:
+            return "OverflowError";
+    }
+    return "Error";
+}
+
+CellParseError CellParseError::Format(std::string_view cell) {
+    return CellParseError(Kind::FormatError,
+                          fmt::format("Input string was not in a correct format: '{0}'", cell));
+}
+
+CellParseError CellParseError::Index(std::string_view cell) {
+    return CellParseError(Kind::IndexError,
+                          fmt::format("Index was outside the bounds of the array: '{0}'", cell));
+}
+
+namespace {
+
+// Splits at `sep`; empty pieces are dropped.
+std::vector<std::string_view> SplitDropEmpty(std::string_view s, char sep) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    while (start <= s.size()) {
+        std::size_t at = s.find(sep, start);
+        if (at == std::string_view::npos)
+            at = s.size();
+        if (at > start)
+            pieces.push_back(s.substr(start, at - start));
+        start = at + 1;
+    }
+    return pieces;
+}
+
+std::string Without(std::string_view s, std::string_view chars) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        if (chars.find(c) == std::string_view::npos)
+            out.push_back(c);
+    }
+    return out;
+}
+
+// The numbers of one "x,y[,z]" piece; at least `need` of them, or an index error.
+std::vector<int> PieceNumbers(std::string_view piece, std::size_t need) {
+    std::vector<std::string_view> parts = SplitDropEmpty(piece, ',');
+    if (parts.size() < need)
+        throw CellParseError::Index(piece);
+    std::vector<int> numbers;
+    for (std::size_t k = 0; k < need; ++k)
+        numbers.push_back(ExcelImportUtils::ReadInt(parts[k]));
+    return numbers;
+}
+
+}  // namespace
+
+int ExcelImportUtils::ReadInt(std::string_view value) {
+    auto v = cell_numbers::ReadInt(value);
+    if (v)
+        return *v;
+    // A well-formed number that does not fit is an overflow rather than a format error.
+    std::string_view t = cell_numbers::TrimBlanks(value);
+    if (!t.empty() && (t.front() == '-' || t.front() == '+'))
+        t.remove_prefix(1);
+    if (!t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos) {
+        throw CellParseError(
+            CellParseError::Kind::OverflowError,
+            fmt::format("Value was either too large or too small for an integer: '{0}'", value));
+    }
+    throw CellParseError::Format(value);
+}
+
+float ExcelImportUtils::ReadFloat(std::string_view value) {
+    auto v = cell_numbers::ReadFloat(value);
+    if (!v)
+        throw CellParseError::Format(value);
+    return static_cast<float>(*v);
+}
+
+std::vector<int> ExcelImportUtils::ParseToIntList(std::string_view value) {
+    std::vector<int> out;
+    for (std::string_view piece : SplitDropEmpty(value, '&'))
+        out.push_back(ReadInt(piece));
+    return out;
+}
+
+std::vector<engine::Vector2Int> ExcelImportUtils::ParseToVector2List(std::string_view value) {
+    std::string plain = Without(value, "[]");
+    std::vector<engine::Vector2Int> out;
+    for (std::string_view piece : SplitDropEmpty(plain, '&')) {
+        std::vector<int> n = PieceNumbers(piece, 2);
+        out.push_back({n[0], n[1]});
+    }
+    return out;
+}
+
+std::vector<engine::Vector3Int> ExcelImportUtils::ParseToVector3List(std::string_view value) {
+    std::string plain = Without(value, "[]");
+    std::vector<engine::Vector3Int> out;
+    for (std::string_view piece : SplitDropEmpty(plain, '&')) {
+        std::vector<int> n = PieceNumbers(piece, 3);
+        out.push_back({n[0], n[1], n[2]});
+    }
+    return out;
+}
+
+std::vector<std::string> ExcelImportUtils::ParseStrings(std::string_view value) {
+    std::string plain = Without(value, "[]");
+    std::vector<std::string> out;
+    for (std::string_view piece : SplitDropEmpty(plain, ','))
+        out.emplace_back(piece);
+    return out;
+}
+
+std::vector<std::vector<std::string>> ExcelImportUtils::ParseStringList(std::string_view value) {
+    std::string plain = Without(value, "[]");
+    std::vector<std::vector<std::string>> out;
+    for (std::string_view piece : SplitDropEmpty(plain, '&')) {
+        std::vector<std::string> inner;
+        for (std::string_view part : SplitDropEmpty(piece, ','))
+            inner.emplace_back(part);
+        out.push_back(std::move(inner));
+    }
+    return out;
+}
+
+std::vector<float> ExcelImportUtils::Parsefloats(std::string_view value) {
+    std::string plain = Without(value, "[]");
+    std::vector<float> out;
+    for (std::string_view piece : SplitDropEmpty(plain, ','))
+        out.push_back(ReadFloat(piece));
+    return out;
+}
+
+std::vector<engine::Vector2Int> ExcelImportUtils::ParseVector2Ints(std::string_view value) {
+    std::string plain = Without(value, "[]()");
+    std::vector<std::string_view> pieces = SplitDropEmpty(plain, ',');
+    if (pieces.size() % 2 != 0)
+        throw CellParseError::Index(value);
+    std::vector<engine::Vector2Int> out;
+    for (std::size_t k = 0; k + 1 < pieces.size(); k += 2)
+        out.push_back({ReadInt(pieces[k]), ReadInt(pieces[k + 1])});
+    return out;
+}

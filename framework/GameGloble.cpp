@@ -1,0 +1,80 @@
+#include "framework/GameGloble.h"
+
+#include <array>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Paths.h"
+
+std::string GameGloble::MapPath() {
+    return engine::Paths::StreamingAssetsPath() + "/Data/Maps/";
+}
+std::string GameGloble::LevelPath() {
+    return engine::Paths::StreamingAssetsPath() + "/Data/Levels/";
+}
+std::string GameGloble::StoryPath() {
+    return engine::Paths::StreamingAssetsPath() + "/Data/Storys/";
+}
+std::string GameGloble::TablePath() {
+    return engine::Paths::ResourcesPath() + "/Table/";
+}
+std::string GameGloble::AudioPath() {
+    return engine::Paths::ResourcesPath() + "/Audio/";
+}
+std::string GameGloble::BgmPath() {
+    return engine::Paths::StreamingAssetsPath() + "/BGM/";
+}
+
+TbMapItems GameGloble::tbMapItems("map_items");
+TbLevelList GameGloble::tbLevelList("tb_level_list");
+TbActorsModel GameGloble::tbActorsModel("tb_actors_model");
+TbWeapons GameGloble::weapons("tb_weapons");
+TbSkills GameGloble::skills("tb_skills");
+TbActors GameGloble::actors("tb_actors");
+TbProfessions GameGloble::professions("tb_professions");
+TbEquipments GameGloble::equipments("tb_equipments");
+TbMaterials GameGloble::materials("tb_materials");
+TbMedicines GameGloble::medicines("tb_medicines");
+TbProps GameGloble::props("tb_props");
+TbTreasures GameGloble::treasures("tb_treasures");
+TbMapCells GameGloble::mapCells("map_cells");
+TbActorState GameGloble::actorState("tb_actor_state");
+TbArmyAdviserPlot GameGloble::armyAdviserPlot("tb_army_adviser_plot");
+TbArmyAdviserActor GameGloble::armyAdviserActor("tb_army_adviser_actor");
+TbActorsAttackEffect GameGloble::actorsAttackEffect("tb_actors_attack_effect");
+TbPassiveSkill GameGloble::passiveSkill("tb_passive_skill");
+TbAchievement GameGloble::achievement("tb_achievement");
+TbExplain GameGloble::explain("tb_explain");
+TbLoadingNotice GameGloble::loadingNotice("tb_loading_notice");
+
+void GameGloble::LoadTable() {
+    if (tableLoaded)
+        return;
+    tableLoaded = true;
+    // The attack effects are read before the stratagems and advisers.
+    const std::array<MyDataBaseList*, 21> readOrder = {
+        &tbMapItems,      &tbLevelList,      &tbActorsModel, &weapons,     &skills,
+        &actors,          &professions,      &equipments,    &materials,   &medicines,
+        &props,           &treasures,        &mapCells,      &actorState,  &actorsAttackEffect,
+        &armyAdviserPlot, &armyAdviserActor, &passiveSkill,  &achievement, &explain,
+        &loadingNotice};
+    for (MyDataBaseList* table : readOrder)
+        LoadTable(*table);
+}
+
+bool GameGloble::LoadTable(MyDataBaseList& dataTable) {
+    std::optional<std::string> text = engine::Resources::LoadText("Table/" + dataTable.TableName());
+    if (!text) {
+        engine::Log::Warning(
+            fmt::format("LoadTable Error, TableData not exist.name:{0}", dataTable.TableName()));
+        return false;
+    }
+    dataTable.LoadFromString(*text);
+    return true;
+}
+
+bool GameGloble::IsEnemy(ActorGroupType basicType, ActorGroupType targetType) {
+    const bool basicOurSide = basicType == ActorGroupType::Our || basicType == ActorGroupType::Friend;
+    const bool targetOurSide = targetType == ActorGroupType::Our || targetType == ActorGroupType::Friend;
+    return (basicOurSide && targetType == ActorGroupType::Enemy) ||
+           (basicType == ActorGroupType::Enemy && targetOurSide);
+}

@@ -1,0 +1,118 @@
+// The static registry every part of the game reads: the folders of the data files, the render layers
+// and their masks, the 21 game tables, the battle's global state (the level being played, the next
+// level, whether a save record is being resumed, the difficulty) and the side test. LoadTable() reads
+// every table once at start-up, in a fixed order; a missing or broken table stays empty and the
+// others are still read. The registry owns the tables for the whole run. Main thread only.
+//
+// The folders follow the content root that the platform layer sets from the command line, so they
+// are functions rather than fields fixed before the command line is read (docs/data-folders.md).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "data/ItemTables.h"
+#include "data/MapTables.h"
+#include "data/TbLevelList.h"
+#include "data/TextTables.h"
+#include "data/UnitTables.h"
+#include "engine/core/MathTypes.h"
+#include "engine/reflect/Describe.h"
+#include "framework/GameTypes.h"
+
+class GameLevel;
+
+class GameGloble {
+  public:
+    // Folders, each ending with "/".
+    static std::string MapPath();
+    static std::string LevelPath();
+    static std::string StoryPath();
+    static std::string TablePath();
+    static std::string AudioPath();
+    static std::string BgmPath();
+
+    // Render layers, then their masks (one bit per layer).
+    static constexpr int Layer_Water = 4;
+    static constexpr int Layer_UI = 5;
+    static constexpr int Layer_Map = 8;
+    static constexpr int Layer_Actor = 9;
+    static constexpr int Layer_Area = 10;
+    static constexpr int Layer_Terrain = 11;
+    static constexpr int Layer_LevelObj = 12;
+    static constexpr int LayerMask_Map = 1 << Layer_Map;
+    static constexpr int LayerMask_UI = 1 << Layer_UI;
+    static constexpr int LayerMask_Actor = 1 << Layer_Actor;
+    static constexpr int LayerMask_Area = 1 << Layer_Area;
+    static constexpr int LayerMask_Terrain = 1 << Layer_Terrain;
+    static constexpr int LayerMask_LevelObj = 1 << Layer_LevelObj;
+    static constexpr int LayerMask_ActorAndTerrain = LayerMask_Actor + LayerMask_Terrain;
+
+    // The 21 game tables, named by their table names.
+    static TbMapItems tbMapItems;
+    static TbLevelList tbLevelList;
+    static TbActorsModel tbActorsModel;
+    static TbWeapons weapons;
+    static TbSkills skills;
+    static TbActors actors;
+    static TbProfessions professions;
+    static TbEquipments equipments;
+    static TbMaterials materials;
+    static TbMedicines medicines;
+    static TbProps props;
+    static TbTreasures treasures;
+    static TbMapCells mapCells;
+    static TbActorState actorState;
+    static TbArmyAdviserPlot armyAdviserPlot;
+    static TbArmyAdviserActor armyAdviserActor;
+    static TbActorsAttackEffect actorsAttackEffect;
+    static TbPassiveSkill passiveSkill;
+    static TbAchievement achievement;
+    static TbExplain explain;
+    static TbLoadingNotice loadingNotice;
+
+    // Battle globals.
+    // The level file being played; set by the battle engine when a level loads. Not yet complete: the
+    // level file type comes with the level scripts.
+    static inline std::shared_ptr<GameLevel> NowLevel;
+    // File name of the level to play when the battle group is entered; empty for none.
+    static inline std::string NextLevel;
+    static inline bool LoadFromRecordFlag = false;
+    static inline GameDifficulty gameDifficulty = GameDifficulty::Simple;
+
+    // Reads all 21 tables from the built-in resources "Table/" + table name, once per run.
+    static void LoadTable();
+
+    // Our and Friend are enemies of Enemy and the reverse; None and OurAndFriend are nobody's enemy.
+    static bool IsEnemy(ActorGroupType basicType, ActorGroupType targetType);
+
+  private:
+    static bool LoadTable(MyDataBaseList& dataTable);
+    static inline bool tableLoaded = false;
+};
+
+// A cell of the battle grid. X and Y are the names a save record stores them under.
+struct GamePos {
+    int X = 0;
+    int Y = 0;
+
+    GamePos() = default;
+    GamePos(int x, int y) : X(x), Y(y) {}
+    explicit GamePos(engine::Vector2Int pos) : X(pos.x), Y(pos.y) {}
+    // The cell under a world point: x and z truncated toward zero; the height is dropped.
+    explicit GamePos(engine::Vector3 pos) : X(static_cast<int>(pos.x)), Y(static_cast<int>(pos.z)) {}
+
+    engine::Vector2Int GetVector2Int() const { return {X, Y}; }
+    engine::Vector3 GetVector3(float landY) const {
+        return {static_cast<float>(X), landY, static_cast<float>(Y)};
+    }
+    friend bool operator==(const GamePos&, const GamePos&) = default;
+};
+TAVREL_DESCRIBE(GamePos, "GamePos", X, Y)
+
+// The colours of the sides' selection marks.
+struct SelectedColor {
+    static constexpr engine::Color ourColor{0, 1, 1, 1};
+    static constexpr engine::Color friendColor{0, 1, 0, 1};
+    static constexpr engine::Color enemyColor{1, 0, 0, 1};
+};

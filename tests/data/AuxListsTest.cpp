@@ -1,0 +1,89 @@
+#include "data/AuxLists.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A streaming folder holding the given lists; restores the content root and the frame seam after.
+class AuxListsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / (std::string("tavrel_aux_") +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "streaming/Data/Table");
+        oldRoot_ = engine::Paths::ContentRoot();
+        engine::Paths::SetContentRoot(root_.string());
+    }
+    void TearDown() override {
+        engine::Paths::SetContentRoot(oldRoot_);
+        DatasLoader::PostToNextFrame = nullptr;
+        fs::remove_all(root_);
+    }
+    void Write(const char* name, std::string_view text) {
+        engine::WriteFileAtomic((root_ / "streaming/Data/Table" / name).string(), text);
+    }
+
+    fs::path root_;
+    std::string oldRoot_;
+};
+
+}  // namespace
+
+TEST_F(AuxListsTest, ListsLoadAndFinishOnceAfterTheLastWhateverTheOrder) {
+    Write("TbActorJoinInfo.csv", "HeroId,LevelID,HeroLevel\n2,1,3\n5,2,6\n");
+    Write("TbActorStrings.csv",
+          "INDEX,HeroId,Name,LastWords,Desc\n9,1,刘备,\"吾事,毕矣\",仁德之主\n9,1,重复,x,y\n4,2,关羽,,\n");
+    // The property hints are missing: their callback still comes and lookups find nothing.
+    std::vector<std::function<void()>> posted;
+    DatasLoader::PostToNextFrame = [&](std::function<void()> fn) { posted.push_back(std::move(fn)); };
+    engine::LogCapture log;
+    int finished = 0;
+    DatasLoader::LoadAllData([&] { ++finished; });
+    ASSERT_EQ(posted.size(), 3u);
+    EXPECT_EQ(finished, 0);  // nothing completes before the next frame
+    posted[2]();
+    posted[1]();
+    EXPECT_EQ(finished, 0);
+    posted[0]();
+    EXPECT_EQ(finished, 1);
+
+    ASSERT_EQ(TbActorJoinInfoList::Datas().size(), 2u);
+    EXPECT_EQ(TbActorJoinInfoList::GetData(5)->HeroLevel, 6);
+    EXPECT_EQ(TbActorJoinInfoList::GetData(2)->INDEX, 0);
+    EXPECT_EQ(TbActorJoinInfoList::GetData(5)->INDEX, 1);
+    EXPECT_EQ(TbActorStringsList::GetList().size(), 2u);
+    EXPECT_EQ(TbActorStringsList::GetData(2)->INDEX, 1);  // INDEX comes from the position, not the file
+    EXPECT_EQ(DataHelper::GetActorLastWords(1), "吾事,毕矣");
+    EXPECT_EQ(DataHelper::GetActorDesc(1), "仁德之主");
+    EXPECT_EQ(DataHelper::GetActorDesc(77), "");
+    EXPECT_TRUE(log.Contains("Item is exists. Key:1 List:Data/Table/TbActorStrings.csv"));
+    EXPECT_TRUE(TbPropertyHintList::GetList().empty());
+    EXPECT_EQ(TbPropertyHintList::GetData(1), nullptr);
+    EXPECT_TRUE(log.Contains("TbPropertyHint.csv"));
+}
+
+TEST_F(AuxListsTest, UnreadableListStaysAsItWasAndStillCallsBack) {
+    Write("TbPropertyHint.csv", "Id,Name,Hint\n1,武力,\"影响物理攻击\"\n");
+    bool called = false;
+    TbPropertyHintList::LoadData([&] { called = true; });
+    EXPECT_TRUE(called);  // without a frame scheduler the callback runs at once
+    ASSERT_NE(TbPropertyHintList::GetData(1), nullptr);
+    EXPECT_EQ(TbPropertyHintList::GetData(1)->Hint, "影响物理攻击");
+
+    Write("TbPropertyHint.csv", "Id,Name\n1,a,b,c\n");
+    engine::LogCapture log;
+    called = false;
+    TbPropertyHintList::LoadData([&] { called = true; });
+    EXPECT_TRUE(called);
+    EXPECT_TRUE(log.Contains("Load Data Error. List:Data/Table/TbPropertyHint.csv"));
+    EXPECT_NE(TbPropertyHintList::GetData(1), nullptr);
+}
