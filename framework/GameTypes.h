@@ -46,3 +46,4 @@ enum class WeaponProficiencyLevel {
 enum class WeaponAttackRange {
     None = 0, DanTi = 1, ShuangTi = 2, LianCuan = 3, HengLian = 4, ShuLian = 5, ShiZi = 6, JiuGong = 7
 };
+enum class GL_TrapType { Unknow = 0, DiCi = 1, HuoYan = 2, GunMu = 3, LuoShi = 4, LeiDian = 5 };

@@ -14,7 +14,7 @@ EquipmentData::EquipmentData(int ID, int level, int hashCode)
     : ID(ID), Code(hashCode > 0 ? hashCode : ItemIds::NextEquipmentCode()), Level(std::max(level, 1)) {}
 
 const TbEquipmentData* EquipmentData::Data() const {
-    return ItemTables::FindEquipment(ID);
+    return ItemRows::FindEquipment(ID);
 }
 
 int EquipmentData::HPAddition() const {

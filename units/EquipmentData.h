@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "engine/reflect/Describe.h"
-#include "units/ItemTables.h"
+#include "units/ItemRows.h"
 
 class EquipmentData {
   public:

@@ -39,7 +39,7 @@ void WeaponBase::WeaponSmelt(int id, int level, int exp) {
 }
 
 const TbWeaponData* WeaponBase::WeaponDataInfo() const {
-    return ItemTables::FindWeapon(WeaponID);
+    return ItemRows::FindWeapon(WeaponID);
 }
 
 std::string WeaponBase::WeaponName() const {
@@ -157,10 +157,7 @@ int WeaponBase::GetHitRate() const {
 
 void WeaponBase::ChangeWeaponDurability(int value) {
     WeaponDurability = std::clamp(WeaponDurability + value, 0, std::max(0, WeaponDurabilityMax));
-    for (const auto& subscriber : OnDurabilityChanged) {
-        if (subscriber)
-            subscriber(WeaponDurability);
-    }
+    OnDurabilityChanged.Invoke(WeaponDurability);
 }
 
 void WeaponBase::Repair(int point) {

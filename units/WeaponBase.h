@@ -8,14 +8,14 @@
 // only.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/reflect/Describe.h"
 #include "framework/GameTypes.h"
-#include "units/ItemTables.h"
+#include "framework/Multicast.h"
+#include "units/ItemRows.h"
 
 enum class WeaponAttribute { None = 0, QingTong = 1, XuanTie = 2, WuJin = 3, ZhuanShu = 4 };
 // What the weapon workshop may do next.
@@ -35,7 +35,7 @@ class WeaponBase {
     int WeaponDurabilityMax = 0;
 
     // Not saved: told the new durability after every durability change (the wielder's health bar).
-    std::vector<std::function<void(int)>> OnDurabilityChanged;
+    Multicast<int> OnDurabilityChanged;
 
     // Set-up and smelting.
     void InitWeaponInfo(int id, int level, int exp);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "units/ItemTables.h"
+#include "units/ItemRows.h"
 #include "units/WeaponConfig.h"
 
 std::shared_ptr<WeaponBase> WeaponManager::CreateWeapon(int weaponID, int level) {
@@ -46,20 +46,20 @@ bool WeaponManager::SellWeapon(int weaponGuid) {
 }
 
 int WeaponManager::FindCanSmeltWeaponID(int oldWeaponID, int actorID) {
-    const std::vector<TbWeaponData>* rows = ItemTables::WeaponRows();
+    const auto* rows = ItemRows::WeaponRows();
     if (rows == nullptr)
         return 0;
-    for (const TbWeaponData& row : *rows) {
-        if (row.getNeedWeaponID != oldWeaponID)
+    for (const auto& row : *rows) {
+        if (row->getNeedWeaponID != oldWeaponID)
             continue;
-        if (row.ownActorID <= 0 || row.ownActorID == actorID)
-            return row.ID;
+        if (row->ownActorID <= 0 || row->ownActorID == actorID)
+            return row->ID;
     }
     return 0;
 }
 
 std::vector<WeaponSmeltNeedItemInfo> WeaponManager::GetWeaponSmeltInfo(int targetWeaponID) {
-    const TbWeaponData* row = ItemTables::FindWeapon(targetWeaponID);
+    const TbWeaponData* row = ItemRows::FindWeapon(targetWeaponID);
     if (row == nullptr || row->getNeedWeaponID <= 0)
         return {};
     return {

@@ -135,7 +135,7 @@ TEST_F(WeaponBaseTest, LevelUpNeedsFullExperienceBelowTheTopLevel) {
 TEST_F(WeaponBaseTest, DurabilityStaysInRangeAndIsReported) {
     auto weapon = WeaponManager::CreateWeapon(1, 1);
     std::vector<int> reported;
-    weapon->OnDurabilityChanged.push_back([&](int value) { reported.push_back(value); });
+    weapon->OnDurabilityChanged.Add([&](int value) { reported.push_back(value); });
 
     weapon->WeaponDurability = 3;
     weapon->ChangeWeaponDurability(-5);
@@ -187,7 +187,7 @@ TEST_F(WeaponBaseTest, ShortNameDropsTheLastCharacter) {
     rows.push_back(fixture::Weapon(50, "Bow", 9));
     rows.push_back(fixture::Weapon(51, "", 9));
     rows.push_back(fixture::Weapon(52, "剑", 1));
-    ItemTables::SetWeapons(rows);
+    ItemRows::SetWeapons(rows);
     const std::vector<std::pair<int, std::string>> cases = {{1, "青锋"}, {8, "太平要"}, {50, "Bo"},
                                                             {51, ""},    {52, ""},      {99, ""}};
     for (const auto& [id, want] : cases) {

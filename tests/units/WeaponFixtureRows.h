@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "units/ItemTables.h"
+#include "units/ItemRows.h"
 #include "units/WeaponConfig.h"
 
 namespace fixture {
@@ -61,8 +61,8 @@ inline std::vector<TbWeaponData> WeaponRows() {
     rows.push_back(Weapon(8, "太平要术", 14));
     rows.push_back(SmeltsFrom(Weapon(9, "遁甲天书", 14), 8, 1, 1, 304, 1));
     TbWeaponData fan = Weapon(10, "回春扇", 15);
-    fan.attackTargetGroup = 1;
-    fan.changeHPWay = 1;
+    fan.attackTargetGroup = decltype(fan.attackTargetGroup)(1);  // Our
+    fan.changeHPWay = decltype(fan.changeHPWay)(1);              // Add
     fan.stateValue = 0;
     fan.attackDistanceMin = 0;
     fan.attackDistanceMax = 1;
@@ -71,7 +71,7 @@ inline std::vector<TbWeaponData> WeaponRows() {
     rows.push_back(SmeltsFrom(Weapon(11, "断刃", 3), 0, 0, 0, 305, 4));
     TbWeaponData poison = Weapon(12, "毒刺", 2);
     poison.stateValue = 3;
-    poison.changeHPWay = 2;
+    poison.changeHPWay = decltype(poison.changeHPWay)(2);  // Reduce
     rows.push_back(poison);
     return rows;
 }
@@ -111,11 +111,11 @@ class ItemRulesTest : public testing::Test {
     void SetUp() override {
         saved_ = WeaponConfig::Instance();
         WeaponConfig::Instance() = fixture::SmallConfig();
-        ItemTables::SetWeapons(fixture::WeaponRows());
-        ItemTables::SetEquipments(fixture::EquipmentRows());
+        ItemRows::SetWeapons(fixture::WeaponRows());
+        ItemRows::SetEquipments(fixture::EquipmentRows());
     }
     void TearDown() override {
-        ItemTables::Clear();
+        ItemRows::Clear();
         WeaponConfig::Instance() = saved_;
     }
 

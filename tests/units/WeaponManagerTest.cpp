@@ -17,7 +17,7 @@ TEST_F(WeaponManagerTest, SmeltResultsListEveryTargetOnce) {
 
     std::vector<TbWeaponData> rows = fixture::WeaponRows();
     rows.push_back(rows[2]);  // row 2 a second time
-    ItemTables::SetWeapons(rows);
+    ItemRows::SetWeapons(rows);
     EXPECT_EQ(WeaponManager::WeaponSmiltResultInfo[1], (std::vector<int>{3, 2}));
 }
 
@@ -30,7 +30,7 @@ TEST_F(WeaponManagerTest, SmeltTargetIsTheFirstRowTheHeroMayOwn) {
         EXPECT_EQ(WeaponManager::FindCanSmeltWeaponID(c.oldId, c.hero), c.want)
             << c.oldId << " for " << c.hero;
     }
-    ItemTables::Clear();
+    ItemRows::Clear();
     EXPECT_EQ(WeaponManager::FindCanSmeltWeaponID(1, 12), 0);
 }
 
@@ -48,7 +48,7 @@ TEST_F(WeaponManagerTest, SmeltInfoNamesTheWeaponThenTheMaterial) {
 
     for (int id : {1, 11, 99})
         EXPECT_TRUE(WeaponManager::GetWeaponSmeltInfo(id).empty()) << id;
-    ItemTables::Clear();
+    ItemRows::Clear();
     EXPECT_TRUE(WeaponManager::GetWeaponSmeltInfo(6).empty());
 }
 
@@ -106,7 +106,7 @@ TEST_F(WeaponManagerTest, LevelUpStateOffersStrengtheningOrSmelting) {
 
     std::vector<TbWeaponData> rows = fixture::WeaponRows();
     rows[0].QHNeedMaterialID = 0;  // weapon 1 can no longer be strengthened
-    ItemTables::SetWeapons(rows);
+    ItemRows::SetWeapons(rows);
     WeaponBase plain;
     plain.WeaponID = 1;
     plain.weaponEXP = 100;

@@ -1,12 +1,14 @@
 // The weapon and armour rows that the item rules read, by id and in table order.
 //
 // not yet complete: these lookups become the global table registry's weapon and armour tables
-// (GameGloble) when the game tables land; the rows below stand in for the tables' own row records
-// (same names and fields) until then, and whoever loads rows hands them over with SetWeapons and
-// SetEquipments. The stand-in rows live in their own namespace so that they can never be mistaken
-// for the real records at link time. Main thread only; rows live until replaced.
+// (GameGloble::weapons, GameGloble::equipments) when the game tables land; the rows below stand in
+// for the tables' own row records (same names and fields; enumeration columns as plain numbers) until
+// then, and whoever loads rows hands them over with SetWeapons and SetEquipments. The stand-in rows
+// live in their own namespace so that they can never be mistaken for the real records at link time.
+// Main thread only; rows live until replaced.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,13 +82,13 @@ struct TbEquipmentData {
 using TbWeaponData = itemrows_standin::TbWeaponData;
 using TbEquipmentData = itemrows_standin::TbEquipmentData;
 
-class ItemTables {
+class ItemRows {
   public:
     // The row of that id, or null (also when no table is loaded).
     static const TbWeaponData* FindWeapon(int id);
     static const TbEquipmentData* FindEquipment(int id);
     // Every weapon row in table order, or null when the weapon table is not loaded.
-    static const std::vector<TbWeaponData>* WeaponRows();
+    static const std::vector<std::unique_ptr<TbWeaponData>>* WeaponRows();
 
     // Replaces the weapon rows and refills the smelting map from them, as the table loader does.
     static void SetWeapons(std::vector<TbWeaponData> rows);
