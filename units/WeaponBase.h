@@ -91,5 +91,5 @@ class WeaponBase {
     static WeaponNature CheckWeaponNature(WeaponType type);
 };
 
-TAVREL_DESCRIBE(WeaponBase, "WeaponBase", WeaponID, WeaponGuid, weaponEXP, weaponLevel, WeaponCE, hitRate,
-                WeaponCritical, WeaponDurability, WeaponDurabilityMax)
+TAVREL_DESCRIBE(WeaponBase, "Game.WeaponBase", WeaponID, WeaponGuid, weaponEXP, weaponLevel, WeaponCE,
+                hitRate, WeaponCritical, WeaponDurability, WeaponDurabilityMax)

@@ -34,6 +34,6 @@ class WeaponConfig {
     bool LoadFromJson(std::string_view text);
 };
 
-TAVREL_DESCRIBE(WeaponConfig, "WeaponConfig", intensifyWLPrice, intensifyMZPrice, intensifyBJPrice,
+TAVREL_DESCRIBE(WeaponConfig, "Game.WeaponConfig", intensifyWLPrice, intensifyMZPrice, intensifyBJPrice,
                 intensifyDurabilityPrice, intensifyWLMaxPerLevel, intensifyMZMaxPerLevel,
                 intensifyBJMaxPerLevel, intensifyDurabilityMaxPerLevel, EXPMin, EXPMax, levelMin, levelMax)
