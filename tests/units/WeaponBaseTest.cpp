@@ -109,26 +109,31 @@ TEST_F(WeaponBaseTest, ExperienceStopsAtTheMaximum) {
     }
 }
 
-TEST_F(WeaponBaseTest, LevelUpNeedsFullExperienceBelowTheTopLevel) {
+TEST_F(WeaponBaseTest, LevelUpNeedsExactlyFullExperienceBelowTheTopLevel) {
     struct Case {
         int exp, level;
-        bool ok;
+        bool canLevelUp, levelled;
         int wantExp, wantLevel;
     };
-    const Case cases[] = {{100, 1, true, 0, 2}, {99, 1, false, 99, 1}, {100, 3, false, 100, 3}};
+    const Case cases[] = {
+        {100, 1, true, true, 0, 2},
+        {99, 1, false, false, 99, 1},
+        {100, 3, false, false, 100, 3},
+        {150, 1, true, false, 150, 1},  // a saved value past the maximum: offered, but refused
+    };
     for (const Case& c : cases) {
         WeaponBase weapon;
         weapon.WeaponID = 1;
         weapon.weaponEXP = c.exp;
         weapon.weaponLevel = c.level;
-        EXPECT_EQ(weapon.CanLevelUp(), c.ok);
+        EXPECT_EQ(weapon.CanLevelUp(), c.canLevelUp) << c.exp << "/" << c.level;
         engine::LogCapture log;
-        EXPECT_EQ(weapon.LevelUp(), c.ok);
+        EXPECT_EQ(weapon.LevelUp(), c.levelled) << c.exp << "/" << c.level;
         EXPECT_EQ(weapon.weaponEXP, c.wantExp);
         EXPECT_EQ(weapon.weaponLevel, c.wantLevel);
         const std::string line = "WeaponName:青锋剑 WeaponLevelUp Error,weaponEXP:" + std::to_string(c.exp) +
                                  ",weaponLevel:" + std::to_string(c.level);
-        EXPECT_EQ(log.Contains(line), !c.ok) << line;
+        EXPECT_EQ(log.Contains(line), !c.levelled) << line;
     }
 }
 

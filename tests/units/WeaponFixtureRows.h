@@ -42,7 +42,8 @@ inline TbWeaponData SmeltsFrom(TbWeaponData row, int needId, int needLevel, int 
 }
 
 // 1 青锋剑 (sword) smelts into 2 and, for hero 12 only, into 3 (listed first); 5 铁胎弓 (bow) into 6
-// and 7; 8 太平要术 (a Shu book) into 9; 4 is a practice staff without levels, 10 a healing fan.
+// and 7; 8 太平要术 (a Shu book) into 9; 4 is a practice staff without levels, 10 a healing fan;
+// 13 and 14 are a stratagem and a charm.
 inline std::vector<TbWeaponData> WeaponRows() {
     std::vector<TbWeaponData> rows;
     rows.push_back(Weapon(1, "青锋剑", 1));
@@ -73,6 +74,8 @@ inline std::vector<TbWeaponData> WeaponRows() {
     poison.stateValue = 3;
     poison.changeHPWay = decltype(poison.changeHPWay)(2);  // Reduce
     rows.push_back(poison);
+    rows.push_back(Weapon(13, "连环计", 13));
+    rows.push_back(Weapon(14, "镇魂符", 12));
     return rows;
 }
 

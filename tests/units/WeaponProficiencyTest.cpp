@@ -129,12 +129,13 @@ TEST_F(WeaponProficiencyUseTest, AttacksTrainTheWeaponsNature) {
         {1, &WeaponProficiency::QieDuan},    // Jian
         {7, &WeaponProficiency::GuanChuan},  // ChangGong trains through its nature
         {10, &WeaponProficiency::DaJi},      // ShanZi
-        {8, &WeaponProficiency::Shu},
+        {8, &WeaponProficiency::Shu},       {13, &WeaponProficiency::Ji},  // JiMou
+        {14, &WeaponProficiency::Fu},
     };
     for (const Case& c : cases) {
         WeaponProficiency proficiency;
-        const std::vector<WeaponType> all = {WeaponType::Jian, WeaponType::Gong, WeaponType::FuTou,
-                                             WeaponType::Shu};
+        const std::vector<WeaponType> all = {WeaponType::Jian, WeaponType::Gong,  WeaponType::FuTou,
+                                             WeaponType::Shu,  WeaponType::JiMou, WeaponType::Fu};
         proficiency.Refresh(&all, -1);
         proficiency.AddValue(WeaponManager::CreateWeapon(c.weaponId, 1), false, nullptr);
         EXPECT_EQ((proficiency.*c.trained).Value, 1) << c.weaponId;
@@ -144,7 +145,7 @@ TEST_F(WeaponProficiencyUseTest, AttacksTrainTheWeaponsNature) {
               &proficiency.Zhou, &proficiency.Ji, &proficiency.Fu, &proficiency.Shu}) {
             total += info->Value;
         }
-        EXPECT_EQ(total, 1 - 4) << c.weaponId;  // one use; the four natures not refreshed stay at -1
+        EXPECT_EQ(total, 1 - 2) << c.weaponId;  // one use; TuCi and Zhou stay unusable at -1
     }
     WeaponProficiency untouched;
     untouched.AddValue(WeaponManager::CreateWeapon(99, 1), false,
