@@ -27,6 +27,12 @@ enum class ActorOPType {
 enum class ActorAIActionType { None = 0, ZDCJ = 1, BDCJ = 2, FSCJ = 3, JSFJ = 4, ZDHF = 5, ZDLS = 6, YXCT = 7 };
 // Above 10 marks a fixed object: it takes no status, gets no weapon and is always hit.
 enum class ActorCountry { None = 0, Wei = 1, Shu = 2, Wu = 3, QX = 4, NPC = 5, XB = 6, SceneObj = 11, BaoXiang = 12 };
+// Column weaponType of the weapon table; 11 and 20 have no name.
+enum class WeaponType {
+    None = 0, Jian = 1, Ren = 2, Dao = 3, Qiang = 4, Ji = 5, Mao = 6, FuTou = 7, ChangDao = 8, Gong = 9, Nu = 10,
+    Fu = 12, JiMou = 13, Shu = 14, ShanZi = 15, TouShiChe = 16, ZhuaZi = 17, QuanTou = 18, ChangGong = 19,
+    Zhou_Huo = 21, Zhou_Bing = 22, Zhou_Feng = 23, Zhou_Lei = 24
+};
 enum class WeaponNature { None = 0, QieDuan = 1, TuCi = 2, DaJi = 3, GuanChuan = 4, Zhou = 5, Fu = 6, JiMou = 7, Shu = 8 };
 
 // Cell offsets of ActorDir, in its order.
