@@ -1,0 +1,226 @@
+#include "data/GameRecordFileHandler.h"
+
+#include "engine/core/Files.h"
+#include "engine/core/Paths.h"
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+GameRecordFileHandler* GameRecordFileHandler::Instance = nullptr;
+
+namespace {
+
+constexpr const char* kConfigFile = "/GameRecordConfig.json";
+
+GameRecordFileHandler::FramePoster& Poster() {
+    static GameRecordFileHandler::FramePoster poster;
+    return poster;
+}
+
+GameRecordFileHandler::FrameReader& Reader() {
+    static GameRecordFileHandler::FrameReader reader;
+    return reader;
+}
+
+// The configured key, or empty when it is missing or not 18 printable ASCII characters.
+std::string LoadKey() {
+    auto text = engine::ReadTextFile(engine::Paths::ConfigPath() + kConfigFile);
+    if (!text)
+        return {};
+    auto json = nlohmann::json::parse(*text, nullptr, false);
+    if (!json.is_object() || !json.contains("recordKey") || !json["recordKey"].is_string())
+        return {};
+    std::string key = json["recordKey"].get<std::string>();
+    if (key.size() != GameRecordFileHandler::kKeyLength)
+        return {};
+    for (char c : key)
+        if (c < 0x20 || c > 0x7e)
+            return {};
+    return key;
+}
+
+// The whole file, or the reason it cannot be read.
+std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path, std::string& reason) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        reason = "is a folder";
+        return std::nullopt;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        reason = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[65536];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    bool failed = std::ferror(f) != 0;
+    if (failed)
+        reason = std::strerror(errno);
+    std::fclose(f);
+    if (failed)
+        return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+GameRecordFileHandler::GameRecordFileHandler() : key_(LoadKey()) {
+    Instance = this;
+}
+
+GameRecordFileHandler::~GameRecordFileHandler() {
+    if (Instance == this)
+        Instance = nullptr;
+}
+
+void GameRecordFileHandler::SetFramePoster(FramePoster poster) {
+    Poster() = std::move(poster);
+}
+
+void GameRecordFileHandler::SetFrameReader(FrameReader reader) {
+    Reader() = std::move(reader);
+}
+
+bool GameRecordFileHandler::KeyReady(const char* operation, const std::string& path) const {
+    if (!key_.empty())
+        return true;
+    engine::Log::Error(fmt::format("GameRecordFileHandler: no valid recordKey in config{}, refusing to {} {}",
+                                   kConfigFile, operation, path));
+    return false;
+}
+
+void GameRecordFileHandler::LogDeserializeFailure(const std::string& message) {
+    engine::Log::Info("[Exception] Deserialize ex:" + message);
+}
+
+void GameRecordFileHandler::DoMyEncrypt(const std::string& key, std::vector<std::uint8_t>& buffer) {
+    if (key.empty())
+        return;
+    const std::size_t k = key.size();
+    for (std::size_t i = 0; i < buffer.size(); ++i)
+        buffer[i] ^= static_cast<std::uint8_t>(key[i % k]);
+}
+
+void GameRecordFileHandler::SaveFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                                     const std::function<void(bool)>& callback) {
+    errno = 0;
+    bool ok = engine::WriteFileAtomic(path, bytes.data(), bytes.size());
+    if (!ok) {
+        std::string reason = errno ? std::strerror(errno) : "write failed";
+        engine::Log::Error("[Exception]SaveFile filePathInfo:" + path + ",ex:" + reason);
+    }
+    if (callback)
+        callback(ok);
+}
+
+void GameRecordFileHandler::DoLoadFile(
+    const std::string& path, std::function<void(std::optional<std::vector<std::uint8_t>>)> callback) {
+    auto step = [path, callback = std::move(callback)] {
+        std::string reason;
+        auto bytes = ReadAll(path, reason);
+        if (!bytes)
+            engine::Log::Error(fmt::format("Download file error. File:{0} Error:{1}", path, reason));
+        callback(std::move(bytes));
+    };
+    if (Poster())
+        Poster()(std::move(step));
+    else
+        step();
+}
+
+bool GameRecordFileHandler::CheckFileExist(const std::string& path) const {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+void GameRecordFileHandler::DeleteFile(const std::string& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
+void GameRecordFileHandler::RenameFile(const std::string& oldPath, const std::string& newPath) {
+    std::error_code ec;
+    fs::rename(oldPath, newPath, ec);
+}
+
+bool GameRecordFileHandler::TryLoadImage(const std::string& path, Picture& picture) {
+    picture.reset();
+    if (!CheckFileExist(path))
+        return false;
+    std::string reason;
+    auto bytes = ReadAll(path, reason);
+    std::optional<engine::RgbImage> image;
+    if (bytes)
+        image = engine::DecodeImage(*bytes);
+    if (!image) {
+        engine::Log::Warning(fmt::format("GameRecordFileHandler: picture {} does not decode", path));
+        return false;
+    }
+    picture = std::make_shared<const engine::RgbImage>(std::move(*image));
+    return true;
+}
+
+void GameRecordFileHandler::LoadTexture2D(const std::string& path,
+                                          const std::function<void(Picture)>& callback) {
+    Picture picture;
+    TryLoadImage(path, picture);
+    if (callback)
+        callback(picture);
+}
+
+void GameRecordFileHandler::CaptureScreen(const CameraList& cameras, const Rect& rect,
+                                          const std::string& path,
+                                          const std::function<void(Picture)>& callback) {
+    DoCaptureCamera(cameras, rect, path, callback);
+}
+
+void GameRecordFileHandler::DoCaptureCamera(const CameraList& cameras, const Rect& rect,
+                                            const std::string& path,
+                                            const std::function<void(Picture)>& callback) {
+    const int w = static_cast<int>(rect.width);
+    const int h = static_cast<int>(rect.height);
+    std::optional<engine::RgbImage> frame;
+    if (Reader() && w > 0 && h > 0)
+        frame = Reader()(cameras, static_cast<int>(rect.x), static_cast<int>(rect.y), w, h);
+    if (!frame || frame->width != w || frame->height != h) {
+        engine::Log::Warning(fmt::format("GameRecordFileHandler: no frame to capture for {}", path));
+        if (callback)
+            callback(nullptr);
+        return;
+    }
+    auto picture = std::make_shared<const engine::RgbImage>(std::move(*frame));
+    SaveSpriteToFile(path, picture);
+    if (callback)
+        callback(picture);
+}
+
+void GameRecordFileHandler::SaveSpriteToFile(const std::string& path, const Picture& sprite) {
+    if (path.empty() || !sprite)
+        return;
+    auto jpeg = engine::EncodeJpeg(*sprite, kJpegQuality);
+    if (jpeg.empty() || !engine::WriteFileAtomic(path, jpeg.data(), jpeg.size()))
+        engine::Log::Error(fmt::format("GameRecordFileHandler: cannot write picture {}", path));
+}
+
+void GameRecordFileHandler::DebugArr(const std::vector<std::uint8_t>& bytes) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    // "ms" is minutes then seconds, both unpadded.
+    std::string time = fmt::format("{:%Y-%m-%d %H:%M:%S}:{}{}", local, local.tm_min, local.tm_sec);
+    engine::Log::Info(
+        fmt::format("DebugArr,len:{0},time:{1},value:{2}", bytes.size(), time, fmt::join(bytes, ",")));
+}

@@ -1,0 +1,174 @@
+// The file layer under the save records and the statistics: object graphs to scrambled data files
+// and back, deep copies, and slot screenshots captured, written and read. The record manager and the
+// statistics are its only users; they decide what is written when.
+//
+// A data file is the binary object serialisation of its root (engine/serial/Nrbf.h), every byte i
+// combined by exclusive-or with byte i mod 18 of the record key. The key is a configuration value
+// ("recordKey" in config/GameRecordConfig.json under the content root), read once when the handler
+// is created and never logged; without a valid key (18 printable ASCII characters) every read and
+// write is refused with one log line. Files are replaced atomically: a failed write leaves the old
+// file whole and reports false.
+//
+// Writes, deep copies, screenshot reads and captures finish before the call returns. A read of an
+// existing data file calls back on a later frame; a missing file or a refused read calls back at
+// once. Callbacks never refer to the handler, so it may go away while a read is pending. Main thread.
+#pragma once
+
+#include "engine/core/Log.h"
+#include "engine/image/RgbImage.h"
+#include "engine/serial/Nrbf.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Camera;
+}
+
+class GameRecordFileHandler {
+  public:
+    using Picture = std::shared_ptr<const engine::RgbImage>;
+    // The captured rectangle in screen pixels; fractions are dropped.
+    struct Rect {
+        float x = 0, y = 0, width = 0, height = 0;
+    };
+    using CameraList = std::vector<engine::Camera*>;
+
+    // Publishes itself as Instance while it lives (the deep-copy callers use it).
+    // not yet complete: becomes a scene singleton component on the record manager's object once the
+    // singleton bases exist.
+    GameRecordFileHandler();
+    ~GameRecordFileHandler();
+    GameRecordFileHandler(const GameRecordFileHandler&) = delete;
+    GameRecordFileHandler& operator=(const GameRecordFileHandler&) = delete;
+    static GameRecordFileHandler* Instance;
+
+    // ---- data files ----
+    // callback(object), or callback(null) when the file is missing, empty, unreadable or undecodable,
+    // or holds another type.
+    template <engine::reflect::Described T>
+    void LoadData(const std::string& path, std::function<void(std::shared_ptr<T>)> callback);
+    // callback(true) after a successful write, false otherwise; callback may be empty.
+    template <engine::reflect::Described T>
+    void SaveDataToFile(const T& object, const std::string& path, std::function<void(bool)> callback);
+    // Serialises and deserialises in memory, without scrambling: members that are not serialised come
+    // back empty. Null when either step fails.
+    template <engine::reflect::Described T>
+    std::shared_ptr<T> CopyObject(const T& object);
+
+    // ---- screenshots ----
+    // callback(picture), or callback(null) when the file is missing or does not decode.
+    void LoadTexture2D(const std::string& path, const std::function<void(Picture)>& callback);
+    // False and no picture when the file is missing or does not decode.
+    bool TryLoadImage(const std::string& path, Picture& picture);
+    // Renders the cameras in order into a picture of the rectangle, writes it as JPEG to path and
+    // passes it to callback (when given); callback(null) when no frame could be read.
+    void CaptureScreen(const CameraList& cameras, const Rect& rect, const std::string& path,
+                       const std::function<void(Picture)>& callback);
+    // Writes the sprite as JPEG (quality 75); nothing when path is empty or there is no sprite.
+    void SaveSpriteToFile(const std::string& path, const Picture& sprite);
+
+    // ---- plain file operations ----
+    bool CheckFileExist(const std::string& path) const;
+    void DeleteFile(const std::string& path);
+    void RenameFile(const std::string& oldPath, const std::string& newPath);
+
+    // ---- seams ----
+    // Posts a step to the next frame. not yet complete: defaults to running it at once; the lead binds
+    // it to the frame scheduler.
+    using FramePoster = std::function<void(std::function<void()>)>;
+    static void SetFramePoster(FramePoster poster);
+    // Renders cameras into an off-screen target of the rectangle's size and reads it back as RGB.
+    // not yet complete: unbound until the renderer's read-back exists; unbound, a capture reads no
+    // frame.
+    using FrameReader =
+        std::function<std::optional<engine::RgbImage>(const CameraList&, int x, int y, int w, int h)>;
+    static void SetFrameReader(FrameReader reader);
+
+    static constexpr int kKeyLength = 18;
+    static constexpr int kJpegQuality = 75;
+
+  private:
+    template <class T>
+    std::optional<std::vector<std::uint8_t>> Serialize(const T& object);
+    template <class T>
+    static std::shared_ptr<T> Deserialize(std::vector<std::uint8_t>& bytes);
+    static void DoMyEncrypt(const std::string& key, std::vector<std::uint8_t>& buffer);
+    void SaveFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                  const std::function<void(bool)>& callback);
+    // Calls back on a later frame with the file's bytes, or nothing when it cannot be read.
+    static void DoLoadFile(const std::string& path,
+                           std::function<void(std::optional<std::vector<std::uint8_t>>)> callback);
+    void DoCaptureCamera(const CameraList& cameras, const Rect& rect, const std::string& path,
+                         const std::function<void(Picture)>& callback);
+    void DebugArr(const std::vector<std::uint8_t>& bytes);
+    // True when the key is valid; otherwise logs that the operation on path is refused.
+    bool KeyReady(const char* operation, const std::string& path) const;
+    static void LogDeserializeFailure(const std::string& message);
+
+    std::string key_;
+};
+
+template <class T>
+std::optional<std::vector<std::uint8_t>> GameRecordFileHandler::Serialize(const T& object) {
+    std::string error;
+    auto bytes = engine::nrbf::Serialize(object, &error);
+    if (!bytes)
+        engine::Log::Info("[Exception] Serialize ex:" + error);
+    return bytes;
+}
+
+template <class T>
+std::shared_ptr<T> GameRecordFileHandler::Deserialize(std::vector<std::uint8_t>& bytes) {
+    std::string error;
+    bool otherType = false;
+    auto object = engine::nrbf::Deserialize<T>(bytes, &error, &otherType);
+    if (!object && !otherType)
+        LogDeserializeFailure(error);
+    return object;
+}
+
+template <engine::reflect::Described T>
+void GameRecordFileHandler::LoadData(const std::string& path,
+                                     std::function<void(std::shared_ptr<T>)> callback) {
+    if (!KeyReady("read", path) || !CheckFileExist(path)) {
+        if (callback)
+            callback(nullptr);
+        return;
+    }
+    DoLoadFile(path,
+               [key = key_, callback = std::move(callback)](std::optional<std::vector<std::uint8_t>> bytes) {
+                   std::shared_ptr<T> object;
+                   if (bytes && !bytes->empty()) {
+                       DoMyEncrypt(key, *bytes);
+                       object = Deserialize<T>(*bytes);
+                   }
+                   if (callback)
+                       callback(std::move(object));
+               });
+}
+
+template <engine::reflect::Described T>
+void GameRecordFileHandler::SaveDataToFile(const T& object, const std::string& path,
+                                           std::function<void(bool)> callback) {
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (KeyReady("write", path))
+        bytes = Serialize(object);
+    if (!bytes) {
+        if (callback)
+            callback(false);
+        return;
+    }
+    DoMyEncrypt(key_, *bytes);
+    SaveFile(path, *bytes, callback);
+}
+
+template <engine::reflect::Described T>
+std::shared_ptr<T> GameRecordFileHandler::CopyObject(const T& object) {
+    auto bytes = Serialize(object);
+    return bytes ? Deserialize<T>(*bytes) : nullptr;
+}

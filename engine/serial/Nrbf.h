@@ -1,0 +1,865 @@
+// Binary object serialisation in the MS-NRBF format: how save records, the record index and the
+// statistics become file bytes and back, byte-compatible with the platform's binary formatter.
+//
+// The graph is described in C++ types; members, their names and their order come from the type
+// descriptions (engine/reflect/Describe.h). How C++ types stand for the format's types:
+//
+//   bool, int8/16/32/64, uint8/16/32/64, float, double   the primitives
+//   std::string                      a string (a null string reads as empty)
+//   std::optional<X>                 X that may be null (strings, lists, arrays, dictionaries)
+//   a described enum (TAVREL_ENUM)   the enum, stored as its underlying number; declare `: int`
+//   std::shared_ptr<T>, T described  a class object: may be null; an object reached twice is
+//                                    written once and referred to by id, and reads back as one
+//                                    object; a cycle does not read (records are trees with sharing)
+//   T held by value, T described     a value type (struct), written inline where it stands
+//   std::vector<X>                   List<X>
+//   engine::nrbf::Array<X>           X[] (a single-dimensional array)
+//   std::map<K, V>                   Dictionary<K, V>, K an integer or an enum
+//
+// Later record classes follow that rule: a field whose declared type is a class is a shared_ptr,
+// one whose type is a struct is a value. Members listed in TAVREL_NOT_SERIALIZED are left out of
+// files and come back empty, as do members that a file lacks (older files; the upgrade steps of the
+// callers fill them). Objects are read without their constructors' values: every described member
+// that the file does not hold is reset to its empty value after default construction.
+//
+// The reader builds only the types the caller names: the root type and what its members reach, each
+// class matched by its full name (namespace included), never by library name, and the standard
+// list and dictionary shapes. A file's class must carry a subset of its described members with the
+// described types; anything else, and any length, count, id or reference that the bytes do not
+// bear out, fails the read with a reason. Depth and the work done are bounded by the file's size.
+//
+// Our classes are written under one library name; the default is the name of the assembly whose
+// classes mirror ours, so that the platform's formatter binds them. Single-threaded; no globals.
+#pragma once
+
+#include "engine/reflect/Describe.h"
+#include "engine/serial/NrbfGraph.h"
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace engine::nrbf {
+
+inline constexpr std::string_view kDefaultLibrary =
+    "TavrelRecords, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+// A single-dimensional array (X[]), as opposed to std::vector, which is a list.
+template <class X>
+struct Array : std::vector<X> {
+    using std::vector<X>::vector;
+};
+
+// Members that are never written; see TAVREL_NOT_SERIALIZED.
+template <class T>
+struct NotSerialized {
+    static constexpr std::array<std::string_view, 0> names{};
+};
+
+// Serialises the graph under root. Nothing (and a reason) only when a count exceeds the format.
+template <reflect::Described T>
+std::optional<std::vector<std::uint8_t>> Serialize(const T& root, std::string* error = nullptr,
+                                                   std::string_view library = kDefaultLibrary);
+
+// Reads a graph whose root is a T. Null (and a reason) when the bytes are not such a graph;
+// otherType is set when they are a sound stream whose root is a class of another name.
+template <reflect::Described T>
+std::shared_ptr<T> Deserialize(std::span<const std::uint8_t> bytes, std::string* error = nullptr,
+                               bool* otherType = nullptr);
+
+// ---- implementation ----
+namespace detail {
+
+inline constexpr std::string_view kMscorlib =
+    "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
+inline constexpr int kMaxBindDepth = 64;
+
+class Writer {
+  public:
+    explicit Writer(std::string_view library);
+    std::vector<std::uint8_t> bytes;
+    bool overflow = false;
+
+    void U8(std::uint8_t v) { bytes.push_back(v); }
+    void I32(std::int32_t v) { Uint(static_cast<std::uint32_t>(v), 4); }
+    void Uint(std::uint64_t v, std::size_t n);
+    void Lps(std::string_view s);
+    void Count(std::size_t n);
+    std::int32_t NewId() { return ++lastId_; }
+    const std::string& Library() const { return library_; }
+    std::int32_t LibraryId() const { return libraryId_; }
+    void StartStream(std::int32_t rootId);
+    // The id of the record that first carried this metadata, or 0 (and id is remembered for it).
+    std::int32_t MetaFor(const std::string& key, std::int32_t id);
+    // The id of a shared object; second is true when it is new (and must be written).
+    std::pair<std::int32_t, bool> IdFor(const void* object);
+    void Defer(std::function<void()> fn) { pending_.push_back(std::move(fn)); }
+    void Drain();
+
+  private:
+    std::string library_;
+    std::int32_t lastId_ = 0;
+    std::int32_t libraryId_ = 0;
+    std::unordered_map<std::string, std::int32_t> metas_;
+    std::unordered_map<const void*, std::int32_t> objects_;
+    std::deque<std::function<void()>> pending_;
+};
+
+struct Ctx {
+    const Graph& g;
+    std::unordered_map<std::int32_t, std::pair<std::type_index, std::shared_ptr<void>>> memo;
+    std::unordered_set<const Node*> open;
+    int depth = 0;
+    std::size_t budget = 0;
+    std::string error;
+
+    bool Fail(std::string why) {
+        if (error.empty())
+            error = std::move(why);
+        return false;
+    }
+    bool Spend(std::size_t n = 1) {
+        if (n > budget)
+            return Fail("graph larger than the file allows");
+        budget -= n;
+        return true;
+    }
+};
+
+struct DepthGuard {
+    Ctx& c;
+    bool ok;
+    explicit DepthGuard(Ctx& ctx) : c(ctx), ok(++ctx.depth <= kMaxBindDepth) {
+        if (!ok)
+            c.Fail("graph nested too deeply");
+    }
+    ~DepthGuard() { --c.depth; }
+};
+
+std::string_view PrimName(Prim p);
+void WriteNull(Writer& w);
+void WriteRef(Writer& w, std::int32_t id);
+void WriteStringRecord(Writer& w, std::string_view s);
+// Starts a system class record (tag 4) or its reuse; returns true when the member table must follow.
+bool BeginSystemClass(Writer& w, std::int32_t id, const std::string& name, std::size_t members,
+                      const std::string& metaKey);
+const Node* MemberNode(Ctx& c, const Node& cls, std::string_view member, const MemberType** type);
+
+template <class T>
+bool IsSkipped(std::string_view name) {
+    for (auto n : NotSerialized<T>::names)
+        if (n == name)
+            return true;
+    return false;
+}
+
+template <class X, class = void>
+struct Codec;  // no codec: the type cannot be stored
+
+template <class X>
+bool Matches(const MemberType& d) {
+    using C = Codec<X>;
+    if (d.bt == Bt::Untyped || d.bt == Bt::Object)
+        return true;
+    if (d.bt != C::kBt)
+        return false;
+    if (d.bt == Bt::Primitive || d.bt == Bt::PrimitiveArray)
+        return d.prim == C::PrimOf();
+    if (d.bt == Bt::Class || d.bt == Bt::SystemClass)
+        return d.canon == C::Canon();
+    return true;
+}
+
+template <class X>
+std::string Aqn(const Writer& w) {
+    using C = Codec<X>;
+    return C::Name(w) + ", " + std::string(C::kSystem ? kMscorlib : std::string_view(w.Library()));
+}
+
+template <class X>
+void WriteTypeExtra(Writer& w) {
+    using C = Codec<X>;
+    if constexpr (C::kBt == Bt::Primitive || C::kBt == Bt::PrimitiveArray) {
+        w.U8(static_cast<std::uint8_t>(C::PrimOf()));
+    } else if constexpr (C::kBt == Bt::SystemClass) {
+        w.Lps(C::Name(w));
+    } else if constexpr (C::kBt == Bt::Class) {
+        w.Lps(C::Name(w));
+        w.I32(w.LibraryId());
+    }
+}
+
+// ---- primitives ----
+template <class X>
+constexpr Prim PrimCode() {
+    if constexpr (std::is_same_v<X, bool>)
+        return Prim::Boolean;
+    else if constexpr (std::is_same_v<X, float>)
+        return Prim::Single;
+    else if constexpr (std::is_same_v<X, double>)
+        return Prim::Double;
+    else if constexpr (std::is_integral_v<X> && std::is_signed_v<X>)
+        return sizeof(X) == 1   ? Prim::SByte
+               : sizeof(X) == 2 ? Prim::Int16
+               : sizeof(X) == 4 ? Prim::Int32
+                                : Prim::Int64;
+    else
+        return sizeof(X) == 1   ? Prim::Byte
+               : sizeof(X) == 2 ? Prim::UInt16
+               : sizeof(X) == 4 ? Prim::UInt32
+                                : Prim::UInt64;
+}
+
+template <class X>
+inline constexpr bool kIsPrim = (std::is_arithmetic_v<X> && !std::is_same_v<X, char> &&
+                                 !std::is_same_v<X, wchar_t> && !std::is_same_v<X, char8_t> &&
+                                 !std::is_same_v<X, char16_t> && !std::is_same_v<X, char32_t> &&
+                                 !std::is_same_v<X, long double>);
+
+template <class X>
+std::uint64_t PrimBits(X v) {
+    if constexpr (std::is_same_v<X, bool>) {
+        return v ? 1 : 0;
+    } else if constexpr (std::is_floating_point_v<X>) {
+        std::conditional_t<sizeof(X) == 4, std::uint32_t, std::uint64_t> u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    } else {
+        return static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<X>>(v));
+    }
+}
+
+template <class X>
+X PrimFromBits(std::uint64_t bits) {
+    if constexpr (std::is_same_v<X, bool>) {
+        return bits != 0;
+    } else if constexpr (std::is_floating_point_v<X>) {
+        std::conditional_t<sizeof(X) == 4, std::uint32_t, std::uint64_t> u = static_cast<decltype(u)>(bits);
+        X v;
+        std::memcpy(&v, &u, sizeof v);
+        return v;
+    } else {
+        return static_cast<X>(static_cast<std::make_unsigned_t<X>>(bits));
+    }
+}
+
+template <class X>
+struct Codec<X, std::enable_if_t<kIsPrim<X>>> {
+    static constexpr Bt kBt = Bt::Primitive;
+    static constexpr bool kSystem = true;
+    static constexpr Prim PrimOf() { return PrimCode<X>(); }
+    static std::string Name(const Writer&) { return std::string(PrimName(PrimOf())); }
+    static std::string Canon() { return std::string(PrimName(PrimOf())); }
+    static void Write(Writer& w, const X& v) { w.Uint(PrimBits(v), sizeof(X)); }
+    static bool Read(Ctx& c, const Val& v, X& out) {
+        if (v.k != Val::K::Prim || v.prim != PrimOf())
+            return c.Fail("primitive of another type");
+        out = PrimFromBits<X>(v.bits);
+        return true;
+    }
+};
+
+// ---- strings ----
+template <>
+struct Codec<std::string> {
+    static constexpr Bt kBt = Bt::String;
+    static constexpr bool kSystem = true;
+    static constexpr Prim PrimOf() { return Prim::None; }
+    static std::string Name(const Writer&) { return "System.String"; }
+    static std::string Canon() { return "System.String"; }
+    static void Write(Writer& w, const std::string& v) { WriteStringRecord(w, v); }
+    static bool Read(Ctx& c, const Val& v, std::string& out) {
+        if (v.k == Val::K::Null) {
+            out.clear();
+            return true;
+        }
+        const Node* n = c.g.Resolve(v);
+        if (!n || n->k != Node::K::String)
+            return c.Fail("string expected");
+        if (!c.Spend(1 + n->text.size() / 16))
+            return false;
+        out = n->text;
+        return true;
+    }
+};
+
+// ---- nullable ----
+template <class X>
+struct Codec<std::optional<X>> {
+    using C = Codec<X>;
+    static_assert(C::kBt != Bt::Primitive && C::kBt != Bt::Class, "only reference types may be null");
+    static constexpr Bt kBt = C::kBt;
+    static constexpr bool kSystem = C::kSystem;
+    static constexpr Prim PrimOf() { return C::PrimOf(); }
+    static std::string Name(const Writer& w) { return C::Name(w); }
+    static std::string Canon() { return C::Canon(); }
+    static void Write(Writer& w, const std::optional<X>& v) {
+        if (v)
+            C::Write(w, *v);
+        else
+            WriteNull(w);
+    }
+    static bool Read(Ctx& c, const Val& v, std::optional<X>& out) {
+        if (v.k == Val::K::Null) {
+            out.reset();
+            return true;
+        }
+        out.emplace();
+        return C::Read(c, v, *out);
+    }
+};
+
+// ---- described classes and structs ----
+template <reflect::Described T>
+void WriteClassRecord(Writer& w, const T& obj, std::int32_t id) {
+    std::string name(reflect::Describe<T>::FullName);
+    if (std::int32_t meta = w.MetaFor(name, id)) {
+        w.U8(1);
+        w.I32(id);
+        w.I32(meta);
+    } else {
+        std::size_t count = 0;
+        reflect::ForEachField<T>([&](const auto& f) { count += IsSkipped<T>(f.name) ? 0 : 1; });
+        w.U8(5);
+        w.I32(id);
+        w.Lps(name);
+        w.Count(count);
+        reflect::ForEachField<T>([&](const auto& f) {
+            if (!IsSkipped<T>(f.name))
+                w.Lps(f.name);
+        });
+        reflect::ForEachField<T>([&](const auto& f) {
+            using M = typename std::decay_t<decltype(f)>::Type;
+            if (!IsSkipped<T>(f.name))
+                w.U8(static_cast<std::uint8_t>(Codec<M>::kBt));
+        });
+        reflect::ForEachField<T>([&](const auto& f) {
+            using M = typename std::decay_t<decltype(f)>::Type;
+            if (!IsSkipped<T>(f.name))
+                WriteTypeExtra<M>(w);
+        });
+        w.I32(w.LibraryId());
+    }
+    reflect::ForEachField<T>([&](const auto& f) {
+        using M = typename std::decay_t<decltype(f)>::Type;
+        if (!IsSkipped<T>(f.name))
+            Codec<M>::Write(w, f.Get(obj));
+    });
+}
+
+template <reflect::Described T>
+bool ReadClassNode(Ctx& c, const Node& n, T& out) {
+    DepthGuard guard(c);
+    if (!guard.ok || !c.Spend())
+        return false;
+    if (n.k != Node::K::Class)
+        return c.Fail(std::string("object expected for ") + std::string(reflect::Describe<T>::FullName));
+    const Meta& meta = c.g.metas[n.meta];
+    if (meta.canon != reflect::Describe<T>::FullName)
+        return c.Fail("class " + meta.canon + " where " + std::string(reflect::Describe<T>::FullName) +
+                      " belongs");
+    std::vector<bool> used(meta.names.size());
+    bool ok = true;
+    reflect::ForEachField<T>([&](const auto& f) {
+        using M = typename std::decay_t<decltype(f)>::Type;
+        if (!ok)
+            return;
+        std::size_t i = 0;
+        if (!IsSkipped<T>(f.name))
+            while (i < meta.names.size() && (used[i] || meta.names[i] != f.name))
+                ++i;
+        if (IsSkipped<T>(f.name) || i == meta.names.size()) {
+            f.Get(out) = M{};
+            return;
+        }
+        used[i] = true;
+        if (!Matches<M>(meta.types[i])) {
+            ok = c.Fail(meta.canon + "." + meta.names[i] + " has another type");
+            return;
+        }
+        ok = Codec<M>::Read(c, n.vals[i], f.Get(out));
+    });
+    if (!ok)
+        return false;
+    for (std::size_t i = 0; i < used.size(); ++i)
+        if (!used[i])
+            return c.Fail(meta.canon + " has no member " + meta.names[i]);
+    return true;
+}
+
+template <class E>
+struct Codec<E, std::enable_if_t<reflect::DescribedEnum<E>>> {
+    using U = std::underlying_type_t<E>;
+    static constexpr Bt kBt = Bt::Class;
+    static constexpr bool kSystem = false;
+    static constexpr Prim PrimOf() { return Prim::None; }
+    static std::string Name(const Writer&) { return std::string(reflect::DescribeEnum<E>::FullName); }
+    static std::string Canon() { return std::string(reflect::DescribeEnum<E>::FullName); }
+    static void Write(Writer& w, const E& v) {
+        std::int32_t id = -w.NewId();
+        std::string name = Name(w);
+        if (std::int32_t meta = w.MetaFor(name, id)) {
+            w.U8(1);
+            w.I32(id);
+            w.I32(meta);
+        } else {
+            w.U8(5);
+            w.I32(id);
+            w.Lps(name);
+            w.I32(1);
+            w.Lps("value__");
+            w.U8(static_cast<std::uint8_t>(Bt::Primitive));
+            w.U8(static_cast<std::uint8_t>(PrimCode<U>()));
+            w.I32(w.LibraryId());
+        }
+        w.Uint(PrimBits(static_cast<U>(v)), sizeof(U));
+    }
+    static bool Read(Ctx& c, const Val& v, E& out) {
+        const Node* n = c.g.Resolve(v);
+        if (!n || n->k != Node::K::Class)
+            return c.Fail("enum expected");
+        const Meta& meta = c.g.metas[n->meta];
+        if (meta.canon != Canon())
+            return c.Fail("class " + meta.canon + " where " + Canon() + " belongs");
+        if (meta.names.size() != 1 || meta.names[0] != "value__")
+            return c.Fail(Canon() + " without value__");
+        U u{};
+        if (!Codec<U>::Read(c, n->vals[0], u))
+            return false;
+        out = static_cast<E>(u);
+        return true;
+    }
+};
+
+template <reflect::Described T>
+struct Codec<T, std::enable_if_t<std::is_class_v<T>>> {
+    static constexpr Bt kBt = Bt::Class;
+    static constexpr bool kSystem = false;
+    static constexpr Prim PrimOf() { return Prim::None; }
+    static std::string Name(const Writer&) { return std::string(reflect::Describe<T>::FullName); }
+    static std::string Canon() { return std::string(reflect::Describe<T>::FullName); }
+    static void Write(Writer& w, const T& v) { WriteClassRecord(w, v, -w.NewId()); }
+    static bool Read(Ctx& c, const Val& v, T& out) {
+        const Node* n = c.g.Resolve(v);
+        if (!n)
+            return c.Fail("value of " + Canon() + " missing");
+        if (!c.open.insert(n).second)
+            return c.Fail("reference cycle");
+        bool ok = ReadClassNode(c, *n, out);
+        c.open.erase(n);
+        return ok;
+    }
+};
+
+template <reflect::Described T>
+struct Codec<std::shared_ptr<T>> {
+    static constexpr Bt kBt = Bt::Class;
+    static constexpr bool kSystem = false;
+    static constexpr Prim PrimOf() { return Prim::None; }
+    static std::string Name(const Writer&) { return std::string(reflect::Describe<T>::FullName); }
+    static std::string Canon() { return std::string(reflect::Describe<T>::FullName); }
+    static void Write(Writer& w, const std::shared_ptr<T>& v) {
+        if (!v)
+            return WriteNull(w);
+        auto [id, fresh] = w.IdFor(v.get());
+        WriteRef(w, id);
+        if (fresh)
+            w.Defer([&w, p = v.get(), id = id] { WriteClassRecord(w, *p, id); });
+    }
+    static bool Read(Ctx& c, const Val& v, std::shared_ptr<T>& out) {
+        if (v.k == Val::K::Null) {
+            out.reset();
+            return true;
+        }
+        const Node* n = c.g.Resolve(v);
+        if (!n)
+            return c.Fail("reference to a missing object");
+        if (auto it = c.memo.find(n->id); it != c.memo.end()) {
+            if (it->second.first != std::type_index(typeid(T)))
+                return c.Fail("object read as two types");
+            out = std::static_pointer_cast<T>(it->second.second);
+            return true;
+        }
+        if (!c.open.insert(n).second)
+            return c.Fail("reference cycle");
+        auto p = std::make_shared<T>();
+        bool ok = ReadClassNode(c, *n, *p);
+        c.open.erase(n);
+        if (!ok)
+            return false;
+        c.memo.emplace(n->id, std::make_pair(std::type_index(typeid(T)), std::shared_ptr<void>(p)));
+        out = std::move(p);
+        return true;
+    }
+};
+
+// ---- arrays ----
+template <class X>
+void WriteArrayRecord(Writer& w, const std::vector<X>& items, std::int32_t id) {
+    using C = Codec<X>;
+    if constexpr (C::kBt == Bt::Primitive) {
+        w.U8(15);
+        w.I32(id);
+        w.Count(items.size());
+        w.U8(static_cast<std::uint8_t>(C::PrimOf()));
+        for (const X& x : items)
+            C::Write(w, x);
+    } else if constexpr (C::kBt == Bt::String) {
+        w.U8(17);
+        w.I32(id);
+        w.Count(items.size());
+        for (const X& x : items)
+            C::Write(w, x);
+    } else {
+        w.U8(7);
+        w.I32(id);
+        w.U8(0);
+        w.I32(1);
+        w.Count(items.size());
+        w.U8(static_cast<std::uint8_t>(C::kBt));
+        WriteTypeExtra<X>(w);
+        for (const X& x : items)
+            C::Write(w, x);
+    }
+}
+
+// Reads count elements of an array node into out.
+template <class X>
+bool ReadElements(Ctx& c, const Node* n, std::size_t count, std::vector<X>& out) {
+    using C = Codec<X>;
+    if (!n)
+        return c.Fail("array missing");
+    if (!c.Spend(count))
+        return false;
+    out.clear();
+    if constexpr (C::kBt == Bt::Primitive) {
+        if (n->k != Node::K::PrimArray || n->prim != C::PrimOf())
+            return c.Fail("primitive array of another type");
+        if (count > n->count)
+            return c.Fail("list longer than its array");
+        out.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint64_t bits = 0;
+            for (std::size_t b = 0; b < sizeof(X); ++b)
+                bits |= std::uint64_t(n->raw[i * sizeof(X) + b]) << (8 * b);
+            out.push_back(PrimFromBits<X>(bits));
+        }
+        return true;
+    } else {
+        if (n->k != Node::K::ObjArray)
+            return c.Fail("array expected");
+        if (count > n->vals.size())
+            return c.Fail("list longer than its array");
+        if (n->elem.bt == Bt::String ? C::kBt != Bt::String : !Matches<X>(n->elem))
+            return c.Fail("array of another element type");
+        DepthGuard guard(c);
+        if (!guard.ok)
+            return false;
+        out.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            if (!C::Read(c, n->vals[i], out[i]))
+                return false;
+        return true;
+    }
+}
+
+template <class X>
+struct Codec<Array<X>> {
+    using C = Codec<X>;
+    static_assert(C::kBt == Bt::Primitive || C::kBt == Bt::String || C::kBt == Bt::Class ||
+                      C::kBt == Bt::SystemClass,
+                  "arrays of arrays are not stored");
+    static constexpr Bt kBt = C::kBt == Bt::Primitive ? Bt::PrimitiveArray
+                              : C::kBt == Bt::String  ? Bt::StringArray
+                                                      : C::kBt;
+    static constexpr bool kSystem = C::kSystem;
+    static constexpr Prim PrimOf() { return C::PrimOf(); }
+    static std::string Name(const Writer& w) { return C::Name(w) + "[]"; }
+    static std::string Canon() { return C::Canon() + "[]"; }
+    static void Write(Writer& w, const Array<X>& v) {
+        std::int32_t id = w.NewId();
+        WriteRef(w, id);
+        w.Defer([&w, &v, id] { WriteArrayRecord<X>(w, v, id); });
+    }
+    static bool Read(Ctx& c, const Val& v, Array<X>& out) {
+        if (v.k == Val::K::Null) {
+            out.clear();
+            return true;
+        }
+        const Node* n = c.g.Resolve(v);
+        if (!n)
+            return c.Fail("reference to a missing array");
+        std::size_t count = n->k == Node::K::PrimArray ? n->count : n->vals.size();
+        return ReadElements<X>(c, n, count, out);
+    }
+};
+
+// ---- List<X> ----
+template <class X>
+struct Codec<std::vector<X>> {
+    static constexpr Bt kBt = Bt::SystemClass;
+    static constexpr bool kSystem = true;
+    static constexpr Prim PrimOf() { return Prim::None; }
+    static std::string Name(const Writer& w) {
+        return "System.Collections.Generic.List`1[[" + Aqn<X>(w) + "]]";
+    }
+    static std::string Canon() { return "System.Collections.Generic.List`1[[" + Codec<X>::Canon() + "]]"; }
+    static void Write(Writer& w, const std::vector<X>& v) {
+        std::int32_t id = w.NewId();
+        WriteRef(w, id);
+        w.Defer([&w, &v, id] {
+            std::string name = Name(w);
+            if (BeginSystemClass(w, id, name, 3, name)) {
+                w.Lps("_items");
+                w.Lps("_size");
+                w.Lps("_version");
+                w.U8(static_cast<std::uint8_t>(Codec<Array<X>>::kBt));
+                w.U8(static_cast<std::uint8_t>(Bt::Primitive));
+                w.U8(static_cast<std::uint8_t>(Bt::Primitive));
+                WriteTypeExtra<Array<X>>(w);
+                w.U8(static_cast<std::uint8_t>(Prim::Int32));
+                w.U8(static_cast<std::uint8_t>(Prim::Int32));
+            }
+            std::int32_t items = w.NewId();
+            WriteRef(w, items);
+            w.Count(v.size());
+            w.Count(v.size());
+            w.Defer([&w, &v, items] { WriteArrayRecord<X>(w, v, items); });
+        });
+    }
+    static bool Read(Ctx& c, const Val& v, std::vector<X>& out) {
+        if (v.k == Val::K::Null) {
+            out.clear();
+            return true;
+        }
+        const Node* n = c.g.Resolve(v);
+        if (!n || n->k != Node::K::Class)
+            return c.Fail("list expected");
+        const Meta& meta = c.g.metas[n->meta];
+        if (meta.canon != Canon())
+            return c.Fail("class " + meta.canon + " where " + Canon() + " belongs");
+        for (const auto& name : meta.names)
+            if (name != "_items" && name != "_size" && name != "_version")
+                return c.Fail("list with member " + name);
+        const MemberType* itemsType = nullptr;
+        const MemberType* sizeType = nullptr;
+        const Node* items = MemberNode(c, *n, "_items", &itemsType);
+        const Val* size = nullptr;
+        for (std::size_t i = 0; i < meta.names.size(); ++i)
+            if (meta.names[i] == "_size")
+                size = &n->vals[i], sizeType = &meta.types[i];
+        std::int32_t count = 0;
+        if (!size || !Matches<std::int32_t>(*sizeType) || !Codec<std::int32_t>::Read(c, *size, count) ||
+            count < 0)
+            return c.Fail("list without a size");
+        if (count == 0) {
+            out.clear();
+            return true;
+        }
+        if (!itemsType || !Matches<Array<X>>(*itemsType))
+            return c.Fail("list items of another type");
+        return ReadElements<X>(c, items, static_cast<std::size_t>(count), out);
+    }
+};
+
+// ---- Dictionary<K, V> ----
+template <class K, class V>
+struct Codec<std::map<K, V>> {
+    static_assert(std::is_integral_v<K> || reflect::DescribedEnum<K>,
+                  "dictionary keys are integers or enums");
+    static constexpr Bt kBt = Bt::SystemClass;
+    static constexpr bool kSystem = true;
+    static constexpr Prim PrimOf() { return Prim::None; }
+    static std::string Name(const Writer& w) {
+        return "System.Collections.Generic.Dictionary`2[[" + Aqn<K>(w) + "],[" + Aqn<V>(w) + "]]";
+    }
+    static std::string Canon() {
+        return "System.Collections.Generic.Dictionary`2[[" + Codec<K>::Canon() + "],[" + Codec<V>::Canon() +
+               "]]";
+    }
+    static std::string PairName(const Writer& w) {
+        return "System.Collections.Generic.KeyValuePair`2[[" + Aqn<K>(w) + "],[" + Aqn<V>(w) + "]]";
+    }
+    static std::string PairCanon() {
+        return "System.Collections.Generic.KeyValuePair`2[[" + Codec<K>::Canon() + "],[" + Codec<V>::Canon() +
+               "]]";
+    }
+    static std::string ComparerName(const Writer& w) {
+        return std::string(reflect::DescribedEnum<K>
+                               ? "System.Collections.Generic.EnumEqualityComparer`1[["
+                               : "System.Collections.Generic.GenericEqualityComparer`1[[") +
+               Aqn<K>(w) + "]]";
+    }
+    static void Write(Writer& w, const std::map<K, V>& v) {
+        std::int32_t id = w.NewId();
+        WriteRef(w, id);
+        w.Defer([&w, &v, id] {
+            std::string name = Name(w);
+            std::string comparer = ComparerName(w);
+            std::string pairs = PairName(w) + "[]";
+            // An empty dictionary carries no pair array, as the platform writes it.
+            std::size_t members = v.empty() ? 3 : 4;
+            if (BeginSystemClass(w, id, name, members, name + "/" + std::to_string(members))) {
+                w.Lps("Version");
+                w.Lps("Comparer");
+                w.Lps("HashSize");
+                if (members == 4)
+                    w.Lps("KeyValuePairs");
+                w.U8(static_cast<std::uint8_t>(Bt::Primitive));
+                w.U8(static_cast<std::uint8_t>(Bt::SystemClass));
+                w.U8(static_cast<std::uint8_t>(Bt::Primitive));
+                if (members == 4)
+                    w.U8(static_cast<std::uint8_t>(Bt::SystemClass));
+                w.U8(static_cast<std::uint8_t>(Prim::Int32));
+                w.Lps(comparer);
+                w.U8(static_cast<std::uint8_t>(Prim::Int32));
+                if (members == 4)
+                    w.Lps(pairs);
+            }
+            w.Count(v.size());
+            std::int32_t comparerId = w.NewId();
+            WriteRef(w, comparerId);
+            w.Count(v.size());
+            std::int32_t pairsId = members == 4 ? w.NewId() : 0;
+            if (pairsId)
+                WriteRef(w, pairsId);
+            w.Defer([&w, comparer, comparerId] { BeginSystemClass(w, comparerId, comparer, 0, comparer); });
+            if (pairsId)
+                w.Defer([&w, &v, pairsId] { WritePairs(w, v, pairsId); });
+        });
+    }
+    static void WritePairs(Writer& w, const std::map<K, V>& v, std::int32_t id) {
+        std::string pair = PairName(w);
+        w.U8(7);
+        w.I32(id);
+        w.U8(0);
+        w.I32(1);
+        w.Count(v.size());
+        w.U8(static_cast<std::uint8_t>(Bt::SystemClass));
+        w.Lps(pair);
+        for (const auto& [key, value] : v) {
+            if (BeginSystemClass(w, -w.NewId(), pair, 2, pair)) {
+                w.Lps("key");
+                w.Lps("value");
+                w.U8(static_cast<std::uint8_t>(Codec<K>::kBt));
+                w.U8(static_cast<std::uint8_t>(Codec<V>::kBt));
+                WriteTypeExtra<K>(w);
+                WriteTypeExtra<V>(w);
+            }
+            Codec<K>::Write(w, key);
+            Codec<V>::Write(w, value);
+        }
+    }
+    static bool Read(Ctx& c, const Val& v, std::map<K, V>& out) {
+        out.clear();
+        if (v.k == Val::K::Null)
+            return true;
+        const Node* n = c.g.Resolve(v);
+        if (!n || n->k != Node::K::Class)
+            return c.Fail("dictionary expected");
+        const Meta& meta = c.g.metas[n->meta];
+        if (meta.canon != Canon())
+            return c.Fail("class " + meta.canon + " where " + Canon() + " belongs");
+        for (const auto& name : meta.names)
+            if (name != "Version" && name != "Comparer" && name != "HashSize" && name != "KeyValuePairs")
+                return c.Fail("dictionary with member " + name);
+        const MemberType* pairsType = nullptr;
+        const Node* pairs = MemberNode(c, *n, "KeyValuePairs", &pairsType);
+        if (!pairsType || !pairs)
+            return true;
+        if (pairs->k != Node::K::ObjArray)
+            return c.Fail("dictionary pairs are not an array");
+        if (pairsType->bt != Bt::Untyped && pairsType->bt != Bt::Object &&
+            (pairsType->bt != Bt::SystemClass || pairsType->canon != PairCanon() + "[]"))
+            return c.Fail("dictionary pairs of another type");
+        DepthGuard guard(c);
+        if (!guard.ok || !c.Spend(pairs->vals.size()))
+            return false;
+        for (const Val& pv : pairs->vals) {
+            const Node* p = c.g.Resolve(pv);
+            if (!p || p->k != Node::K::Class)
+                return c.Fail("dictionary pair expected");
+            const Meta& pm = c.g.metas[p->meta];
+            if (pm.canon != PairCanon() || pm.names.size() != 2 || pm.names[0] != "key" ||
+                pm.names[1] != "value")
+                return c.Fail("dictionary pair of another shape");
+            if (!Matches<K>(pm.types[0]) || !Matches<V>(pm.types[1]))
+                return c.Fail("dictionary pair of other types");
+            K key{};
+            V value{};
+            if (!Codec<K>::Read(c, p->vals[0], key) || !Codec<V>::Read(c, p->vals[1], value))
+                return false;
+            if (!out.emplace(key, std::move(value)).second)
+                return c.Fail("dictionary key twice");
+        }
+        return true;
+    }
+};
+
+}  // namespace detail
+
+template <reflect::Described T>
+std::optional<std::vector<std::uint8_t>> Serialize(const T& root, std::string* error,
+                                                   std::string_view library) {
+    detail::Writer w(library);
+    std::int32_t id = w.IdFor(&root).first;
+    w.StartStream(id);
+    detail::WriteClassRecord(w, root, id);
+    w.Drain();
+    w.U8(11);
+    if (w.overflow) {
+        if (error)
+            *error = "a count exceeds the format's limit";
+        return std::nullopt;
+    }
+    return std::move(w.bytes);
+}
+
+template <reflect::Described T>
+std::shared_ptr<T> Deserialize(std::span<const std::uint8_t> bytes, std::string* error, bool* otherType) {
+    std::string why;
+    auto graph = detail::Parse(bytes, why);
+    std::shared_ptr<T> out;
+    if (otherType)
+        *otherType = false;
+    if (graph) {
+        const detail::Node& rootNode = graph->nodes[graph->byId.at(graph->rootId)];
+        if (otherType && rootNode.k == detail::Node::K::Class &&
+            graph->metas[rootNode.meta].canon != reflect::Describe<T>::FullName)
+            *otherType = true;
+        detail::Ctx c{*graph, {}, {}, 0, 4 * bytes.size() + 4096, {}};
+        detail::Val root;
+        root.k = detail::Val::K::Ref;
+        root.ref = graph->rootId;
+        if (!detail::Codec<std::shared_ptr<T>>::Read(c, root, out)) {
+            out.reset();
+            why = c.error;
+        }
+    }
+    if (!out && error)
+        *error = why;
+    return out;
+}
+
+}  // namespace engine::nrbf
+
+#define TAVREL_NRBF_SKIP_NAME(member) std::string_view(#member),
+
+// Marks members of a described Type as not serialised: they are never written and read back empty.
+#define TAVREL_NOT_SERIALIZED(Type, ...)                                                           \
+    template <>                                                                                    \
+    struct engine::nrbf::NotSerialized<Type> {                                                     \
+        static constexpr std::array names{TAVREL_PP_FOR_EACH(TAVREL_NRBF_SKIP_NAME, __VA_ARGS__)}; \
+    };
