@@ -41,7 +41,7 @@ class AuxListsTest : public ::testing::Test {
 TEST_F(AuxListsTest, ListsLoadAndFinishOnceAfterTheLastWhateverTheOrder) {
     Write("TbActorJoinInfo.csv", "HeroId,LevelID,HeroLevel\n2,1,3\n5,2,6\n");
     Write("TbActorStrings.csv",
-          "INDEX,HeroId,Name,LastWords,Desc\n9,1,刘备,\"吾事,毕矣\",仁德之主\n9,1,重复,x,y\n4,2,关羽,,\n");
+          "INDEX,HeroId,Name,LastWords,Desc\n9,1,沈岚,\"吾事,毕矣\",仁德之主\n9,1,重复,x,y\n4,2,陆沉,,\n");
     // The property hints are missing: their callback still comes and lookups find nothing.
     std::vector<std::function<void()>> posted;
     DatasLoader::PostToNextFrame = [&](std::function<void()> fn) { posted.push_back(std::move(fn)); };

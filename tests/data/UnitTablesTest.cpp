@@ -5,7 +5,7 @@
 #include "tests/data/TableText.h"
 
 TEST(UnitTables, HeroRowFillsEveryColumnInOrder) {
-    std::map<int, std::string> cells = {{0, "7"},   {1, "赵"},      {2, "子龙"},   {3, "101"},
+    std::map<int, std::string> cells = {{0, "7"},   {1, "林"},      {2, "远山"},   {3, "101"},
                                         {12, "2"},  {14, "hero_7"}, {18, "1&2&"},  {19, ""},
                                         {20, "30"}, {30, "5"},      {31, "3"},     {42, "60"},
                                         {52, "10"}, {53, "4"},      {54, "11&12"}, {55, "-1"}};
@@ -13,7 +13,7 @@ TEST(UnitTables, HeroRowFillsEveryColumnInOrder) {
     actors.LoadFromString(TableText(56, {cells}));
     const TbActorData* hero = actors.Find(7);
     ASSERT_NE(hero, nullptr);
-    EXPECT_EQ(hero->EditorName(), "赵子龙");
+    EXPECT_EQ(hero->EditorName(), "林远山");
     EXPECT_EQ(hero->modelID, 101);
     EXPECT_EQ(hero->armClass, 2);
     EXPECT_EQ(hero->iconName, "hero_7");
