@@ -1,67 +1,45 @@
 #include "units/ItemRows.h"
 
-#include <algorithm>
-#include <memory>
-
+#include "framework/GameGloble.h"
 #include "units/WeaponManager.h"
 
 namespace {
 
 template <class Row>
-using Rows = std::vector<std::unique_ptr<Row>>;
-
-std::unique_ptr<Rows<TbWeaponData>> weaponRows;
-std::unique_ptr<Rows<TbEquipmentData>> equipmentRows;
-
-// The first row of that id, as the tables keep the first of duplicate keys.
-template <class Row>
-const Row* FindRow(const std::unique_ptr<Rows<Row>>& rows, int id) {
-    if (!rows)
-        return nullptr;
-    auto it = std::find_if(rows->begin(), rows->end(), [id](const auto& row) { return row->ID == id; });
-    return it == rows->end() ? nullptr : it->get();
-}
-
-template <class Row>
-std::unique_ptr<Rows<Row>> Own(std::vector<Row> rows) {
-    auto owned = std::make_unique<Rows<Row>>();
-    for (Row& row : rows)
-        owned->push_back(std::make_unique<Row>(std::move(row)));
-    return owned;
+void Replace(GameTable<Row>& table, std::vector<Row> rows) {
+    table.Items.clear();
+    table.IDList.clear();
+    for (Row& row : rows) {
+        auto owned = std::make_unique<Row>(std::move(row));
+        table.AddItem(owned->ID, owned.get());
+        table.Items.push_back(std::move(owned));
+    }
 }
 
 }  // namespace
 
 const TbWeaponData* ItemRows::FindWeapon(int id) {
-    return FindRow(weaponRows, id);
+    return GameGloble::weapons.Find(id);
 }
 
 const TbEquipmentData* ItemRows::FindEquipment(int id) {
-    return FindRow(equipmentRows, id);
+    return GameGloble::equipments.Find(id);
 }
 
 const std::vector<std::unique_ptr<TbWeaponData>>* ItemRows::WeaponRows() {
-    return weaponRows.get();
+    return GameGloble::weapons.Items.empty() ? nullptr : &GameGloble::weapons.Items;
 }
 
 void ItemRows::SetWeapons(std::vector<TbWeaponData> rows) {
-    weaponRows = Own(std::move(rows));
-    WeaponManager::WeaponSmiltResultInfo.clear();
-    for (const auto& row : *weaponRows) {
-        if (row->getNeedWeaponID <= 0)
-            continue;
-        std::vector<int>& results = WeaponManager::WeaponSmiltResultInfo[row->getNeedWeaponID];
-        if (std::find(results.begin(), results.end(), row->ID) == results.end())
-            results.push_back(row->ID);
-    }
+    Replace(GameGloble::weapons, std::move(rows));
 }
 
 void ItemRows::SetEquipments(std::vector<TbEquipmentData> rows) {
-    equipmentRows = Own(std::move(rows));
+    Replace(GameGloble::equipments, std::move(rows));
 }
 
 void ItemRows::Clear() {
-    weaponRows.reset();
-    equipmentRows.reset();
+    Replace(GameGloble::weapons, {});
+    Replace(GameGloble::equipments, {});
     WeaponManager::WeaponSmiltResultInfo.clear();
 }

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
+#include "framework/GameGloble.h"
+#include "tests/data/TableText.h"
 #include "units/ItemRows.h"
 #include "units/WeaponConfig.h"
+#include "units/WeaponManager.h"
 
 namespace fixture {
 
@@ -62,8 +67,8 @@ inline std::vector<TbWeaponData> WeaponRows() {
     rows.push_back(Weapon(8, "太平要术", 14));
     rows.push_back(SmeltsFrom(Weapon(9, "遁甲天书", 14), 8, 1, 1, 304, 1));
     TbWeaponData fan = Weapon(10, "回春扇", 15);
-    fan.attackTargetGroup = decltype(fan.attackTargetGroup)(1);  // Our
-    fan.changeHPWay = decltype(fan.changeHPWay)(1);              // Add
+    fan.attackTargetGroup = WeaponAttackTargetGroup::Our;
+    fan.changeHPWay = WeaponChangeHPType::Add;
     fan.stateValue = 0;
     fan.attackDistanceMin = 0;
     fan.attackDistanceMax = 1;
@@ -72,7 +77,7 @@ inline std::vector<TbWeaponData> WeaponRows() {
     rows.push_back(SmeltsFrom(Weapon(11, "断刃", 3), 0, 0, 0, 305, 4));
     TbWeaponData poison = Weapon(12, "毒刺", 2);
     poison.stateValue = 3;
-    poison.changeHPWay = decltype(poison.changeHPWay)(2);  // Reduce
+    poison.changeHPWay = WeaponChangeHPType::Reduce;
     rows.push_back(poison);
     rows.push_back(Weapon(13, "连环计", 13));
     rows.push_back(Weapon(14, "镇魂符", 12));
@@ -96,6 +101,69 @@ inline std::vector<TbEquipmentData> EquipmentRows() {
     return {helm, robe};
 }
 
+inline std::string IdCell(const std::vector<int>& ids) {
+    std::string cell;
+    for (int id : ids)
+        cell += (cell.empty() ? "" : "&") + std::to_string(id);
+    return cell;
+}
+
+// The rows as the weapon table's text, so that the table's own loader reads them (and fills the
+// smelting map as it does for the game's table).
+inline std::string WeaponTableText(const std::vector<TbWeaponData>& rows) {
+    std::vector<std::map<int, std::string>> cells;
+    for (const TbWeaponData& w : rows) {
+        auto n = [](auto v) { return std::to_string(static_cast<int>(v)); };
+        std::map<int, std::string> c = {{0, n(w.ID)},
+                                        {1, w.Name},
+                                        {2, w.modelID},
+                                        {3, w.icon},
+                                        {4, n(w.hasExpOrLevel)},
+                                        {5, n(w.weaponType)},
+                                        {6, n(w.weaponAgainstType)},
+                                        {7, n(w.weaponAttribute)},
+                                        {8, IdCell(w.specialEffectProfessions)},
+                                        {9, n(w.attackDistanceMin)},
+                                        {10, n(w.attackDistanceMax)},
+                                        {11, n(w.attackRange)},
+                                        {12, n(w.attackNumOfTimes)},
+                                        {13, n(w.attackTargetGroup)},
+                                        {14, n(w.CE)},
+                                        {15, n(w.hitRate)},
+                                        {16, n(w.critical)},
+                                        {17, n(w.durability)},
+                                        {18, n(w.durabilityPrice)},
+                                        {19, n(w.addCE)},
+                                        {20, n(w.addDEF)},
+                                        {21, n(w.addSpirit)},
+                                        {22, n(w.addMP)},
+                                        {23, n(w.changeHPWay)},
+                                        {24, n(w.changeHPValue)},
+                                        {25, n(w.stateValue)},
+                                        {26, n(w.price)},
+                                        {27, n(w.canBuy)},
+                                        {28, n(w.canSell)},
+                                        {31, n(w.QHNeedMaterialID)},
+                                        {32, w.ownActorName},
+                                        {33, n(w.ownActorID)},
+                                        {34, w.describe},
+                                        {35, IdCell(w.passiveSkillIDs)}};
+        if (w.getNeedWeaponID > 0) {
+            c[29] = n(w.getNeedWeaponID) + "*" + n(w.getNeedWeaponLevel) + "*" + n(w.getNeedWeaponCount);
+            c[30] = n(w.getNeedMaterialID) + "*" + n(w.getNeedMaterialCount);
+        }
+        cells.push_back(std::move(c));
+    }
+    return TableText(36, cells);
+}
+
+// Replaces the registry's weapon table with these rows, read by the table's loader.
+inline void LoadWeapons(const std::vector<TbWeaponData>& rows) {
+    ItemRows::SetWeapons({});
+    WeaponManager::WeaponSmiltResultInfo.clear();
+    GameGloble::weapons.LoadFromString(WeaponTableText(rows));
+}
+
 // EXP 0..100, levels 1..3.
 inline WeaponConfig SmallConfig() {
     WeaponConfig config;
@@ -114,7 +182,7 @@ class ItemRulesTest : public testing::Test {
     void SetUp() override {
         saved_ = WeaponConfig::Instance();
         WeaponConfig::Instance() = fixture::SmallConfig();
-        ItemRows::SetWeapons(fixture::WeaponRows());
+        fixture::LoadWeapons(fixture::WeaponRows());
         ItemRows::SetEquipments(fixture::EquipmentRows());
     }
     void TearDown() override {

@@ -17,7 +17,7 @@ TEST_F(WeaponManagerTest, SmeltResultsListEveryTargetOnce) {
 
     std::vector<TbWeaponData> rows = fixture::WeaponRows();
     rows.push_back(rows[2]);  // row 2 a second time
-    ItemRows::SetWeapons(rows);
+    fixture::LoadWeapons(rows);
     EXPECT_EQ(WeaponManager::WeaponSmiltResultInfo[1], (std::vector<int>{3, 2}));
 }
 
