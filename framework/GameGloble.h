@@ -83,6 +83,9 @@ class GameGloble {
     // Reads all 21 tables from the built-in resources "Table/" + table name, once per run.
     static void LoadTable();
 
+    // The unit-state table's row of the state's number, or null.
+    static const TbActorStateData* GetActorStateData(ActorState state);
+
     // Our and Friend are enemies of Enemy and the reverse; None and OurAndFriend are nobody's enemy.
     static bool IsEnemy(ActorGroupType basicType, ActorGroupType targetType);
 

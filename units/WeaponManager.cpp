@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/GameRecordManager.h"
 #include "units/ItemRows.h"
 #include "units/WeaponConfig.h"
 
@@ -25,24 +26,20 @@ void WeaponManager::CreateWeaponsInBag(int weaponID, int count) {
 }
 
 void WeaponManager::PutWeaponToBag(const std::shared_ptr<WeaponBase>& weapon) {
-    if (!weapon)
+    if (!weapon || GameRecordManager::Instance == nullptr)
         return;
-    // not yet complete: hands the weapon to GameRecordManager.AddWeaponToBag (lifetime statistics and
-    // the current record's bag) once the record manager exists.
+    GameRecordManager::Instance->AddWeaponToBag(weapon);
 }
 
 std::shared_ptr<WeaponBase> WeaponManager::FindWeaponByGuid(int guid) {
-    (void)guid;
-    // not yet complete: answers GameRecordManager.FindWeaponFromBag(guid) once the record manager exists.
-    return nullptr;
+    return GameRecordManager::Instance ? GameRecordManager::Instance->FindWeaponFromBag(guid) : nullptr;
 }
 
 bool WeaponManager::SellWeapon(int weaponGuid) {
     std::shared_ptr<WeaponBase> weapon = FindWeaponByGuid(weaponGuid);
     if (!weapon)
         return false;
-    // not yet complete: answers GameRecordManager.RemoveWeaponFromBag(weapon) once the record manager exists.
-    return false;
+    return GameRecordManager::Instance->RemoveWeaponFromBag(weapon);
 }
 
 int WeaponManager::FindCanSmeltWeaponID(int oldWeaponID, int actorID) {
