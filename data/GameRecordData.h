@@ -82,7 +82,8 @@ class GameRecordData {
     std::vector<std::shared_ptr<ActorData>> enemyActors;
     std::vector<int> readyGTFActorList;
     std::vector<std::shared_ptr<GoToFightPosRecordData>> readyGTFPosList;
-    std::optional<engine::nrbf::Array<std::shared_ptr<StoryFightPos>>> readyStoryFightPosList;
+    // Empty for none: the record file layer writes a missing array of objects as an empty one.
+    engine::nrbf::Array<std::shared_ptr<StoryFightPos>> readyStoryFightPosList;
     std::string bgmFileName;
     std::optional<std::string> CopyLastLevel;
     std::shared_ptr<LevelRecordData> levelData = std::make_shared<LevelRecordData>();
