@@ -320,3 +320,51 @@ TEST_F(RecordRoundTrip, UpgradeStepsFillWhatOldFilesLack) {
 }
 
 }  // namespace
+
+namespace {
+
+bool HaveMono() {
+    return std::system("command -v mono >/dev/null 2>&1 && command -v mcs >/dev/null 2>&1") == 0;
+}
+
+std::string RunCommand(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+// Mono reads our record as the same values (and one shared hero), and its own file of them reads back
+// here as the graph we wrote.
+TEST_F(RecordRoundTrip, MonoReadsOurRecordAsTheSameValues) {
+    if (!HaveMono())
+        GTEST_SKIP() << "mono not installed";
+    BuildNewGame();
+    const GameRecordData& before = *manager_.NowGameRecordData;
+    auto bytes = engine::nrbf::Serialize(before);
+    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(engine::WriteFileAtomic(dir_.File("ours.bin"), bytes->data(), bytes->size()));
+    const std::string peer = dir_.File("TavrelRecords.exe");
+    const std::string src = std::string(TAVREL_SOURCE_DIR) + "/tests/support/GameRecordPeer.cs";
+    ASSERT_EQ(std::system(("mcs -out:" + peer + " " + src + " >/dev/null").c_str()), 0);
+    const std::string line =
+        RunCommand("mono " + peer + " roundtrip " + dir_.File("ours.bin") + " " + dir_.File("mono.bin"));
+    const auto& hero = *before.ownActors.at(1);
+    EXPECT_EQ(
+        line,
+        fmt::format("gold=1200 heroes=2 name=沈岚 weapon=11 guid={0} shared=True bagLists=1 numbers=100\n",
+                    hero.Weapon->WeaponGuid));
+    std::optional<std::vector<std::uint8_t>> back = engine::ReadBinaryFile(dir_.File("mono.bin"));
+    ASSERT_TRUE(back);
+    std::string error;
+    auto read = engine::nrbf::Deserialize<GameRecordData>(*back, &error);
+    ASSERT_TRUE(read) << error;
+    GameRecordManager::PrepareReadRecord(*read);
+    EXPECT_EQ(Fixture::Dump(*read), Fixture::Dump(before));
+}
+
+}  // namespace
