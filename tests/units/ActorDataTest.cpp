@@ -56,6 +56,9 @@ TEST_F(HeroTest, NewRecordDefaultsAndInitAtLevelZero) {
     EXPECT_TRUE(hero->InitFlag);
     ASSERT_EQ(hero->actorStates.size(), 1u);
     EXPECT_TRUE(hero->actorStates.contains(ActorState::ZhengChang));
+    ASSERT_NE(GameGloble::GetActorStateData(ActorState::XingFen), nullptr);
+    EXPECT_EQ(GameGloble::GetActorStateData(ActorState::XingFen)->roundCount, 2);
+    EXPECT_EQ(GameGloble::GetActorStateData(ActorState::None), nullptr);
     EXPECT_EQ(hero->actorHP, hero->actorMaxHP);
 
     engine::LogCapture log;
