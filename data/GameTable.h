@@ -84,6 +84,10 @@ class GameTable : public MyDataIDList<Row> {
             game_table_detail::LogSplitError(this->tableName, e.what());
             return;
         }
+        if (grid.RowCount() > 1) {
+            Items.reserve(Items.size() + grid.RowCount() - 1);
+            this->IDList.reserve(this->IDList.size() + grid.RowCount() - 1);
+        }
         for (std::size_t r = 1; r < grid.RowCount(); ++r) {
             try {
                 auto row = std::make_unique<Row>();

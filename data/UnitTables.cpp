@@ -1,5 +1,55 @@
 #include "data/UnitTables.h"
 
+#include <array>
+
+namespace {
+
+// The text lists of an attack-effect cell ("[type,id,effect,audio]&..."), read as ParseStringList
+// reads them but without building the lists: the table has thousands of such cells.
+void ReadEffects(std::string_view cell, std::map<int, std::map<int, TbActorsAttackEffectByWeaponData>>& dic) {
+    std::string plain;
+    plain.reserve(cell.size());
+    for (char ch : cell) {
+        if (ch != '[' && ch != ']')
+            plain.push_back(ch);
+    }
+    const std::string_view text(plain);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('&', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view entry = text.substr(start, end - start);
+        start = end + 1;
+        std::array<std::string_view, 4> pieces;
+        std::size_t count = 0;
+        std::size_t at = 0;
+        while (at <= entry.size()) {
+            std::size_t comma = entry.find(',', at);
+            if (comma == std::string_view::npos)
+                comma = entry.size();
+            if (comma > at) {
+                if (count < pieces.size())
+                    pieces[count] = entry.substr(at, comma - at);
+                ++count;
+            }
+            at = comma + 1;
+        }
+        if (count == 0)
+            continue;
+        if (count < 2)
+            throw CellParseError::Index(cell);
+        TbActorsAttackEffectByWeaponData e;
+        e.waponType = ExcelImportUtils::ReadInt(pieces[0]);
+        e.weaponID = ExcelImportUtils::ReadInt(pieces[1]);
+        e.effectName = count > 2 ? std::string(pieces[2]) : "";
+        e.audioName = count > 3 ? std::string(pieces[3]) : "";
+        dic[e.waponType][e.weaponID] = std::move(e);
+    }
+}
+
+}  // namespace
+
 void TbActors::LoadFromString(std::string_view text) {
     LoadRows(text, [](TbActorData& d, const RowCells& c) {
         d.ID = c.Int(0);
@@ -82,20 +132,8 @@ void TbActorsAttackEffect::LoadFromString(std::string_view text) {
         d.posOffsetY = c.Float(4);
         d.scaleOffset = c.Int(5);
         d.weaponCount = c.Int(6);
-        if (!c.At(7).empty()) {
-            for (const auto& entry : c.TextLists(7)) {
-                if (entry.empty())
-                    continue;
-                if (entry.size() < 2)
-                    throw CellParseError::Index(c.At(7));
-                TbActorsAttackEffectByWeaponData e;
-                e.waponType = ExcelImportUtils::ReadInt(entry[0]);
-                e.weaponID = ExcelImportUtils::ReadInt(entry[1]);
-                e.effectName = entry.size() > 2 ? entry[2] : "";
-                e.audioName = entry.size() > 3 ? entry[3] : "";
-                d.effectDic[e.waponType][e.weaponID] = std::move(e);
-            }
-        }
+        if (!c.At(7).empty())
+            ReadEffects(c.At(7), d.effectDic);
         return d.ID;
     });
 }

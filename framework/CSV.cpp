@@ -87,9 +87,9 @@ int HexDigit(char c) {
 
 }  // namespace
 
-bool ConvertCell(std::string_view cell, engine::Color& out) {
+bool ConvertCell(std::string_view cell, engine::ColorF& out) {
     if (cell.size() <= 8 || cell.front() != '#') {
-        out = engine::Color{0, 0, 0, 1};
+        out = engine::ColorF{0, 0, 0, 1};
         return true;
     }
     float parts[4];
@@ -100,7 +100,7 @@ bool ConvertCell(std::string_view cell, engine::Color& out) {
             return false;
         parts[k] = static_cast<float>((hi * 16 + lo) / 255.0);
     }
-    out = engine::Color{parts[0], parts[1], parts[2], parts[3]};
+    out = engine::ColorF{parts[0], parts[1], parts[2], parts[3]};
     return true;
 }
 

@@ -35,7 +35,7 @@ bool ConvertCell(std::string_view cell, int& out);
 bool ConvertCell(std::string_view cell, float& out);
 bool ConvertCell(std::string_view cell, double& out);
 bool ConvertCell(std::string_view cell, std::int64_t& out);
-bool ConvertCell(std::string_view cell, engine::Color& out);
+bool ConvertCell(std::string_view cell, engine::ColorF& out);
 bool ConvertCell(std::string_view cell, std::vector<int>& out);
 
 template <class M>

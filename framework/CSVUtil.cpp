@@ -1,6 +1,8 @@
 #include "framework/CSVUtil.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -18,7 +20,10 @@ namespace {
 // Collects rows of cells as they are scanned, then pads them to the widest.
 class GridBuilder {
   public:
-    explicit GridBuilder(std::size_t sizeHint) { text_.reserve(sizeHint); }
+    explicit GridBuilder(std::size_t sizeHint) {
+        text_.reserve(sizeHint);
+        rowEnds_.reserve(sizeHint / 4);
+    }
 
     std::string& Text() { return text_; }
     bool PendingEmpty() const { return text_.size() == pendingStart_; }
@@ -62,9 +67,13 @@ class GridBuilder {
     std::size_t width_ = 0;
 };
 
-bool IsSpecial(char c) {
-    return c == ',' || c == '"' || c == '\n' || c == '\r';
-}
+// Characters that end a run of plain text outside quotes.
+constexpr std::array<bool, 256> kSpecial = [] {
+    std::array<bool, 256> t{};
+    t[static_cast<unsigned char>(',')] = t[static_cast<unsigned char>('"')] = true;
+    t[static_cast<unsigned char>('\n')] = t[static_cast<unsigned char>('\r')] = true;
+    return t;
+}();
 
 }  // namespace
 
@@ -133,9 +142,16 @@ CsvGrid CSVUtil::SplitCSV(std::string_view src) {
                                 "with quote\nchar at:{1}",
                                 b.CellsInRow() + 1, i + 1));
             }
+        } else if (quoted) {
+            // Inside quotes only a quote ends the run; commas and line breaks belong to the cell.
+            const void* quote = std::memchr(src.data() + i, '"', n - i);
+            const std::size_t end =
+                quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - src.data()) : n;
+            b.Text().append(src.data() + i, end - i);
+            i = end;
         } else {
             std::size_t end = i + 1;
-            while (end < n && !IsSpecial(src[end]))
+            while (end < n && !kSpecial[static_cast<unsigned char>(src[end])])
                 ++end;
             b.Text().append(src.data() + i, end - i);
             i = end;

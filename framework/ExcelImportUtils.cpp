@@ -1,5 +1,7 @@
 #include "framework/ExcelImportUtils.h"
 
+#include <array>
+
 #include <fmt/format.h>
 
 #include "framework/CellNumbers.h"
@@ -53,20 +55,41 @@ std::string Without(std::string_view s, std::string_view chars) {
     return out;
 }
 
-// The numbers of one "x,y[,z]" piece; at least `need` of them, or an index error.
-std::vector<int> PieceNumbers(std::string_view piece, std::size_t need) {
-    std::vector<std::string_view> parts = SplitDropEmpty(piece, ',');
-    if (parts.size() < need)
+// The first `need` numbers of one "x,y[,z]" piece (empty parts skipped), or an index error.
+std::array<int, 3> PieceNumbers(std::string_view piece, std::size_t need) {
+    std::array<int, 3> numbers{};
+    std::size_t found = 0;
+    std::size_t start = 0;
+    while (found < need && start <= piece.size()) {
+        std::size_t at = piece.find(',', start);
+        if (at == std::string_view::npos)
+            at = piece.size();
+        if (at > start)
+            numbers[found++] = ExcelImportUtils::ReadInt(piece.substr(start, at - start));
+        start = at + 1;
+    }
+    if (found < need)
         throw CellParseError::Index(piece);
-    std::vector<int> numbers;
-    for (std::size_t k = 0; k < need; ++k)
-        numbers.push_back(ExcelImportUtils::ReadInt(parts[k]));
     return numbers;
 }
 
 }  // namespace
 
 int ExcelImportUtils::ReadInt(std::string_view value) {
+    // Most cells are a few plain digits.
+    if (!value.empty() && value.size() <= 9) {
+        int fast = 0;
+        bool digits = true;
+        for (char c : value) {
+            if (c < '0' || c > '9') {
+                digits = false;
+                break;
+            }
+            fast = fast * 10 + (c - '0');
+        }
+        if (digits)
+            return fast;
+    }
     auto v = cell_numbers::ReadInt(value);
     if (v)
         return *v;
@@ -91,8 +114,15 @@ float ExcelImportUtils::ReadFloat(std::string_view value) {
 
 std::vector<int> ExcelImportUtils::ParseToIntList(std::string_view value) {
     std::vector<int> out;
-    for (std::string_view piece : SplitDropEmpty(value, '&'))
-        out.push_back(ReadInt(piece));
+    std::size_t start = 0;
+    while (start < value.size()) {
+        std::size_t at = value.find('&', start);
+        if (at == std::string_view::npos)
+            at = value.size();
+        if (at > start)
+            out.push_back(ReadInt(value.substr(start, at - start)));
+        start = at + 1;
+    }
     return out;
 }
 
@@ -100,7 +130,7 @@ std::vector<engine::Vector2Int> ExcelImportUtils::ParseToVector2List(std::string
     std::string plain = Without(value, "[]");
     std::vector<engine::Vector2Int> out;
     for (std::string_view piece : SplitDropEmpty(plain, '&')) {
-        std::vector<int> n = PieceNumbers(piece, 2);
+        const auto n = PieceNumbers(piece, 2);
         out.push_back({n[0], n[1]});
     }
     return out;
@@ -110,7 +140,7 @@ std::vector<engine::Vector3Int> ExcelImportUtils::ParseToVector3List(std::string
     std::string plain = Without(value, "[]");
     std::vector<engine::Vector3Int> out;
     for (std::string_view piece : SplitDropEmpty(plain, '&')) {
-        std::vector<int> n = PieceNumbers(piece, 3);
+        const auto n = PieceNumbers(piece, 3);
         out.push_back({n[0], n[1], n[2]});
     }
     return out;

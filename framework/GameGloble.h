@@ -115,7 +115,7 @@ TAVREL_DESCRIBE(GamePos, "GamePos", X, Y)
 
 // The colours of the sides' selection marks.
 struct SelectedColor {
-    static constexpr engine::Color ourColor{0, 1, 1, 1};
-    static constexpr engine::Color friendColor{0, 1, 0, 1};
-    static constexpr engine::Color enemyColor{1, 0, 0, 1};
+    static constexpr engine::ColorF ourColor{0, 1, 1, 1};
+    static constexpr engine::ColorF friendColor{0, 1, 0, 1};
+    static constexpr engine::ColorF enemyColor{1, 0, 0, 1};
 };

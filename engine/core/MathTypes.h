@@ -1,6 +1,8 @@
-// Small value types of the platform: integer cells and offsets, world points and colours. Plain
-// records, compared member by member.
+// Small value types of the platform beside the vectors of Math.h: integer cells, offsets and
+// triples, and colours with float components. Plain records, compared member by member.
 #pragma once
+
+#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -17,21 +19,13 @@ struct Vector3Int {
     friend bool operator==(const Vector3Int&, const Vector3Int&) = default;
 };
 
-// A world point: x and z span the ground, y is the height.
-struct Vector3 {
-    float x = 0;
-    float y = 0;
-    float z = 0;
-    friend bool operator==(const Vector3&, const Vector3&) = default;
-};
-
-// Red, green, blue and alpha from 0 to 1.
-struct Color {
+// Red, green, blue and alpha from 0 to 1 (the drawing layer's Color has bytes).
+struct ColorF {
     float r = 0;
     float g = 0;
     float b = 0;
     float a = 1;
-    friend bool operator==(const Color&, const Color&) = default;
+    friend bool operator==(const ColorF&, const ColorF&) = default;
 };
 
 }  // namespace engine

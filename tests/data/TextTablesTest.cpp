@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "data/NoticeMsg.h"
 #include "data/TbLevelList.h"
 #include "data/TextTables.h"
 #include "engine/core/Files.h"
@@ -112,4 +113,23 @@ TEST(TextTables, AchievementsExplainsAndTips) {
     tips.LoadFromString("ID,des\n1,唯一的提示\n");
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(tips.GetRandomNotice(), "唯一的提示");
+}
+
+TEST(TextTables, CampaignLevelListReadsAndWritesBackByteForByte) {
+    const std::string source = std::string(TAVREL_SOURCE_DIR) + "/assets/resources/Table/tb_level_list.csv";
+    const std::string original = engine::ReadTextFile(source).value_or("");
+    TbLevelList levels("tb_level_list");
+    levels.LoadFromString(original);
+    ASSERT_FALSE(levels.Items.empty());
+    fs::path dir = FreshDir("tavrel_level_list_campaign");
+    ASSERT_TRUE(levels.SaveToCsvFile((dir / "tb_level_list.csv").string()));
+    EXPECT_EQ(engine::ReadTextFile((dir / "tb_level_list.csv").string()).value_or(""), original);
+    fs::remove_all(dir);
+}
+
+TEST(TextTables, NoticeFormatsTakeTheirArguments) {
+    EXPECT_EQ(fmt::format(fmt::runtime(NoticeMsg::MsgWeaponDurabilityLevelUp), "沈岚", "切断", "熟练", 5, 2),
+              "沈岚的武器熟练度(切断)升级为熟练，命中+5，暴击+2");
+    EXPECT_EQ(fmt::format(fmt::runtime(NoticeMsg::MsgActorStateNormal), "陆沉"), "陆沉恢复正常状态");
+    EXPECT_EQ(fmt::format(fmt::runtime(NoticeMsg::MsgAchievementUnlock), "初出茅庐"), "解锁成就：初出茅庐");
 }

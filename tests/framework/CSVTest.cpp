@@ -41,7 +41,7 @@ struct CsvRow {
     std::string Name;
     bool flag = false;
     float rate = -1;
-    engine::Color tint;
+    engine::ColorF tint;
     std::vector<int> ids;
     int untouched = 7;
 };
@@ -69,7 +69,7 @@ TEST(CSV, MapsHeaderNamesToFieldsAndConverts) {
     EXPECT_EQ(rows[0].Name, "甲");
     EXPECT_FALSE(rows[0].flag);  // "True" is not "true"
     EXPECT_FLOAT_EQ(rows[0].rate, 1234.5f);
-    EXPECT_EQ(rows[0].tint, (engine::Color{1, 0, 0, static_cast<float>(128 / 255.0)}));
+    EXPECT_EQ(rows[0].tint, (engine::ColorF{1, 0, 0, static_cast<float>(128 / 255.0)}));
     EXPECT_EQ(rows[0].ids, (std::vector<int>{1, 0, 0, 3}));
     EXPECT_EQ(rows[0].untouched, 7);
 
@@ -77,7 +77,7 @@ TEST(CSV, MapsHeaderNamesToFieldsAndConverts) {
     EXPECT_EQ(rows[1].Name, "乙");
     EXPECT_TRUE(rows[1].flag);
     EXPECT_FLOAT_EQ(rows[1].rate, -2.0f);
-    EXPECT_EQ(rows[1].tint, (engine::Color{0, 0, 0, 1}));
+    EXPECT_EQ(rows[1].tint, (engine::ColorF{0, 0, 0, 1}));
     EXPECT_TRUE(rows[1].ids.empty());
     EXPECT_EQ(log.Count("Csv Parse Error."), 1);
     EXPECT_TRUE(log.Contains("Csv Parse Error. Type:CsvRow Field:ID Line:3 Val:x"));

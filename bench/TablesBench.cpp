@@ -1,0 +1,198 @@
+// Loading the game tables: the campaign's 21 tables, and a synthetic set of 20 tables x 3,000 rows
+// made from the campaign rows (new ids, Chinese text cells widened with a comma so they are quoted).
+// Each iteration builds fresh table objects and runs their LoadFromString on texts already in memory.
+// With TAVREL_BENCH_TABLES_DIR set, the synthetic texts are also written there, one .csv per table,
+// for the peer bench/tables_peer.py to read with Python's csv module.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Files.h"
+#include "framework/CSVUtil.h"
+#include "framework/GameGloble.h"
+#include "units/WeaponManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kTableNames[] = {"map_items",
+                                   "tb_level_list",
+                                   "tb_actors_model",
+                                   "tb_weapons",
+                                   "tb_skills",
+                                   "tb_actors",
+                                   "tb_professions",
+                                   "tb_equipments",
+                                   "tb_materials",
+                                   "tb_medicines",
+                                   "tb_props",
+                                   "tb_treasures",
+                                   "map_cells",
+                                   "tb_actor_state",
+                                   "tb_actors_attack_effect",
+                                   "tb_army_adviser_plot",
+                                   "tb_army_adviser_actor",
+                                   "tb_passive_skill",
+                                   "tb_achievement",
+                                   "tb_explain",
+                                   "tb_loading_notice"};
+
+std::vector<std::unique_ptr<MyDataBaseList>> MakeTables() {
+    std::vector<std::unique_ptr<MyDataBaseList>> t;
+    t.push_back(std::make_unique<TbMapItems>("map_items"));
+    t.push_back(std::make_unique<TbLevelList>("tb_level_list"));
+    t.push_back(std::make_unique<TbActorsModel>("tb_actors_model"));
+    t.push_back(std::make_unique<TbWeapons>("tb_weapons"));
+    t.push_back(std::make_unique<TbSkills>("tb_skills"));
+    t.push_back(std::make_unique<TbActors>("tb_actors"));
+    t.push_back(std::make_unique<TbProfessions>("tb_professions"));
+    t.push_back(std::make_unique<TbEquipments>("tb_equipments"));
+    t.push_back(std::make_unique<TbMaterials>("tb_materials"));
+    t.push_back(std::make_unique<TbMedicines>("tb_medicines"));
+    t.push_back(std::make_unique<TbProps>("tb_props"));
+    t.push_back(std::make_unique<TbTreasures>("tb_treasures"));
+    t.push_back(std::make_unique<TbMapCells>("map_cells"));
+    t.push_back(std::make_unique<TbActorState>("tb_actor_state"));
+    t.push_back(std::make_unique<TbActorsAttackEffect>("tb_actors_attack_effect"));
+    t.push_back(std::make_unique<TbArmyAdviserPlot>("tb_army_adviser_plot"));
+    t.push_back(std::make_unique<TbArmyAdviserActor>("tb_army_adviser_actor"));
+    t.push_back(std::make_unique<TbPassiveSkill>("tb_passive_skill"));
+    t.push_back(std::make_unique<TbAchievement>("tb_achievement"));
+    t.push_back(std::make_unique<TbExplain>("tb_explain"));
+    t.push_back(std::make_unique<TbLoadingNotice>("tb_loading_notice"));
+    return t;
+}
+
+std::string ReadCampaignTable(const std::string& name) {
+    const fs::path source = TAVREL_SOURCE_DIR;
+    auto text = engine::ReadTextFile((source / "assets/resources/Table" / (name + ".csv")).string());
+    if (!text)
+        text = engine::ReadTextFile((source / "tests/fixtures/tables" / (name + ".csv")).string());
+    return text.value_or("");
+}
+
+std::string CsvCell(std::string_view cell) {
+    if (cell.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(cell);
+    std::string out = "\"";
+    for (char c : cell) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+bool IsPlainText(std::string_view cell) {
+    bool wide = false;
+    for (unsigned char c : cell) {
+        if (c >= 0x80)
+            wide = true;
+        if (c == '[' || c == '&' || c == '*')
+            return false;
+    }
+    return wide;
+}
+
+// 3,000 rows cycling through the campaign rows, with ids 1.. and widened text cells.
+std::string Synthesize(const std::string& sample, int rows) {
+    const CsvGrid grid = CSVUtil::SplitCSV(sample);
+    std::string out;
+    for (std::size_t c = 0; c < grid.Width(); ++c)
+        out += (c ? "," : "") + CsvCell(grid.Cell(0, c));
+    out += "\r\n";
+    const std::size_t n = grid.RowCount() - 1;
+    for (int k = 0; k < rows; ++k) {
+        const std::size_t r = 1 + static_cast<std::size_t>(k) % n;
+        out += std::to_string(k + 1);
+        for (std::size_t c = 1; c < grid.Width(); ++c) {
+            std::string cell(grid.Cell(r, c));
+            if (IsPlainText(cell))
+                cell += "，第" + std::to_string(k + 1) + "号,\"甲\"";
+            out += "," + CsvCell(cell);
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+struct TableTexts {
+    std::vector<std::string> campaign;   // by kTableNames
+    std::vector<std::string> synthetic;  // by kTableNames; map_cells left empty (its ids are bytes)
+    std::size_t syntheticBytes = 0;
+};
+
+const TableTexts& Texts() {
+    static const TableTexts texts = [] {
+        TableTexts t;
+        for (const char* name : kTableNames) {
+            t.campaign.push_back(ReadCampaignTable(name));
+            const bool byteIds = std::string_view(name) == "map_cells";
+            t.synthetic.push_back(byteIds ? "" : Synthesize(t.campaign.back(), 3000));
+            t.syntheticBytes += t.synthetic.back().size();
+        }
+        if (const char* dir = std::getenv("TAVREL_BENCH_TABLES_DIR")) {
+            fs::create_directories(dir);
+            for (std::size_t i = 0; i < t.synthetic.size(); ++i) {
+                if (!t.synthetic[i].empty()) {
+                    engine::WriteFileAtomic((fs::path(dir) / (std::string(kTableNames[i]) + ".csv")).string(),
+                                            t.synthetic[i]);
+                }
+            }
+        }
+        return t;
+    }();
+    return texts;
+}
+
+void LoadAll(benchmark::State& state, const std::vector<std::string>& texts) {
+    for (auto _ : state) {
+        auto tables = MakeTables();
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            if (!texts[i].empty())
+                tables[i]->LoadFromString(texts[i]);
+        }
+        benchmark::DoNotOptimize(tables.data());
+        // The game never frees its tables: their teardown is no part of a load. One large block
+        // makes the allocator merge the freed rows now, not inside the next timed load.
+        state.PauseTiming();
+        tables.clear();
+        WeaponManager::WeaponSmiltResultInfo.clear();
+        {
+            std::vector<char> merge(1 << 20);
+            benchmark::DoNotOptimize(merge.data());
+        }
+        state.ResumeTiming();
+    }
+}
+
+void BM_LoadCampaignTables(benchmark::State& state) {
+    LoadAll(state, Texts().campaign);
+}
+
+void BM_LoadSyntheticTables(benchmark::State& state) {
+    LoadAll(state, Texts().synthetic);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(Texts().syntheticBytes));
+    state.counters["rows"] = 20 * 3000;
+}
+
+void BM_SplitSyntheticTables(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const std::string& text : Texts().synthetic)
+            benchmark::DoNotOptimize(CSVUtil::SplitCSV(text));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(Texts().syntheticBytes));
+}
+
+}  // namespace
+
+BENCHMARK(BM_LoadCampaignTables)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadSyntheticTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitSyntheticTables)->Unit(benchmark::kMillisecond);

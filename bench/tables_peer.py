@@ -1,0 +1,36 @@
+"""The peer of the table benchmark: Python's csv module reading the same synthetic tables into lists
+of strings. Write the tables first with
+
+    TAVREL_BENCH_TABLES_DIR=DIR build/bench/bench_TablesBench --benchmark_filter=Split
+
+then run `python3 bench/tables_peer.py DIR`. Prints the best and the median of 15 runs over all files,
+read from memory as the benchmark reads them.
+"""
+import csv
+import io
+import os
+import statistics
+import sys
+import time
+
+
+def main() -> None:
+    folder = sys.argv[1]
+    texts = []
+    for name in sorted(os.listdir(folder)):
+        if name.endswith(".csv"):
+            with open(os.path.join(folder, name), encoding="utf-8", newline="") as f:
+                texts.append(f.read())
+    runs = []
+    rows = 0
+    for _ in range(15):
+        start = time.perf_counter()
+        tables = [list(csv.reader(io.StringIO(text))) for text in texts]
+        runs.append(time.perf_counter() - start)
+        rows = sum(len(t) - 1 for t in tables)
+        del tables
+    print(f"{len(texts)} tables, {rows} rows: best {min(runs) * 1000:.1f} ms, median {statistics.median(runs) * 1000:.1f} ms")
+
+
+if __name__ == "__main__":
+    main()
