@@ -8,11 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -47,32 +45,6 @@ std::string LoadKey() {
         if (c < 0x20 || c > 0x7e)
             return {};
     return key;
-}
-
-// The whole file, or the reason it cannot be read.
-std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path, std::string& reason) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        reason = "is a folder";
-        return std::nullopt;
-    }
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        reason = std::strerror(errno);
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[65536];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    bool failed = std::ferror(f) != 0;
-    if (failed)
-        reason = std::strerror(errno);
-    std::fclose(f);
-    if (failed)
-        return std::nullopt;
-    return bytes;
 }
 
 }  // namespace
@@ -130,7 +102,7 @@ void GameRecordFileHandler::DoLoadFile(
     const std::string& path, std::function<void(std::optional<std::vector<std::uint8_t>>)> callback) {
     auto step = [path, callback = std::move(callback)] {
         std::string reason;
-        auto bytes = ReadAll(path, reason);
+        auto bytes = engine::ReadBinaryFile(path, &reason);
         if (!bytes)
             engine::Log::Error(fmt::format("Download file error. File:{0} Error:{1}", path, reason));
         callback(std::move(bytes));
@@ -161,7 +133,7 @@ bool GameRecordFileHandler::TryLoadImage(const std::string& path, Picture& pictu
     if (!CheckFileExist(path))
         return false;
     std::string reason;
-    auto bytes = ReadAll(path, reason);
+    auto bytes = engine::ReadBinaryFile(path, &reason);
     std::optional<engine::RgbImage> image;
     if (bytes)
         image = engine::DecodeImage(*bytes);

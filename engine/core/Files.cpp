@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -49,11 +50,23 @@ std::optional<std::string> ReadTextFile(const std::string& path) {
     return ReadAll<std::string>(path);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadBinaryFile(const std::string& path) {
-    auto text = ReadAll<std::string>(path);
-    if (!text)
+std::optional<std::vector<std::uint8_t>> ReadBinaryFile(const std::string& path, std::string* error) {
+    auto fail = [&](const char* why) -> std::optional<std::vector<std::uint8_t>> {
+        if (error) *error = why;
         return std::nullopt;
-    return std::vector<std::uint8_t>(text->begin(), text->end());
+    };
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return fail("is a folder");
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return fail(std::strerror(errno));
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[65536];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    int readError = std::ferror(f) ? errno : 0;
+    std::fclose(f);
+    if (readError) return fail(std::strerror(readError));
+    return bytes;
 }
 
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size) {

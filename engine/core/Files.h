@@ -10,9 +10,10 @@
 
 namespace engine {
 
-// The whole file, or nothing when it cannot be opened or read.
+// The whole file, or nothing when it cannot be opened or read (error, when given, says why).
 std::optional<std::string> ReadTextFile(const std::string& path);
-std::optional<std::vector<std::uint8_t>> ReadBinaryFile(const std::string& path);
+std::optional<std::vector<std::uint8_t>> ReadBinaryFile(const std::string& path,
+                                                        std::string* error = nullptr);
 
 // Writes a temporary file in the same folder, flushes and syncs it, then renames it over `path`.
 // False (and the old file untouched) on any failure; the temporary file is removed then.

@@ -46,9 +46,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace engine::nrbf {
@@ -118,12 +117,28 @@ class Writer {
 };
 
 struct Ctx {
+    struct Built {
+        const std::type_info* type = nullptr;
+        std::shared_ptr<void> object;
+    };
+    Ctx(const Graph& graph, std::size_t work)
+        : g(graph), built(graph.nodes.size()), open(graph.nodes.size()), budget(work) {}
     const Graph& g;
-    std::unordered_map<std::int32_t, std::pair<std::type_index, std::shared_ptr<void>>> memo;
-    std::unordered_set<const Node*> open;
+    std::vector<Built> built;  // by node index: class objects already read
+    std::vector<bool> open;    // by node index: being read (a second visit is a cycle)
     int depth = 0;
     std::size_t budget = 0;
     std::string error;
+
+    std::size_t Index(const Node* n) const { return static_cast<std::size_t>(n - g.nodes.data()); }
+    // Marks n open; false (and the failure noted) when it already is.
+    bool Open(const Node* n) {
+        if (open[Index(n)])
+            return Fail("reference cycle");
+        open[Index(n)] = true;
+        return true;
+    }
+    void Close(const Node* n) { open[Index(n)] = false; }
 
     bool Fail(std::string why) {
         if (error.empty())
@@ -261,7 +276,10 @@ struct Codec<X, std::enable_if_t<kIsPrim<X>>> {
     static constexpr bool kSystem = true;
     static constexpr Prim PrimOf() { return PrimCode<X>(); }
     static std::string Name(const Writer&) { return std::string(PrimName(PrimOf())); }
-    static std::string Canon() { return std::string(PrimName(PrimOf())); }
+    static const std::string& Canon() {
+        static const std::string name = std::string(PrimName(PrimOf()));
+        return name;
+    }
     static void Write(Writer& w, const X& v) { w.Uint(PrimBits(v), sizeof(X)); }
     static bool Read(Ctx& c, const Val& v, X& out) {
         if (v.k != Val::K::Prim || v.prim != PrimOf())
@@ -278,7 +296,10 @@ struct Codec<std::string> {
     static constexpr bool kSystem = true;
     static constexpr Prim PrimOf() { return Prim::None; }
     static std::string Name(const Writer&) { return "System.String"; }
-    static std::string Canon() { return "System.String"; }
+    static const std::string& Canon() {
+        static const std::string name = "System.String";
+        return name;
+    }
     static void Write(Writer& w, const std::string& v) { WriteStringRecord(w, v); }
     static bool Read(Ctx& c, const Val& v, std::string& out) {
         if (v.k == Val::K::Null) {
@@ -304,7 +325,10 @@ struct Codec<std::optional<X>> {
     static constexpr bool kSystem = C::kSystem;
     static constexpr Prim PrimOf() { return C::PrimOf(); }
     static std::string Name(const Writer& w) { return C::Name(w); }
-    static std::string Canon() { return C::Canon(); }
+    static const std::string& Canon() {
+        static const std::string name = C::Canon();
+        return name;
+    }
     static void Write(Writer& w, const std::optional<X>& v) {
         if (v)
             C::Write(w, *v);
@@ -406,7 +430,10 @@ struct Codec<E, std::enable_if_t<reflect::DescribedEnum<E>>> {
     static constexpr bool kSystem = false;
     static constexpr Prim PrimOf() { return Prim::None; }
     static std::string Name(const Writer&) { return std::string(reflect::DescribeEnum<E>::FullName); }
-    static std::string Canon() { return std::string(reflect::DescribeEnum<E>::FullName); }
+    static const std::string& Canon() {
+        static const std::string name = std::string(reflect::DescribeEnum<E>::FullName);
+        return name;
+    }
     static void Write(Writer& w, const E& v) {
         std::int32_t id = -w.NewId();
         std::string name = Name(w);
@@ -449,16 +476,19 @@ struct Codec<T, std::enable_if_t<std::is_class_v<T>>> {
     static constexpr bool kSystem = false;
     static constexpr Prim PrimOf() { return Prim::None; }
     static std::string Name(const Writer&) { return std::string(reflect::Describe<T>::FullName); }
-    static std::string Canon() { return std::string(reflect::Describe<T>::FullName); }
+    static const std::string& Canon() {
+        static const std::string name = std::string(reflect::Describe<T>::FullName);
+        return name;
+    }
     static void Write(Writer& w, const T& v) { WriteClassRecord(w, v, -w.NewId()); }
     static bool Read(Ctx& c, const Val& v, T& out) {
         const Node* n = c.g.Resolve(v);
         if (!n)
             return c.Fail("value of " + Canon() + " missing");
-        if (!c.open.insert(n).second)
-            return c.Fail("reference cycle");
+        if (!c.Open(n))
+            return false;
         bool ok = ReadClassNode(c, *n, out);
-        c.open.erase(n);
+        c.Close(n);
         return ok;
     }
 };
@@ -469,7 +499,10 @@ struct Codec<std::shared_ptr<T>> {
     static constexpr bool kSystem = false;
     static constexpr Prim PrimOf() { return Prim::None; }
     static std::string Name(const Writer&) { return std::string(reflect::Describe<T>::FullName); }
-    static std::string Canon() { return std::string(reflect::Describe<T>::FullName); }
+    static const std::string& Canon() {
+        static const std::string name = std::string(reflect::Describe<T>::FullName);
+        return name;
+    }
     static void Write(Writer& w, const std::shared_ptr<T>& v) {
         if (!v)
             return WriteNull(w);
@@ -486,20 +519,20 @@ struct Codec<std::shared_ptr<T>> {
         const Node* n = c.g.Resolve(v);
         if (!n)
             return c.Fail("reference to a missing object");
-        if (auto it = c.memo.find(n->id); it != c.memo.end()) {
-            if (it->second.first != std::type_index(typeid(T)))
+        if (const auto& built = c.built[c.Index(n)]; built.type) {
+            if (*built.type != typeid(T))
                 return c.Fail("object read as two types");
-            out = std::static_pointer_cast<T>(it->second.second);
+            out = std::static_pointer_cast<T>(built.object);
             return true;
         }
-        if (!c.open.insert(n).second)
-            return c.Fail("reference cycle");
+        if (!c.Open(n))
+            return false;
         auto p = std::make_shared<T>();
         bool ok = ReadClassNode(c, *n, *p);
-        c.open.erase(n);
+        c.Close(n);
         if (!ok)
             return false;
-        c.memo.emplace(n->id, std::make_pair(std::type_index(typeid(T)), std::shared_ptr<void>(p)));
+        c.built[c.Index(n)] = {&typeid(T), p};
         out = std::move(p);
         return true;
     }
@@ -587,7 +620,10 @@ struct Codec<Array<X>> {
     static constexpr bool kSystem = C::kSystem;
     static constexpr Prim PrimOf() { return C::PrimOf(); }
     static std::string Name(const Writer& w) { return C::Name(w) + "[]"; }
-    static std::string Canon() { return C::Canon() + "[]"; }
+    static const std::string& Canon() {
+        static const std::string name = C::Canon() + "[]";
+        return name;
+    }
     static void Write(Writer& w, const Array<X>& v) {
         std::int32_t id = w.NewId();
         WriteRef(w, id);
@@ -615,7 +651,10 @@ struct Codec<std::vector<X>> {
     static std::string Name(const Writer& w) {
         return "System.Collections.Generic.List`1[[" + Aqn<X>(w) + "]]";
     }
-    static std::string Canon() { return "System.Collections.Generic.List`1[[" + Codec<X>::Canon() + "]]"; }
+    static const std::string& Canon() {
+        static const std::string name = "System.Collections.Generic.List`1[[" + Codec<X>::Canon() + "]]";
+        return name;
+    }
     static void Write(Writer& w, const std::vector<X>& v) {
         std::int32_t id = w.NewId();
         WriteRef(w, id);
@@ -657,9 +696,12 @@ struct Codec<std::vector<X>> {
         const MemberType* sizeType = nullptr;
         const Node* items = MemberNode(c, *n, "_items", &itemsType);
         const Val* size = nullptr;
-        for (std::size_t i = 0; i < meta.names.size(); ++i)
-            if (meta.names[i] == "_size")
-                size = &n->vals[i], sizeType = &meta.types[i];
+        for (std::size_t i = 0; i < meta.names.size(); ++i) {
+            if (meta.names[i] == "_size") {
+                size = &n->vals[i];
+                sizeType = &meta.types[i];
+            }
+        }
         std::int32_t count = 0;
         if (!size || !Matches<std::int32_t>(*sizeType) || !Codec<std::int32_t>::Read(c, *size, count) ||
             count < 0)
@@ -685,16 +727,18 @@ struct Codec<std::map<K, V>> {
     static std::string Name(const Writer& w) {
         return "System.Collections.Generic.Dictionary`2[[" + Aqn<K>(w) + "],[" + Aqn<V>(w) + "]]";
     }
-    static std::string Canon() {
-        return "System.Collections.Generic.Dictionary`2[[" + Codec<K>::Canon() + "],[" + Codec<V>::Canon() +
-               "]]";
+    static const std::string& Canon() {
+        static const std::string name = "System.Collections.Generic.Dictionary`2[[" + Codec<K>::Canon() +
+                                        "],[" + Codec<V>::Canon() + "]]";
+        return name;
     }
     static std::string PairName(const Writer& w) {
         return "System.Collections.Generic.KeyValuePair`2[[" + Aqn<K>(w) + "],[" + Aqn<V>(w) + "]]";
     }
-    static std::string PairCanon() {
-        return "System.Collections.Generic.KeyValuePair`2[[" + Codec<K>::Canon() + "],[" + Codec<V>::Canon() +
-               "]]";
+    static const std::string& PairCanon() {
+        static const std::string name = "System.Collections.Generic.KeyValuePair`2[[" + Codec<K>::Canon() +
+                                        "],[" + Codec<V>::Canon() + "]]";
+        return name;
     }
     static std::string ComparerName(const Writer& w) {
         return std::string(reflect::DescribedEnum<K>
@@ -839,7 +883,7 @@ std::shared_ptr<T> Deserialize(std::span<const std::uint8_t> bytes, std::string*
         if (otherType && rootNode.k == detail::Node::K::Class &&
             graph->metas[rootNode.meta].canon != reflect::Describe<T>::FullName)
             *otherType = true;
-        detail::Ctx c{*graph, {}, {}, 0, 4 * bytes.size() + 4096, {}};
+        detail::Ctx c(*graph, 4 * bytes.size() + 4096);
         detail::Val root;
         root.k = detail::Val::K::Ref;
         root.ref = graph->rootId;

@@ -89,7 +89,6 @@ struct Graph {
     std::vector<Meta> metas;
     std::unordered_map<std::int32_t, std::uint32_t> byId;
     std::int32_t rootId = 0;
-    std::size_t byteSize = 0;
 
     // The node a value stands for (inline or by reference), or null.
     const Node* Resolve(const Val& v) const;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <unordered_set>
@@ -44,7 +45,10 @@ class Parser {
     }
 
     Graph Run() {
-        graph_.byteSize = bytes_.size();
+        // A record takes a dozen bytes or more; reserving spares most regrowth.
+        const std::size_t guess = std::min<std::size_t>(bytes_.size() / 16, 1 << 16);
+        graph_.nodes.reserve(guess);
+        graph_.byId.reserve(guess);
         if (U8() != SerializedStreamHeader)
             Throw("stream does not start with a header");
         graph_.rootId = I32();
@@ -255,21 +259,23 @@ class Parser {
             graph_.metas.push_back(std::move(meta));
             metaOf_[node.id] = node.meta;
         }
-        // Copy: reading values may grow graph_.metas.
-        const std::vector<MemberType> types = graph_.metas[node.meta].types;
-        node.vals.reserve(types.size());
-        for (const auto& t : types)
-            node.vals.push_back(ReadValue(t, depth));
+        // By index: reading values may grow graph_.metas.
+        const std::size_t count = graph_.metas[node.meta].types.size();
+        node.vals.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const MemberType& t = graph_.metas[node.meta].types[i];
+            node.vals.push_back(ReadValue(t.bt, t.prim, depth));
+        }
         return AddNode(std::move(node));
     }
 
     // A member or element value of declared type t.
-    Val ReadValue(const MemberType& t, int depth) {
+    Val ReadValue(Bt bt, Prim prim, int depth) {
         Val v;
-        if (t.bt == Bt::Primitive) {
+        if (bt == Bt::Primitive) {
             v.k = Val::K::Prim;
-            v.prim = t.prim;
-            v.bits = ReadPrimValue(t.prim);
+            v.prim = prim;
+            v.bits = ReadPrimValue(prim);
             return v;
         }
         for (;;) {
@@ -397,7 +403,7 @@ class Parser {
                 node.vals.resize(node.vals.size() + static_cast<std::size_t>(nulls));
                 continue;
             }
-            node.vals.push_back(ReadValue(MemberType{}, depth));
+            node.vals.push_back(ReadValue(Bt::Untyped, Prim::None, depth));
         }
     }
 

@@ -106,6 +106,15 @@ TEST_F(RecordFiles, BadFilesReadAsNullWithTheirLogLines) {
     WriteBytes("junk.dat", junk);
     ASSERT_TRUE(Save(*Fixture::MakeSummary(1, "a"), Path("summary.dat")));
     fs::create_directories(Path("folder.dat"));
+    // A class inside the graph that the reader does not know (as the key scrambles it).
+    auto plain = engine::nrbf::Serialize(*Fixture::BuildRecord()).value();
+    const std::string weapon = "Fixture.Weapon";
+    auto at = std::search(plain.begin(), plain.end(), weapon.begin(), weapon.end());
+    ASSERT_NE(at, plain.end());
+    *at = 'X';
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        plain[i] ^= kKey[i % 18];
+    WriteBytes("unknown-class.dat", plain);
     struct Case {
         const char* file;
         const char* line;  // nullptr: no line at all
@@ -115,6 +124,7 @@ TEST_F(RecordFiles, BadFilesReadAsNullWithTheirLogLines) {
         {"empty.dat", nullptr},
         {"summary.dat", nullptr},  // holds another type
         {"junk.dat", "[Exception] Deserialize ex:"},
+        {"unknown-class.dat", "[Exception] Deserialize ex:"},
         {"folder.dat", "Download file error. File:"},
     };
     for (const auto& c : cases) {
@@ -133,7 +143,9 @@ TEST_F(RecordFiles, BadFilesReadAsNullWithTheirLogLines) {
     auto whole = engine::ReadBinaryFile(Path("summary.dat")).value();
     for (std::size_t n = 1; n < whole.size(); ++n) {
         WriteBytes("cut.dat", std::vector<std::uint8_t>(whole.begin(), whole.begin() + n));
+        engine::LogCapture log;
         EXPECT_FALSE(Load<Summary>(Path("cut.dat")).second) << n;
+        EXPECT_EQ(log.Count("[Exception] Deserialize ex:"), 1) << n;
     }
 }
 

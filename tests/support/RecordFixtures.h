@@ -139,7 +139,7 @@ inline std::shared_ptr<Record> BuildRecord() {
 
 inline std::shared_ptr<Record> BuildBig() {
     auto r = BuildRecord();
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 30; ++i) {
         std::vector<std::shared_ptr<Weapon>> bag;
         for (int j = 0; j < 50; ++j)
             bag.push_back(MakeWeapon(i * 100 + j, fmt::format("武器{}号{}", i, j)));

@@ -137,7 +137,7 @@ namespace Fixture
             }
             case "Big": {
                 var r = (Record)Build("Record");
-                for (int i = 0; i < 20; i++) {
+                for (int i = 0; i < 30; i++) {
                     var bag = new List<Weapon>();
                     for (int j = 0; j < 50; j++) bag.Add(MakeWeapon(i * 100 + j, "武器" + i + "号" + j));
                     r.bags.Add(bag);
