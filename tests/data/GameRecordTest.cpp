@@ -340,31 +340,80 @@ std::string RunCommand(const std::string& command) {
 
 // Mono reads our record as the same values (and one shared hero), and its own file of them reads back
 // here as the graph we wrote.
-TEST_F(RecordRoundTrip, MonoReadsOurRecordAsTheSameValues) {
-    if (!HaveMono())
-        GTEST_SKIP() << "mono not installed";
+class MonoPeer : public RecordRoundTrip {
+  protected:
+    void SetUp() override {
+        if (!HaveMono())
+            GTEST_SKIP() << "mono not installed";
+        RecordRoundTrip::SetUp();
+        const std::string src = std::string(TAVREL_SOURCE_DIR) + "/tests/support/GameRecordPeer.cs";
+        ASSERT_EQ(std::system(("mcs -out:" + Peer() + " " + src + " >/dev/null").c_str()), 0);
+    }
+    std::string Peer() const { return dir_.File("TavrelRecords.exe"); }
+    // Writes object, lets the peer read it and write it again, and reads that back; out is its line.
+    template <class T>
+    std::shared_ptr<T> ThroughPeer(const T& object, std::string& out) {
+        auto bytes = engine::nrbf::Serialize(object);
+        EXPECT_TRUE(bytes);
+        if (!bytes)
+            return nullptr;
+        EXPECT_TRUE(engine::WriteFileAtomic(dir_.File("ours.bin"), bytes->data(), bytes->size()));
+        out = RunCommand("mono " + Peer() + " roundtrip " + dir_.File("ours.bin") + " " +
+                         dir_.File("mono.bin"));
+        std::optional<std::vector<std::uint8_t>> back = engine::ReadBinaryFile(dir_.File("mono.bin"));
+        if (!back)
+            return nullptr;
+        std::string error;
+        auto read = engine::nrbf::Deserialize<T>(*back, &error);
+        EXPECT_TRUE(read) << error;
+        return read;
+    }
+};
+
+TEST_F(MonoPeer, ReadsOurRecordAsTheSameValues) {
     BuildNewGame();
     const GameRecordData& before = *manager_.NowGameRecordData;
-    auto bytes = engine::nrbf::Serialize(before);
-    ASSERT_TRUE(bytes);
-    ASSERT_TRUE(engine::WriteFileAtomic(dir_.File("ours.bin"), bytes->data(), bytes->size()));
-    const std::string peer = dir_.File("TavrelRecords.exe");
-    const std::string src = std::string(TAVREL_SOURCE_DIR) + "/tests/support/GameRecordPeer.cs";
-    ASSERT_EQ(std::system(("mcs -out:" + peer + " " + src + " >/dev/null").c_str()), 0);
-    const std::string line =
-        RunCommand("mono " + peer + " roundtrip " + dir_.File("ours.bin") + " " + dir_.File("mono.bin"));
+    std::string line;
+    auto read = ThroughPeer(before, line);
     const auto& hero = *before.ownActors.at(1);
     EXPECT_EQ(
         line,
         fmt::format("gold=1200 heroes=2 name=沈岚 weapon=11 guid={0} shared=True bagLists=1 numbers=100\n",
                     hero.Weapon->WeaponGuid));
-    std::optional<std::vector<std::uint8_t>> back = engine::ReadBinaryFile(dir_.File("mono.bin"));
-    ASSERT_TRUE(back);
-    std::string error;
-    auto read = engine::nrbf::Deserialize<GameRecordData>(*back, &error);
-    ASSERT_TRUE(read) << error;
+    ASSERT_TRUE(read);
     GameRecordManager::PrepareReadRecord(*read);
     EXPECT_EQ(Fixture::Dump(*read), Fixture::Dump(before));
+}
+
+TEST_F(MonoPeer, ReadsOurRecordIndexAndStatistics) {
+    GameRecordGlobalInfo index;
+    auto slot = std::make_shared<GameRecordViewData>();
+    slot->recordIndex = 3;
+    slot->levelFileName = "002";
+    slot->saveTime = 133485408000000000LL;
+    slot->runTime = 3725;
+    slot->gameDifficulty = GameDifficulty::Hard;
+    ASSERT_TRUE(index.RefreshViewData(slot));
+    index.RefreshAutoRecordViewData(slot);
+    std::string line;
+    auto readIndex = ThroughPeer(index, line);
+    EXPECT_EQ(line, "Game.GameRecordGlobalInfo\n");
+    ASSERT_TRUE(readIndex);
+    EXPECT_EQ(Fixture::Dump(*readIndex), Fixture::Dump(index));
+    EXPECT_EQ(readIndex->recordViewDatas[3], readIndex->autoRecordViewData);
+
+    GameStatData stat;
+    stat.OwnActorDatas.push_back(std::make_shared<StatActorData>(StatActorData{1, 12, 1450}));
+    stat.GetGoldSum = 5000;
+    stat.OwnWeaponIDs = {11, 12};
+    stat.PassLevels = {"001", "第二章"};
+    stat.GameTimeSum = 86400;
+    stat.FinishTaskDatas.push_back(std::make_shared<StatTaskData>(StatTaskData{"001", 2}));
+    stat.UnlockAchievementIDs = std::vector<int>{4};
+    auto readStat = ThroughPeer(stat, line);
+    EXPECT_EQ(line, "Game.GameStatData\n");
+    ASSERT_TRUE(readStat);
+    EXPECT_EQ(Fixture::Dump(*readStat), Fixture::Dump(stat));
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 //
 // The peer that reads a save record file of ours with the platform's own binary formatter:
 //
-//   mono TavrelRecords.exe roundtrip IN OUT   reads the record IN, prints a summary line of what it
-//                                             read, and writes the same objects to OUT
+//   mono TavrelRecords.exe roundtrip IN OUT   reads the record, record index or statistics IN, prints
+//                                             a summary line of a record (else the type's name), and
+//                                             writes the same objects to OUT
 //
 // The classes mirror the save record classes (data/GameRecordData.h and what it holds): public fields
 // in the same order and of the same types.
@@ -230,6 +231,32 @@ namespace Game
         public GamePos fightAreaPos;
     }
 
+    public enum GameLanguage { ZH_CN = 0, ZH_TW = 1, ZH_HK = 2, EN = 3 }
+
+    [Serializable]
+    public class GameRecordGlobalInfo
+    {
+        public GameRecordViewData[] recordViewDatas;
+        public GameRecordViewData autoRecordViewData;
+        public GameRecordViewData levelBeginRecordViewData;
+        public GameLanguage gameLanguage;
+    }
+
+    [Serializable] public class StatActorData { public int actorID, level, expSum; }
+    [Serializable] public class StatTaskData { public string levelName; public int taskID; }
+
+    [Serializable]
+    public class GameStatData
+    {
+        public List<StatActorData> OwnActorDatas;
+        public int OpenChestCountSum, DefeatEnemyCountSum, FailCountSum, GetGoldSum;
+        public List<int> OwnWeaponIDs, OwnEquipmentIDs, OwnTreasureIDs;
+        public List<string> PassLevels;
+        public ulong GameTimeSum;
+        public List<StatTaskData> FinishTaskDatas;
+        public List<int> UnlockAchievementIDs;
+    }
+
     public static class Peer
     {
         public static int Main(string[] args)
@@ -238,8 +265,14 @@ namespace Game
                 Console.Error.WriteLine("usage: TavrelRecords roundtrip IN OUT");
                 return 2;
             }
-            GameRecordData r;
-            using (var s = File.OpenRead(args[1])) r = (GameRecordData)new BinaryFormatter().Deserialize(s);
+            object read;
+            using (var s = File.OpenRead(args[1])) read = new BinaryFormatter().Deserialize(s);
+            var r = read as GameRecordData;
+            if (r == null) {
+                Console.WriteLine(read.GetType().FullName);
+                using (var s = File.Create(args[2])) new BinaryFormatter().Serialize(s, read);
+                return 0;
+            }
             ActorData first = r.ownActors[1];
             Console.WriteLine("gold={0} heroes={1} name={2} weapon={3} guid={4} shared={5} bagLists={6} numbers={7}",
                               r.gold, r.ownActors.Count, first.actorName, first.Weapon.WeaponID, first.Weapon.WeaponGuid,
