@@ -401,3 +401,33 @@ TEST_F(HeroTest, TreasureHealAndConfigLookups) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeroTest, ResetRestoresOurHerosNameElementAndStates) {
+    for (ActorGroupType side : {ActorGroupType::Our, ActorGroupType::Enemy}) {
+        auto hero = Hero(1, 3, false, side);
+        hero->SetActorName("无名");
+        hero->CurActorATR = ActorATR::Tu;
+        hero->actorStates[ActorState::ZhongDu] = std::make_shared<ActorStateInfo>();
+        hero->actorHP = 1;
+        hero->lastTriggerSkillActionAgainRound = 4;
+        hero->ResetData();
+        const bool our = side == ActorGroupType::Our;
+        EXPECT_EQ(hero->actorName, our ? "沈岚" : "无名");
+        EXPECT_EQ(hero->CurActorATR, our ? ActorATR::Shui : ActorATR::Tu);
+        EXPECT_EQ(hero->actorStates.size(), 1u);
+        EXPECT_TRUE(hero->HPIsFull());
+        EXPECT_EQ(hero->lastTriggerSkillActionAgainRound, 0);
+    }
+    auto hero = Hero(1, 1);
+    engine::LogCapture log;
+    hero->SetActorName("");
+    EXPECT_EQ(hero->actorName, "沈岚");
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].text, "ActorName IsNullOrEmpty");
+    hero->SetWuXing(ActorATR::Huo);  // only while none
+    EXPECT_EQ(hero->CurActorATR, ActorATR::Shui);
+}
+
+}  // namespace
