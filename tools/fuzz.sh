@@ -24,7 +24,11 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
 cmake --build build-fuzz --target "fuzz_${target}" --parallel 8
 corpus="build-fuzz/corpus/${target}"
 mkdir -p "$corpus"
+seeds=()
 case "$target" in
-  NrbfReader) cp -n tests/fixtures/nrbf/*.bin "$corpus"/ ;;
+  NrbfReader) seeds=(tests/fixtures/nrbf/*.bin) ;;
 esac
+for f in "${seeds[@]}"; do
+  [[ -e "$corpus/$(basename "$f")" ]] || cp "$f" "$corpus/"
+done
 "build-fuzz/fuzz/fuzz_${target}" -max_total_time="$seconds" -max_len=16384 -print_final_stats=1 "$corpus"

@@ -138,6 +138,21 @@ TEST(Nrbf, MembersAFileLacksReadEmptyAndForeignMembersFail) {
     EXPECT_NE(error.find("T.Item.index has another type"), std::string::npos) << error;
 }
 
+// Class records without member types carry each value as a typed primitive record.
+TEST(Nrbf, ClassRecordsWithoutTypesRead) {
+    std::vector<std::uint8_t> b = {
+        0,  1,   0,   0,   0,   0xff, 0xff, 0xff, 0xff, 1,   0,   0,   0, 0, 0, 0, 0,  // header
+        12, 2,   0,   0,   0,   1,    'L',                                             // library
+        3,  1,   0,   0,   0,   6,    'T',  '.',  'I',  't', 'e', 'm', 1, 0, 0, 0,     // class
+        5,  'i', 'n', 'd', 'e', 'x',  2,    0,    0,    0,                             // member
+        8,  8,   7,   0,   0,   0,    11};                                             // 7, end
+    auto item = Deserialize<Older>(b);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->index, 7);
+    b[b.size() - 6] = 15;  // a UInt32 where an Int32 belongs
+    EXPECT_FALSE(Deserialize<Older>(b));
+}
+
 TEST(Nrbf, CyclesDoNotRead) {
     auto a = std::make_shared<Link>(Link{1, nullptr});
     a->next = std::make_shared<Link>(Link{2, a});
