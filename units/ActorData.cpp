@@ -160,19 +160,21 @@ void ActorData::ChangeHPToTargetValue(int value) {
     actorHP = Clamp(value, 0, actorMaxHP);
 }
 
-void ActorData::InitHP() {
+// Treasures carry no hit-point column, so only armour and passive skills add to the base.
+int ActorData::MaxHPFromItems() const {
     const int armour = Equipment ? Equipment->HPAddition() : 0;
     const int skill = PassiveSkillManager::GetHPOffsetSum(*this, SkillChangeHPWay::Max, 0, false);
-    const int m = Clamp(actorBaseHP + armour + 0 + skill, 0, HPMax());
-    actorMaxHP = m;
-    actorHP = m;
+    return Clamp(actorBaseHP + armour + skill, 0, HPMax());
+}
+
+void ActorData::InitHP() {
+    actorMaxHP = MaxHPFromItems();
+    actorHP = actorMaxHP;
 }
 
 void ActorData::RefreshHP() {
     const int old = actorMaxHP;
-    const int armour = Equipment ? Equipment->HPAddition() : 0;
-    const int skill = PassiveSkillManager::GetHPOffsetSum(*this, SkillChangeHPWay::Max, 0, false);
-    const int m = Clamp(actorBaseHP + armour + 0 + skill, 0, HPMax());
+    const int m = MaxHPFromItems();
     actorMaxHP = m;
     if (m != old)
         actorHP = Clamp(std::max(1, actorHP + 2 * (m - old)), 0, m);

@@ -236,6 +236,7 @@ class ActorData {
     void ActorDead() { CheckSummon(); }
 
   private:
+    int MaxHPFromItems() const;
     int NeedPointToMax(HeroPoint growType) const;
     int GetGrowLevel(HeroPoint point) const;
     int FightValue(int base, ActorATRPoint point, SkillSpecialAttributeID id, bool activeAttackFlag) const;
