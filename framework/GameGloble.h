@@ -84,6 +84,9 @@ class GameGloble {
     static void LoadTable();
     static bool TablesLoaded() { return tableLoaded; }
 
+    // The unit-state table's row of the state's number, or null.
+    static const TbActorStateData* GetActorStateData(ActorState state);
+
     // Our and Friend are enemies of Enemy and the reverse; None and OurAndFriend are nobody's enemy.
     // Inline: the grid's floods and target searches ask it for every neighbour they look at.
     static constexpr bool IsEnemy(ActorGroupType basicType, ActorGroupType targetType) {

@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "data/ManagerSeams.h"
+#include "data/GameRecordManager.h"
+#include "data/GameStat.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Describe.h"
 #include "framework/GameGloble.h"

@@ -99,6 +99,12 @@ enum class ActorCountry {
     SceneObj = 11,
     BaoXiang = 12
 };
+// Column weaponType of the weapon table; 11 and 20 have no name.
+enum class WeaponType {
+    None = 0, Jian = 1, Ren = 2, Dao = 3, Qiang = 4, Ji = 5, Mao = 6, FuTou = 7, ChangDao = 8, Gong = 9, Nu = 10,
+    Fu = 12, JiMou = 13, Shu = 14, ShanZi = 15, TouShiChe = 16, ZhuaZi = 17, QuanTou = 18, ChangGong = 19,
+    Zhou_Huo = 21, Zhou_Bing = 22, Zhou_Feng = 23, Zhou_Lei = 24
+};
 enum class WeaponNature {
     None = 0,
     QieDuan = 1,

@@ -180,10 +180,21 @@ bool IsSkipped(std::string_view name) {
     return false;
 }
 
+template <class A, class Tuple>
+struct TupleHasAttribute;
+template <class A, class... X>
+struct TupleHasAttribute<A, std::tuple<X...>> : std::bool_constant<(std::is_base_of_v<A, X> || ...)> {};
+
+// A member whose description marks it NonSerialized: known when compiling, so the writer and reader
+// never touch its type (it need not be a record type at all).
+template <class F>
+inline constexpr bool kMarkedNonSerialized =
+    TupleHasAttribute<reflect::NonSerialized, std::decay_t<decltype(std::declval<const F&>().attrs)>>::value;
+
 // A member is left out when its description marks it NonSerialized or TAVREL_NOT_SERIALIZED lists it.
 template <class T, class F>
 bool IsSkippedField(const F& field) {
-    return reflect::HasAttribute<reflect::NonSerialized>(field) || IsSkipped<T>(field.name);
+    return kMarkedNonSerialized<F> || IsSkipped<T>(field.name);
 }
 
 template <class X, class = void>
@@ -371,21 +382,27 @@ void WriteClassRecord(Writer& w, const T& obj, std::int32_t id) {
                 w.Lps(f.name);
         });
         reflect::ForEachField<T>([&](const auto& f) {
-            using M = typename std::decay_t<decltype(f)>::Type;
-            if (!IsSkippedField<T>(f))
-                w.U8(static_cast<std::uint8_t>(Codec<M>::kBt));
+            using F = std::decay_t<decltype(f)>;
+            if constexpr (!kMarkedNonSerialized<F>) {
+                if (!IsSkippedField<T>(f))
+                    w.U8(static_cast<std::uint8_t>(Codec<typename F::Type>::kBt));
+            }
         });
         reflect::ForEachField<T>([&](const auto& f) {
-            using M = typename std::decay_t<decltype(f)>::Type;
-            if (!IsSkippedField<T>(f))
-                WriteTypeExtra<M>(w);
+            using F = std::decay_t<decltype(f)>;
+            if constexpr (!kMarkedNonSerialized<F>) {
+                if (!IsSkippedField<T>(f))
+                    WriteTypeExtra<typename F::Type>(w);
+            }
         });
         w.I32(w.LibraryId());
     }
     reflect::ForEachField<T>([&](const auto& f) {
-        using M = typename std::decay_t<decltype(f)>::Type;
-        if (!IsSkippedField<T>(f))
-            Codec<M>::Write(w, f.Get(obj));
+        using F = std::decay_t<decltype(f)>;
+        if constexpr (!kMarkedNonSerialized<F>) {
+            if (!IsSkippedField<T>(f))
+                Codec<typename F::Type>::Write(w, f.Get(obj));
+        }
     });
 }
 
@@ -403,9 +420,14 @@ bool ReadClassNode(Ctx& c, const Node& n, T& out) {
     std::vector<bool> used(meta.names.size());
     bool ok = true;
     reflect::ForEachField<T>([&](const auto& f) {
-        using M = typename std::decay_t<decltype(f)>::Type;
+        using F = std::decay_t<decltype(f)>;
+        using M = typename F::Type;
         if (!ok)
             return;
+        if constexpr (kMarkedNonSerialized<F>) {
+            f.Get(out) = M{};
+            return;
+        } else {
         std::size_t i = 0;
         if (!IsSkippedField<T>(f))
             while (i < meta.names.size() && (used[i] || meta.names[i] != f.name))
@@ -420,6 +442,7 @@ bool ReadClassNode(Ctx& c, const Node& n, T& out) {
             return;
         }
         ok = Codec<M>::Read(c, n.vals[i], f.Get(out));
+        }
     });
     if (!ok)
         return false;

@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "data/ManagerSeams.h"
+#include "data/GameRecordManager.h"
+#include "data/GameStat.h"
 #include "data/SdkManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
@@ -194,7 +195,8 @@ TEST_F(LauncherStartUp, NewGameRestartsAtTheFirstLevel) {
     EXPECT_EQ(GameGloble::NextLevel, "001");
     EXPECT_EQ(GameGloble::gameDifficulty, GameDifficulty::Hard);
     EXPECT_TRUE(log_.Contains("GameManager StartNewGame(Hard)"));
-    EXPECT_EQ(GameRecordManager::Instance()->startGold, 100);
+    ASSERT_TRUE(GameRecordManager::Instance()->NowGameRecordData);
+    EXPECT_EQ(GameRecordManager::Instance()->NowGameRecordData->gold, 100);
 }
 
 }  // namespace

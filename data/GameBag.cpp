@@ -1,0 +1,57 @@
+#include "data/GameBag.h"
+
+#include "data/GameStat.h"
+
+namespace {
+
+template <class T, class Bag>
+GameBag::SavedLists<T> Image(const Bag& bag) {
+    std::vector<std::optional<std::vector<std::shared_ptr<T>>>> lists;
+    for (const auto& list : bag.ToList())
+        lists.emplace_back(list ? *list : std::vector<std::shared_ptr<T>>{});
+    return lists;
+}
+
+template <class T, class Bag>
+void Restore(Bag& bag, const GameBag::SavedLists<T>& saved) {
+    if (!saved)
+        return;
+    typename Bag::Lists lists;
+    for (const auto& inner : *saved) {
+        auto items = std::make_shared<typename Bag::Items>();
+        if (inner)
+            for (const auto& item : *inner)
+                if (item)
+                    items->push_back(item);
+        lists.push_back(std::move(items));
+    }
+    bag.Push(lists);
+}
+
+}  // namespace
+
+void GameBag::RefreshInfo() {
+    WeaponBases = Image<WeaponBase>(weaponBag);
+    EquipmentDatas = Image<EquipmentData>(equipmentBag);
+}
+
+void GameBag::RecoverData() {
+    weaponBag = WeaponBag();
+    equipmentBag = EquipmentBag();
+    Restore<WeaponBase>(weaponBag, WeaponBases);
+    Restore<EquipmentData>(equipmentBag, EquipmentDatas);
+}
+
+void GameBag::AddTreasures(int id) {
+    ++Treasures[id];
+    GameStat::AddTreasure(id);
+}
+
+void GameBag::RemoveTreasures(int id) {
+    auto it = Treasures.find(id);
+    if (it == Treasures.end())
+        return;
+    if (--it->second <= 0)
+        Treasures.erase(it);
+    GameStat::AddTreasure(id);
+}

@@ -1,0 +1,43 @@
+// GameBag: the inventory inside a save record: stackable items per kind (id -> count), and the weapon
+// and armour bags. The bags are live objects that are not saved: before a save RefreshInfo copies
+// their per-id lists into WeaponBases and EquipmentDatas, and after a read RecoverData rebuilds them
+// from those lists. The items in the lists are the bags' own shared objects. Changes go through the
+// record manager's operations. Main thread only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/reflect/Describe.h"
+#include "engine/serial/Nrbf.h"
+#include "units/EquipmentBag.h"
+#include "units/WeaponBag.h"
+
+class GameBag {
+  public:
+    template <class T>
+    using SavedLists = std::optional<std::vector<std::optional<std::vector<std::shared_ptr<T>>>>>;
+
+    std::map<int, int> Materials;
+    std::map<int, int> Medicines;
+    std::map<int, int> Props;
+    std::map<int, int> Treasures;
+    // Images of the bags written before saving; none until the first save.
+    SavedLists<WeaponBase> WeaponBases;
+    SavedLists<EquipmentData> EquipmentDatas;
+    // Not saved.
+    WeaponBag weaponBag;
+    EquipmentBag equipmentBag;
+
+    void RefreshInfo();
+    void RecoverData();
+    // One more of the treasure, without a table check (a hero taking it off).
+    void AddTreasures(int id);
+    // One less when held (a hero putting it on); an id not held changes nothing.
+    void RemoveTreasures(int id);
+};
+
+TAVREL_DESCRIBE(GameBag, "Game.GameBag", Materials, Medicines, Props, Treasures, WeaponBases, EquipmentDatas,
+                (weaponBag, engine::reflect::NonSerialized{}), (equipmentBag, engine::reflect::NonSerialized{}))

@@ -1,0 +1,56 @@
+// Loads the campaign's own tables and unit rules into the registry, for tests of the hero rules and
+// the inventory; and a scripted draw for the growth rolls.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/core/Files.h"
+#include "framework/GameGloble.h"
+#include "units/ActorConfig.h"
+#include "units/WeaponConfig.h"
+
+namespace hero_tables {
+
+inline std::string Read(const std::string& relative) {
+    std::optional<std::string> text = engine::ReadTextFile(std::string(TAVREL_SOURCE_DIR) + "/" + relative);
+    return text ? *text : std::string();
+}
+
+template <class Table>
+void Load(Table& table) {
+    table.Items.clear();
+    table.IDList.clear();
+    table.LoadFromString(Read("assets/resources/Table/" + table.TableName() + ".csv"));
+}
+
+// Every table a hero reads, the campaign's ActorConfig and WeaponConfig.
+inline void LoadCampaign() {
+    Load(GameGloble::actors);
+    Load(GameGloble::professions);
+    Load(GameGloble::weapons);
+    Load(GameGloble::equipments);
+    Load(GameGloble::materials);
+    Load(GameGloble::medicines);
+    Load(GameGloble::props);
+    Load(GameGloble::treasures);
+    Load(GameGloble::actorState);
+    ActorConfig loaded;
+    if (loaded.LoadFromJson(Read("assets/config/ActorConfig.json")))
+        ActorConfig::Instance() = loaded;
+    WeaponConfig weapons;
+    if (weapons.LoadFromJson(Read("assets/config/WeaponConfig.json")))
+        WeaponConfig::Instance() = weapons;
+}
+
+// Growth draws: every chance roll succeeds; each gain is its row's minimum or maximum.
+enum class Draw { Min, Max };
+inline void Script(Draw draw) {
+    ActorInfo::RandomRange = [draw](int min, int maxExclusive) {
+        if (min == 1 && maxExclusive == 101)
+            return 1;
+        return draw == Draw::Min ? min : maxExclusive - 1;
+    };
+}
+
+}  // namespace hero_tables

@@ -1,0 +1,10 @@
+// A record manager for a test: the component on an object of its own, published as the instance.
+#pragma once
+
+#include "data/GameRecordManager.h"
+
+namespace testsupport {
+
+GameRecordManager& NewRecordManager();
+
+}  // namespace testsupport
