@@ -186,9 +186,11 @@ Task<SceneInstance> RunSceneLoad(std::shared_ptr<detail::SceneLoadState> st, Loa
     if (!entry || entry->kind != CatalogEntry::Kind::Scene)
         throw LoadError("The key " + st->key + " names no scene");
     const std::string sceneName = entry->target;
-    // No block-scoped local may live across this wait: g++ 12 destroys such a shared_ptr twice.
-    if (!st->op->allowSceneActivation())
-        co_await WaitUntil([st] { return st->op->allowSceneActivation(); });
+    // The condition holds only a plain pointer (st keeps the operation alive): g++ 12 may destroy a
+    // temporary of a co_await expression twice, which a captured shared_ptr does not survive.
+    AsyncOperation* op = st->op.get();
+    if (!op->allowSceneActivation())
+        co_await WaitUntil([op] { return op->allowSceneActivation(); });
     Scene scene = SceneManager::LoadScene(sceneName, mode);
     if (mode == LoadSceneMode::Single) {
         for (auto& weak : LiveScenes()) {
