@@ -201,7 +201,7 @@ bool GameRecordManager::AddWeaponToBag(const std::shared_ptr<WeaponBase>& weapon
     return Bag()->weaponBag.AddWeapon(weapon);
 }
 
-bool GameRecordManager::RemoveWeaponFromBag(const std::shared_ptr<WeaponBase>& weapon) {
+bool GameRecordManager::RemoveWeaponFromBag(std::shared_ptr<WeaponBase> weapon) {
     return Bag() && weapon && Bag()->weaponBag.RemoveWeapon(weapon);
 }
 
@@ -279,15 +279,15 @@ std::shared_ptr<ActorData> GameRecordManager::FindFriendActorByID(int id) const 
 std::shared_ptr<ActorData> GameRecordManager::FindEnemyActorByID(int id) const {
     return NowGameRecordData ? FindActorByID(id, NowGameRecordData->enemyActors) : nullptr;
 }
-void GameRecordManager::RemoveOurActor(const std::shared_ptr<ActorData>& data) {
+void GameRecordManager::RemoveOurActor(std::shared_ptr<ActorData> data) {
     if (NowGameRecordData)
         RemoveActor(NowGameRecordData->ourActors, data);
 }
-void GameRecordManager::RemoveFriendActor(const std::shared_ptr<ActorData>& data) {
+void GameRecordManager::RemoveFriendActor(std::shared_ptr<ActorData> data) {
     if (NowGameRecordData)
         RemoveActor(NowGameRecordData->friendActors, data);
 }
-void GameRecordManager::RemoveEnemyActor(const std::shared_ptr<ActorData>& data) {
+void GameRecordManager::RemoveEnemyActor(std::shared_ptr<ActorData> data) {
     if (NowGameRecordData)
         RemoveActor(NowGameRecordData->enemyActors, data);
 }

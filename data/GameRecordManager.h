@@ -53,7 +53,7 @@ class GameRecordManager : public SingletonBehaviour<GameRecordManager> {
     bool AddEquipment(int ID, int count);
     bool RemoveEquipment(int ID, int code);
     bool AddWeaponToBag(const std::shared_ptr<WeaponBase>& weapon);
-    bool RemoveWeaponFromBag(const std::shared_ptr<WeaponBase>& weapon);
+    bool RemoveWeaponFromBag(std::shared_ptr<WeaponBase> weapon);
     std::shared_ptr<WeaponBase> FindWeaponFromBag(int weaponGuid) const;
     bool DepleteWeaponFromBag(int weaponID, int level, int count);
 
@@ -66,9 +66,9 @@ class GameRecordManager : public SingletonBehaviour<GameRecordManager> {
     std::shared_ptr<ActorData> FindOurActorByID(int id) const;
     std::shared_ptr<ActorData> FindFriendActorByID(int id) const;
     std::shared_ptr<ActorData> FindEnemyActorByID(int id) const;
-    void RemoveOurActor(const std::shared_ptr<ActorData>& data);
-    void RemoveFriendActor(const std::shared_ptr<ActorData>& data);
-    void RemoveEnemyActor(const std::shared_ptr<ActorData>& data);
+    void RemoveOurActor(std::shared_ptr<ActorData> data);
+    void RemoveFriendActor(std::shared_ptr<ActorData> data);
+    void RemoveEnemyActor(std::shared_ptr<ActorData> data);
 
   private:
     GameBag* Bag() const { return NowGameRecordData ? NowGameRecordData->gameBag.get() : nullptr; }

@@ -906,7 +906,7 @@ bool ActorData::SetWeapon(int weaponID, int level) {
     return SetWeapon(WeaponManager::CreateWeapon(weaponID, level));
 }
 
-bool ActorData::SetWeapon(const std::shared_ptr<WeaponBase>& weaponBase) {
+bool ActorData::SetWeapon(std::shared_ptr<WeaponBase> weaponBase) {
     if (!weaponBase) {
         engine::Log::Error("[Error]Name:" + actorName + ",SetWeapon  weaponBase null");
         return false;
@@ -943,7 +943,7 @@ bool ActorData::SetEquipment(int id, int level) {
     return SetEquipment(std::make_shared<EquipmentData>(id, std::max(level, 1), -1));
 }
 
-bool ActorData::SetEquipment(const std::shared_ptr<EquipmentData>& equipData) {
+bool ActorData::SetEquipment(std::shared_ptr<EquipmentData> equipData) {
     if (!equipData) {
         engine::Log::Info("[Error]Name:" + actorName + ",SetEquipment null");
         return false;

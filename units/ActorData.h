@@ -216,9 +216,10 @@ class ActorData {
     bool WeaponIsJiOrShu() const;
     bool CanChangeEquipWeaponTreasure() const;
     bool SetWeapon(int weaponID, int level);
-    bool SetWeapon(const std::shared_ptr<WeaponBase>& weaponBase);
+    bool SetWeapon(std::shared_ptr<WeaponBase> weaponBase);
     bool SetEquipment(int id, int level);
-    bool SetEquipment(const std::shared_ptr<EquipmentData>& equipData);
+    // Taken by value: the caller may pass an element of the bag that equipping removes.
+    bool SetEquipment(std::shared_ptr<EquipmentData> equipData);
     void UnloadEquipment();
     void SetTreasure(int id);
     void UnloadTreasure();

@@ -13,7 +13,7 @@ bool WeaponBag::AddWeapon(const std::shared_ptr<WeaponBase>& weapon) {
     return Set(weapon->WeaponID, weapon, false);
 }
 
-bool WeaponBag::RemoveWeapon(const std::shared_ptr<WeaponBase>& weapon) {
+bool WeaponBag::RemoveWeapon(std::shared_ptr<WeaponBase> weapon) {
     if (!weapon)
         return false;
     ItemsRef list = Get(weapon->WeaponID);

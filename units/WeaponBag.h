@@ -14,7 +14,7 @@ class WeaponBag : public DataList<int, std::shared_ptr<WeaponBase>> {
     // False when that very weapon is already in the bag.
     bool AddWeapon(const std::shared_ptr<WeaponBase>& weapon);
     // Removes the first weapon of weapon's id with weapon's guid.
-    bool RemoveWeapon(const std::shared_ptr<WeaponBase>& weapon);
+    bool RemoveWeapon(std::shared_ptr<WeaponBase> weapon);
     std::shared_ptr<WeaponBase> GetWeapon(int weaponGUID) const;
     // Consumes count weapons of that id and exact level, first come first; none when too few.
     bool DepleteWeapon(int weaponID, int level, int count);
