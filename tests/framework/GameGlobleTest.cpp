@@ -168,6 +168,33 @@ TEST_F(CampaignTables, CampaignDataHoldsTogether) {
     EXPECT_EQ(GameGloble::actors.Find(8)->name, "柳弦");  // the one hero who plays for others
 }
 
+// The hero rules read a promotion's gains from the low profession's row and treat profession 18 as
+// the treasure chest; content that puts them elsewhere loads cleanly but plays wrong.
+TEST_F(CampaignTables, PromotionGainsAndChestSitWhereTheRulesLook) {
+    for (const auto& hero : GameGloble::actors.Items) {
+        SCOPED_TRACE(hero->name);
+        if (hero->professionIDHigh <= 0)
+            continue;
+        const TbProfessionData* low = GameGloble::professions.Find(hero->professionID);
+        ASSERT_NE(low, nullptr);
+        const int gains = low->transferHP + low->transferCE + low->transferMP + low->transferINT +
+                          low->transferAGI + low->transferTE + low->transferLuck + low->transferDEF +
+                          low->transferSpirit + low->transferLeadership + low->transferMove;
+        EXPECT_GT(gains, 0);
+    }
+    int chests = 0;
+    for (const auto& hero : GameGloble::actors.Items) {
+        if (hero->name == "宝箱") {
+            ++chests;
+            EXPECT_EQ(hero->professionID, 18);
+        } else {
+            EXPECT_NE(hero->professionID, 18) << hero->name;
+            EXPECT_NE(hero->professionIDHigh, 18) << hero->name;
+        }
+    }
+    EXPECT_EQ(chests, 1);
+}
+
 TEST(GameGloble, LayersFoldersAndSides) {
     static_assert(GameGloble::LayerMask_UI == 32 && GameGloble::LayerMask_Map == 256);
     static_assert(GameGloble::LayerMask_ActorAndTerrain == 2560 && GameGloble::LayerMask_LevelObj == 4096);
