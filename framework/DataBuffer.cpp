@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <type_traits>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -27,40 +28,10 @@ void ToLittleEndian(U v, std::uint8_t* p) {
         p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
+// The unsigned integer of the same width, through which a value's bytes are laid out.
 template <class T>
-struct UnsignedOf;
-template <>
-struct UnsignedOf<std::int16_t> {
-    using type = std::uint16_t;
-};
-template <>
-struct UnsignedOf<std::uint16_t> {
-    using type = std::uint16_t;
-};
-template <>
-struct UnsignedOf<std::int32_t> {
-    using type = std::uint32_t;
-};
-template <>
-struct UnsignedOf<std::uint32_t> {
-    using type = std::uint32_t;
-};
-template <>
-struct UnsignedOf<float> {
-    using type = std::uint32_t;
-};
-template <>
-struct UnsignedOf<std::int64_t> {
-    using type = std::uint64_t;
-};
-template <>
-struct UnsignedOf<std::uint64_t> {
-    using type = std::uint64_t;
-};
-template <>
-struct UnsignedOf<double> {
-    using type = std::uint64_t;
-};
+using UnsignedOf = std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                                      std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>;
 
 }  // namespace
 
@@ -116,7 +87,7 @@ bool DataBuffer::AddByte(std::uint8_t value) {
 
 template <class T>
 void DataBuffer::WriteValue(T value) {
-    using U = typename UnsignedOf<T>::type;
+    using U = UnsignedOf<T>;
     std::uint8_t bytes[sizeof(T)];
     ToLittleEndian<U>(std::bit_cast<U>(value), bytes);
     Append(bytes, sizeof(T));
@@ -202,7 +173,7 @@ int DataBuffer::Advance(int count) {
 
 template <class T>
 T DataBuffer::ReadValue() {
-    using U = typename UnsignedOf<T>::type;
+    using U = UnsignedOf<T>;
     m_getIndexOld = Advance(sizeof(T));
     return std::bit_cast<T>(FromLittleEndian<U>(buffer_.data() + m_getIndexOld));
 }
