@@ -22,6 +22,18 @@ struct MoveFrame {
     int next;
 };
 
+// The frame's next neighbour in walk order that is neither missing nor the cell it came from, or
+// none when its four neighbours are used up.
+template <class Frame>
+MapNode* NextChild(Frame& frame) {
+    while (frame.next < 4) {
+        MapNode* near = frame.node->NearNodes[frame.next++];
+        if (near != nullptr && near != frame.last)
+            return near;
+    }
+    return nullptr;
+}
+
 enum class StepEntry { Done, Expand, FoundEnd };
 
 StepEntry EnterStep(MapNodeGrid& g, MapNode* node, MapNode* last, int level, MapNode* end) {
@@ -55,12 +67,7 @@ bool StepFlood(MapNode* node, MapNode* lastNode, int level, MapNode* end) {
     stack.push_back({node, lastNode, level, 0});
     while (!stack.empty()) {
         StepFrame& frame = stack.back();
-        MapNode* child = nullptr;
-        while (frame.next < 4 && child == nullptr) {
-            MapNode* near = frame.node->NearNodes[frame.next++];
-            if (near != nullptr && near != frame.last)
-                child = near;
-        }
+        MapNode* child = NextChild(frame);
         if (child == nullptr) {
             stack.pop_back();
             continue;
@@ -116,12 +123,7 @@ void MoveFlood(MapNode* node, MapNode* lastNode, ActorArmClass armClass, ActorGr
     stack.push_back({node, lastNode, 0});
     while (!stack.empty()) {
         MoveFrame& frame = stack.back();
-        MapNode* child = nullptr;
-        while (frame.next < 4 && child == nullptr) {
-            MapNode* near = frame.node->NearNodes[frame.next++];
-            if (near != nullptr && near != frame.last)
-                child = near;
-        }
+        MapNode* child = NextChild(frame);
         if (child == nullptr) {
             stack.pop_back();
             continue;
