@@ -35,10 +35,12 @@
 #include "engine/reflect/Describe.h"
 #include "engine/serial/NrbfGraph.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -171,6 +173,29 @@ void WriteStringRecord(Writer& w, std::string_view s);
 bool BeginSystemClass(Writer& w, std::int32_t id, const std::string& name, std::size_t members,
                       const std::string& metaKey);
 const Node* MemberNode(Ctx& c, const Node& cls, std::string_view member, const MemberType** type);
+
+// The class record of a platform collection `v` refers to: of class `canon`, with members among
+// `allowed` only. None (the read failed with the reason) otherwise.
+inline const Node* CollectionNode(Ctx& c, const Val& v, const std::string& canon,
+                                  std::initializer_list<std::string_view> allowed, const char* what) {
+    const Node* n = c.g.Resolve(v);
+    if (!n || n->k != Node::K::Class) {
+        c.Fail(std::string(what) + " expected");
+        return nullptr;
+    }
+    const Meta& meta = c.g.metas[n->meta];
+    if (meta.canon != canon) {
+        c.Fail("class " + meta.canon + " where " + canon + " belongs");
+        return nullptr;
+    }
+    for (const auto& name : meta.names) {
+        if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
+            c.Fail(std::string(what) + " with member " + name);
+            return nullptr;
+        }
+    }
+    return n;
+}
 
 template <class T>
 bool IsSkipped(std::string_view name) {
@@ -712,15 +737,10 @@ struct Codec<std::vector<X>> {
             out.clear();
             return true;
         }
-        const Node* n = c.g.Resolve(v);
-        if (!n || n->k != Node::K::Class)
-            return c.Fail("list expected");
+        const Node* n = CollectionNode(c, v, Canon(), {"_items", "_size", "_version"}, "list");
+        if (!n)
+            return false;
         const Meta& meta = c.g.metas[n->meta];
-        if (meta.canon != Canon())
-            return c.Fail("class " + meta.canon + " where " + Canon() + " belongs");
-        for (const auto& name : meta.names)
-            if (name != "_items" && name != "_size" && name != "_version")
-                return c.Fail("list with member " + name);
         const MemberType* itemsType = nullptr;
         const MemberType* sizeType = nullptr;
         const Node* items = MemberNode(c, *n, "_items", &itemsType);
@@ -839,15 +859,11 @@ struct Codec<std::map<K, V>> {
         out.clear();
         if (v.k == Val::K::Null)
             return true;
-        const Node* n = c.g.Resolve(v);
-        if (!n || n->k != Node::K::Class)
-            return c.Fail("dictionary expected");
+        const Node* n =
+            CollectionNode(c, v, Canon(), {"Version", "Comparer", "HashSize", "KeyValuePairs"}, "dictionary");
+        if (!n)
+            return false;
         const Meta& meta = c.g.metas[n->meta];
-        if (meta.canon != Canon())
-            return c.Fail("class " + meta.canon + " where " + Canon() + " belongs");
-        for (const auto& name : meta.names)
-            if (name != "Version" && name != "Comparer" && name != "HashSize" && name != "KeyValuePairs")
-                return c.Fail("dictionary with member " + name);
         const MemberType* pairsType = nullptr;
         const Node* pairs = MemberNode(c, *n, "KeyValuePairs", &pairsType);
         if (!pairsType)
