@@ -1,5 +1,5 @@
 // Entry point of tavrel; the run itself is TavrelMain.
-#include "framework/TavrelMain.h"
+#include "game/TavrelMain.h"
 
 int main(int argc, char** argv) {
     return TavrelMain(argc, argv);

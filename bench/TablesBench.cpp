@@ -13,7 +13,7 @@
 
 #include "engine/core/Files.h"
 #include "framework/CSVUtil.h"
-#include "framework/GameGloble.h"
+#include "data/GameGloble.h"
 #include "units/WeaponManager.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "data/GameStat.h"
 #include "engine/core/Log.h"
-#include "framework/GameGloble.h"
+#include "data/GameGloble.h"
 #include "units/ItemIds.h"
 #include "units/WeaponManager.h"
 

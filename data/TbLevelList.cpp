@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/Files.h"
-#include "framework/GameGloble.h"
+#include "data/GameGloble.h"
 
 namespace {
 

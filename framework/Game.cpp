@@ -2,20 +2,15 @@
 
 #include <fmt/format.h>
 
-#include "data/SdkManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
 #include "engine/platform/Application.h"
 #include "framework/AudioSystem.h"
 #include "framework/CameraSystem.h"
 #include "framework/EffectSystem.h"
-#include "framework/GameFightSeam.h"
-#include "framework/GameGloble.h"
-#include "framework/GameManager.h"
 #include "framework/SceneSystem.h"
 #include "framework/TaskUtils.h"
 #include "framework/UISystem.h"
-#include "presentation/EffectManager.h"
 
 SceneSystem* Game::Scene() {
     return Instance ? Instance->_Scene.get() : nullptr;
@@ -42,6 +37,29 @@ void Game::SetSystems(SceneSystem* scene, UISystem* ui, EffectSystem* effect, Au
     _Camera = camera;
 }
 
+void GameSteps::StartUp(Game&) {
+    engine::Log::Warning("Game.Run: no start-up step installed, no managers or tables");
+}
+
+std::string GameSteps::LoadingNotice() {
+    return {};
+}
+
+engine::Task<void> GameSteps::Finish(std::string) {
+    co_return;
+}
+
+void GameSteps::Entered(const std::string&) {}
+
+void Game::Install(std::shared_ptr<GameSteps> steps) {
+    steps_ = std::move(steps);
+}
+
+std::shared_ptr<GameSteps> Game::Steps() {
+    static const auto defaults = std::make_shared<GameSteps>();
+    return Instance && Instance->steps_ ? Instance->steps_ : defaults;
+}
+
 void Game::Run() {
     engine::Start(RunAsync(), "Game.Run");
 }
@@ -50,16 +68,7 @@ engine::Task<void> Game::RunAsync() {
     if (!Instance)
         co_return;
     try {
-        if (Instance->isSDK) {
-            SdkManager::InitManager("SdkManager");
-            if (SdkManager* sdk = SdkManager::Instance())
-                sdk->Init(Instance->Version);
-            SdkManager::DotEvent(DotConst::Evn_SceneLauncher);
-            SDKManager::InitManager("SDKManager");
-        }
-        GameManager::InitManager("GameManager");
-        EffectManager::InitManager("EffectManager");
-        GameGloble::LoadTable();
+        Steps()->StartUp(*Instance);
         // The camera first: the others may place things in its view.
         TSystem* systems[] = {Camera(), Scene(), UI(), Audio(), Effect()};
         for (TSystem* system : systems) {
@@ -107,7 +116,7 @@ engine::Task<void> Game::Switch(std::string key, bool state) {
             loading = co_await ui->Push<UILoading>();
         std::vector<engine::Task<void>> waits;
         if (loading) {
-            loading->SetContent(GameGloble::loadingNotice.GetRandomNotice());
+            loading->SetContent(Steps()->LoadingNotice());
             Task_Loding = loading->RunProgress(0, 100, 100, 0.25f);
             waits.push_back(Task_Loding);
         } else {
@@ -133,10 +142,7 @@ engine::Task<void> Game::Switch(std::string key, bool state) {
         throw;
     }
     engine::Log::Info("场景" + key + "切换完成!");
-    if (key == SceneEnum::LOGO)
-        SdkManager::DotEvent(DotConst::Evn_SceneLogo);
-    else if (key == SceneEnum::START)
-        SdkManager::DotEvent(DotConst::Evn_SceneStart);
+    Steps()->Entered(key);
 }
 
 void Game::ForgetStyle() {
@@ -182,17 +188,8 @@ engine::Task<void> Game::Auto(std::string key) {
 }
 
 engine::Task<void> Game::Finish(std::string style) {
-    if (style == SceneEnum::START) {
-        if (UISystem* ui = UI())
-            co_await ui->Push<UIStart>();
-    } else if (style == SceneEnum::FIGHT) {
-        std::string testName;
-        if (Instance && Instance->IsTest) {
-            testName = Instance->LevelName;
-            GameGloble::gameDifficulty = Instance->gameDifficulty;
-        }
-        co_await GameFight::Run(testName);
-    }
+    std::shared_ptr<GameSteps> steps = Steps();
+    co_await steps->Finish(std::move(style));
 }
 
 void Game::ResetForNewRun() {

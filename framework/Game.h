@@ -2,7 +2,9 @@
 // record and publishes it as Game::Instance for the whole run; every later part of the game reaches
 // the five root systems through Game::Scene(), UI(), Effect(), Audio() and Camera() (null until the
 // launcher exists or when a system is missing). `Run` takes the game from the loaded auxiliary lists
-// to its first scene group. Main thread only.
+// to its first scene group. What the run and the scene switch need from the game above the framework
+// (managers, tables, loading notices, each group's last step) they ask of the record's `GameSteps`,
+// which the composition root installs (game/GameStartUp.h). Main thread only.
 #pragma once
 
 #include <memory>
@@ -17,6 +19,22 @@ class UISystem;
 class EffectSystem;
 class AudioSystem;
 class CameraSystem;
+class Game;
+
+// The game's own part of the run and of the scene switch. The defaults start nothing, show no
+// notice and finish a group at once; the start-up default logs that nothing was installed.
+class GameSteps {
+  public:
+    virtual ~GameSteps() = default;
+    // Before the root systems run: the managers and the tables.
+    virtual void StartUp(Game& game);
+    // The line the loading panel shows while a switch loads.
+    virtual std::string LoadingNotice();
+    // The group's own last step, once its content has loaded (a title panel, the battle).
+    virtual engine::Task<void> Finish(std::string style);
+    // A switch to `style` has completed.
+    virtual void Entered(const std::string& style);
+};
 
 class Game {
   public:
@@ -43,6 +61,9 @@ class Game {
     void SetSystems(SceneSystem* scene, UISystem* ui, EffectSystem* effect, AudioSystem* audio,
                     CameraSystem* camera);
 
+    // The game's steps for this record; replaces the defaults.
+    void Install(std::shared_ptr<GameSteps> steps);
+
     // The completion callback of the auxiliary-list load: starts the run; nobody awaits it.
     static void Run();
     // The one way from one scene group to another; completes when the new scene is finished. An Enter
@@ -63,6 +84,8 @@ class Game {
     static engine::Task<void> Auto(std::string key);
     static engine::Task<void> Finish(std::string style);
     static void ForgetStyle();
+    // The published record's steps, else the defaults; shared, so a step outlives a record reset.
+    static std::shared_ptr<GameSteps> Steps();
 
     // The switch that runs or was queued last.
     static inline engine::Task<void> lastSwitch_;
@@ -72,4 +95,5 @@ class Game {
     engine::Ref<EffectSystem> _Effect;
     engine::Ref<AudioSystem> _Audio;
     engine::Ref<CameraSystem> _Camera;
+    std::shared_ptr<GameSteps> steps_;
 };

@@ -21,7 +21,7 @@
 
 #include "data/TableTypes.h"
 #include "engine/reflect/Describe.h"
-#include "framework/GameGloble.h"
+#include "data/GameGloble.h"
 #include "units/ActorTypes.h"
 #include "units/EquipmentData.h"
 #include "units/WeaponBase.h"

@@ -8,7 +8,7 @@
 
 #include "data/DbMapData.h"
 #include "engine/core/MathTypes.h"
-#include "framework/GameGloble.h"
+#include "data/GameGloble.h"
 
 struct BattleMapItemPlacement {
     const TbMapItemData* row = nullptr;

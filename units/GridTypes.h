@@ -4,7 +4,7 @@
 // counts as none everywhere. Main thread only.
 #pragma once
 
-#include "framework/GameGloble.h"
+#include "data/GameGloble.h"
 
 inline GamePos operator+(GamePos a, GamePos b) {
     return {a.X + b.X, a.Y + b.Y};

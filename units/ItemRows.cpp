@@ -1,6 +1,6 @@
 #include "units/ItemRows.h"
 
-#include "framework/GameGloble.h"
+#include "data/GameGloble.h"
 #include "units/WeaponManager.h"
 
 namespace {

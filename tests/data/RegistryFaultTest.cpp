@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
-#include "framework/GameGloble.h"
+#include "data/GameGloble.h"
 #include "tests/support/TableRoot.h"
 
 // The only test of this program that loads the registry. One table has an unclosed quote, some a

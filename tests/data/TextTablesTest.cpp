@@ -8,7 +8,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
-#include "framework/GameGloble.h"
+#include "data/GameGloble.h"
 
 namespace fs = std::filesystem;
 

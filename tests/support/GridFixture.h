@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "framework/GameGloble.h"
+#include "data/GameGloble.h"
 #include "units/BattleMapInput.h"
 #include "units/MapNodeManager.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/Files.h"
-#include "framework/GameGloble.h"
+#include "data/GameGloble.h"
 #include "units/ActorConfig.h"
 #include "units/WeaponConfig.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/GameGloble.h"
+#include "data/GameGloble.h"
 #include "tests/data/TableText.h"
 #include "units/ItemRows.h"
 #include "units/WeaponConfig.h"

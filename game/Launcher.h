@@ -4,8 +4,8 @@
 // starts loading the auxiliary lists, whose completion starts Game::Run.
 //
 // The record's data (first group key, switches, test level, difficulty, version text) is read from
-// assets/config/Launcher.json when the scene is built; the five root systems are children of the
-// launcher object.
+// assets/config/Launcher.json when the scene is built, which also installs the game's steps
+// (GameStartUp) into it; the five root systems are children of the launcher object.
 #pragma once
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "framework/GameGloble.h"
+#include "data/GameGloble.h"
 
 #include <array>
 
@@ -59,6 +59,10 @@ void GameGloble::LoadTable() {
         &loadingNotice};
     for (MyDataBaseList* table : readOrder)
         LoadTable(*table);
+}
+
+const TbActorStateData* GameGloble::GetActorStateData(ActorState state) {
+    return actorState.Find(static_cast<int>(state));
 }
 
 bool GameGloble::LoadTable(MyDataBaseList& dataTable) {

@@ -1,4 +1,4 @@
-#include "framework/GameGloble.h"
+#include "data/GameGloble.h"
 
 #include <gtest/gtest.h>
 

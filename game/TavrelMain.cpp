@@ -1,11 +1,11 @@
-#include "framework/TavrelMain.h"
+#include "game/TavrelMain.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "data/GameRecordFileHandler.h"
 #include "framework/Game.h"
-#include "framework/Launcher.h"
+#include "game/Launcher.h"
 #include "engine/platform/App.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Font.h"

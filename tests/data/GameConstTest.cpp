@@ -1,4 +1,4 @@
-#include "framework/GameConst.h"
+#include "data/GameConst.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/TavrelMain.h"
+#include "game/TavrelMain.h"
 
 #include "engine/core/Log.h"
 #include "engine/platform/PlayerPrefs.h"

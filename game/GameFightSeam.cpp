@@ -1,8 +1,8 @@
-#include "framework/GameFightSeam.h"
+#include "game/GameFightSeam.h"
 
 #include "engine/async/Scheduler.h"
 #include "engine/core/Log.h"
-#include "framework/GameGloble.h"
+#include "data/GameGloble.h"
 
 engine::Task<void> GameFight::Run(std::string testName) {
     lastLevel = GameGloble::NextLevel.empty() ? testName : GameGloble::NextLevel;

@@ -1,4 +1,4 @@
-#include "framework/Launcher.h"
+#include "game/Launcher.h"
 
 #include <filesystem>
 
@@ -13,7 +13,8 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/UserFolders.h"
 #include "framework/GameSettings.h"
-#include "framework/RootSystems.h"
+#include "game/GameStartUp.h"
+#include "game/RootSystems.h"
 #include "presentation/GameCursor.h"
 
 namespace fs = std::filesystem;
@@ -23,6 +24,7 @@ void Launcher::RegisterFirstScene() {
         engine::GameObject* go = engine::GameObject::Create("Launcher");
         Launcher* launcher = go->AddComponent<Launcher>();
         LoadLauncherData(*launcher->game, engine::Paths::ConfigPath() + "/Launcher.json");
+        launcher->game->Install(std::make_shared<GameStartUp>());
         RootSystems::Build(go, *launcher->game);
     });
 }

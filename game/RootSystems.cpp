@@ -1,4 +1,4 @@
-#include "framework/RootSystems.h"
+#include "game/RootSystems.h"
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/Catalog.h"

@@ -1,4 +1,4 @@
-#include "framework/Launcher.h"
+#include "game/Launcher.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/platform/UserFolders.h"
-#include "framework/GameGloble.h"
-#include "framework/GameManager.h"
+#include "data/GameGloble.h"
+#include "data/GameManager.h"
 #include "framework/GameSettings.h"
 #include "support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "framework/GameManager.h"
+#include "data/GameManager.h"
 
 #include <fmt/format.h>
 
@@ -6,7 +6,7 @@
 #include "data/GameStat.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Describe.h"
-#include "framework/GameGloble.h"
+#include "data/GameGloble.h"
 
 
 void GameManager::Init() {

@@ -1,0 +1,47 @@
+#include "game/GameStartUp.h"
+
+#include "data/GameGloble.h"
+#include "data/GameManager.h"
+#include "data/SdkManager.h"
+#include "framework/SceneEnum.h"
+#include "framework/UISystem.h"
+#include "game/GameFightSeam.h"
+#include "presentation/EffectManager.h"
+
+void GameStartUp::StartUp(Game& game) {
+    if (game.isSDK) {
+        SdkManager::InitManager("SdkManager");
+        if (SdkManager* sdk = SdkManager::Instance())
+            sdk->Init(game.Version);
+        SdkManager::DotEvent(DotConst::Evn_SceneLauncher);
+        SDKManager::InitManager("SDKManager");
+    }
+    GameManager::InitManager("GameManager");
+    EffectManager::InitManager("EffectManager");
+    GameGloble::LoadTable();
+}
+
+std::string GameStartUp::LoadingNotice() {
+    return GameGloble::loadingNotice.GetRandomNotice();
+}
+
+engine::Task<void> GameStartUp::Finish(std::string style) {
+    if (style == SceneEnum::START) {
+        if (UISystem* ui = Game::UI())
+            co_await ui->Push<UIStart>();
+    } else if (style == SceneEnum::FIGHT) {
+        std::string testName;
+        if (Game::Instance && Game::Instance->IsTest) {
+            testName = Game::Instance->LevelName;
+            GameGloble::gameDifficulty = Game::Instance->gameDifficulty;
+        }
+        co_await GameFight::Run(testName);
+    }
+}
+
+void GameStartUp::Entered(const std::string& style) {
+    if (style == SceneEnum::LOGO)
+        SdkManager::DotEvent(DotConst::Evn_SceneLogo);
+    else if (style == SceneEnum::START)
+        SdkManager::DotEvent(DotConst::Evn_SceneStart);
+}
