@@ -67,7 +67,7 @@ class GameEnterTest : public ::testing::Test {
         engine::Screen::Reset();
         engine::Addressables::Reset();
         engine::Catalog::Reset();
-        Game::Instance.reset();
+        Game::ResetForNewRun();
         GameGloble::NextLevel.clear();
     }
     // Loads the first scene; the first switch ("Logo") starts a few frames later.
@@ -204,4 +204,16 @@ TEST_F(GameEnterTest, EnteringTheCurrentKeyDoesNothingAndExitCancelsLoads) {
     engine::Task<void> start = Game::Enter("Start", false);
     ASSERT_TRUE(Done(start));
     EXPECT_TRUE(start.IsCanceled());  // the panel loads await the cancelled load token
+}
+
+TEST_F(GameEnterTest, WithoutTheGamesStepsTheRunWarnsAndStillEntersItsGroup) {
+    Launch();
+    Game::Instance->Install(nullptr);
+    ASSERT_TRUE(Engine::RunUntil([&] { return log_.Contains("场景Logo切换完成!"); }, 120));
+    EXPECT_TRUE(log_.Contains("Game.Run: no start-up step installed"));
+    EXPECT_FALSE(log_.Contains("GameManager Init...."));
+    EXPECT_EQ(log_.Count("[Exception]"), 0);
+    ASSERT_TRUE(Done(Game::Enter("Start", false)));
+    // The title panel is the game's own last step of "Start".
+    EXPECT_EQ(dynamic_cast<UIStart*>(Game::UI()->PopPanel()), nullptr);
 }
