@@ -19,6 +19,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Text.h"
 #include "engine/reflect/Describe.h"
 
 namespace engine {
@@ -39,11 +40,6 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
-
-constexpr std::string_view ShortName(std::string_view fullName) {
-    auto dot = fullName.rfind('.');
-    return dot == std::string_view::npos ? fullName : fullName.substr(dot + 1);
-}
 
 // The element name of a value of type T standing alone (root or list item).
 template <class T>
@@ -133,12 +129,7 @@ void ReadValue(pugi::xml_node node, T& value) {
     } else if constexpr (std::is_same_v<T, std::string>) {
         value = node.text().get();
     } else if constexpr (std::is_arithmetic_v<T>) {
-        std::string_view t = node.text().get();
-        while (!t.empty() &&
-               (t.front() == ' ' || t.front() == '\t' || t.front() == '\n' || t.front() == '\r'))
-            t.remove_prefix(1);
-        while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\n' || t.back() == '\r'))
-            t.remove_suffix(1);
+        const std::string_view t = TrimBlanks(node.text().get());
         T parsed{};
         auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), parsed);
         if (t.empty() || ec != std::errc() || end != t.data() + t.size()) {
