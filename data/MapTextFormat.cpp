@@ -7,6 +7,8 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/core/Text.h"
+
 namespace {
 
 // Levels of the block lattice: the battle sizes it (map width, 10, map height).
@@ -26,14 +28,6 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
         start = end + 1;
     }
     return lines;
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
 }
 
 std::vector<std::string_view> Words(std::string_view s) {
@@ -63,7 +57,7 @@ std::vector<std::string_view> Cells(std::string_view line) {
     std::size_t start = 0;
     while (true) {
         std::size_t comma = line.find(',', start);
-        out.push_back(Trim(
+        out.push_back(engine::TrimBlanks(
             line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
         if (comma == std::string_view::npos)
             return out;
@@ -90,7 +84,7 @@ bool ReadMapTableIds(std::string_view mapCellsCsv, std::string_view mapItemsCsv,
     auto read = [&](std::string_view csv, std::string_view table, bool terrain) {
         auto lines = SplitLines(csv);
         for (std::size_t i = 1; i < lines.size(); ++i) {
-            if (Trim(lines[i]).empty())
+            if (engine::TrimBlanks(lines[i]).empty())
                 continue;
             auto cells = Cells(lines[i]);
             int id = 0, type = 0;
@@ -131,13 +125,13 @@ bool BuildMapFromText(std::string_view text, const MapTableIds& ids, DbMapData& 
     std::vector<PlacedItem> extra;
 
     for (; i < lines.size(); ++i) {
-        std::string_view line = Trim(lines[i]);
+        std::string_view line = engine::TrimBlanks(lines[i]);
         if (line.empty() || line.front() == '#')
             continue;
         auto words = Words(line);
         std::string_view key = words[0];
         if (key == "name") {
-            name = std::string(Trim(line.substr(4)));
+            name = std::string(engine::TrimBlanks(line.substr(4)));
             if (name.empty() || name.size() > 28)
                 return fail("the name must have 1 to 28 bytes");
         } else if (key == "size") {
@@ -147,8 +141,8 @@ bool BuildMapFromText(std::string_view text, const MapTableIds& ids, DbMapData& 
             }
         } else if (key == "legend") {
             const std::size_t legendLine = i;
-            for (++i; i < lines.size() && Trim(lines[i]) != "end"; ++i) {
-                std::string_view entry = Trim(lines[i]);
+            for (++i; i < lines.size() && engine::TrimBlanks(lines[i]) != "end"; ++i) {
+                std::string_view entry = engine::TrimBlanks(lines[i]);
                 if (entry.empty() || entry.front() == '#')
                     continue;
                 auto parts = Words(entry);
@@ -204,7 +198,7 @@ bool BuildMapFromText(std::string_view text, const MapTableIds& ids, DbMapData& 
             if (width == 0)
                 return fail("size must come before the grid");
             gridLine = i + 1;
-            for (++i; i < lines.size() && Trim(lines[i]) != "end"; ++i)
+            for (++i; i < lines.size() && engine::TrimBlanks(lines[i]) != "end"; ++i)
                 grid.push_back(lines[i]);
             if (i == lines.size()) {
                 i = gridLine - 1;

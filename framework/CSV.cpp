@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/Text.h"
 #include "framework/CellNumbers.h"
 
 namespace csv_detail {
@@ -43,7 +44,7 @@ bool TrimWideBack(std::string_view& s) {
 
 std::string_view Trim(std::string_view s) {
     do {
-        s = cell_numbers::TrimBlanks(s);
+        s = engine::TrimBlanks(s);
     } while (TrimWideFront(s) || TrimWideBack(s));
     return s;
 }
@@ -111,7 +112,6 @@ bool ConvertCell(std::string_view cell, std::int64_t& out) {
     return true;
 }
 
-
 bool ConvertCell(std::string_view cell, engine::ColorF& out) {
     if (cell.size() <= 8 || cell.front() != '#') {
         out = engine::ColorF{0, 0, 0, 1};
@@ -144,11 +144,6 @@ bool ConvertCell(std::string_view cell, std::vector<int>& out) {
         start = comma + 1;
     }
     return true;
-}
-
-std::string_view ShortName(std::string_view fullName) {
-    std::size_t dot = fullName.rfind('.');
-    return dot == std::string_view::npos ? fullName : fullName.substr(dot + 1);
 }
 
 }  // namespace csv_detail

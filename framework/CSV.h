@@ -22,6 +22,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MathTypes.h"
+#include "engine/core/Text.h"
 #include "engine/reflect/Describe.h"
 
 namespace csv_detail {
@@ -42,9 +43,6 @@ template <class M>
 concept Convertible = requires(std::string_view cell, M& m) {
     { ConvertCell(cell, m) } -> std::same_as<bool>;
 };
-
-// The row type's name without its namespace, as log lines show it.
-std::string_view ShortName(std::string_view fullName);
 
 }  // namespace csv_detail
 
@@ -118,7 +116,7 @@ std::vector<T> CSV::GetDataList(std::size_t startLine) {
             std::string_view cell = csv_detail::Trim(line[j]);
             if (!slots[j].set(row, cell)) {
                 engine::Log::Error(fmt::format("Csv Parse Error. Type:{0} Field:{1} Line:{2} Val:{3}",
-                                               csv_detail::ShortName(engine::reflect::Describe<T>::FullName),
+                                               engine::ShortName(engine::reflect::Describe<T>::FullName),
                                                slots[j].fieldName, i + 1, cell));
             }
         }

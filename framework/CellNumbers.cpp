@@ -4,19 +4,11 @@
 #include <climits>
 #include <string>
 
+#include "engine/core/Text.h"
+
 namespace cell_numbers {
 
-bool IsBlank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
+using engine::TrimBlanks;
 
 std::optional<int> ReadInt(std::string_view s) {
     s = TrimBlanks(s);

@@ -7,9 +7,6 @@
 
 namespace cell_numbers {
 
-bool IsBlank(char c);
-std::string_view TrimBlanks(std::string_view s);
-
 // Optional leading sign, digits. Nothing on anything else or on 32-bit overflow.
 std::optional<int> ReadInt(std::string_view s);
 // Optional leading sign, digits with "," group separators before the point, a point, an exponent.

@@ -3,8 +3,6 @@
 #include <fmt/format.h>
 #include <bit>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <type_traits>
 
@@ -248,20 +246,13 @@ bool DataBuffer::LoadFromFile(const std::string& fileName) {
     Reset();
     // Only the first `capacity` bytes are kept, so only they are read: the 32-byte header buffer of a
     // map never pulls in the whole map.
-    std::error_code ec;
-    std::ifstream in;
-    if (!std::filesystem::is_directory(fileName, ec))
-        in.open(fileName, std::ios::binary);
-    if (!in.is_open()) {
+    const std::optional<std::size_t> read =
+        engine::ReadFileHead(fileName, buffer_.data(), static_cast<std::size_t>(m_volume));
+    if (!read) {
         engine::Log::Error("DataBuffer LoadFromFile failed. File:" + fileName);
         return false;
     }
-    in.read(reinterpret_cast<char*>(buffer_.data()), m_volume);
-    if (in.bad()) {
-        engine::Log::Error("DataBuffer LoadFromFile failed. File:" + fileName);
-        return false;
-    }
-    m_writeIndex = static_cast<int>(in.gcount());
+    m_writeIndex = static_cast<int>(*read);
     return true;
 }
 

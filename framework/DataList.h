@@ -4,9 +4,9 @@
 // each bag defines.
 //
 // Items are compared with ==; the bags hold shared pointers, so an item matches only itself. Lists
-// are shared: Get and ToList hand out the live lists, not copies. Key order is KeyedSlots'. Refusals
-// are results (false, null); Save and Revise on a path Set never takes throw std::out_of_range.
-// Main thread only.
+// are shared: Get and ToList hand out the live lists, not copies. Key order is engine::Dictionary's
+// (the order keys were added, a new key taking the most recently freed slot). Refusals are results
+// (false, null); Save and Revise on a path Set never takes throw std::out_of_range. Main thread only.
 #pragma once
 
 #include <algorithm>
@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "framework/KeyedSlots.h"
+#include "engine/core/Dictionary.h"
 
 template <class K, class T>
 class DataList {
@@ -31,7 +31,7 @@ class DataList {
     virtual bool Set(const K& key, const T& value, bool isRevise) {
         ItemsRef* list = slots_.Find(key);
         if (list == nullptr) {
-            slots_.Add(key, std::make_shared<Items>(Items{value}));
+            slots_.TryAdd(key, std::make_shared<Items>(Items{value}));
             return true;
         }
         auto& items = **list;
@@ -62,7 +62,7 @@ class DataList {
 
   public:
     // Removes the key with its whole list.
-    virtual bool Delete(const K& key) { return slots_.Remove(key); }
+    virtual bool Delete(const K& key) { return slots_.Remove(key).has_value(); }
     // Removes the first equal item; an emptied list stays under its key.
     virtual bool Delete(const K& key, const T& value) {
         ItemsRef* list = slots_.Find(key);
@@ -90,12 +90,12 @@ class DataList {
         slots_.ForEach([&](const K&, const ItemsRef& list) { out.push_back(list); });
         return out;
     }
-    bool ContainsKey(const K& key) const { return slots_.Contains(key); }
+    bool ContainsKey(const K& key) const { return slots_.ContainsKey(key); }
     std::size_t Count() const { return slots_.Count(); }
     void Clear() { slots_.Clear(); }
 
   private:
-    KeyedSlots<K, ItemsRef> slots_;
+    engine::Dictionary<K, ItemsRef> slots_;
 };
 
 template <class K, class T>
@@ -105,10 +105,8 @@ class DataDic {
 
     // Key absent: adds the entry. Present: replaces it when isRevise, else refuses (false).
     virtual bool Set(const K& key, const T& value, bool isRevise) {
-        if (!slots_.Contains(key)) {
-            slots_.Add(key, value);
+        if (slots_.TryAdd(key, value))
             return true;
-        }
         if (!isRevise)
             return false;
         Revise(key, value);
@@ -117,9 +115,8 @@ class DataDic {
 
   protected:
     virtual void Save(const K& key, const T& value) {
-        if (slots_.Contains(key))
+        if (!slots_.TryAdd(key, value))
             throw std::out_of_range("DataDic.Save: key present");
-        slots_.Add(key, value);
     }
     virtual void Revise(const K& key, const T& value) {
         T* item = slots_.Find(key);
@@ -129,7 +126,7 @@ class DataDic {
     }
 
   public:
-    virtual bool Delete(const K& key) { return slots_.Remove(key); }
+    virtual bool Delete(const K& key) { return slots_.Remove(key).has_value(); }
     // Derived stores define it.
     virtual void Push(const std::vector<T>& list) { (void)list; }
 
@@ -145,10 +142,10 @@ class DataDic {
         slots_.ForEach([&](const K&, const T& item) { out.push_back(item); });
         return out;
     }
-    bool ContainsKey(const K& key) const { return slots_.Contains(key); }
+    bool ContainsKey(const K& key) const { return slots_.ContainsKey(key); }
     std::size_t Count() const { return slots_.Count(); }
     void Clear() { slots_.Clear(); }
 
   private:
-    KeyedSlots<K, T> slots_;
+    engine::Dictionary<K, T> slots_;
 };

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Text.h"
 #include "framework/CellNumbers.h"
 
 std::string_view CellParseError::KindName() const {
@@ -94,7 +95,7 @@ int ExcelImportUtils::ReadInt(std::string_view value) {
     if (v)
         return *v;
     // A well-formed number that does not fit is an overflow rather than a format error.
-    std::string_view t = cell_numbers::TrimBlanks(value);
+    std::string_view t = engine::TrimBlanks(value);
     if (!t.empty() && (t.front() == '-' || t.front() == '+'))
         t.remove_prefix(1);
     if (!t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos) {

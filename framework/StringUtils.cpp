@@ -4,20 +4,13 @@
 #include <cctype>
 #include <charconv>
 
-namespace {
+#include "engine/core/Text.h"
 
-std::string_view TrimBlanks(std::string_view text) {
-    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
+namespace {
 
 template <class N>
 std::optional<N> ParseInteger(std::string_view text) {
-    text = TrimBlanks(text);
+    text = engine::TrimBlanks(text);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
         if (!text.empty() && (text.front() == '+' || text.front() == '-'))
@@ -31,7 +24,6 @@ std::optional<N> ParseInteger(std::string_view text) {
         return std::nullopt;
     return value;
 }
-
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -132,7 +124,7 @@ std::uint32_t StringUtils::ToUint(std::string_view msg, std::uint32_t defaultVal
 }
 
 bool StringUtils::ToBool(std::string_view msg, bool defaultValue) {
-    std::string lower = Lower(TrimBlanks(msg));
+    std::string lower = Lower(engine::TrimBlanks(msg));
     if (lower == "true")
         return true;
     if (lower == "false")

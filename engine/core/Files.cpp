@@ -44,6 +44,32 @@ bool WriteAll(int fd, const char* p, std::size_t size) {
     return true;
 }
 
+// A plain file opened for reading; null, with the reason in error, for a folder or a file that does
+// not open.
+std::FILE* OpenToRead(const std::string& path, std::string* error) {
+    std::error_code ec;
+    const char* why;
+    if (std::filesystem::is_directory(path, ec)) {
+        why = "is a folder";
+    } else if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        return f;
+    } else {
+        why = std::strerror(errno);
+    }
+    if (error)
+        *error = why;
+    return nullptr;
+}
+
+// Closes a file that was read; false, with the reason in error, when a read failed.
+bool CloseAfterRead(std::FILE* f, std::string* error) {
+    const int readError = std::ferror(f) ? errno : 0;
+    std::fclose(f);
+    if (readError && error)
+        *error = std::strerror(readError);
+    return readError == 0;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadTextFile(const std::string& path) {
@@ -51,22 +77,28 @@ std::optional<std::string> ReadTextFile(const std::string& path) {
 }
 
 std::optional<std::vector<std::uint8_t>> ReadBinaryFile(const std::string& path, std::string* error) {
-    auto fail = [&](const char* why) -> std::optional<std::vector<std::uint8_t>> {
-        if (error) *error = why;
+    std::FILE* f = OpenToRead(path, error);
+    if (!f)
         return std::nullopt;
-    };
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return fail("is a folder");
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return fail(std::strerror(errno));
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[65536];
     std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    int readError = std::ferror(f) ? errno : 0;
-    std::fclose(f);
-    if (readError) return fail(std::strerror(readError));
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    if (!CloseAfterRead(f, error))
+        return std::nullopt;
     return bytes;
+}
+
+std::optional<std::size_t> ReadFileHead(const std::string& path, std::uint8_t* buffer, std::size_t capacity,
+                                        std::string* error) {
+    std::FILE* f = OpenToRead(path, error);
+    if (!f)
+        return std::nullopt;
+    const std::size_t n = capacity > 0 ? std::fread(buffer, 1, capacity, f) : 0;
+    if (!CloseAfterRead(f, error))
+        return std::nullopt;
+    return n;
 }
 
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size) {

@@ -14,6 +14,11 @@ namespace engine {
 std::optional<std::string> ReadTextFile(const std::string& path);
 std::optional<std::vector<std::uint8_t>> ReadBinaryFile(const std::string& path,
                                                         std::string* error = nullptr);
+// Reads at most `capacity` bytes from the start of the file into `buffer`, so that a reader of a
+// file's header never pulls in the whole file: the number of bytes read, or nothing when the file
+// cannot be opened or read (error, when given, says why).
+std::optional<std::size_t> ReadFileHead(const std::string& path, std::uint8_t* buffer, std::size_t capacity,
+                                        std::string* error = nullptr);
 
 // Writes a temporary file in the same folder, flushes and syncs it, then renames it over `path`.
 // False (and the old file untouched) on any failure; the temporary file is removed then.

@@ -35,6 +35,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Text.h"
+
 // ---- preprocessor for-each (up to 256 arguments) ----
 #define TAVREL_PP_PARENS ()
 #define TAVREL_PP_EXPAND(...) \
@@ -231,13 +233,6 @@ constexpr std::size_t ConstantCount() {
 
 // ---- values from text ----
 namespace detail {
-constexpr std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
 inline bool EqualsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
@@ -246,7 +241,7 @@ inline bool EqualsNoCase(std::string_view a, std::string_view b) {
 }
 template <class N>
 std::optional<N> ParseNumber(std::string_view text) {
-    text = Trim(text);
+    text = TrimBlanks(text);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     N value{};
@@ -435,7 +430,7 @@ std::optional<A> EnumAttribute(E value) {
 template <class M>
 std::optional<M> ParseText(std::string_view text) {
     if constexpr (std::is_same_v<M, bool>) {
-        std::string_view t = detail::Trim(text);
+        std::string_view t = TrimBlanks(text);
         if (detail::EqualsNoCase(t, "true") || t == "1")
             return true;
         if (detail::EqualsNoCase(t, "false") || t == "0")
@@ -447,7 +442,7 @@ std::optional<M> ParseText(std::string_view text) {
         return std::string(text);
     } else if constexpr (std::is_enum_v<M>) {
         if constexpr (DescribedEnum<M>) {
-            if (auto named = EnumParse<M>(detail::Trim(text)))
+            if (auto named = EnumParse<M>(TrimBlanks(text)))
                 return named;
         }
         if (auto number = detail::ParseNumber<std::underlying_type_t<M>>(text))

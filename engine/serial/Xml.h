@@ -32,6 +32,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Text.h"
 #include "engine/reflect/Describe.h"
 #include "engine/reflect/Family.h"
 
@@ -218,12 +219,7 @@ void ReadValue(pugi::xml_node node, T& value) {
     } else if constexpr (std::is_same_v<T, std::string>) {
         value = node.text().get();
     } else if constexpr (std::is_arithmetic_v<T>) {
-        std::string_view t = node.text().get();
-        while (!t.empty() &&
-               (t.front() == ' ' || t.front() == '\t' || t.front() == '\n' || t.front() == '\r'))
-            t.remove_prefix(1);
-        while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\n' || t.back() == '\r'))
-            t.remove_suffix(1);
+        const std::string_view t = TrimBlanks(node.text().get());
         T parsed{};
         auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), parsed);
         if (t.empty() || ec != std::errc() || end != t.data() + t.size()) {
