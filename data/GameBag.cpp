@@ -44,7 +44,8 @@ void GameBag::RecoverData() {
 
 void GameBag::AddTreasures(int id) {
     ++Treasures[id];
-    GameStat::AddTreasure(id);
+    if (GameStat* stat = GameStat::Instance())
+        stat->AddTreasure(id);
 }
 
 void GameBag::RemoveTreasures(int id) {
@@ -53,5 +54,6 @@ void GameBag::RemoveTreasures(int id) {
         return;
     if (--it->second <= 0)
         Treasures.erase(it);
-    GameStat::AddTreasure(id);
+    if (GameStat* stat = GameStat::Instance())
+        stat->AddTreasure(id);
 }

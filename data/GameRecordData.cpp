@@ -1,5 +1,7 @@
 #include "data/GameRecordData.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
@@ -45,4 +47,59 @@ bool GameRecordGlobalInfo::RefreshViewData(const std::shared_ptr<GameRecordViewD
 void GameStatData::Refresh() {
     if (!UnlockAchievementIDs)
         UnlockAchievementIDs = std::vector<int>{};
+}
+
+namespace {
+
+template <class T>
+void AddOnce(std::vector<T>& list, const T& value) {
+    if (std::find(list.begin(), list.end(), value) == list.end())
+        list.push_back(value);
+}
+
+}  // namespace
+
+std::shared_ptr<StatActorData> GameStatData::FindActorData(int actorID) const {
+    for (const auto& entry : OwnActorDatas)
+        if (entry && entry->actorID == actorID)
+            return entry;
+    return nullptr;
+}
+
+void GameStatData::AddActorData(int actorID, int level, int exp) {
+    OwnActorDatas.push_back(std::make_shared<StatActorData>(StatActorData{actorID, level, exp}));
+}
+
+void GameStatData::RefreshActorData(int actorID, int level, int exp) {
+    if (std::shared_ptr<StatActorData> entry = FindActorData(actorID)) {
+        entry->level = level;
+        entry->expSum = exp;
+    }
+}
+
+void GameStatData::AddWeapon(int id) {
+    AddOnce(OwnWeaponIDs, id);
+}
+
+void GameStatData::AddEquipment(int id) {
+    AddOnce(OwnEquipmentIDs, id);
+}
+
+void GameStatData::AddTreasure(int id) {
+    AddOnce(OwnTreasureIDs, id);
+}
+
+void GameStatData::AddPassLevel(const std::string& levelName) {
+    AddOnce(PassLevels, levelName);
+}
+
+std::shared_ptr<StatTaskData> GameStatData::FindFinishTaskData(const std::string& levelName, int taskID) const {
+    for (const auto& entry : FinishTaskDatas)
+        if (entry && entry->levelName == levelName && entry->taskID == taskID)
+            return entry;
+    return nullptr;
+}
+
+void GameStatData::AddFinishTaskData(std::shared_ptr<StatTaskData> taskData) {
+    FinishTaskDatas.push_back(std::move(taskData));
 }

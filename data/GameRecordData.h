@@ -157,6 +157,23 @@ class GameStatData {
     std::vector<std::shared_ptr<StatTaskData>> FinishTaskDatas;
     std::optional<std::vector<int>> UnlockAchievementIDs = std::vector<int>{};
 
+    // Plain operations without achievement checks; the Add...ID operations add once.
+    std::shared_ptr<StatActorData> FindActorData(int actorID) const;
+    void AddActorData(int actorID, int level, int exp);
+    void RefreshActorData(int actorID, int level, int exp);
+    void AddWeapon(int id);
+    void AddEquipment(int id);
+    void AddTreasure(int id);
+    void AddPassLevel(const std::string& levelName);
+    // Exact, case-sensitive level name.
+    std::shared_ptr<StatTaskData> FindFinishTaskData(const std::string& levelName, int taskID) const;
+    void AddFinishTaskData(std::shared_ptr<StatTaskData> taskData);
+    void AddOpenChestCount(int value) { OpenChestCountSum += value; }
+    void AddDefeatEnemyCount(int value) { DefeatEnemyCountSum += value; }
+    void AddFailCount(int value) { FailCountSum += value; }
+    void AddGetGoldCount(int value) { GetGoldSum += value; }
+    void AddGameTime() { ++GameTimeSum; }
+
     // The upgrade step after a read: an empty unlocked list when missing.
     void Refresh();
 };

@@ -704,7 +704,8 @@ void ActorData::SetAllATRByLevel(int level, bool isHighProfession) {
 void ActorData::AddEXP(int expValue) {
     actorEXP += expValue;
     ActorEXPSum += expValue;
-    GameStat::RefreshActorInfo(*this);
+    if (GameStat* stat = GameStat::Instance())
+        stat->RefreshActorInfo(*this);
 }
 
 void ActorData::LevelUp() {
@@ -715,7 +716,8 @@ void ActorData::LevelUp() {
     }
     if (actorLevel == c.actorLevelMax)
         actorEXP = 0;
-    GameStat::RefreshActorInfo(*this);
+    if (GameStat* stat = GameStat::Instance())
+        stat->RefreshActorInfo(*this);
 }
 
 bool ActorData::IsHighProfession() const {

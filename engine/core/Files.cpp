@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -101,8 +102,55 @@ std::optional<std::size_t> ReadFileHead(const std::string& path, std::uint8_t* b
     return n;
 }
 
+namespace {
+
+AtomicWriteHook& WriteHook() {
+    static AtomicWriteHook hook;
+    return hook;
+}
+
+bool IsTempSuffix(std::string_view suffix) {
+    if (suffix.size() != 6)
+        return false;
+    for (char c : suffix)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void SetAtomicWriteHook(AtomicWriteHook hook) {
+    WriteHook() = std::move(hook);
+}
+
+int RemoveStaleAtomicTemps(const std::string& folder, const std::function<bool(std::string_view)>& ours) {
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // "." + target + "." + six characters, with a target of at least one character.
+        if (name.size() < 9 || name[0] != '.' || name[name.size() - 7] != '.')
+            continue;
+        if (!IsTempSuffix(std::string_view(name).substr(name.size() - 6)))
+            continue;
+        if (!ours(std::string_view(name).substr(1, name.size() - 8)))
+            continue;
+        std::error_code statError;
+        if (!fs::is_regular_file(it->symlink_status(statError)) || statError)
+            continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError))
+            ++removed;
+    }
+    return removed;
+}
+
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size) {
     namespace fs = std::filesystem;
+    if (WriteHook() && !WriteHook()(path))
+        return false;
     fs::path target(path);
     fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();

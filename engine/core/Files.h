@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,5 +27,15 @@ bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size
 inline bool WriteFileAtomic(const std::string& path, std::string_view text) {
     return WriteFileAtomic(path, text.data(), text.size());
 }
+
+// Removes what interrupted atomic writes left in `folder`: regular files (never links) named
+// "." + target + ".XXXXXX" as WriteFileAtomic names them, for targets that `ours` accepts. Answers
+// how many were removed.
+int RemoveStaleAtomicTemps(const std::string& folder, const std::function<bool(std::string_view)>& ours);
+
+// For tests of write failures: while set, each atomic write asks the hook first and fails (leaving
+// the old file) when it answers false.
+using AtomicWriteHook = std::function<bool(const std::string& path)>;
+void SetAtomicWriteHook(AtomicWriteHook hook);
 
 }  // namespace engine

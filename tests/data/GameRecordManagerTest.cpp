@@ -1,0 +1,524 @@
+#include "data/GameRecordManager.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+
+#include "data/BattleStateSource.h"
+#include "data/GameRecordPath.h"
+#include "data/GameStat.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Files.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/platform/Screen.h"
+#include "data/GameGloble.h"
+#include "support/TempDir.h"
+#include "tests/support/HeroTables.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kKey = "Tv7#rEc0rd!K9q$Lm2";
+
+class FakeBattle : public BattleStateSource {
+  public:
+    int round = 1;
+    int adviserResets = 0;
+    int NowRounds() const override { return round; }
+    ActorGroupType NowOpGroup() const override { return ActorGroupType::Our; }
+    GameState NowGameState() const override { return GameState::Playing; }
+    int NowLevelNodeGuid() const override { return 40 + round; }
+    std::vector<std::shared_ptr<ActorData>> CampActorDatas(ActorGroupType) override { return {}; }
+    void RefreshRecordLists(GameRecordData&) override {}
+    void ResetAdviser() override { ++adviserResets; }
+};
+
+// A game manager's object with the record manager and the statistics in a fresh user folder, the
+// level "001" listed, a fake battle installed and a screen that captures a small picture.
+class RecordWorld : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Engine::Reset();
+        fs::create_directories(content_.path() / "config");
+        engine::Paths::SetContentRoot(content_.path().string());
+        engine::Paths::SetUserRoot(user_.path().string());
+        engine::WriteFileAtomic(content_.File("config/GameRecordConfig.json"),
+                                std::string("{\"recordKey\": \"") + kKey + "\"}");
+        GameGloble::tbLevelList.Items.clear();
+        GameGloble::tbLevelList.IDList.clear();
+        GameGloble::tbLevelList.LoadFromString("ID,名称,地图,文件\n1,初阵,map001,001\n");
+        GameGloble::NextLevel = "001";
+        GameGloble::achievement.Items.clear();
+        GameGloble::achievement.IDList.clear();
+        BattleStateSource::Install(&battle_);
+        engine::Screen::OnResized(8, 6, false);
+        GameRecordFileHandler::SetFrameReader(
+            [](const GameRecordFileHandler::CameraList&, int, int, int w, int h) {
+                return std::optional<engine::RgbImage>(engine::RgbImage{
+                    w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h * 3), 90)});
+            });
+    }
+    void TearDown() override {
+        engine::SetAtomicWriteHook(nullptr);
+        GameRecordFileHandler::SetFrameReader(nullptr);
+        BattleStateSource::Install(nullptr);
+        engine::Engine::Reset();
+        engine::Screen::Reset();
+        engine::Paths::SetContentRoot("assets");
+        engine::Paths::SetUserRoot(".");
+        GameGloble::NextLevel.clear();
+    }
+
+    // Start-up: the components start on the next frame and the index read answers on a later one.
+    void Boot() {
+        engine::GameObject* go = engine::GameObject::Create("GameManager");
+        records_ = go->AddComponent<GameRecordManager>();
+        stat_ = go->AddComponent<GameStat>();
+        engine::Engine::RunUntil([&] { return records_->GameRecordGlobalInfo && stat_->StatData; }, 10);
+    }
+    // Drops every object (as a quit would) and starts again in the same folders.
+    void Restart() {
+        engine::Engine::Reset();
+        Boot();
+    }
+
+    std::string RecordPath(int number) const { return GameRecordPath::GetRecordDataFilePath(number); }
+    template <class T>
+    std::shared_ptr<T> Read(const std::string& path) {
+        std::shared_ptr<T> read;
+        records_->FileHandler->LoadData<T>(path, [&](std::shared_ptr<T> r) { read = std::move(r); });
+        engine::Engine::RunFrames(1);
+        return read;
+    }
+    std::shared_ptr<GameRecordData> ReadRecord(int number) {
+        return Read<GameRecordData>(RecordPath(number));
+    }
+    std::shared_ptr<GameRecordGlobalInfo> ReadIndex() {
+        return Read<GameRecordGlobalInfo>(GameRecordPath::GetGlobalInfoFilePath());
+    }
+    int RoundOf(int number) {
+        auto record = ReadRecord(number);
+        return record ? record->viewData->levelRound : -1;
+    }
+    bool Save(int slot) {
+        bool answer = false;
+        records_->SaveData(slot, [&](bool ok) { answer = ok; });
+        return answer;
+    }
+    bool Load(int number) {
+        std::optional<bool> answer;
+        records_->LoadRecord(number, [&](bool ok) { answer = ok; });
+        engine::Engine::RunUntil([&] { return answer.has_value(); }, 5);
+        return answer.value_or(false);
+    }
+    void Corrupt(const std::string& path, std::size_t keep) {
+        auto bytes = engine::ReadBinaryFile(path);
+        ASSERT_TRUE(bytes);
+        bytes->resize(std::min(keep, bytes->size()));
+        ASSERT_TRUE(engine::WriteFileAtomic(path, bytes->data(), bytes->size()));
+    }
+    void WriteRandom(const std::string& path, std::uint32_t seed) {
+        std::mt19937 random(seed);
+        std::vector<std::uint8_t> bytes(700);
+        for (auto& b : bytes)
+            b = static_cast<std::uint8_t>(random());
+        ASSERT_TRUE(engine::WriteFileAtomic(path, bytes.data(), bytes.size()));
+    }
+
+    TempDir content_{"records_content"};
+    TempDir user_{"records_user"};
+    FakeBattle battle_;
+    GameRecordManager* records_ = nullptr;
+    GameStat* stat_ = nullptr;
+};
+
+using RecordSlots = RecordWorld;
+
+TEST_F(RecordSlots, NewGameStartsAFreshRecordWithItsGoldGained) {
+    Boot();
+    records_->InitNewGameRecord(100);
+    ASSERT_TRUE(records_->NowGameRecordData);
+    EXPECT_EQ(records_->NowGameRecordData->gold, 100);
+    EXPECT_EQ(records_->NowGameRecordData->viewData->recordIndex, -1);
+    EXPECT_EQ(stat_->StatData->GetGoldSum, 100);
+    EXPECT_EQ(battle_.adviserResets, 1);
+    records_->SetLevelBGMFileName("bgm_01");
+    EXPECT_EQ(records_->LevelBGMFileName(), "bgm_01");
+    records_->NowGameRecordData.reset();
+    EXPECT_EQ(records_->LevelBGMFileName(), std::nullopt);
+}
+
+TEST_F(RecordSlots, SavingIntoSlotThreeARecordLoadedFromSlotSeven) {
+    Boot();
+    records_->InitNewGameRecord(100);
+    battle_.round = 4;
+    ASSERT_TRUE(Save(7));
+    ASSERT_TRUE(Load(7));
+    battle_.round = 6;
+    ASSERT_TRUE(Save(3));
+
+    EXPECT_EQ(records_->NowGameRecordData->viewData->recordIndex, 3);
+    EXPECT_EQ(RoundOf(3), 6);
+    EXPECT_EQ(RoundOf(7), 4);
+    const auto& slots = records_->GameRecordGlobalInfo->recordViewDatas;
+    EXPECT_EQ(slots[3]->levelRound, 6);
+    EXPECT_EQ(slots[7]->levelRound, 4) << "slot 7 keeps its summary";
+    EXPECT_NE(slots[3], records_->NowGameRecordData->viewData) << "the index holds a copy";
+    EXPECT_TRUE(slots[3]->recordSprite) << "the copy carries the screenshot";
+    EXPECT_TRUE(fs::exists(GameRecordPath::GetRecordCaptureFilePath(3)));
+    auto index = ReadIndex();
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->recordViewDatas[3]->levelRound, 6);
+}
+
+TEST_F(RecordSlots, RefusedSavesWriteNothing) {
+    Boot();
+    records_->InitNewGameRecord(100);
+    struct Case {
+        const char* what;
+        int slot;
+        std::function<void()> arrange;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"slot -1", -1, [] {}, "SaveData slot:-1 is outside 0-9"},
+        {"slot 10", 10, [] {}, "SaveData slot:10 is outside 0-9"},
+        {"level not listed", 2, [] { GameGloble::NextLevel = "099"; }, "找不到关卡信息。关卡：099"},
+        {"index pending", 2, [this] { records_->GameRecordGlobalInfo.reset(); },
+         "the record index is not read yet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto index = records_->GameRecordGlobalInfo;
+        c.arrange();
+        engine::LogCapture log;
+        EXPECT_FALSE(Save(c.slot));
+        EXPECT_TRUE(log.Contains(c.line));
+        EXPECT_FALSE(fs::exists(GameRecordPath::GetGlobalInfoFilePath()));
+        EXPECT_FALSE(fs::exists(RecordPath(c.slot)));
+        EXPECT_FALSE(fs::exists(RecordPath(-1)));
+        GameGloble::NextLevel = "001";
+        records_->GameRecordGlobalInfo = index;
+    }
+    // The auto save and the level-begin record refuse the same way.
+    GameGloble::NextLevel = "099";
+    records_->RefreshAutoRecordData();
+    records_->RefreshLevelBeginRecordData();
+    EXPECT_FALSE(fs::exists(RecordPath(101)));
+    EXPECT_FALSE(fs::exists(RecordPath(200)));
+}
+
+TEST_F(RecordSlots, AutoSaveTrailsOurSideByOneRound) {
+    Boot();
+    records_->InitNewGameRecord(100);
+    const std::pair<int, int> expected[] = {{1, 1}, {1, 2}, {2, 3}};  // records 100 and 101 after rounds 1-3
+    for (int round = 1; round <= 3; ++round) {
+        battle_.round = round;
+        records_->RefreshAutoRecordData();
+        EXPECT_EQ(RoundOf(100), expected[round - 1].first) << "round " << round;
+        EXPECT_EQ(RoundOf(101), expected[round - 1].second) << "round " << round;
+    }
+    EXPECT_EQ(records_->GameRecordGlobalInfo->autoRecordViewData->levelRound, 2);
+    EXPECT_EQ(records_->GameRecordGlobalInfo->autoRecordViewData->recordIndex, 100);
+    EXPECT_EQ(ReadIndex()->autoRecordViewData->levelRound, 2);
+    EXPECT_EQ(ReadRecord(101)->viewData->recordIndex, 101);
+    EXPECT_TRUE(fs::exists(GameRecordPath::GetGlobalInfoCopyFilePath()));
+    EXPECT_TRUE(fs::exists(GameRecordPath::GetStatCopyFilePath()));
+}
+
+TEST_F(RecordSlots, ReplacingTheCurrentRecordDropsTheRoundCopy) {
+    struct Case {
+        const char* what;
+        std::function<void()> replace;
+    };
+    const Case cases[] = {
+        {"load record 100", [this] { ASSERT_TRUE(Load(100)); }},
+        {"load slot 4", [this] { ASSERT_TRUE(Load(4)); }},
+        {"new game", [this] { records_->InitNewGameRecord(100); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        records_->InitNewGameRecord(100);
+        battle_.round = 1;
+        ASSERT_TRUE(Save(4));
+        records_->RefreshAutoRecordData();
+        battle_.round = 2;
+        records_->RefreshAutoRecordData();        // 100 holds round 1, 101 round 2
+        records_->NowGameRecordData->gold = 777;  // the old game moves on
+        battle_.round = 3;
+        records_->RefreshAutoRecordData();  // 100 round 2, round copy round 3 of the old game
+        c.replace();
+        EXPECT_FALSE(records_->NowGameAutoRecordCopyData);
+        battle_.round = 5;
+        records_->RefreshAutoRecordData();
+        EXPECT_EQ(RoundOf(100), 2) << "nothing of the old game is promoted";
+        EXPECT_EQ(RoundOf(101), 5);
+        EXPECT_NE(ReadRecord(101)->gold, 777);
+    }
+}
+
+TEST_F(RecordSlots, LevelBeginRecordIsKeptWithItsSummary) {
+    Boot();
+    records_->InitNewGameRecord(100);
+    battle_.round = 0;
+    records_->RefreshLevelBeginRecordData();
+    auto record = ReadRecord(200);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->viewData->recordIndex, 200);
+    EXPECT_EQ(records_->NowGameRecordData->viewData->recordIndex, -1)
+        << "the current record keeps its number";
+    EXPECT_EQ(ReadIndex()->levelBeginRecordViewData->recordIndex, 200);
+    EXPECT_EQ(records_->NowLevelBeginRecordData->viewData,
+              records_->GameRecordGlobalInfo->levelBeginRecordViewData);
+}
+
+TEST_F(RecordSlots, HasRecordAnswersFromTheIndex) {
+    Boot();
+    for (int slot = 0; slot < 10; ++slot)
+        EXPECT_FALSE(records_->HasRecord(slot));
+    EXPECT_FALSE(fs::exists(GameRecordPath::GetGlobalInfoFilePath()))
+        << "an empty index is made, not written";
+    records_->InitNewGameRecord(100);
+    ASSERT_TRUE(Save(2));
+    engine::LogCapture log;
+    const std::pair<int, bool> cases[] = {{2, true}, {3, false}, {-1, false}, {10, false}};
+    for (auto [slot, has] : cases)
+        EXPECT_EQ(records_->HasRecord(slot), has) << slot;
+    EXPECT_EQ(log.Count("is outside 0-9"), 2);
+    records_->GameRecordGlobalInfo.reset();
+    EXPECT_FALSE(records_->HasRecord(2)) << "no index";
+}
+
+TEST_F(RecordSlots, PlayTimeCountsScaledSecondsAndDropsTheRemainder) {
+    Boot();
+    records_->InitNewGameRecord(100);
+    auto& runTime = records_->NowGameRecordData->viewData->runTime;
+    records_->runTimeOffset = 0;
+    stat_->runTime = 0;
+    engine::Time::setTimeScale(2);
+    engine::Engine::RunFrames(4, 0.25);  // one real second at speed 2
+    EXPECT_EQ(runTime, 2u);
+    EXPECT_EQ(stat_->StatData->GameTimeSum, 2u);
+    engine::Time::setTimeScale(1);
+    const std::uint64_t before = runTime;
+    records_->runTimeOffset = 0;
+    engine::Engine::Step(1.7);
+    EXPECT_EQ(runTime, before + 1);
+    EXPECT_EQ(records_->runTimeOffset, 0.0f) << "the 0.7 left over is dropped";
+}
+
+// ---- damaged and missing files ----
+
+TEST_F(RecordSlots, DamagedIndexIsRebuiltFromTheRecordFiles) {
+    Boot();
+    records_->InitNewGameRecord(100);
+    ASSERT_TRUE(Save(0));
+    battle_.round = 3;
+    ASSERT_TRUE(Save(4));
+    battle_.round = 1;
+    records_->RefreshAutoRecordData();
+    WriteRandom(GameRecordPath::GetGlobalInfoFilePath(), 7);
+    Corrupt(RecordPath(4), 60);
+    Corrupt(GameRecordPath::GetRecordCaptureFilePath(0), 30);
+
+    engine::LogCapture log;
+    Restart();
+    EXPECT_TRUE(log.Contains("[Error]LoadRecordGlobalInfo path:" + GameRecordPath::GetGlobalInfoFilePath()));
+    EXPECT_TRUE(log.Contains("[Error]LoadRecord path:" + RecordPath(4)));
+    EXPECT_TRUE(log.Contains("RebuildRecordGlobalInfo count:2"));
+    EXPECT_TRUE(records_->HasRecord(0));
+    EXPECT_FALSE(records_->HasRecord(4));
+    const auto& info = *records_->GameRecordGlobalInfo;
+    ASSERT_TRUE(info.autoRecordViewData);
+    EXPECT_EQ(info.autoRecordViewData->recordIndex, 100);
+    EXPECT_EQ(info.recordViewDatas[0]->recordIndex, 0);
+    EXPECT_FALSE(info.recordViewDatas[0]->recordSprite) << "its screenshot is damaged";
+    EXPECT_TRUE(info.autoRecordViewData->recordSprite);
+
+    ASSERT_TRUE(Load(0));
+    ASSERT_TRUE(Save(5));
+    auto index = ReadIndex();
+    ASSERT_TRUE(index) << "the next save writes a readable index";
+    EXPECT_TRUE(index->recordViewDatas[0]);
+    EXPECT_TRUE(index->recordViewDatas[5]);
+    EXPECT_TRUE(index->autoRecordViewData);
+}
+
+TEST_F(RecordSlots, MissingIndexBesideRecordFilesIsRebuilt) {
+    Boot();
+    records_->InitNewGameRecord(100);
+    ASSERT_TRUE(Save(6));
+    fs::remove(GameRecordPath::GetGlobalInfoFilePath());
+    engine::LogCapture log;
+    Restart();
+    EXPECT_TRUE(log.Contains("RebuildRecordGlobalInfo count:1"));
+    EXPECT_FALSE(log.Contains("[Error]LoadRecordGlobalInfo"));
+    EXPECT_TRUE(records_->HasRecord(6));
+}
+
+TEST_F(RecordSlots, StaleTempFilesOfTheRecordFolderAreRemoved) {
+    const std::string folder = GameRecordPath::GetRecordRootPath();
+    const fs::path stale = fs::path(folder) / ".GameRecordData3.dat.a1B2c3";
+    const fs::path other = fs::path(folder) / ".notes.txt.a1B2c3";
+    const fs::path link = fs::path(folder) / ".GameRecordData4.dat.Zz9Yy8";
+    const fs::path outside = user_.path() / "keep.dat";
+    engine::WriteFileAtomic(stale.string(), std::string("partial"));
+    engine::WriteFileAtomic(other.string(), std::string("not ours"));
+    engine::WriteFileAtomic(outside.string(), std::string("not a temp"));
+    fs::create_symlink(outside, link);
+    engine::LogCapture log;
+    Boot();
+    EXPECT_TRUE(log.Contains("removed 1 stale temp files in " + folder));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_TRUE(fs::is_symlink(link)) << "never through a link";
+    EXPECT_TRUE(fs::exists(outside));
+}
+
+// After any failure: every data file reads whole, no temp file stays, and no summary in `index` is
+// newer than the record file it names (`exact`: it is that record's summary, as in memory, where a
+// summary changes only after its record was written).
+void ExpectConsistent(const std::shared_ptr<GameRecordGlobalInfo>& index, bool exact,
+                      const std::function<std::shared_ptr<GameRecordData>(int)>& read) {
+    ASSERT_TRUE(index) << "the index reads";
+    auto check = [&](const std::shared_ptr<GameRecordViewData>& summary, int number) {
+        if (!summary)
+            return;
+        auto record = read(number);
+        ASSERT_TRUE(record) << number;
+        if (exact) {
+            EXPECT_EQ(record->viewData->saveTime, summary->saveTime) << number;
+            EXPECT_EQ(record->viewData->levelRound, summary->levelRound) << number;
+        } else {
+            EXPECT_GE(record->viewData->saveTime, summary->saveTime) << number;
+        }
+    };
+    for (int slot = 0; slot < 10; ++slot)
+        check(index->recordViewDatas[slot], slot);
+    check(index->autoRecordViewData, 100);
+    check(index->levelBeginRecordViewData, 200);
+    for (const auto& entry : fs::directory_iterator(GameRecordPath::GetRecordRootPath())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_NE(name[0], '.') << "a temp file stayed: " << name;
+        if (name.starts_with("GameRecordData")) {
+            EXPECT_TRUE(read(std::stoi(name.substr(14)))) << name;
+        }
+    }
+}
+
+TEST_F(RecordSlots, AFailedWriteAtAnyPointLosesNoSlot) {
+    struct Step {
+        const char* what;
+        // The answer a caller sees (only a manual save answers).
+        std::function<std::optional<bool>()> run;
+        // The failing writes (1-based) that still let the answer be true: the screenshot's.
+        std::set<int> answerTrueWhenFailing;
+    };
+    const Step steps[] = {
+        {"manual save", [this] { return std::optional<bool>(Save(1)); }, {2}},
+        {"auto save",
+         [this] {
+             records_->RefreshAutoRecordData();
+             return std::optional<bool>();
+         },
+         {}},
+        {"level begin",
+         [this] {
+             records_->RefreshLevelBeginRecordData();
+             return std::optional<bool>();
+         },
+         {}},
+    };
+    for (const Step& step : steps) {
+        for (int k = 1;; ++k) {
+            SCOPED_TRACE(std::string(step.what) + " failing write " + std::to_string(k));
+            Restart();
+            records_->InitNewGameRecord(100);
+            battle_.round = 1;
+            ASSERT_TRUE(Save(1));
+            records_->RefreshAutoRecordData();
+            records_->RefreshLevelBeginRecordData();
+            battle_.round = 2;
+            records_->NowGameRecordData->gold = 500;
+
+            int writes = 0;
+            engine::SetAtomicWriteHook([&](const std::string&) { return ++writes != k; });
+            const std::optional<bool> answer = step.run();
+            engine::SetAtomicWriteHook(nullptr);
+            if (writes < k)
+                break;  // every write of the step has been failed once
+            if (answer) {
+                EXPECT_EQ(*answer, step.answerTrueWhenFailing.contains(k));
+            }
+            auto read = [this](int n) { return ReadRecord(n); };
+            ExpectConsistent(ReadIndex(), false, read);
+            ExpectConsistent(records_->GameRecordGlobalInfo, true, read);
+        }
+    }
+}
+
+// A child process saves in a loop and is killed at seeded moments; each time a fresh start lists and
+// loads every slot it saved at least once, and no file reads damaged.
+TEST_F(RecordSlots, AKillDuringSavesLosesNoSlot) {
+    std::mt19937 random(20261227);
+    std::set<int> saved;
+    for (int kill = 0; kill < 20; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        Restart();
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+            if (!records_->NowGameRecordData)
+                records_->InitNewGameRecord(100);
+            for (int i = 0; i < 100000; ++i) {
+                battle_.round = i + 1;
+                const int slot = (i * 3 + kill) % 10;
+                if (Save(slot)) {
+                    const char byte = static_cast<char>(slot);
+                    if (::write(fds[1], &byte, 1) != 1)
+                        break;
+                }
+                records_->RefreshAutoRecordData();
+                if (i % 4 == 0)
+                    records_->RefreshLevelBeginRecordData();
+            }
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        ::usleep(std::uniform_int_distribution<int>(2000, 40000)(random));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        char byte;
+        while (::read(fds[0], &byte, 1) == 1)
+            saved.insert(byte);
+        ::close(fds[0]);
+
+        Restart();
+        for (int slot : saved) {
+            EXPECT_TRUE(records_->HasRecord(slot)) << slot;
+            EXPECT_TRUE(Load(slot)) << slot;
+        }
+        ExpectConsistent(records_->GameRecordGlobalInfo, false, [this](int n) { return ReadRecord(n); });
+    }
+    EXPECT_FALSE(saved.empty());
+}
+
+}  // namespace
