@@ -70,10 +70,7 @@ std::vector<std::unique_ptr<MyDataBaseList>> MakeTables() {
 
 std::string ReadCampaignTable(const std::string& name) {
     const fs::path source = TAVREL_SOURCE_DIR;
-    auto text = engine::ReadTextFile((source / "assets/resources/Table" / (name + ".csv")).string());
-    if (!text)
-        text = engine::ReadTextFile((source / "tests/fixtures/tables" / (name + ".csv")).string());
-    return text.value_or("");
+    return engine::ReadTextFile((source / "assets/resources/Table" / (name + ".csv")).string()).value_or("");
 }
 
 std::string CsvCell(std::string_view cell) {

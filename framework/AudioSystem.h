@@ -2,7 +2,7 @@
 // store, or straight from the loader for other keys) and the player system (pools of audio players,
 // "Music" and "Sound"). Run and Stop run and stop both; the scene switch drives their group loads.
 // not yet complete: playing, the mixer and its volumes, level music and the players' own timing come
-// with the audio Parts; this is the store-driven part. Main thread only.
+// later; this is the store-driven part. Main thread only.
 #pragma once
 
 #include "engine/assets/Asset.h"

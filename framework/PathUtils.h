@@ -1,5 +1,5 @@
 // Path helpers over the content folders of engine/core/Paths.h. "Assets" stands for the content root in
-// the asset paths that configuration data writes. Results that the Parts call null are std::nullopt.
+// the asset paths that configuration data writes. Results that callers treat as null are std::nullopt.
 #pragma once
 
 #include <optional>

@@ -17,8 +17,8 @@
 //   std::map<K, V>                   Dictionary<K, V>, K an integer or an enum
 //
 // Later record classes follow that rule: a field whose declared type is a class is a shared_ptr,
-// one whose type is a struct is a value. Members marked NonSerialized in their description (or
-// listed in TAVREL_NOT_SERIALIZED) are left out of files and come back empty, as do members that a file lacks (older files; the upgrade steps of the
+// one whose type is a struct is a value. Members marked NonSerialized in their description are left
+// out of files and come back empty, as do members that a file lacks (older files; the upgrade steps of the
 // callers fill them). Objects are read without their constructors' values: every described member
 // that the file does not hold is reset to its empty value after default construction.
 //
@@ -61,12 +61,6 @@ inline constexpr std::string_view kDefaultLibrary =
 template <class X>
 struct Array : std::vector<X> {
     using std::vector<X>::vector;
-};
-
-// Members that are never written; see TAVREL_NOT_SERIALIZED.
-template <class T>
-struct NotSerialized {
-    static constexpr std::array<std::string_view, 0> names{};
 };
 
 // Serialises the graph under root. Nothing (and a reason) only when a count exceeds the format.
@@ -197,14 +191,6 @@ inline const Node* CollectionNode(Ctx& c, const Val& v, const std::string& canon
     return n;
 }
 
-template <class T>
-bool IsSkipped(std::string_view name) {
-    for (auto n : NotSerialized<T>::names)
-        if (n == name)
-            return true;
-    return false;
-}
-
 template <class A, class Tuple>
 struct TupleHasAttribute;
 template <class A, class... X>
@@ -216,10 +202,10 @@ template <class F>
 inline constexpr bool kMarkedNonSerialized =
     TupleHasAttribute<reflect::NonSerialized, std::decay_t<decltype(std::declval<const F&>().attrs)>>::value;
 
-// A member is left out when its description marks it NonSerialized or TAVREL_NOT_SERIALIZED lists it.
+// A member is left out when its description marks it NonSerialized.
 template <class T, class F>
-bool IsSkippedField(const F& field) {
-    return kMarkedNonSerialized<F> || IsSkipped<T>(field.name);
+bool IsSkippedField(const F&) {
+    return kMarkedNonSerialized<F>;
 }
 
 template <class X, class = void>
@@ -948,12 +934,3 @@ std::shared_ptr<T> Deserialize(std::span<const std::uint8_t> bytes, std::string*
 }
 
 }  // namespace engine::nrbf
-
-#define TAVREL_NRBF_SKIP_NAME(member) std::string_view(#member),
-
-// Marks members of a described Type as not serialised: they are never written and read back empty.
-#define TAVREL_NOT_SERIALIZED(Type, ...)                                                           \
-    template <>                                                                                    \
-    struct engine::nrbf::NotSerialized<Type> {                                                     \
-        static constexpr std::array names{TAVREL_PP_FOR_EACH(TAVREL_NRBF_SKIP_NAME, __VA_ARGS__)}; \
-    };

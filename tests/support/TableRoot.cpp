@@ -17,11 +17,6 @@ TableRoot::TableRoot(const std::string& name)
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::copy(source / "streaming/Data/Table", root_ / "streaming/Data/Table",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    for (const char* map : {"map_cells.csv", "map_items.csv"}) {
-        if (!fs::exists(root_ / "resources/Table" / map)) {
-            fs::copy_file(fs::path(TAVREL_FIXTURES_DIR) / "tables" / map, root_ / "resources/Table" / map);
-        }
-    }
 }
 
 TableRoot::~TableRoot() {

@@ -8,8 +8,7 @@
 class TableRoot {
   public:
     // Copies assets/resources/Table and assets/streaming/Data/Table into a fresh folder under the temp dir,
-    // named after `name` and the process; map tables the campaign does not ship yet come from the test
-    // fixtures.
+    // named after `name` and the process.
     explicit TableRoot(const std::string& name);
     ~TableRoot();
     TableRoot(const TableRoot&) = delete;
