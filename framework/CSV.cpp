@@ -1,9 +1,5 @@
 #include "framework/CSV.h"
 
-#include "framework/StringUtils.h"
-
-#include <cmath>
-
 #include "engine/core/Text.h"
 #include "framework/CellNumbers.h"
 
@@ -58,92 +54,6 @@ std::string ToLowerAscii(std::string_view s) {
     return out;
 }
 
-bool ConvertCell(std::string_view cell, std::string& out) {
-    out = std::string(cell);
-    return true;
-}
-
-bool ConvertCell(std::string_view cell, bool& out) {
-    out = cell == "1" || cell == "true";
-    return true;
-}
-
-bool ConvertCell(std::string_view cell, int& out) {
-    if (cell.empty()) {
-        out = 0;
-        return true;
-    }
-    auto v = cell_numbers::ReadInt(cell);
-    if (!v)
-        return false;
-    out = *v;
-    return true;
-}
-
-bool ConvertCell(std::string_view cell, float& out) {
-    double d = 0;
-    if (!ConvertCell(cell, d))
-        return false;
-    out = static_cast<float>(d);
-    return true;
-}
-
-bool ConvertCell(std::string_view cell, double& out) {
-    if (cell.empty()) {
-        out = 0;
-        return true;
-    }
-    auto v = cell_numbers::ReadNumberAny(cell);
-    if (!v)
-        return false;
-    out = *v;
-    return true;
-}
-
-bool ConvertCell(std::string_view cell, std::int64_t& out) {
-    if (cell.empty()) {
-        out = 0;
-        return true;
-    }
-    auto v = cell_numbers::ReadNumberAny(cell);
-    if (!v || *v != std::trunc(*v) || std::fabs(*v) > 9.2e18)
-        return false;
-    out = static_cast<std::int64_t>(*v);
-    return true;
-}
-
-bool ConvertCell(std::string_view cell, engine::ColorF& out) {
-    if (cell.size() <= 8 || cell.front() != '#') {
-        out = engine::ColorF{0, 0, 0, 1};
-        return true;
-    }
-    float parts[4];
-    for (int k = 0; k < 4; ++k) {
-        int hi = StringUtils::HexDigit(cell[1 + 2 * k]);
-        int lo = StringUtils::HexDigit(cell[2 + 2 * k]);
-        if (hi < 0 || lo < 0)
-            return false;
-        parts[k] = static_cast<float>((hi * 16 + lo) / 255.0);
-    }
-    out = engine::ColorF{parts[0], parts[1], parts[2], parts[3]};
-    return true;
-}
-
-bool ConvertCell(std::string_view cell, std::vector<int>& out) {
-    out.clear();
-    if (cell.empty())
-        return true;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t comma = cell.find(',', start);
-        std::string_view piece =
-            cell.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-        out.push_back(cell_numbers::ReadInt(piece).value_or(0));
-        if (comma == std::string_view::npos)
-            break;
-        start = comma + 1;
-    }
-    return true;
 }
 
 }  // namespace csv_detail

@@ -24,25 +24,22 @@
 #include "engine/core/MathTypes.h"
 #include "engine/core/Text.h"
 #include "engine/reflect/Describe.h"
+#include "framework/ExcelImportUtils.h"
 
 namespace csv_detail {
 
 std::string_view Trim(std::string_view s);
 std::string ToLowerAscii(std::string_view s);
-// Each returns false when the cell does not convert; the target is then left as it was.
-bool ConvertCell(std::string_view cell, std::string& out);
-bool ConvertCell(std::string_view cell, bool& out);
-bool ConvertCell(std::string_view cell, int& out);
-bool ConvertCell(std::string_view cell, float& out);
-bool ConvertCell(std::string_view cell, double& out);
-bool ConvertCell(std::string_view cell, std::int64_t& out);
-bool ConvertCell(std::string_view cell, engine::ColorF& out);
-bool ConvertCell(std::string_view cell, std::vector<int>& out);
-
+// False when the cell does not convert (ListCellReader's rules); the target is then left as it was.
 template <class M>
-concept Convertible = requires(std::string_view cell, M& m) {
-    { ConvertCell(cell, m) } -> std::same_as<bool>;
-};
+bool ConvertCell(std::string_view cell, M& out) {
+    return engine::reflect::VisitValue(out, ListCellReader(cell));
+}
+
+// The fields whose kind the cells are read into; any other is left at its empty value.
+template <class M>
+concept Convertible =
+    (engine::reflect::KindOf<M>() != engine::reflect::ValueKind::Other) || std::is_same_v<M, engine::ColorF>;
 
 }  // namespace csv_detail
 

@@ -1,16 +1,21 @@
 // Configuration assets as data files: assets/config/<Name>.json holds one JSON object whose members
-// are the described fields of the asset's class, by name. Numbers, flags, texts and enumerations (by
-// member name or number) are read; a member the class does not describe is ignored and a field the
-// file leaves out keeps the class's default. A file that is not a JSON object, or a member of the
-// wrong kind, refuses the whole file with an error line naming the file and the field. Main thread
-// only.
+// are the described fields of the asset's class, by name. Values are read by their kind (the type
+// descriptions' value visitor, which the XML binding and the table cells share): numbers, flags, texts,
+// enumerations (by member name or number), lists as arrays, described classes as objects (by field
+// name, recursively), optionals as their value or null. A member the class does not describe is
+// ignored and a field the file leaves out keeps the class's default. A field of the wrong kind
+// anywhere inside it (an integer out of its type's range counts) logs an error line naming the file and
+// the field's path, e.g. "actorGrowInfo[2].min", and keeps its default; the other fields load. A file
+// that is not a JSON object is refused whole. Main thread only.
 #pragma once
 
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -19,44 +24,120 @@
 
 namespace config_asset_detail {
 
-template <class M>
-bool ReadValue(const nlohmann::json& j, M& out) {
-    if constexpr (std::is_same_v<M, bool>) {
+// Reads one JSON value into a value of its kind. On failure (value unchanged) `where` holds the path of
+// the part that failed, relative to this value ("" for the value itself, "[2].min" inside a list).
+struct JsonValueReader {
+    const nlohmann::json& j;
+    std::string& where;
+
+    bool Bool(bool& out) const {
         if (!j.is_boolean())
             return false;
         out = j.get<bool>();
-    } else if constexpr (std::is_enum_v<M>) {
-        if (j.is_string()) {
-            auto value = engine::reflect::ParseText<M>(j.get<std::string>());
-            if (!value)
+        return true;
+    }
+    template <class N>
+    bool Integer(N& out) const {
+        if (j.is_number_unsigned()) {
+            const auto v = j.get<unsigned long long>();
+            if (v > static_cast<unsigned long long>(std::numeric_limits<N>::max()))
                 return false;
-            out = *value;
-        } else if (j.is_number_integer()) {
-            out = static_cast<M>(j.get<long long>());
-        } else {
-            return false;
+            out = static_cast<N>(v);
+            return true;
         }
-    } else if constexpr (std::is_integral_v<M>) {
         if (!j.is_number_integer())
             return false;
-        out = j.get<M>();
-    } else if constexpr (std::is_floating_point_v<M>) {
+        const auto v = j.get<long long>();
+        if constexpr (std::is_unsigned_v<N>) {
+            if (v < 0 || static_cast<unsigned long long>(v) > std::numeric_limits<N>::max())
+                return false;
+        } else {
+            if (v < std::numeric_limits<N>::min() || v > std::numeric_limits<N>::max())
+                return false;
+        }
+        out = static_cast<N>(v);
+        return true;
+    }
+    template <class N>
+    bool Float(N& out) const {
         if (!j.is_number())
             return false;
-        out = j.get<M>();
-    } else if constexpr (std::is_same_v<M, std::string>) {
+        out = j.get<N>();
+        return true;
+    }
+    bool String(std::string& out) const {
         if (!j.is_string())
             return false;
         out = j.get<std::string>();
-    } else {
+        return true;
+    }
+    template <class E>
+    bool Enum(E& out) const {
+        if (j.is_string())
+            return engine::reflect::TextValueReader(j.get_ref<const std::string&>()).Enum(out);
+        std::underlying_type_t<E> number{};
+        if (!Integer(number))
+            return false;
+        out = static_cast<E>(number);
+        return true;
+    }
+    template <class Item>
+    bool List(std::vector<Item>& out) const {
+        if (!j.is_array())
+            return false;
+        std::vector<Item> read;
+        read.reserve(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            Item item{};
+            if (!engine::reflect::VisitValue(item, JsonValueReader{j[i], where})) {
+                where = "[" + std::to_string(i) + "]" + where;
+                return false;
+            }
+            read.push_back(std::move(item));
+        }
+        out = std::move(read);
+        return true;
+    }
+    template <class T>
+    bool Struct(T& out) const {
+        if (!j.is_object())
+            return false;
+        T read = out;
+        bool ok = true;
+        engine::reflect::ForEachField<T>([&](const auto& field) {
+            auto it = j.find(std::string(field.name));
+            if (!ok || it == j.end())
+                return;
+            if (!engine::reflect::VisitValue(field.Get(read), JsonValueReader{*it, where})) {
+                where = "." + std::string(field.name) + where;
+                ok = false;
+            }
+        });
+        if (ok)
+            out = std::move(read);
+        return ok;
+    }
+    template <class T>
+    bool Optional(std::optional<T>& out) const {
+        if (j.is_null()) {
+            out.reset();
+            return true;
+        }
+        T inner = out ? *out : T{};
+        if (!engine::reflect::VisitValue(inner, *this))
+            return false;
+        out = std::move(inner);
+        return true;
+    }
+    template <class T>
+    bool Other(T&) const {
         return false;
     }
-    return true;
-}
+};
 
 }  // namespace config_asset_detail
 
-// Fills `asset` from the JSON text; false (asset unchanged) when the text is refused.
+// Fills `asset` from the JSON text; false (asset unchanged) when the text is not a JSON object.
 template <engine::reflect::Described T>
 bool ReadConfigAsset(T& asset, std::string_view text, std::string_view origin) {
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
@@ -64,21 +145,18 @@ bool ReadConfigAsset(T& asset, std::string_view text, std::string_view origin) {
         engine::Log::Error("Config " + std::string(origin) + ": not a JSON object");
         return false;
     }
-    T read = asset;
-    bool ok = true;
     engine::reflect::ForEachField<T>([&](const auto& field) {
         auto it = doc.find(std::string(field.name));
-        if (it == doc.end() || !ok)
+        if (it == doc.end())
             return;
-        if (!config_asset_detail::ReadValue(*it, field.Get(read))) {
+        std::string where;
+        if (!engine::reflect::VisitValue(field.Get(asset),
+                                         config_asset_detail::JsonValueReader{*it, where})) {
             engine::Log::Error("Config " + std::string(origin) + ": field " + std::string(field.name) +
-                               " has a value of the wrong kind");
-            ok = false;
+                               where + " has a value of the wrong kind, keeping its default");
         }
     });
-    if (ok)
-        asset = std::move(read);
-    return ok;
+    return true;
 }
 
 // The path of a configuration asset's file.

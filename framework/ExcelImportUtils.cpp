@@ -1,11 +1,13 @@
 #include "framework/ExcelImportUtils.h"
 
 #include <array>
+#include <cmath>
 
 #include <fmt/format.h>
 
 #include "engine/core/Text.h"
 #include "framework/CellNumbers.h"
+#include "framework/StringUtils.h"
 
 std::string_view CellParseError::KindName() const {
     switch (kind_) {
@@ -98,19 +100,25 @@ int ExcelImportUtils::ReadInt(std::string_view value) {
     std::string_view t = engine::TrimBlanks(value);
     if (!t.empty() && (t.front() == '-' || t.front() == '+'))
         t.remove_prefix(1);
-    if (!t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos) {
-        throw CellParseError(
-            CellParseError::Kind::OverflowError,
-            fmt::format("Value was either too large or too small for an integer: '{0}'", value));
-    }
+    if (!t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos)
+        Overflow(value);
     throw CellParseError::Format(value);
 }
 
+void ExcelImportUtils::Overflow(std::string_view value) {
+    throw CellParseError(CellParseError::Kind::OverflowError,
+                         fmt::format("Value was either too large or too small for an integer: '{0}'", value));
+}
+
 float ExcelImportUtils::ReadFloat(std::string_view value) {
+    return static_cast<float>(ReadDouble(value));
+}
+
+double ExcelImportUtils::ReadDouble(std::string_view value) {
     auto v = cell_numbers::ReadFloat(value);
     if (!v)
         throw CellParseError::Format(value);
-    return static_cast<float>(*v);
+    return *v;
 }
 
 std::vector<int> ExcelImportUtils::ParseToIntList(std::string_view value) {
@@ -184,4 +192,70 @@ std::vector<engine::Vector2Int> ExcelImportUtils::ParseVector2Ints(std::string_v
     for (std::size_t k = 0; k + 1 < pieces.size(); k += 2)
         out.push_back({ReadInt(pieces[k]), ReadInt(pieces[k + 1])});
     return out;
+}
+
+bool ListCellReader::String(std::string& out) const {
+    out = std::string(cell_);
+    return true;
+}
+
+bool ListCellReader::Bool(bool& out) const {
+    out = cell_ == "1" || cell_ == "true";
+    return true;
+}
+
+bool ListCellReader::Integer(int& out) const {
+    if (cell_.empty()) {
+        out = 0;
+        return true;
+    }
+    auto v = cell_numbers::ReadInt(cell_);
+    if (v)
+        out = *v;
+    return v.has_value();
+}
+
+std::optional<double> ListCellReader::Number() const {
+    return cell_numbers::ReadNumberAny(cell_);
+}
+
+std::optional<double> ListCellReader::WholeNumber() const {
+    auto v = Number();
+    if (!v || *v != std::trunc(*v))
+        return std::nullopt;
+    return v;
+}
+
+bool ListCellReader::List(std::vector<int>& out) const {
+    out.clear();
+    if (cell_.empty())
+        return true;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t comma = cell_.find(',', start);
+        std::string_view piece =
+            cell_.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        out.push_back(cell_numbers::ReadInt(piece).value_or(0));
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    return true;
+}
+
+bool ListCellReader::Other(engine::ColorF& out) const {
+    if (cell_.size() <= 8 || cell_.front() != '#') {
+        out = engine::ColorF{0, 0, 0, 1};
+        return true;
+    }
+    float parts[4];
+    for (int k = 0; k < 4; ++k) {
+        int hi = StringUtils::HexDigit(cell_[1 + 2 * k]);
+        int lo = StringUtils::HexDigit(cell_[2 + 2 * k]);
+        if (hi < 0 || lo < 0)
+            return false;
+        parts[k] = static_cast<float>((hi * 16 + lo) / 255.0);
+    }
+    out = engine::ColorF{parts[0], parts[1], parts[2], parts[3]};
+    return true;
 }

@@ -2,20 +2,19 @@
 // profession bonuses, experience amounts and the experience factor per difficulty. ActorInfo: the
 // fixed per-level values and the two growth rolls.
 //
-// The values live in the data file "ActorConfig.json" under the content's config folder; a field the
-// file leaves out keeps its constructed value (0, empty lists). Instance() loads the file on first
-// use and keeps the object for the run; without a usable file it warns once and keeps the defaults.
-// not yet complete: becomes a ScriptableSingleton<ActorConfig> when that base lands; until then it
-// loads its file itself. Main thread only.
+// A configuration asset (ScriptableSingleton): Instance() reads the data file "ActorConfig.json" under
+// the content's config folder through the type description (framework/ConfigAsset.h) on first use and
+// keeps the object for the run; a field the file leaves out or gets wrong keeps its constructed value
+// (0, empty lists), and without a usable file it warns once and keeps the defaults. Main thread only.
 #pragma once
 
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/reflect/Describe.h"
 #include "framework/GameTypes.h"
+#include "framework/ScriptableSingleton.h"
 
 class ActorData;
 struct TbActorData;
@@ -36,7 +35,7 @@ struct ActorExpConfig {
 };
 TAVREL_DESCRIBE(ActorExpConfig, "Game.ActorExpConfig", gameDifficulty, expOffset)
 
-class ActorConfig {
+class ActorConfig : public ScriptableSingleton<ActorConfig> {
   public:
     int actorLevelMin = 0;
     int actorLevelMax = 0;
@@ -77,12 +76,6 @@ class ActorConfig {
     int armyAdviserLevelMax = 0;
     std::vector<ActorGrow> armyAdviserActorGrowInfo;
     std::vector<ActorExpConfig> actorExpConfigInfo;
-
-    static ActorConfig& Instance();
-
-    // The asset's values from JSON text; false (and this object unchanged) when the text is not a
-    // JSON object or a present field has the wrong shape.
-    bool LoadFromJson(std::string_view text);
 
     // The first matching row, or null.
     const ActorGrow* FindActorGrow(int level) const;

@@ -90,12 +90,12 @@ void ActorData::SetActorName(const std::string& value) {
 }
 
 void ActorData::SetActorLevel(int value) {
-    const ActorConfig& c = ActorConfig::Instance();
+    const ActorConfig& c = *ActorConfig::Instance();
     actorLevel = Clamp(value, c.actorLevelMin, c.actorLevelMax);
 }
 
 void ActorData::SetActorRealLevel(int value) {
-    const ActorConfig& c = ActorConfig::Instance();
+    const ActorConfig& c = *ActorConfig::Instance();
     actorRealLevel = Clamp(value, c.actorRealLevelMin, c.actorRealLevelMax);
 }
 
@@ -455,12 +455,12 @@ float ActorData::GetHitRate(bool fightFlag) const {
     rate += static_cast<float>(actorBaseTE + GetATROffset(ActorATRPoint::TE)) / 5.0f;
     const int luck = fightFlag ? GetLuckForFight(true) : actorBaseLuck + GetATROffset(ActorATRPoint::Luck);
     rate += static_cast<float>(luck) / 10.0f;
-    rate += static_cast<float>(ProficiencyLevel() * ActorConfig::Instance().WeaponProficiencyHitRateAdd);
+    rate += static_cast<float>(ProficiencyLevel() * ActorConfig::Instance()->WeaponProficiencyHitRateAdd);
     return rate;
 }
 
 float ActorData::Critical() const {
-    const ActorConfig& c = ActorConfig::Instance();
+    const ActorConfig& c = *ActorConfig::Instance();
     float value = static_cast<float>(actorBaseTE + GetATROffset(ActorATRPoint::TE)) / 10.0f;
     if (Weapon) {
         value += static_cast<float>(Weapon->WeaponCritical);
@@ -527,7 +527,7 @@ void ActorData::SetLevel(int level, bool isHighProfession) {
         return;
     SetActorLevel(level);
     SetActorRealLevel(level +
-                      (isHighProfession ? ActorConfig::Instance().ATRByLevelHighProfessionLevelAdd : 0));
+                      (isHighProfession ? ActorConfig::Instance()->ATRByLevelHighProfessionLevelAdd : 0));
     SetAllATRByLevel(actorRealLevel, isHighProfession);
 }
 
@@ -709,7 +709,7 @@ void ActorData::AddEXP(int expValue) {
 }
 
 void ActorData::LevelUp() {
-    const ActorConfig& c = ActorConfig::Instance();
+    const ActorConfig& c = *ActorConfig::Instance();
     if (actorLevel < c.actorLevelMax) {
         SetActorLevel(actorLevel + 1);
         SetActorRealLevel(actorRealLevel + 1);
@@ -727,7 +727,7 @@ bool ActorData::IsHighProfession() const {
 
 bool ActorData::CanChangeProfession() const {
     const ::TbActorData* row = GameGloble::actors.Find(actorID);
-    return row && actorRealLevel >= ActorConfig::Instance().actorChangeProfessionLevelMin &&
+    return row && actorRealLevel >= ActorConfig::Instance()->actorChangeProfessionLevelMin &&
            row->professionIDHigh >= 1 && professionID == row->professionID;
 }
 

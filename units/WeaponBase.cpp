@@ -128,12 +128,12 @@ std::vector<std::pair<int, int>> WeaponBase::GetWeaponAttackRange() const {
 }
 
 void WeaponBase::SetWeaponEXP(int value) {
-    const WeaponConfig& config = WeaponConfig::Instance();
+    const WeaponConfig& config = *WeaponConfig::Instance();
     weaponEXP = std::clamp(value, config.EXPMin, std::max(config.EXPMin, config.EXPMax));
 }
 
 void WeaponBase::SetWeaponLevel(int value) {
-    const WeaponConfig& config = WeaponConfig::Instance();
+    const WeaponConfig& config = *WeaponConfig::Instance();
     weaponLevel = std::clamp(value, config.levelMin, std::max(config.levelMin, config.levelMax));
 }
 
@@ -141,7 +141,7 @@ void WeaponBase::AddEXP(int EXPValue) {
     const TbWeaponData* row = WeaponDataInfo();
     if (row == nullptr || !row->hasExpOrLevel)
         return;
-    const int expMax = WeaponConfig::Instance().EXPMax;
+    const int expMax = WeaponConfig::Instance()->EXPMax;
     if (weaponEXP >= expMax)
         return;
     weaponEXP += EXPValue;
@@ -169,12 +169,12 @@ void WeaponBase::Repair(int point) {
 }
 
 bool WeaponBase::CanLevelUp() const {
-    const WeaponConfig& config = WeaponConfig::Instance();
+    const WeaponConfig& config = *WeaponConfig::Instance();
     return weaponEXP >= config.EXPMax && weaponLevel < config.levelMax;
 }
 
 bool WeaponBase::LevelUp() {
-    const WeaponConfig& config = WeaponConfig::Instance();
+    const WeaponConfig& config = *WeaponConfig::Instance();
     if (weaponEXP == config.EXPMax && weaponLevel < config.levelMax) {
         weaponEXP = 0;
         weaponLevel += 1;
@@ -189,7 +189,7 @@ WeaponLevelUpState WeaponBase::CheckLevelUpState(int actoID) const {
     const TbWeaponData* row = WeaponDataInfo();
     if (row == nullptr || !row->hasExpOrLevel)
         return WeaponLevelUpState::None;
-    const WeaponConfig& config = WeaponConfig::Instance();
+    const WeaponConfig& config = *WeaponConfig::Instance();
     if (weaponEXP < config.EXPMax)
         return WeaponLevelUpState::None;
     if (weaponLevel >= config.levelMax || static_cast<WeaponType>(row->weaponType) == WeaponType::Shu) {

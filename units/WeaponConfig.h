@@ -1,18 +1,16 @@
 // WeaponConfig: the weapon rules configuration asset. Weapons clamp their experience and level to
 // its ranges; the weapon workshop reads its strengthening prices and per-strengthening maxima.
 //
-// The values live in the data file "WeaponConfig.json" under the content's config folder; a field the
-// file leaves out stays 0 (the constructor sets none). Instance() loads the file on first use and
-// keeps the object for the run; without a usable file it warns once and keeps the defaults.
-// not yet complete: becomes a ScriptableSingleton<WeaponConfig> when that base lands; until then it
-// loads its file itself. Main thread only.
+// A configuration asset (ScriptableSingleton): Instance() reads the data file "WeaponConfig.json" under
+// the content's config folder through the type description (framework/ConfigAsset.h) on first use and
+// keeps the object for the run; a field the file leaves out or gets wrong stays 0 (the constructor
+// sets none), and without a usable file it warns once and keeps the defaults. Main thread only.
 #pragma once
 
-#include <string_view>
-
 #include "engine/reflect/Describe.h"
+#include "framework/ScriptableSingleton.h"
 
-class WeaponConfig {
+class WeaponConfig : public ScriptableSingleton<WeaponConfig> {
   public:
     int intensifyWLPrice = 0;
     int intensifyMZPrice = 0;
@@ -26,12 +24,6 @@ class WeaponConfig {
     int EXPMax = 0;
     int levelMin = 0;
     int levelMax = 0;
-
-    static WeaponConfig& Instance();
-
-    // The asset's values from JSON text; false (and this object unchanged) when the text is not a
-    // JSON object or a present field is not an integer.
-    bool LoadFromJson(std::string_view text);
 };
 
 TAVREL_DESCRIBE(WeaponConfig, "Game.WeaponConfig", intensifyWLPrice, intensifyMZPrice, intensifyBJPrice,

@@ -74,7 +74,7 @@ bool WeaponManager::WeaponSmelt(const std::shared_ptr<WeaponBase>& weapon, int n
     const std::vector<int>& results = entry->second;
     if (std::find(results.begin(), results.end(), newWeaponID) == results.end())
         return false;
-    const WeaponConfig& config = WeaponConfig::Instance();
+    const WeaponConfig& config = *WeaponConfig::Instance();
     weapon->WeaponSmelt(newWeaponID, config.levelMin, config.EXPMin);
     return true;
 }

@@ -26,6 +26,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -252,9 +253,8 @@ std::optional<N> ParseNumber(std::string_view text) {
 }
 }  // namespace detail
 
-// The value of type M that `text` writes: numbers (blanks around them allowed), flags ("true"/"false" in
-// any case, "1"/"0"), texts as they stand, enumerations by member name or by number. Nothing when the
-// text does not parse or M is none of these kinds.
+// The value of type M that `text` writes (TextValueReader's rules), or nothing when the text does not
+// parse or M's kind has no text form.
 template <class M>
 std::optional<M> ParseText(std::string_view text);
 
@@ -427,30 +427,159 @@ std::optional<A> EnumAttribute(E value) {
     return found;
 }
 
+// ---- value kinds ----
+// The kinds of value that described fields hold, as the text-shaped formats see them. The XML binding,
+// the configuration assets and the table cell readers each read (and the XML binding writes) a value by
+// visiting its kind, so a type that one of them takes the others take alike; each keeps its own
+// spelling of the scalars where its files need one (table cells have their own number style).
+enum class ValueKind { Bool, Integer, Float, String, Enum, List, Struct, Optional, Pointer, Other };
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+
+template <class M>
+constexpr ValueKind KindOf() {
+    using T = std::remove_const_t<M>;
+    if constexpr (std::is_same_v<T, bool>) {
+        return ValueKind::Bool;
+    } else if constexpr (std::is_integral_v<T>) {
+        return ValueKind::Integer;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return ValueKind::Float;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return ValueKind::String;
+    } else if constexpr (std::is_enum_v<T>) {
+        return ValueKind::Enum;
+    } else if constexpr (IsVector<T>::value) {
+        return ValueKind::List;
+    } else if constexpr (IsOptional<T>::value) {
+        return ValueKind::Optional;
+    } else if constexpr (IsSharedPtr<T>::value) {
+        return ValueKind::Pointer;
+    } else if constexpr (Described<T>) {
+        return ValueKind::Struct;
+    } else {
+        return ValueKind::Other;
+    }
+}
+
+// Calls the visitor's member for the kind of `value`: Bool, Integer, Float, String, Enum, List (a
+// std::vector), Struct (a described class), Optional (a std::optional), Pointer (a std::shared_ptr), each
+// with the value itself; Other(value) for any other type and for a kind the visitor has no member for.
+// `value` may be const (writers). Gives what the member gives.
+template <class M, class V>
+decltype(auto) VisitValue(M& value, V&& visitor) {
+    constexpr ValueKind kind = KindOf<M>();
+    if constexpr (kind == ValueKind::Bool && requires { visitor.Bool(value); }) {
+        return visitor.Bool(value);
+    } else if constexpr (kind == ValueKind::Integer && requires { visitor.Integer(value); }) {
+        return visitor.Integer(value);
+    } else if constexpr (kind == ValueKind::Float && requires { visitor.Float(value); }) {
+        return visitor.Float(value);
+    } else if constexpr (kind == ValueKind::String && requires { visitor.String(value); }) {
+        return visitor.String(value);
+    } else if constexpr (kind == ValueKind::Enum && requires { visitor.Enum(value); }) {
+        return visitor.Enum(value);
+    } else if constexpr (kind == ValueKind::List && requires { visitor.List(value); }) {
+        return visitor.List(value);
+    } else if constexpr (kind == ValueKind::Struct && requires { visitor.Struct(value); }) {
+        return visitor.Struct(value);
+    } else if constexpr (kind == ValueKind::Optional && requires { visitor.Optional(value); }) {
+        return visitor.Optional(value);
+    } else if constexpr (kind == ValueKind::Pointer && requires { visitor.Pointer(value); }) {
+        return visitor.Pointer(value);
+    } else {
+        return visitor.Other(value);
+    }
+}
+
+// The scalars of a text: numbers with blanks (space, tab, line breaks) around them and an optional "+",
+// flags ("true"/"false" in any case, "1"/"0"), texts as they stand, enumerations by member name or by
+// number, an optional as its value. Each member gives false, and leaves the value as it was, when the
+// text does not parse; lists, classes and pointers have no text form.
+class TextValueReader {
+  public:
+    explicit TextValueReader(std::string_view text) : text_(text) {}
+
+    bool Bool(bool& value) const {
+        std::string_view t = TrimBlanks(text_);
+        if (detail::EqualsNoCase(t, "true") || t == "1") {
+            value = true;
+        } else if (detail::EqualsNoCase(t, "false") || t == "0") {
+            value = false;
+        } else {
+            return false;
+        }
+        return true;
+    }
+    template <class N>
+    bool Integer(N& value) const {
+        return Number(value);
+    }
+    template <class N>
+    bool Float(N& value) const {
+        return Number(value);
+    }
+    bool String(std::string& value) const {
+        value = std::string(text_);
+        return true;
+    }
+    template <class E>
+    bool Enum(E& value) const {
+        if constexpr (DescribedEnum<E>) {
+            if (auto named = EnumParse<E>(TrimBlanks(text_))) {
+                value = *named;
+                return true;
+            }
+        }
+        std::underlying_type_t<E> number{};
+        if (!Number(number))
+            return false;
+        value = static_cast<E>(number);
+        return true;
+    }
+    template <class T>
+    bool Optional(std::optional<T>& value) const {
+        T inner{};
+        if (!VisitValue(inner, *this))
+            return false;
+        value = std::move(inner);
+        return true;
+    }
+    template <class T>
+    bool Other(T&) const {
+        return false;
+    }
+
+  private:
+    template <class N>
+    bool Number(N& value) const {
+        auto parsed = detail::ParseNumber<N>(text_);
+        if (parsed)
+            value = *parsed;
+        return parsed.has_value();
+    }
+    std::string_view text_;
+};
+
 template <class M>
 std::optional<M> ParseText(std::string_view text) {
-    if constexpr (std::is_same_v<M, bool>) {
-        std::string_view t = TrimBlanks(text);
-        if (detail::EqualsNoCase(t, "true") || t == "1")
-            return true;
-        if (detail::EqualsNoCase(t, "false") || t == "0")
-            return false;
-        return std::nullopt;
-    } else if constexpr (std::is_arithmetic_v<M>) {
-        return detail::ParseNumber<M>(text);
-    } else if constexpr (std::is_same_v<M, std::string>) {
-        return std::string(text);
-    } else if constexpr (std::is_enum_v<M>) {
-        if constexpr (DescribedEnum<M>) {
-            if (auto named = EnumParse<M>(TrimBlanks(text)))
-                return named;
-        }
-        if (auto number = detail::ParseNumber<std::underlying_type_t<M>>(text))
-            return static_cast<M>(*number);
-        return std::nullopt;
-    } else {
-        return std::nullopt;
+    if constexpr (std::is_default_constructible_v<M>) {
+        M value{};
+        if (VisitValue(value, TextValueReader(text)))
+            return value;
     }
+    return std::nullopt;
 }
 
 // ---- the type registry ----

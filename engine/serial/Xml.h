@@ -2,7 +2,9 @@
 // after its type, each described field one child element named after the field, in declaration
 // order. Numbers are written in the shortest text that reads back to the same value, booleans as
 // "true"/"false", enumerations by member name, lists as one child element per item named after the
-// item's type ("int", "string", "float", "double", "boolean", or the described type's name).
+// item's type ("int", "string", "float", "double", "boolean", or the described type's name); an empty
+// optional is left out. Values are visited by their kind (engine/reflect VisitValue) and scalars read
+// by the type descriptions' text rules, as the other text formats read them.
 //
 // Objects held by `std::shared_ptr` are written like the object; a null member is left out and a null
 // list item is an element with xsi:nil="true". A pointer to the base of a family
@@ -22,9 +24,9 @@
 #pragma once
 
 #include <fmt/format.h>
-#include <charconv>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
@@ -58,15 +60,6 @@ std::string XsiAttributeName(pugi::xml_node node, std::string_view local);
 // Declares the xsi prefix on the root element when an element below it carries an xsi attribute.
 void DeclareXsiWhereUsed(pugi::xml_node root);
 
-template <class T>
-struct IsVector : std::false_type {};
-template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T>
-struct IsSharedPtr : std::false_type {};
-template <class T>
-struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
-
 // The element name of a value of type T standing alone (root or list item).
 template <class T>
 constexpr std::string_view TypeElementName() {
@@ -86,7 +79,7 @@ constexpr std::string_view TypeElementName() {
         return "unsignedByte";
     } else if constexpr (reflect::DescribedEnum<T>) {
         return reflect::ShortName(reflect::DescribeEnum<T>::FullName);
-    } else if constexpr (IsSharedPtr<T>::value) {
+    } else if constexpr (reflect::IsSharedPtr<T>::value) {
         using P = typename T::element_type;
         if constexpr (reflect::Family<P>) {
             return reflect::ShortName(reflect::DescribeFamily<P>::FullName);
@@ -108,11 +101,15 @@ void WriteValue(pugi::xml_node node, const T& value);
 template <class T>
 void ReadValue(pugi::xml_node node, T& value);
 
+template <class T>
+inline constexpr bool kNoXmlForm = false;
+
 template <reflect::Described T>
 void WriteFields(pugi::xml_node node, const T& obj) {
     reflect::ForEachField<T>([&](const auto& field) {
         const auto& value = field.Get(obj);
-        if constexpr (IsSharedPtr<std::decay_t<decltype(value)>>::value) {
+        using M = std::decay_t<decltype(value)>;
+        if constexpr (reflect::IsSharedPtr<M>::value || reflect::IsOptional<M>::value) {
             if (!value)
                 return;
         }
@@ -129,27 +126,46 @@ void ReadFields(pugi::xml_node node, T& obj) {
     });
 }
 
-template <class T>
-void WriteValue(pugi::xml_node node, const T& value) {
-    if constexpr (std::is_same_v<T, bool>) {
-        node.text().set(value ? "true" : "false");
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        node.text().set(value.c_str());
-    } else if constexpr (std::is_arithmetic_v<T>) {
+// Writes a value into its element, by its kind.
+struct ValueWriter {
+    pugi::xml_node node;
+
+    void Bool(bool value) { node.text().set(value ? "true" : "false"); }
+    template <class N>
+    void Integer(const N& value) {
         node.text().set(fmt::format("{}", value).c_str());
-    } else if constexpr (reflect::DescribedEnum<T>) {
+    }
+    template <class N>
+    void Float(const N& value) {
+        node.text().set(fmt::format("{}", value).c_str());
+    }
+    void String(const std::string& value) { node.text().set(value.c_str()); }
+    template <class E>
+    void Enum(const E& value) {
+        static_assert(reflect::DescribedEnum<E>, "an enumeration in XML is described with TAVREL_ENUM");
         std::string_view name = reflect::EnumName(value);
         if (name.empty()) {
             Fail(node, fmt::format("{0} is not a member of {1}", static_cast<long long>(value),
-                                   reflect::DescribeEnum<T>::FullName));
+                                   reflect::DescribeEnum<E>::FullName));
         }
         node.text().set(std::string(name).c_str());
-    } else if constexpr (IsVector<T>::value) {
-        using Item = typename T::value_type;
+    }
+    template <class Item>
+    void List(const std::vector<Item>& value) {
         for (const Item& item : value)
             WriteValue(node.append_child(std::string(TypeElementName<Item>()).c_str()), item);
-    } else if constexpr (IsSharedPtr<T>::value) {
-        using P = typename T::element_type;
+    }
+    template <class T>
+    void Struct(const T& value) {
+        WriteFields(node, value);
+    }
+    template <class T>
+    void Optional(const std::optional<T>& value) {
+        if (value)
+            WriteValue(node, *value);
+    }
+    template <class P>
+    void Pointer(const std::shared_ptr<P>& value) {
         if (!value) {
             node.append_attribute("xsi:nil") = "true";
         } else if constexpr (reflect::Family<P>) {
@@ -172,9 +188,97 @@ void WriteValue(pugi::xml_node node, const T& value) {
         } else {
             WriteValue(node, *value);
         }
-    } else {
-        WriteFields(node, value);
     }
+    template <class T>
+    void Other(const T&) {
+        static_assert(kNoXmlForm<T>, "type has no XML form");
+    }
+};
+
+template <reflect::Family P>
+std::shared_ptr<P> ReadFamilyMember(pugi::xml_node node);
+
+// Reads a value from its element, by its kind; scalars by the type descriptions' text rules.
+struct ValueReader {
+    pugi::xml_node node;
+
+    void Bool(bool& value) const {
+        if (!Text().Bool(value))
+            Fail(node, fmt::format("'{0}' is not a boolean", node.text().get()));
+    }
+    template <class N>
+    void Integer(N& value) const {
+        if (!Text().Integer(value))
+            NotANumber();
+    }
+    template <class N>
+    void Float(N& value) const {
+        if (!Text().Float(value))
+            NotANumber();
+    }
+    void String(std::string& value) const { value = node.text().get(); }
+    template <class E>
+    void Enum(E& value) const {
+        static_assert(reflect::DescribedEnum<E>, "an enumeration in XML is described with TAVREL_ENUM");
+        if (!Text().Enum(value)) {
+            Fail(node, fmt::format("'{0}' is not a member of {1}", node.text().get(),
+                                   reflect::DescribeEnum<E>::FullName));
+        }
+    }
+    template <class Item>
+    void List(std::vector<Item>& value) const {
+        value.clear();
+        const std::string itemName(TypeElementName<Item>());
+        for (pugi::xml_node child : node.children(itemName.c_str())) {
+            Item item{};
+            ReadValue(child, item);
+            value.push_back(std::move(item));
+        }
+    }
+    template <class T>
+    void Struct(T& value) const {
+        ReadFields(node, value);
+    }
+    template <class T>
+    void Optional(std::optional<T>& value) const {
+        T inner = value ? *value : T{};
+        ReadValue(node, inner);
+        value = std::move(inner);
+    }
+    template <class P>
+    void Pointer(std::shared_ptr<P>& value) const {
+        std::string_view nil = node.attribute(XsiAttributeName(node, "nil").c_str()).value();
+        if (nil == "true" || nil == "1") {
+            value.reset();
+        } else if constexpr (reflect::Family<P>) {
+            value = ReadFamilyMember<P>(node);
+        } else {
+            auto obj = std::make_shared<P>();
+            ReadValue(node, *obj);
+            value = std::move(obj);
+        }
+    }
+    template <class T>
+    void Other(T&) const {
+        static_assert(kNoXmlForm<T>, "type has no XML form");
+    }
+
+  private:
+    reflect::TextValueReader Text() const { return reflect::TextValueReader(node.text().get()); }
+    [[noreturn]] void NotANumber() const {
+        Fail(node,
+             fmt::format("'{0}' is not a number of this field", reflect::detail::Trim(node.text().get())));
+    }
+};
+
+template <class T>
+void WriteValue(pugi::xml_node node, const T& value) {
+    reflect::VisitValue(value, ValueWriter{node});
+}
+
+template <class T>
+void ReadValue(pugi::xml_node node, T& value) {
+    reflect::VisitValue(value, ValueReader{node});
 }
 
 // The object that a family element names with xsi:type (the base without one, when it is concrete).
@@ -203,59 +307,6 @@ std::shared_ptr<P> ReadFamilyMember(pugi::xml_node node) {
     if (!known)
         Fail(node, fmt::format("xsi:type '{0}' names no class of {1}", name, family));
     return read;
-}
-
-template <class T>
-void ReadValue(pugi::xml_node node, T& value) {
-    if constexpr (std::is_same_v<T, bool>) {
-        std::string_view t = node.text().get();
-        if (t == "true" || t == "1") {
-            value = true;
-        } else if (t == "false" || t == "0") {
-            value = false;
-        } else {
-            Fail(node, fmt::format("'{0}' is not a boolean", t));
-        }
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        value = node.text().get();
-    } else if constexpr (std::is_arithmetic_v<T>) {
-        const std::string_view t = TrimBlanks(node.text().get());
-        T parsed{};
-        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), parsed);
-        if (t.empty() || ec != std::errc() || end != t.data() + t.size()) {
-            Fail(node, fmt::format("'{0}' is not a number of this field", t));
-        }
-        value = parsed;
-    } else if constexpr (reflect::DescribedEnum<T>) {
-        std::string_view t = node.text().get();
-        auto parsed = reflect::EnumParse<T>(t);
-        if (!parsed)
-            Fail(node, fmt::format("'{0}' is not a member of {1}", t, reflect::DescribeEnum<T>::FullName));
-        value = *parsed;
-    } else if constexpr (IsVector<T>::value) {
-        using Item = typename T::value_type;
-        value.clear();
-        const std::string itemName(TypeElementName<Item>());
-        for (pugi::xml_node child : node.children(itemName.c_str())) {
-            Item item{};
-            ReadValue(child, item);
-            value.push_back(std::move(item));
-        }
-    } else if constexpr (IsSharedPtr<T>::value) {
-        using P = typename T::element_type;
-        std::string_view nil = node.attribute(XsiAttributeName(node, "nil").c_str()).value();
-        if (nil == "true" || nil == "1") {
-            value.reset();
-        } else if constexpr (reflect::Family<P>) {
-            value = ReadFamilyMember<P>(node);
-        } else {
-            auto obj = std::make_shared<P>();
-            ReadValue(node, *obj);
-            value = std::move(obj);
-        }
-    } else {
-        ReadFields(node, value);
-    }
 }
 
 // A whole document holding one T.

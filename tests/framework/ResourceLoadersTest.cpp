@@ -92,11 +92,15 @@ TEST_F(ResourceLoadersTest, ConfigurationAssetsLoadFromTheirDataFile) {
     EXPECT_EQ(config->mood, Mood::Angry);
     EXPECT_FALSE(log.Contains("No instance"));
 
-    TuningConfig refused;
-    EXPECT_FALSE(ReadConfigAsset(refused, R"({"level": "seven", "rate": 3})", "t.json"));
-    EXPECT_TRUE(log.Contains("Config t.json: field level has a value of the wrong kind"));
-    EXPECT_FLOAT_EQ(refused.rate, 0.5f);  // all or nothing
-    EXPECT_FALSE(ReadConfigAsset(refused, "[]", "t.json"));
+    TuningConfig partial;
+    EXPECT_TRUE(ReadConfigAsset(partial, R"({"level": "seven", "rate": 3, "mood": 1.5})", "t.json"));
+    EXPECT_TRUE(
+        log.Contains("Config t.json: field level has a value of the wrong kind, keeping its default"));
+    EXPECT_TRUE(log.Contains("Config t.json: field mood has a value of the wrong kind"));
+    EXPECT_EQ(partial.level, 1);
+    EXPECT_EQ(partial.mood, Mood::Calm);
+    EXPECT_FLOAT_EQ(partial.rate, 3.0f);  // the other fields load
+    EXPECT_FALSE(ReadConfigAsset(partial, "[]", "t.json"));
 }
 
 TEST_F(ResourceLoadersTest, AALoaderAndReferenceCollector) {

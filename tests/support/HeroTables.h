@@ -36,11 +36,11 @@ inline void LoadCampaign() {
     Load(GameGloble::treasures);
     Load(GameGloble::actorState);
     ActorConfig loaded;
-    if (loaded.LoadFromJson(Read("assets/config/ActorConfig.json")))
-        ActorConfig::Instance() = loaded;
+    if (ReadConfigAsset(loaded, Read("assets/config/ActorConfig.json"), "ActorConfig.json"))
+        *ActorConfig::Instance() = loaded;
     WeaponConfig weapons;
-    if (weapons.LoadFromJson(Read("assets/config/WeaponConfig.json")))
-        WeaponConfig::Instance() = weapons;
+    if (ReadConfigAsset(weapons, Read("assets/config/WeaponConfig.json"), "WeaponConfig.json"))
+        *WeaponConfig::Instance() = weapons;
 }
 
 // Growth draws: every chance roll succeeds; each gain is its row's minimum or maximum.

@@ -385,7 +385,7 @@ TEST_F(HeroTest, TreasureHealAndConfigLookups) {
     EXPECT_TRUE(hero->IsTreasureRecoverHPRoundBegin());
     EXPECT_EQ(hero->GetTreasureRecoverHPRoundBeginValue(), 15);
 
-    const ActorConfig& config = ActorConfig::Instance();
+    const ActorConfig& config = *ActorConfig::Instance();
     EXPECT_EQ((ActorGrow{0, 5, 5}.GetGrowRange()), "5");
     EXPECT_EQ((ActorGrow{0, 3, 6}.GetGrowRange()), "3-6");
     ASSERT_NE(config.FindActorExpConfigByDifficulty(GameDifficulty::Hard), nullptr);

@@ -44,14 +44,14 @@ TEST_F(CampaignWeapons, SmeltTargetsRespectReservedWeapons) {
     for (const Case& c : {Case{11, 2, 12}, Case{12, 1, 1}, Case{12, 2, 0}, Case{1, 1, 0}, Case{141, 5, 142}})
         EXPECT_EQ(WeaponManager::FindCanSmeltWeaponID(c.oldId, c.hero), c.want) << c.oldId << " " << c.hero;
 
-    auto blade = WeaponManager::CreateWeapon(12, WeaponConfig::Instance().levelMax);
-    blade->SetWeaponEXP(WeaponConfig::Instance().EXPMax);
+    auto blade = WeaponManager::CreateWeapon(12, WeaponConfig::Instance()->levelMax);
+    blade->SetWeaponEXP(WeaponConfig::Instance()->EXPMax);
     EXPECT_EQ(blade->CheckLevelUpState(1), WeaponLevelUpState::CanSmelt);
     EXPECT_EQ(blade->CheckLevelUpState(2), WeaponLevelUpState::None);
     const int attack = blade->WeaponCE;
     ASSERT_TRUE(WeaponManager::WeaponSmelt(blade, 1));
     EXPECT_EQ(blade->WeaponID, 1);
-    EXPECT_EQ(blade->WeaponLevel(), WeaponConfig::Instance().levelMin);
+    EXPECT_EQ(blade->WeaponLevel(), WeaponConfig::Instance()->levelMin);
     EXPECT_EQ(blade->WeaponCE, attack);
     EXPECT_FALSE(WeaponManager::WeaponSmelt(blade, 12));
 }

@@ -2,55 +2,45 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <string>
+#include <filesystem>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "support/FreshConfigAsset.h"
+#include "support/TempDir.h"
 
 namespace {
 
-TEST(WeaponConfigTest, ShippedAssetGivesUsableRanges) {
-    std::optional<std::string> text =
-        engine::ReadTextFile(std::string(TAVREL_SOURCE_DIR) + "/assets/config/WeaponConfig.json");
-    ASSERT_TRUE(text);
-    WeaponConfig config;
+TEST(WeaponConfigTest, ShippedAssetLoadsThroughTheSingleton) {
+    EXPECT_TRUE(engine::reflect::FieldsFillObject<WeaponConfig>());
+    FreshConfigAsset<WeaponConfig> fresh(TAVREL_SOURCE_DIR "/assets");
     engine::LogCapture log;
-    ASSERT_TRUE(config.LoadFromJson(*text));
+    const WeaponConfig& config = *WeaponConfig::Instance();
     EXPECT_TRUE(log.Lines().empty());
-    EXPECT_LT(config.EXPMin, config.EXPMax);
-    EXPECT_GE(config.levelMin, 1);
-    EXPECT_LT(config.levelMin, config.levelMax);
+    EXPECT_EQ(config.intensifyWLPrice, 40);
+    EXPECT_EQ(config.intensifyDurabilityMaxPerLevel, 10);
+    EXPECT_EQ(config.EXPMax, 100);
+    EXPECT_EQ(config.levelMin, 1);
+    EXPECT_EQ(config.levelMax, 5);
     int zeros = 0;
     engine::reflect::ForEachField<WeaponConfig>([&](const auto& field) { zeros += field.Get(config) == 0; });
     EXPECT_EQ(zeros, 1) << "only EXPMin may be 0";  // every price and maximum is set
 }
 
-TEST(WeaponConfigTest, BadTextLeavesTheValuesAlone) {
-    struct Case {
-        const char* text;
-        bool ok;
-        int wantEXPMax, wantLevelMax;
-        const char* logged;
-    };
-    const Case cases[] = {
-        {R"({"EXPMax": 80})", true, 80, 4, nullptr},  // absent fields keep their values
-        {R"({"EXPMax": "80", "levelMax": 9})", false, 100, 4, "EXPMax is not an integer"},
-        {"[1, 2]", false, 100, 4, "not a JSON object"},
-        {"{\"EXPMax\": 8", false, 100, 4, "not a JSON object"},
-    };
-    for (const Case& c : cases) {
-        WeaponConfig config;
-        config.EXPMax = 100;
-        config.levelMax = 4;
-        engine::LogCapture log;
-        EXPECT_EQ(config.LoadFromJson(c.text), c.ok) << c.text;
-        EXPECT_EQ(config.EXPMax, c.wantEXPMax) << c.text;
-        EXPECT_EQ(config.levelMax, c.wantLevelMax) << c.text;
-        if (c.logged) {
-            EXPECT_TRUE(log.Contains(c.logged)) << c.text;
-        }
-    }
+TEST(WeaponConfigTest, MalformedFieldLogsAndKeepsItsDefault) {
+    TempDir dir("weapon_config");
+    std::filesystem::create_directories(dir.path() / "config");
+    ASSERT_TRUE(engine::WriteFileAtomic(dir.File("config/WeaponConfig.json"),
+                                        R"({"EXPMax": "80", "levelMax": 9, "levelMin": 1.5})"));
+    FreshConfigAsset<WeaponConfig> fresh(dir.path().string());
+    engine::LogCapture log;
+    const WeaponConfig& config = *WeaponConfig::Instance();
+    EXPECT_TRUE(log.Contains("field EXPMax has a value of the wrong kind, keeping its default"));
+    EXPECT_TRUE(log.Contains("field levelMin has a value of the wrong kind"));
+    EXPECT_FALSE(log.Contains("No instance"));
+    EXPECT_EQ(config.EXPMax, 0);
+    EXPECT_EQ(config.levelMin, 0);
+    EXPECT_EQ(config.levelMax, 9);
 }
 
 }  // namespace

@@ -180,14 +180,14 @@ inline WeaponConfig SmallConfig() {
 class ItemRulesTest : public testing::Test {
   protected:
     void SetUp() override {
-        saved_ = WeaponConfig::Instance();
-        WeaponConfig::Instance() = fixture::SmallConfig();
+        saved_ = *WeaponConfig::Instance();
+        *WeaponConfig::Instance() = fixture::SmallConfig();
         fixture::LoadWeapons(fixture::WeaponRows());
         ItemRows::SetEquipments(fixture::EquipmentRows());
     }
     void TearDown() override {
         ItemRows::Clear();
-        WeaponConfig::Instance() = saved_;
+        *WeaponConfig::Instance() = saved_;
     }
 
   private:
