@@ -54,8 +54,6 @@ std::string ToLowerAscii(std::string_view s) {
     return out;
 }
 
-}
-
 }  // namespace csv_detail
 
 std::vector<std::string> CSV::SplitLine(std::string_view line) {

@@ -78,17 +78,17 @@ constexpr std::string_view TypeElementName() {
     } else if constexpr (std::is_same_v<T, std::uint8_t>) {
         return "unsignedByte";
     } else if constexpr (reflect::DescribedEnum<T>) {
-        return reflect::ShortName(reflect::DescribeEnum<T>::FullName);
+        return ShortName(reflect::DescribeEnum<T>::FullName);
     } else if constexpr (reflect::IsSharedPtr<T>::value) {
         using P = typename T::element_type;
         if constexpr (reflect::Family<P>) {
-            return reflect::ShortName(reflect::DescribeFamily<P>::FullName);
+            return ShortName(reflect::DescribeFamily<P>::FullName);
         } else {
             return TypeElementName<P>();
         }
     } else {
         static_assert(reflect::Described<T>, "type has no XML element name");
-        return reflect::ShortName(reflect::Describe<T>::FullName);
+        return ShortName(reflect::Describe<T>::FullName);
     }
 }
 
@@ -267,7 +267,7 @@ struct ValueReader {
     reflect::TextValueReader Text() const { return reflect::TextValueReader(node.text().get()); }
     [[noreturn]] void NotANumber() const {
         Fail(node,
-             fmt::format("'{0}' is not a number of this field", reflect::detail::Trim(node.text().get())));
+             fmt::format("'{0}' is not a number of this field", TrimBlanks(node.text().get())));
     }
 };
 
@@ -291,7 +291,7 @@ std::shared_ptr<P> ReadFamilyMember(pugi::xml_node node) {
     if (auto colon = name.rfind(':'); colon != std::string_view::npos)
         name.remove_prefix(colon + 1);
     if constexpr (reflect::Described<P> && !std::is_abstract_v<P>) {
-        if (!type || name == reflect::ShortName(family)) {
+        if (!type || name == ShortName(family)) {
             auto obj = std::make_shared<P>();
             ReadFields(node, *obj);
             return obj;
