@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/MathTypes.h"
@@ -82,7 +83,7 @@ class ExcelImportUtils {
         template <class E>
         void Enum(E& out) const {
             if constexpr (engine::reflect::DescribedEnum<E>) {
-                if (auto named = engine::reflect::EnumParse<E>(cell)) {
+                if (auto named = engine::reflect::EnumParse<E>(engine::reflect::detail::Trim(cell))) {
                     out = *named;
                     return;
                 }
