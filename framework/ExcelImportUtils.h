@@ -83,7 +83,7 @@ class ExcelImportUtils {
         template <class E>
         void Enum(E& out) const {
             if constexpr (engine::reflect::DescribedEnum<E>) {
-                if (auto named = engine::reflect::EnumParse<E>(engine::reflect::detail::Trim(cell))) {
+                if (auto named = engine::reflect::EnumParse<E>(engine::TrimBlanks(cell))) {
                     out = *named;
                     return;
                 }
