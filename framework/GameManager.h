@@ -1,5 +1,5 @@
-// The persistent manager that carries the save-record manager and the lifetime statistics on its
-// object (added when it starts, the frame after Game::Run made it) and starts a new game. Made once
+// The persistent manager that carries the save-record manager, its file layer and the lifetime
+// statistics on its object (added when it starts, the frame after Game::Run made it) and starts a new game. Made once
 // by Game::Run through InitManager("GameManager"); lives across scene loads.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "data/GameRecordFileHandler.h"
 #include "data/GameRecordManager.h"
 #include "data/GameStat.h"
 #include "data/SdkManager.h"
@@ -123,6 +124,8 @@ TEST_F(LauncherStartUp, ReachesTheFirstGroupWithItsManagersAndNoServices) {
     engine::GameObject* manager = engine::GameObject::Find("GameManager");
     ASSERT_NE(manager, nullptr);
     EXPECT_NE(manager->GetComponent<GameRecordManager>(), nullptr);
+    EXPECT_EQ(manager->GetComponent<GameRecordFileHandler>(), GameRecordFileHandler::Instance());
+    EXPECT_NE(GameRecordFileHandler::Instance(), nullptr);
     EXPECT_NE(manager->GetComponent<GameStat>(), nullptr);
     EXPECT_NE(engine::GameObject::Find("EffectManager"), nullptr);
     EXPECT_EQ(engine::GameObject::Find("SdkManager"), nullptr);

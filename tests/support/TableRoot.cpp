@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "engine/assets/Catalog.h"
 #include "engine/core/Files.h"
 
 namespace fs = std::filesystem;
@@ -22,6 +23,8 @@ TableRoot::TableRoot(const std::string& name)
             fs::copy_file(fs::path(TAVREL_FIXTURES_DIR) / "tables" / map, root_ / "resources/Table" / map);
         }
     }
+    if (!engine::Catalog::HasList("Addressables"))
+        engine::Catalog::LoadFolder((source / "catalog").string());
 }
 
 TableRoot::~TableRoot() {
