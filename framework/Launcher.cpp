@@ -15,6 +15,7 @@
 #include "framework/GameSettings.h"
 #include "framework/RootSystems.h"
 #include "presentation/GameCursor.h"
+#include "units/MapItemManager.h"
 
 namespace fs = std::filesystem;
 
@@ -24,6 +25,7 @@ void Launcher::RegisterFirstScene() {
         Launcher* launcher = go->AddComponent<Launcher>();
         LoadLauncherData(*launcher->game, engine::Paths::ConfigPath() + "/Launcher.json");
         RootSystems::Build(go, *launcher->game);
+        MapItemManager::RegisterTemplates();
     });
 }
 
