@@ -6,6 +6,7 @@
 #include "engine/async/Post.h"
 #include "engine/core/Log.h"
 #include "framework/CSV.h"
+#include "framework/RunReset.h"
 
 namespace aux_list_detail {
 
@@ -54,6 +55,14 @@ void DatasLoader::OnLoadFinish() {
         OnFinish();
 }
 
+void DatasLoader::ResetForNewRun() {
+    TbActorJoinInfoList::Unload();
+    TbActorStringsList::Unload();
+    TbPropertyHintList::Unload();
+    count = 3;
+    OnFinish = nullptr;
+}
+
 std::string DataHelper::GetActorLastWords(int actorId) {
     const TbActorStrings* row = TbActorStringsList::GetData(actorId);
     return row ? row->LastWords : "";
@@ -63,3 +72,7 @@ std::string DataHelper::GetActorDesc(int actorId) {
     const TbActorStrings* row = TbActorStringsList::GetData(actorId);
     return row ? row->Desc : "";
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = RunReset::Add(&DatasLoader::ResetForNewRun);
+}  // namespace

@@ -114,6 +114,8 @@ class AuxList {
         return it == _datas->index.end() ? nullptr : &_datas->rows[it->second];
     }
     static std::vector<Row> GetList() { return Datas(); }
+    // Forgets the rows, as before the first load.
+    static void Unload() { _datas.reset(); }
 
   private:
     struct Store {
@@ -133,6 +135,8 @@ class DatasLoader {
   public:
     static void LoadAllData(std::function<void()> onFinish);
     static void OnLoadFinish();
+    // Unloads the three lists and forgets the pending finish, as a new run starts.
+    static void ResetForNewRun();
 
     static inline int count = 3;
     static inline std::function<void()> OnFinish;

@@ -12,6 +12,7 @@
 #include "framework/GameFightSeam.h"
 #include "framework/GameGloble.h"
 #include "framework/GameManager.h"
+#include "framework/RunReset.h"
 #include "framework/SceneSystem.h"
 #include "framework/TaskUtils.h"
 #include "framework/UISystem.h"
@@ -206,3 +207,7 @@ void Game::Exit() {
     TaskUtils::CheckCancel();
     engine::Application::Quit();
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = RunReset::Add(&Game::ResetForNewRun);
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/assets/Catalog.h"
 #include "engine/core/Log.h"
+#include "framework/RunReset.h"
 
 namespace {
 
@@ -383,3 +384,7 @@ void MapItemManager::ChangeUnnecessaryCollider(bool enabled) {
             collider->setEnabled(enabled);
     }
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = RunReset::Add([] { L() = Layout{}; });
+}  // namespace

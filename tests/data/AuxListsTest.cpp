@@ -10,6 +10,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "framework/RunReset.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +21,7 @@ namespace {
 class AuxListsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::Engine::Reset();
+        RunReset::ResetForNewRun();
         if (!engine::Catalog::HasList("Addressables"))
             engine::Catalog::LoadFile(TAVREL_SOURCE_DIR "/assets/catalog/Addressables.json");
         root_ = fs::temp_directory_path() / (std::string("tavrel_aux_") +
@@ -32,7 +33,7 @@ class AuxListsTest : public ::testing::Test {
     }
     void TearDown() override {
         engine::Paths::SetContentRoot(oldRoot_);
-        engine::Engine::Reset();
+        RunReset::ResetForNewRun();
         fs::remove_all(root_);
     }
     void Write(const char* name, std::string_view text) {
