@@ -20,7 +20,7 @@ struct Setup {
         std::string tmpl = (fs::temp_directory_path() / "tavrel_bench_XXXXXX").string();
         dir = ::mkdtemp(tmpl.data());
         path = (dir / "GameRecordData1.dat").string();
-        handler = std::make_unique<GameRecordFileHandler>();
+        handler = engine::GameObject::Create("GameManager")->AddComponent<GameRecordFileHandler>();
         handler->SaveDataToFile(*record, path, nullptr);
         bytes = engine::ReadBinaryFile(path).value();
     }
@@ -28,7 +28,7 @@ struct Setup {
     fs::path dir;
     std::string path;
     std::shared_ptr<Fixture::Record> record = Fixture::BuildBig();
-    std::unique_ptr<GameRecordFileHandler> handler;
+    engine::Ref<GameRecordFileHandler> handler;
     std::vector<std::uint8_t> bytes;
 };
 

@@ -1,19 +1,17 @@
 #include "data/AuxLists.h"
 
-#include "engine/async/Post.h"
-
 #include <fmt/format.h>
 
-#include "engine/core/Files.h"
+#include "engine/assets/Addressables.h"
+#include "engine/async/Post.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "framework/CSV.h"
+#include "framework/RunReset.h"
 
 namespace aux_list_detail {
 
 std::optional<std::string> ReadAsset(std::string_view asset) {
-    std::optional<std::string> text =
-        engine::ReadTextFile(engine::Paths::StreamingAssetsPath() + "/" + std::string(asset));
+    std::optional<std::string> text = engine::Addressables::LoadTextSync(asset);
     if (!text)
         engine::Log::Warning(fmt::format("LoadData Error, list not exist.path:{0}", asset));
     return text;
@@ -28,13 +26,8 @@ void LogParseFailure(std::string_view asset, std::string_view what) {
 }
 
 void Complete(std::function<void()> callBack) {
-    if (!callBack)
-        return;
-    if (DatasLoader::PostToNextFrame) {
-        DatasLoader::PostToNextFrame(std::move(callBack));
-    } else {
+    if (callBack)
         engine::PostNextFrame(std::move(callBack));
-    }
 }
 
 }  // namespace aux_list_detail
@@ -62,6 +55,14 @@ void DatasLoader::OnLoadFinish() {
         OnFinish();
 }
 
+void DatasLoader::ResetForNewRun() {
+    TbActorJoinInfoList::Unload();
+    TbActorStringsList::Unload();
+    TbPropertyHintList::Unload();
+    count = 3;
+    OnFinish = nullptr;
+}
+
 std::string DataHelper::GetActorLastWords(int actorId) {
     const TbActorStrings* row = TbActorStringsList::GetData(actorId);
     return row ? row->LastWords : "";
@@ -71,3 +72,7 @@ std::string DataHelper::GetActorDesc(int actorId) {
     const TbActorStrings* row = TbActorStringsList::GetData(actorId);
     return row ? row->Desc : "";
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = RunReset::Add(&DatasLoader::ResetForNewRun);
+}  // namespace

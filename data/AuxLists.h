@@ -1,6 +1,7 @@
 // The three auxiliary lists: hero join entries, hero strings and property hints. Each is one
-// dictionary from an integer key to a row, filled once from its CSV file under the streaming folder
-// ("Data/Table/TbActorJoinInfo.csv" ...) through the header-mapped reader CSV (header in line 0).
+// dictionary from an integer key to a row, filled once from the CSV file that its addressable key
+// names ("Data/Table/TbActorJoinInfo.csv" ..., a file of the streaming folder through the catalog's
+// "Data/" entry) through the header-mapped reader CSV (header in line 0).
 // LoadData's callback always runs, on the next frame, whether the file loaded or not; a list that did
 // not load answers nothing. A repeated key keeps the first row and logs a line. INDEX is a row's
 // position among the kept rows. The lists live for the whole run; main thread only.
@@ -113,6 +114,8 @@ class AuxList {
         return it == _datas->index.end() ? nullptr : &_datas->rows[it->second];
     }
     static std::vector<Row> GetList() { return Datas(); }
+    // Forgets the rows, as before the first load.
+    static void Unload() { _datas.reset(); }
 
   private:
     struct Store {
@@ -132,9 +135,8 @@ class DatasLoader {
   public:
     static void LoadAllData(std::function<void()> onFinish);
     static void OnLoadFinish();
-
-    // Posts a callback to a later frame: the frame scheduler's next step unless a test sets another.
-    static inline std::function<void(std::function<void()>)> PostToNextFrame;
+    // Unloads the three lists and forgets the pending finish, as a new run starts.
+    static void ResetForNewRun();
 
     static inline int count = 3;
     static inline std::function<void()> OnFinish;

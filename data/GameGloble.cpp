@@ -4,6 +4,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Paths.h"
+#include "framework/RunReset.h"
 
 std::string GameGloble::MapPath() {
     return engine::Paths::StreamingAssetsPath() + "/Data/Maps/";
@@ -46,23 +47,42 @@ TbAchievement GameGloble::achievement("tb_achievement");
 TbExplain GameGloble::explain("tb_explain");
 TbLoadingNotice GameGloble::loadingNotice("tb_loading_notice");
 
+namespace {
+
+// Every table, in the order LoadTable reads them: the attack effects before the stratagems and
+// advisers.
+std::array<MyDataBaseList*, 21> Tables() {
+    using G = GameGloble;
+    return {
+        &G::tbMapItems,      &G::tbLevelList,      &G::tbActorsModel, &G::weapons,     &G::skills,
+        &G::actors,          &G::professions,      &G::equipments,    &G::materials,   &G::medicines,
+        &G::props,           &G::treasures,        &G::mapCells,      &G::actorState,  &G::actorsAttackEffect,
+        &G::armyAdviserPlot, &G::armyAdviserActor, &G::passiveSkill,  &G::achievement, &G::explain,
+        &G::loadingNotice};
+}
+
+}  // namespace
+
 void GameGloble::LoadTable() {
     if (tableLoaded)
         return;
     tableLoaded = true;
-    // The attack effects are read before the stratagems and advisers.
-    const std::array<MyDataBaseList*, 21> readOrder = {
-        &tbMapItems,      &tbLevelList,      &tbActorsModel, &weapons,     &skills,
-        &actors,          &professions,      &equipments,    &materials,   &medicines,
-        &props,           &treasures,        &mapCells,      &actorState,  &actorsAttackEffect,
-        &armyAdviserPlot, &armyAdviserActor, &passiveSkill,  &achievement, &explain,
-        &loadingNotice};
-    for (MyDataBaseList* table : readOrder)
+    for (MyDataBaseList* table : Tables())
         LoadTable(*table);
 }
 
 const TbActorStateData* GameGloble::GetActorStateData(ActorState state) {
     return actorState.Find(static_cast<int>(state));
+}
+
+void GameGloble::ResetForNewRun() {
+    for (MyDataBaseList* table : Tables())
+        table->Clear();
+    tableLoaded = false;
+    NowLevel.reset();
+    NextLevel.clear();
+    LoadFromRecordFlag = false;
+    gameDifficulty = GameDifficulty::Simple;
 }
 
 bool GameGloble::LoadTable(MyDataBaseList& dataTable) {
@@ -75,3 +95,7 @@ bool GameGloble::LoadTable(MyDataBaseList& dataTable) {
     dataTable.LoadFromString(*text);
     return true;
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = RunReset::Add(&GameGloble::ResetForNewRun);
+}  // namespace

@@ -83,6 +83,9 @@ class GameGloble {
     // Reads all 21 tables from the built-in resources "Table/" + table name, once per run.
     static void LoadTable();
     static bool TablesLoaded() { return tableLoaded; }
+    // Empties every table and sets the battle globals back, as a new run starts; the next LoadTable
+    // reads the tables again.
+    static void ResetForNewRun();
 
     // The unit-state table's row of the state's number, or null.
     static const TbActorStateData* GetActorStateData(ActorState state);

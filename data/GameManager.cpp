@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "data/GameRecordFileHandler.h"
 #include "data/GameRecordManager.h"
 #include "data/GameStat.h"
 #include "engine/core/Log.h"
@@ -11,6 +12,7 @@
 
 void GameManager::Init() {
     gameObject()->AddComponent<GameRecordManager>();
+    gameObject()->AddComponent<GameRecordFileHandler>();
     gameObject()->AddComponent<GameStat>();
     GameGloble::LoadTable();
     engine::Log::Info("GameManager Init....");

@@ -16,16 +16,9 @@
 
 namespace fs = std::filesystem;
 
-GameRecordFileHandler* GameRecordFileHandler::Instance = nullptr;
-
 namespace {
 
 constexpr const char* kConfigFile = "/GameRecordConfig.json";
-
-GameRecordFileHandler::FramePoster& Poster() {
-    static GameRecordFileHandler::FramePoster poster;
-    return poster;
-}
 
 GameRecordFileHandler::FrameReader& Reader() {
     static GameRecordFileHandler::FrameReader reader;
@@ -51,18 +44,7 @@ std::string LoadKey() {
 
 }  // namespace
 
-GameRecordFileHandler::GameRecordFileHandler() : key_(LoadKey()) {
-    Instance = this;
-}
-
-GameRecordFileHandler::~GameRecordFileHandler() {
-    if (Instance == this)
-        Instance = nullptr;
-}
-
-void GameRecordFileHandler::SetFramePoster(FramePoster poster) {
-    Poster() = std::move(poster);
-}
+GameRecordFileHandler::GameRecordFileHandler() : key_(LoadKey()) {}
 
 void GameRecordFileHandler::SetFrameReader(FrameReader reader) {
     Reader() = std::move(reader);
@@ -102,17 +84,13 @@ void GameRecordFileHandler::SaveFile(const std::string& path, const std::vector<
 
 void GameRecordFileHandler::DoLoadFile(
     const std::string& path, std::function<void(std::optional<std::vector<std::uint8_t>>)> callback) {
-    auto step = [path, callback = std::move(callback)] {
+    engine::PostNextFrame([path, callback = std::move(callback)] {
         std::string reason;
         auto bytes = engine::ReadBinaryFile(path, &reason);
         if (!bytes)
             engine::Log::Error(fmt::format("Download file error. File:{0} Error:{1}", path, reason));
         callback(std::move(bytes));
-    };
-    if (Poster())
-        Poster()(std::move(step));
-    else
-        engine::PostNextFrame(std::move(step));
+    });
 }
 
 bool GameRecordFileHandler::CheckFileExist(const std::string& path) const {

@@ -1,6 +1,8 @@
 // The file layer under the save records and the statistics: object graphs to scrambled data files
 // and back, deep copies, and slot screenshots captured, written and read. The record manager and the
-// statistics are its only users; they decide what is written when.
+// statistics are its only users; they decide what is written when. A scene singleton component: the
+// game manager adds it to its own object beside the record manager, and it publishes itself as
+// Instance() when created.
 //
 // A data file is the binary object serialisation of its root (engine/serial/Nrbf.h), every byte i
 // combined by exclusive-or with byte i mod 18 of the record key. The key is a configuration value
@@ -10,13 +12,15 @@
 // file whole and reports false.
 //
 // Writes, deep copies, screenshot reads and captures finish before the call returns. A read of an
-// existing data file calls back on a later frame; a missing file or a refused read calls back at
-// once. Callbacks never refer to the handler, so it may go away while a read is pending. Main thread.
+// existing data file calls back on the next frame step (engine::PostNextFrame); a missing file or a
+// refused read calls back at once. Callbacks never refer to the handler, so it may go away while a
+// read is pending. Main thread.
 #pragma once
 
 #include "engine/core/Log.h"
 #include "engine/image/RgbImage.h"
 #include "engine/serial/Nrbf.h"
+#include "framework/SingletonBehaviour.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,7 +33,7 @@ namespace engine {
 class Camera;
 }
 
-class GameRecordFileHandler {
+class GameRecordFileHandler : public SingletonBehaviour<GameRecordFileHandler> {
   public:
     using Picture = std::shared_ptr<const engine::RgbImage>;
     // The captured rectangle in screen pixels; fractions are dropped.
@@ -38,14 +42,10 @@ class GameRecordFileHandler {
     };
     using CameraList = std::vector<engine::Camera*>;
 
-    // Publishes itself as Instance while it lives (the deep-copy callers use it).
-    // not yet complete: becomes a scene singleton component on the record manager's object once the
-    // singleton bases exist.
+    // Reads the record key.
     GameRecordFileHandler();
-    ~GameRecordFileHandler();
     GameRecordFileHandler(const GameRecordFileHandler&) = delete;
     GameRecordFileHandler& operator=(const GameRecordFileHandler&) = delete;
-    static GameRecordFileHandler* Instance;
 
     // ---- data files ----
     // callback(object), or callback(null) when the file is missing, empty, unreadable or undecodable,
@@ -77,10 +77,7 @@ class GameRecordFileHandler {
     void DeleteFile(const std::string& path);
     void RenameFile(const std::string& oldPath, const std::string& newPath);
 
-    // ---- frame hooks ----
-    // Posts a step to a later frame; the frame scheduler's next step unless a test sets another.
-    using FramePoster = std::function<void(std::function<void()>)>;
-    static void SetFramePoster(FramePoster poster);
+    // ---- frame hook ----
     // Reads the rectangle of the current frame back as RGB. The running game binds it to the
     // renderer's last frame (there are no separate cameras to render yet); unbound, as in tests that
     // do not set it, a capture reads no frame.
@@ -99,7 +96,7 @@ class GameRecordFileHandler {
     static void DoMyEncrypt(const std::string& key, std::vector<std::uint8_t>& buffer);
     void SaveFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
                   const std::function<void(bool)>& callback);
-    // Calls back on a later frame with the file's bytes, or nothing when it cannot be read.
+    // Calls back on the next frame step with the file's bytes, or nothing when it cannot be read.
     static void DoLoadFile(const std::string& path,
                            std::function<void(std::optional<std::vector<std::uint8_t>>)> callback);
     void DoCaptureCamera(const CameraList& cameras, const Rect& rect, const std::string& path,

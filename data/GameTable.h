@@ -72,6 +72,11 @@ class GameTable : public MyDataIDList<Row> {
 
     std::vector<std::unique_ptr<Row>> Items;
 
+    void Clear() override {
+        this->IDList.clear();
+        Items.clear();
+    }
+
   protected:
     // read(row, cells) fills the row and returns its key. With onlyAccepted, a row whose key is
     // refused is dropped instead of appended.

@@ -8,6 +8,7 @@
 #include "framework/AudioSystem.h"
 #include "framework/CameraSystem.h"
 #include "framework/EffectSystem.h"
+#include "framework/RunReset.h"
 #include "framework/SceneSystem.h"
 #include "framework/TaskUtils.h"
 #include "framework/UISystem.h"
@@ -203,3 +204,7 @@ void Game::Exit() {
     TaskUtils::CheckCancel();
     engine::Application::Quit();
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = RunReset::Add(&Game::ResetForNewRun);
+}  // namespace

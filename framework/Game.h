@@ -74,7 +74,7 @@ class Game {
     // Cancels every load in flight and quits.
     static void Exit();
     // Forgets the published record and any switch in flight and renews the load token, as a new run
-    // starts; for tests that start the game several times in one process after Engine::Reset.
+    // starts; one of the hooks of RunReset::ResetForNewRun.
     static void ResetForNewRun();
 
   private:

@@ -7,6 +7,7 @@
 #include "engine/platform/QualitySettings.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SystemInfo.h"
+#include "framework/RunReset.h"
 
 #include <fmt/format.h>
 
@@ -221,3 +222,7 @@ void GameSettings::ResetForNewRun() {
     AudioMusic = UserPrefs_Float("AudioMusic", 1.0f, false);
     AudioSound = UserPrefs_Float("AudioSound", 1.0f, false);
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = RunReset::Add(&GameSettings::ResetForNewRun);
+}  // namespace

@@ -69,7 +69,8 @@ class GameSettings {
     // CameraControler registers its OnQualityChange here when the presentation layer is built.
     static inline std::function<void(Quality)> onQualityChange;
 
-    // The static initialiser's values, as at the start of a run; tests start a new run with it.
+    // The static initialiser's values, as at the start of a run; one of the hooks of
+    // RunReset::ResetForNewRun.
     static void ResetForNewRun();
 
   private:

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "framework/LogUtils.h"
+#include "framework/RunReset.h"
 #include "framework/TimeUtils.h"
 
 namespace {
@@ -41,6 +42,12 @@ std::string InstanceID::ToString() const {
     return fmt::format("appId: {0}, index: {1}", AppID, Index);
 }
 
+void IDUtils::ResetForNewRun() {
+    Time = 0;
+    Index = 0;
+    InstanceIndex = 0;
+}
+
 std::int64_t IDUtils::GetInstanceID() {
     ++InstanceIndex;
     return static_cast<std::int64_t>(static_cast<std::uint32_t>(AppID) | (InstanceIndex << 18));
@@ -60,3 +67,7 @@ std::int64_t IDUtils::GetTimeID() {
     // Past the 65534th id of a second the 16-bit counter wraps.
     return TimeID(AppID, static_cast<std::uint32_t>(now), static_cast<std::uint16_t>(Index)).ToLong();
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = RunReset::Add(&IDUtils::ResetForNewRun);
+}  // namespace

@@ -40,6 +40,8 @@ class IDUtils {
     // The last instance counter handed out.
     static inline std::uint64_t InstanceIndex = 0;
 
+    // The counters start again, as a new run starts; the application id stays.
+    static void ResetForNewRun();
     static std::int64_t GetInstanceID();
     // Logs, and still answers an id, when a second runs out of counters or the clock passes 2^31 s.
     static std::int64_t GetTimeID();

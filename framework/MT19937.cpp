@@ -1,5 +1,7 @@
 #include "framework/MT19937.h"
 
+#include "framework/RunReset.h"
+
 void MT19937::Init(std::uint64_t seed) {
     mt[0] = seed & 0xFFFFFFFFull;
     for (int i = 1; i < N_VAL; ++i) {
@@ -48,3 +50,7 @@ int MT19937::RandomRange(int min, int max) {
 int MT19937::RandomRange(int max) {
     return RandomRange(0, max);
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = RunReset::Add(&MT19937::ResetForNewRun);
+}  // namespace

@@ -19,6 +19,8 @@ class MT19937 {
     // between min - (max - 1) and min + (max - 1). A max of 0 gives min.
     static int RandomRange(int min, int max);
     static int RandomRange(int max);
+    // Back to never seeded, as a new run starts.
+    static void ResetForNewRun() { mti = N_VAL + 1; }
 
   private:
     static inline std::uint64_t mt[N_VAL] = {};

@@ -22,6 +22,8 @@ class MyDataBaseList {
 
     const std::string& TableName() const { return tableName; }
     virtual void LoadFromString(std::string_view text) { (void)text; }
+    // Forgets every row, as before the first load.
+    virtual void Clear() {}
 
   protected:
     std::string tableName = "Unknow";

@@ -1,5 +1,7 @@
 #include "framework/RELoader.h"
 
+#include "framework/RunReset.h"
+
 bool RELoader::Unload(bool isForce) {
     mKeys.clear();
     for (const std::string& path : mDic.Keys()) {
@@ -14,3 +16,12 @@ bool RELoader::Unload(bool isForce) {
     engine::ResourceStore::UnloadUnusedAssets();
     return true;
 }
+
+void RELoader::ResetForNewRun() {
+    mDic.Clear();
+    mKeys.clear();
+}
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = RunReset::Add(&RELoader::ResetForNewRun);
+}  // namespace

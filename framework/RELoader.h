@@ -50,6 +50,8 @@ class RELoader {
     }
     // Drops every entry that lets go, then asks the engine to unload what nothing references; true.
     static bool Unload(bool isForce);
+    // Forgets every entry, kept or not, as a new run starts.
+    static void ResetForNewRun();
     static int Count() { return static_cast<int>(mDic.Count()); }
 
   private:

@@ -3,7 +3,8 @@
 // assets/config/<FileName>.json, read through T's type description (ConfigAsset.h), so a T without a
 // description has no asset. Without a usable file it warns
 // "No instance of " + FileName + " found, using default values" once and serves a default T (T's
-// defaults) from then on. HandleEnable runs once on whichever instance is taken. Main thread only.
+// defaults) from then on. HandleEnable runs once on whichever instance is taken. The cache is dropped
+// by RunReset::ResetForNewRun, so a new run reads the asset again. Main thread only.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
 #include "framework/ConfigAsset.h"
+#include "framework/RunReset.h"
 
 template <class T>
 class ScriptableSingleton {
@@ -24,6 +26,8 @@ class ScriptableSingleton {
 
     static T* Instance() {
         if (!cachedInstance) {
+            static const bool resetRegistered = RunReset::Add([] { cachedInstance.reset(); });
+            (void)resetRegistered;
             cachedInstance = LoadAsset(ResourcePath());
             if (cachedInstance)
                 cachedInstance->HandleEnable();

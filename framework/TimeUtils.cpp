@@ -1,6 +1,7 @@
 #include "framework/TimeUtils.h"
 
 #include <chrono>
+#include "framework/RunReset.h"
 
 std::int64_t TimeUtils::UtcTicks() {
     if (pinned_)
@@ -16,3 +17,8 @@ std::int64_t TimeUtils::ClientNow() {
 std::int64_t TimeUtils::ClientNowSeconds() {
     return (UtcTicks() - epoch) / 10000000;
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered =
+    RunReset::Add([] { TimeUtils::SetClockForTests(std::nullopt); });
+}  // namespace

@@ -16,6 +16,7 @@
 #include "game/GameStartUp.h"
 #include "game/RootSystems.h"
 #include "presentation/GameCursor.h"
+#include "units/MapItemManager.h"
 
 namespace fs = std::filesystem;
 
@@ -26,6 +27,7 @@ void Launcher::RegisterFirstScene() {
         LoadLauncherData(*launcher->game, engine::Paths::ConfigPath() + "/Launcher.json");
         launcher->game->Install(std::make_shared<GameStartUp>());
         RootSystems::Build(go, *launcher->game);
+        MapItemManager::RegisterTemplates();
     });
 }
 

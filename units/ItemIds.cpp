@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "framework/RunReset.h"
 
 namespace {
 
@@ -31,3 +32,12 @@ void ItemIds::RaiseAbove(int id) {
     lastWeaponGuid_ = std::max(lastWeaponGuid_, id);
     lastEquipmentCode_ = std::max(lastEquipmentCode_, id);
 }
+
+void ItemIds::ResetForNewRun() {
+    lastWeaponGuid_ = 0;
+    lastEquipmentCode_ = 0;
+}
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = RunReset::Add(&ItemIds::ResetForNewRun);
+}  // namespace

@@ -11,6 +11,8 @@ class ItemIds {
     static int NextEquipmentCode();
     // Both counters hand out numbers above id from now on (a no-op when they already do).
     static void RaiseAbove(int id);
+    // Both counters start again, as a new run starts.
+    static void ResetForNewRun();
 
   private:
     static inline int lastWeaponGuid_ = 0;

@@ -7,8 +7,7 @@ namespace {
 
 template <class Row>
 void Replace(GameTable<Row>& table, std::vector<Row> rows) {
-    table.Items.clear();
-    table.IDList.clear();
+    table.Clear();
     for (Row& row : rows) {
         auto owned = std::make_unique<Row>(std::move(row));
         table.AddItem(owned->ID, owned.get());

@@ -5,11 +5,14 @@
 
 #include <fmt/format.h>
 
+#include "engine/assets/Catalog.h"
 #include "engine/core/Log.h"
+#include "framework/RunReset.h"
 
 namespace {
 
 using engine::GameObject;
+using engine::ObjectTemplate;
 using engine::Ref;
 using engine::Vector3;
 
@@ -58,10 +61,18 @@ const TbMapItemData* RowOf(const GameObject& item) {
     return component != nullptr ? component->dataMapItem : nullptr;
 }
 
-GameObject* Place(const GameObject* item, const TbMapItemData* row, Vector3 pos, uint8_t rotate,
-                  LatticePos at) {
+// A new instance of the template under the root; null, with a warning, when the template builds nothing.
+GameObject* Instance(const ObjectTemplate& item, const char* operation) {
+    const Layout& l = L();
+    GameObject* made = item.Build(l.root ? l.root->transform() : nullptr, false);
+    if (made == nullptr)
+        engine::Log::Warning(
+            fmt::format("[Error] MapItemManager {0}: template {1} builds nothing", operation, item.name()));
+    return made;
+}
+
+GameObject* Place(GameObject* placed, const TbMapItemData* row, Vector3 pos, uint8_t rotate, LatticePos at) {
     Layout& l = L();
-    GameObject* placed = engine::CloneUnder(item, l.root ? l.root->transform() : nullptr);
     placed->transform()->setPosition(pos);
     placed->transform()->setEulerAngles({0, rotate * 90.0f, 0});
     placed->AddComponent<MapItem>(row, rotate);
@@ -70,7 +81,7 @@ GameObject* Place(const GameObject* item, const TbMapItemData* row, Vector3 pos,
     return placed;
 }
 
-bool Refuse(const GameObject* item, const TbMapItemData* row, const char* operation) {
+bool Refuse(const ObjectTemplate* item, const TbMapItemData* row, const char* operation) {
     if (item != nullptr && row != nullptr)
         return false;
     engine::Log::Warning(fmt::format("[Error] MapItemManager {0} without a map item {1}", operation,
@@ -83,6 +94,16 @@ bool Refuse(const GameObject* item, const TbMapItemData* row, const char* operat
 void MapItem::Awake() {
     if (dataMapItem != nullptr)
         gameObject()->setName(dataMapItem->AssetName);
+}
+
+void MapItemManager::RegisterTemplates() {
+    for (const engine::CatalogEntry& entry : engine::Catalog::List("MapItems")) {
+        if (entry.kind != engine::CatalogEntry::Kind::Template)
+            continue;
+        engine::Templates::Register(entry.target, [name = entry.target](engine::Transform* parent) {
+            return GameObject::Create(name, parent);
+        });
+    }
 }
 
 void MapItemManager::Init(bool editor) {
@@ -201,23 +222,27 @@ Vector3 MapItemManager::ToWorldPos(GamePos cell) {
     return GetLandPos(cell);
 }
 
-void MapItemManager::AddItem(const GameObject* item, const TbMapItemData* row, Vector3 pos, uint8_t rotate) {
+void MapItemManager::AddItem(const ObjectTemplate* item, const TbMapItemData* row, Vector3 pos,
+                             uint8_t rotate) {
     if (Refuse(item, row, "AddItem"))
         return;
     const LatticePos at = Truncate(pos);
     if (!CheckInSize(at.x, at.y, at.z))
         return;
+    GameObject* placed = Instance(*item, "AddItem");
+    if (placed == nullptr)
+        return;
     Layout& l = L();
     if (GameObject* old = l.slots[l.Slot(at.x, at.y, at.z)].get())
         l.Destroy(old);
-    GameObject* placed = Place(item, row, pos, rotate, at);
+    Place(placed, row, pos, rotate, at);
     int& height = l.maxY[l.Column(at.x, at.z)];
     height = std::max(height, at.y);
     if (l.editor)
         placed->AddComponent<MapItemCollider>();
 }
 
-void MapItemManager::ReplaceItem(const GameObject* item, const TbMapItemData* row, Vector3 pos,
+void MapItemManager::ReplaceItem(const ObjectTemplate* item, const TbMapItemData* row, Vector3 pos,
                                  uint8_t rotate) {
     if (Refuse(item, row, "ReplaceItem"))
         return;
@@ -228,8 +253,11 @@ void MapItemManager::ReplaceItem(const GameObject* item, const TbMapItemData* ro
     GameObject* old = l.slots[l.Slot(at.x, at.y, at.z)].get();
     if (old == nullptr)
         return;
+    GameObject* placed = Instance(*item, "ReplaceItem");
+    if (placed == nullptr)
+        return;
     l.Destroy(old);
-    Place(item, row, pos, rotate, at)->AddComponent<MapItemCollider>();
+    Place(placed, row, pos, rotate, at)->AddComponent<MapItemCollider>();
 }
 
 namespace {
@@ -250,12 +278,12 @@ void PlaceSquare(Vector3 pos, int size, uint8_t rotate, PlaceOne placeOne) {
 
 }  // namespace
 
-void MapItemManager::AddItems(const GameObject* item, const TbMapItemData* row, Vector3 pos, int size,
+void MapItemManager::AddItems(const ObjectTemplate* item, const TbMapItemData* row, Vector3 pos, int size,
                               uint8_t rotate) {
     PlaceSquare(pos, size, rotate, [&](Vector3 p, uint8_t r) { AddItem(item, row, p, r); });
 }
 
-void MapItemManager::ReplaceItems(const GameObject* item, const TbMapItemData* row, Vector3 pos, int size,
+void MapItemManager::ReplaceItems(const ObjectTemplate* item, const TbMapItemData* row, Vector3 pos, int size,
                                   uint8_t rotate) {
     PlaceSquare(pos, size, rotate, [&](Vector3 p, uint8_t r) { ReplaceItem(item, row, p, r); });
 }
@@ -356,3 +384,7 @@ void MapItemManager::ChangeUnnecessaryCollider(bool enabled) {
             collider->setEnabled(enabled);
     }
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = RunReset::Add([] { L() = Layout{}; });
+}  // namespace

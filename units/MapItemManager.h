@@ -4,7 +4,7 @@
 // The battle engine sizes the lattice at each map load (map width, 10, map height), places every item
 // of the map file and then hides (and frees) the blocks that cannot be seen; placement, moves, the
 // cursor and the camera ask for standing positions. The editing operations serve a map editor only.
-// Placed items are engine scene objects cloned from their template under the root "MapItems", each
+// Placed items are engine scene objects built from their template under the root "MapItems", each
 // with a MapItem component; a destroyed item's slot counts as empty. Items are destroyed at once
 // (DestroyImmediate), so the lattice never holds an item that is on its way out. Main thread only.
 #pragma once
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/DbMapData.h"
+#include "engine/assets/Asset.h"
 #include "engine/core/GameObject.h"
 #include "units/GridTypes.h"
 
@@ -41,6 +42,11 @@ class MapItemCollider : public engine::Behaviour {
 
 class MapItemManager {
   public:
+    // The templates of the map items: one registered template (engine::Templates) for each template
+    // entry of the catalog list "MapItems", under the entry's target, so that a map-item row's
+    // AssetName loads by key. Start-up calls it once the catalog is read. Not yet complete: a template
+    // builds an empty object named after its key until the map items' models exist.
+    static void RegisterTemplates();
     static void Init(bool editor);
     static bool IsEditor();
     static engine::GameObject* root();  // parent of every placed item; none before Init
@@ -66,16 +72,16 @@ class MapItemManager {
     static engine::Vector3 ToWorldPos(GamePos cell);
 
     // ---- placing and removing (rotate above 3 in the square forms: a random 0, 1 or 2 per item) ----
-    // `item` is the template the placed object is cloned from; without a template or a row nothing is
-    // placed (one warning).
-    static void AddItem(const engine::GameObject* item, const TbMapItemData* row, engine::Vector3 pos,
+    // `item` is the object template (loaded by the row's AssetName) that each placed object is built
+    // from; without a template, a row or a built object nothing is placed (one warning).
+    static void AddItem(const engine::ObjectTemplate* item, const TbMapItemData* row, engine::Vector3 pos,
                         uint8_t rotate);
-    static void AddItems(const engine::GameObject* item, const TbMapItemData* row, engine::Vector3 pos,
+    static void AddItems(const engine::ObjectTemplate* item, const TbMapItemData* row, engine::Vector3 pos,
                          int size, uint8_t rotate);
-    static void ReplaceItem(const engine::GameObject* item, const TbMapItemData* row, engine::Vector3 pos,
+    static void ReplaceItem(const engine::ObjectTemplate* item, const TbMapItemData* row, engine::Vector3 pos,
                             uint8_t rotate);
-    static void ReplaceItems(const engine::GameObject* item, const TbMapItemData* row, engine::Vector3 pos,
-                             int size, uint8_t rotate);
+    static void ReplaceItems(const engine::ObjectTemplate* item, const TbMapItemData* row,
+                             engine::Vector3 pos, int size, uint8_t rotate);
     static void RemoveItem(engine::GameObject* item);
     static void RemoveItems(engine::GameObject* item, int size);
 

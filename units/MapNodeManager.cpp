@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "framework/RunReset.h"
 #include "units/MapNodeGrid.h"
 
 namespace {
@@ -298,3 +299,7 @@ void MapNodeManager::RemoveMapNodeActorInfo(engine::GameObject* actor) {
         "[Error] MapNodeManager RemoveMapNodeActorInfo can't contain actorObj name:{0} Removed:{1}",
         actor->name(), removed ? "True" : "False"));
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = RunReset::Add([] { MapNodeGrid::Get() = MapNodeGrid{}; });
+}  // namespace

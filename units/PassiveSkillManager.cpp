@@ -1,5 +1,7 @@
 #include "units/PassiveSkillManager.h"
 
+#include "framework/RunReset.h"
+
 float PassiveSkillManager::GetAttributeOffsetSum(const ActorData& actorData, SkillSpecialAttributeID id,
                                                  float value, bool activeAttackFlag) {
     if (Overrides.attributeOffsetSum)
@@ -20,3 +22,7 @@ bool PassiveSkillManager::CanUseOtherTypeSkill(const ActorData& actorData, Skill
         return Overrides.canUseOtherTypeSkill(actorData, type, activeAttackFlag, killEnemyFlag);
     return false;
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = RunReset::Add(&PassiveSkillManager::ResetOverrides);
+}  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/GameRecordManager.h"
+#include "framework/RunReset.h"
 #include "units/ItemRows.h"
 #include "units/WeaponConfig.h"
 
@@ -78,3 +79,8 @@ bool WeaponManager::WeaponSmelt(const std::shared_ptr<WeaponBase>& weapon, int n
     weapon->WeaponSmelt(newWeaponID, config.levelMin, config.EXPMin);
     return true;
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered =
+    RunReset::Add([] { WeaponManager::WeaponSmiltResultInfo.clear(); });
+}  // namespace

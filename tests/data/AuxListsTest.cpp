@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/Catalog.h"
 #include "engine/core/Engine.h"
 
 #include <filesystem>
@@ -9,15 +10,20 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "framework/RunReset.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A streaming folder holding the given lists; restores the content root and the frame seam after.
+// A streaming folder holding the given lists, reached through the campaign's catalog; restores the
+// content root after.
 class AuxListsTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        RunReset::ResetForNewRun();
+        if (!engine::Catalog::HasList("Addressables"))
+            engine::Catalog::LoadFile(TAVREL_SOURCE_DIR "/assets/catalog/Addressables.json");
         root_ = fs::temp_directory_path() / (std::string("tavrel_aux_") +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
@@ -27,7 +33,7 @@ class AuxListsTest : public ::testing::Test {
     }
     void TearDown() override {
         engine::Paths::SetContentRoot(oldRoot_);
-        DatasLoader::PostToNextFrame = nullptr;
+        RunReset::ResetForNewRun();
         fs::remove_all(root_);
     }
     void Write(const char* name, std::string_view text) {
@@ -40,22 +46,18 @@ class AuxListsTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(AuxListsTest, ListsLoadAndFinishOnceAfterTheLastWhateverTheOrder) {
+TEST_F(AuxListsTest, ListsLoadAndFinishOnceOnTheNextFrame) {
     Write("TbActorJoinInfo.csv", "HeroId,LevelID,HeroLevel\n2,1,3\n5,2,6\n");
     Write("TbActorStrings.csv",
           "INDEX,HeroId,Name,LastWords,Desc\n9,1,沈岚,\"吾事,毕矣\",仁德之主\n9,1,重复,x,y\n4,2,陆沉,,\n");
     // The property hints are missing: their callback still comes and lookups find nothing.
-    std::vector<std::function<void()>> posted;
-    DatasLoader::PostToNextFrame = [&](std::function<void()> fn) { posted.push_back(std::move(fn)); };
     engine::LogCapture log;
     int finished = 0;
     DatasLoader::LoadAllData([&] { ++finished; });
-    ASSERT_EQ(posted.size(), 3u);
     EXPECT_EQ(finished, 0);  // nothing completes before the next frame
-    posted[2]();
-    posted[1]();
-    EXPECT_EQ(finished, 0);
-    posted[0]();
+    engine::Engine::RunFrames(1);
+    EXPECT_EQ(finished, 1);
+    engine::Engine::RunFrames(2);
     EXPECT_EQ(finished, 1);
 
     ASSERT_EQ(TbActorJoinInfoList::Datas().size(), 2u);

@@ -10,6 +10,7 @@
 #include "data/AuxLists.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "framework/RunReset.h"
 #include "tests/support/TableRoot.h"
 #include "units/WeaponManager.h"
 
@@ -19,10 +20,11 @@ bool Contains(const std::vector<int>& list, int v) {
     return std::find(list.begin(), list.end(), v) != list.end();
 }
 
-// The only test of this program that loads the registry: the campaign's 21 tables and 3 lists.
+// The campaign's 21 tables and 3 lists, loaded afresh once for the suite.
 class CampaignTables : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
+        RunReset::ResetForNewRun();
         root_ = new TableRoot("tavrel_campaign_tables");
         engine::Paths::SetContentRoot(root_->Path().string());
         engine::LogCapture log;
@@ -33,6 +35,7 @@ class CampaignTables : public ::testing::Test {
             lines_.push_back(line.text);
     }
     static void TearDownTestSuite() {
+        RunReset::ResetForNewRun();
         delete root_;
         root_ = nullptr;
     }

@@ -9,7 +9,6 @@
 
 #include "engine/core/Engine.h"
 
-#include <deque>
 #include <filesystem>
 #include <random>
 
@@ -21,19 +20,24 @@ namespace {
 
 constexpr const char* kKey = "Tv7#rEc0rd!K9q$Lm2";
 
+// The handler as the game has it: a component on the manager's object.
+engine::Ref<GameRecordFileHandler> NewHandler() {
+    return engine::GameObject::Create("GameManager")->AddComponent<GameRecordFileHandler>();
+}
+
 class RecordFiles : public ::testing::Test {
   protected:
     void SetUp() override {
+        engine::Engine::Reset();
         std::string tmpl = (fs::temp_directory_path() / "tavrel_records_XXXXXX").string();
         dir_ = ::mkdtemp(tmpl.data());
         fs::create_directories(dir_ / "config");
         engine::Paths::SetContentRoot(dir_.string());
         WriteKey(std::string("{\"recordKey\": \"") + kKey + "\"}");
-        handler_ = std::make_unique<GameRecordFileHandler>();
+        handler_ = NewHandler();
     }
     void TearDown() override {
-        handler_.reset();
-        GameRecordFileHandler::SetFramePoster(nullptr);
+        engine::Engine::Reset();
         GameRecordFileHandler::SetFrameReader(nullptr);
         fs::remove_all(dir_);
     }
@@ -58,7 +62,7 @@ class RecordFiles : public ::testing::Test {
     }
 
     fs::path dir_;
-    std::unique_ptr<GameRecordFileHandler> handler_;
+    engine::Ref<GameRecordFileHandler> handler_;
 };
 
 }  // namespace
@@ -80,22 +84,25 @@ TEST_F(RecordFiles, WrittenFileIsTheScrambledGraphAndReadsBackEqual) {
     EXPECT_EQ(back->viewData, back->sameView);
 }
 
-TEST_F(RecordFiles, ReadOfAnExistingFileCallsBackOnALaterFrame) {
-    std::deque<std::function<void()>> nextFrame;
-    GameRecordFileHandler::SetFramePoster(
-        [&](std::function<void()> step) { nextFrame.push_back(std::move(step)); });
+TEST_F(RecordFiles, ReadOfAnExistingFileCallsBackOnTheNextFrame) {
     ASSERT_TRUE(Save(*Fixture::MakeSummary(1, "a"), Path("s.dat")));
-    auto missing = Load<Summary>(Path("none.dat"));
-    EXPECT_TRUE(missing.first);  // at once
-    EXPECT_FALSE(missing.second);
-    auto existing = Load<Summary>(Path("s.dat"));
-    EXPECT_FALSE(existing.first);
-    ASSERT_EQ(nextFrame.size(), 1u);
+    bool missingCalled = false;
+    handler_->LoadData<Summary>(Path("none.dat"), [&](std::shared_ptr<Summary> s) {
+        missingCalled = true;
+        EXPECT_FALSE(s);
+    });
+    EXPECT_TRUE(missingCalled);  // at once
+    int calls = 0;
     std::shared_ptr<Summary> got;
-    handler_->LoadData<Summary>(Path("s.dat"), [&](std::shared_ptr<Summary> s) { got = std::move(s); });
-    handler_.reset();  // a pending read outlives the handler
-    for (auto& step : nextFrame)
-        step();
+    handler_->LoadData<Summary>(Path("s.dat"), [&](std::shared_ptr<Summary> s) {
+        ++calls;
+        got = std::move(s);
+    });
+    EXPECT_EQ(calls, 0);
+    engine::DestroyImmediate(handler_->gameObject());  // a pending read outlives the handler
+    EXPECT_FALSE(handler_);
+    engine::Engine::RunFrames(2);
+    EXPECT_EQ(calls, 1);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->levelFileName, "a");
 }
@@ -169,12 +176,12 @@ TEST_F(RecordFiles, WithoutAValidKeyReadsAndWritesAreRefused) {
                                "{\"recordKey\": \"Tv7#rEc0rd!K9q$Lm\\u0001\"}", "{\"recordKey\": 5}"};
     for (const auto& config : bad) {
         WriteKey(config);
-        GameRecordFileHandler handler;
+        engine::Ref<GameRecordFileHandler> handler = NewHandler();
         engine::LogCapture log;
         bool saved = true;
-        handler.SaveDataToFile(*Fixture::MakeSummary(1, "b"), Path("s.dat"), [&](bool ok) { saved = ok; });
+        handler->SaveDataToFile(*Fixture::MakeSummary(1, "b"), Path("s.dat"), [&](bool ok) { saved = ok; });
         std::shared_ptr<Summary> read = std::make_shared<Summary>();
-        handler.LoadData<Summary>(Path("s.dat"), [&](std::shared_ptr<Summary> s) { read = s; });
+        handler->LoadData<Summary>(Path("s.dat"), [&](std::shared_ptr<Summary> s) { read = s; });
         engine::Engine::RunFrames(1);
         EXPECT_FALSE(saved) << config;
         EXPECT_FALSE(read) << config;
@@ -183,12 +190,11 @@ TEST_F(RecordFiles, WithoutAValidKeyReadsAndWritesAreRefused) {
             EXPECT_EQ(line.text.find("Tv7#"), std::string::npos);
     }
     fs::remove(dir_ / "config/GameRecordConfig.json");
-    GameRecordFileHandler handler;
     bool saved = true;
-    handler.SaveDataToFile(*Fixture::MakeSummary(1, "b"), Path("s.dat"), [&](bool ok) { saved = ok; });
+    NewHandler()->SaveDataToFile(*Fixture::MakeSummary(1, "b"), Path("s.dat"), [&](bool ok) { saved = ok; });
     EXPECT_FALSE(saved);
     WriteKey(std::string("{\"recordKey\": \"") + kKey + "\"}");
-    handler_ = std::make_unique<GameRecordFileHandler>();
+    handler_ = NewHandler();
     auto old = Load<Summary>(Path("s.dat")).second;  // the old file, still whole
     ASSERT_TRUE(old);
     EXPECT_EQ(old->levelFileName, "a");
@@ -205,7 +211,9 @@ TEST_F(RecordFiles, DeepCopyKeepsStoredFieldsDropsTheSpriteAndKeepsSharing) {
     auto record = handler_->CopyObject(*Fixture::BuildRecord());
     ASSERT_TRUE(record);
     EXPECT_EQ(record->viewData, record->slots[1]);
-    EXPECT_EQ(GameRecordFileHandler::Instance, handler_.get());
+    EXPECT_EQ(GameRecordFileHandler::Instance(), handler_.get());
+    engine::DestroyImmediate(handler_->gameObject());
+    EXPECT_EQ(GameRecordFileHandler::Instance(), nullptr);
 }
 
 TEST_F(RecordFiles, ScreenshotsCaptureWriteAndReadBack) {

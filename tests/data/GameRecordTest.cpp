@@ -217,7 +217,7 @@ class RecordRoundTrip : public ::testing::Test {
         engine::Paths::SetContentRoot(dir_.path().string());
         engine::WriteFileAtomic(dir_.File("config/GameRecordConfig.json"),
                                 std::string("{\"recordKey\": \"Tv7#rEc0rd!K9q$Lm2\"}"));
-        handler_ = std::make_unique<GameRecordFileHandler>();
+        handler_ = manager_.gameObject()->AddComponent<GameRecordFileHandler>();
         manager_.NowGameRecordData = std::make_shared<GameRecordData>();
     }
     template <class T>
@@ -255,8 +255,8 @@ class RecordRoundTrip : public ::testing::Test {
         r.gameBag->RefreshInfo();
     }
     TempDir dir_{"tavrel_hero_records"};
-    std::unique_ptr<GameRecordFileHandler> handler_;
     GameRecordManager& manager_ = testsupport::NewRecordManager();
+    engine::Ref<GameRecordFileHandler> handler_;
 };
 
 TEST_F(RecordRoundTrip, NewGameReadsBackAsAnEqualGraph) {

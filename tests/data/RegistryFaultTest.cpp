@@ -3,12 +3,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "data/GameGloble.h"
+#include "framework/RunReset.h"
 #include "tests/support/TableRoot.h"
 
-// The only test of this program that loads the registry. One table has an unclosed quote, some a
-// broken row, one is missing: each fails alone, every other table is read, and the order of the
-// lines is the read order (attack effects before stratagems and advisers).
+// One table has an unclosed quote, some a broken row, one is missing: each fails alone, every other
+// table is read, and the order of the lines is the read order (attack effects before stratagems and
+// advisers).
 TEST(RegistryFault, BrokenTablesFailAloneAndTheOthersLoad) {
+    RunReset::ResetForNewRun();
     TableRoot root("tavrel_registry_fault");
     root.Replace("tb_weapons", "ID,名称\n1,\"未闭合的引号\n2,b\n");
     root.Replace("tb_skills", "ID,名称,状态,再动\n1,甲,0,0\n2,乙,,0\n3,丙,0,0\n");
@@ -46,4 +48,5 @@ TEST(RegistryFault, BrokenTablesFailAloneAndTheOthersLoad) {
     EXPECT_FALSE(GameGloble::loadingNotice.Items.empty());  // read after the missing one
     EXPECT_FALSE(GameGloble::mapCells.Items.empty());
     engine::Paths::SetContentRoot(oldRoot);
+    RunReset::ResetForNewRun();
 }

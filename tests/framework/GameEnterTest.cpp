@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "engine/assets/Addressables.h"
 #include "engine/assets/Catalog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
@@ -20,6 +19,7 @@
 #include "data/GameGloble.h"
 #include "framework/GameSettings.h"
 #include "game/Launcher.h"
+#include "framework/RunReset.h"
 #include "framework/SceneSystem.h"
 #include "framework/UISystem.h"
 #include "support/TempDir.h"
@@ -41,7 +41,6 @@ class GameEnterTest : public ::testing::Test {
         engine::Paths::SetUserRoot((tmp_.path() / "user").string());
         engine::PlayerPrefs::Open((tmp_.path() / "prefs.json").string());
         engine::SystemInfo::SetOverride(engine::HardwareInfo{4, 4096, 1024});
-        GameSettings::ResetForNewRun();
         engine::Catalog::LoadFolder(engine::Paths::CatalogPath());
         for (const char* key : {"UI_Probe", "UI_Hall"}) {
             engine::CatalogEntry e;
@@ -63,12 +62,9 @@ class GameEnterTest : public ::testing::Test {
         engine::Templates::Unregister("UI_Hall");
     }
     static void Reset() {
-        Engine::Reset();
+        RunReset::ResetForNewRun();
         engine::Screen::Reset();
-        engine::Addressables::Reset();
         engine::Catalog::Reset();
-        Game::ResetForNewRun();
-        GameGloble::NextLevel.clear();
     }
     // Loads the first scene; the first switch ("Logo") starts a few frames later.
     void Launch() {

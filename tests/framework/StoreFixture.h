@@ -10,10 +10,10 @@
 
 #include "engine/assets/Addressables.h"
 #include "engine/assets/Catalog.h"
-#include "engine/assets/ResourceStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "framework/ComponentPool.h"
+#include "framework/RunReset.h"
 
 // A pooled item that counts its repairs.
 struct TestItem : ComponentItem {
@@ -28,10 +28,8 @@ struct StoreFixture : ::testing::Test {
     void SetUp() override { ResetAll(); }
     void TearDown() override { ResetAll(); }
     static void ResetAll() {
-        engine::Engine::Reset();
-        engine::Addressables::Reset();
+        RunReset::ResetForNewRun();
         engine::Catalog::Reset();
-        engine::ResourceStore::Reset();
     }
 
     // A template "name" whose instance carries a TestItem (or nothing with withItem false).

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "data/GameRecordFileHandler.h"
 #include "data/GameRecordManager.h"
 #include "data/GameStat.h"
 #include "data/SdkManager.h"
@@ -20,6 +21,7 @@
 #include "data/GameGloble.h"
 #include "data/GameManager.h"
 #include "framework/GameSettings.h"
+#include "framework/RunReset.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -80,7 +82,7 @@ TEST(LauncherCleanUp, RefusesUnmarkedRelativeAndMissingFolders) {
 class LauncherStartUp : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::Engine::Reset();
+        RunReset::ResetForNewRun();
         engine::Screen::Reset();
         engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
         user_ = tmp_.path() / "user";
@@ -89,15 +91,12 @@ class LauncherStartUp : public ::testing::Test {
         engine::Paths::SetUserRoot(user_.string());
         engine::PlayerPrefs::Open((tmp_.path() / "prefs.json").string());
         engine::SystemInfo::SetOverride(engine::HardwareInfo{4, 4096, 1024});
-        GameSettings::ResetForNewRun();
-        Game::ResetForNewRun();
     }
     void TearDown() override {
-        engine::Engine::Reset();
+        RunReset::ResetForNewRun();
         engine::PlayerPrefs::Open("");
         engine::SystemInfo::SetOverride(std::nullopt);
         engine::Screen::Reset();
-        Game::ResetForNewRun();
     }
     // Loads the first scene, lets `tweak` change the record as the scene data would, and steps frames
     // until the first group is entered.
@@ -123,6 +122,8 @@ TEST_F(LauncherStartUp, ReachesTheFirstGroupWithItsManagersAndNoServices) {
     engine::GameObject* manager = engine::GameObject::Find("GameManager");
     ASSERT_NE(manager, nullptr);
     EXPECT_NE(manager->GetComponent<GameRecordManager>(), nullptr);
+    EXPECT_EQ(manager->GetComponent<GameRecordFileHandler>(), GameRecordFileHandler::Instance());
+    EXPECT_NE(GameRecordFileHandler::Instance(), nullptr);
     EXPECT_NE(manager->GetComponent<GameStat>(), nullptr);
     EXPECT_NE(engine::GameObject::Find("EffectManager"), nullptr);
     EXPECT_EQ(engine::GameObject::Find("SdkManager"), nullptr);
@@ -160,9 +161,7 @@ TEST_F(LauncherStartUp, TallScreensAreCutTo720LinesKeepingTheAspect) {
         int w, h, expectW, expectH;
     };
     for (const Case c : {Case{2400, 1080, 1600, 720}, Case{1280, 721, 1278, 720}, Case{1280, 720, 1280, 720}}) {
-        engine::Engine::Reset();
-        GameSettings::ResetForNewRun();
-        Game::ResetForNewRun();
+        RunReset::ResetForNewRun();
         engine::Screen::SetResolution(c.w, c.h, false);
         ASSERT_TRUE(StartUp());
         EXPECT_EQ(engine::Screen::width(), c.expectW) << c.w << "x" << c.h;
@@ -171,8 +170,6 @@ TEST_F(LauncherStartUp, TallScreensAreCutTo720LinesKeepingTheAspect) {
 }
 
 TEST_F(LauncherStartUp, ABrokenTableStaysEmptyAndTheGameStillEntersItsFirstGroup) {
-    if (GameGloble::TablesLoaded())
-        GTEST_SKIP() << "the tables load once per process; run this test in a process of its own";
     const fs::path content = tmp_.path() / "content";
     fs::copy(TAVREL_SOURCE_DIR "/assets", content, fs::copy_options::recursive);
     const fs::path broken = content / "resources/Table/tb_props.csv";

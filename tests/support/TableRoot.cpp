@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "engine/assets/Catalog.h"
 #include "engine/core/Files.h"
 
 namespace fs = std::filesystem;
@@ -17,6 +18,8 @@ TableRoot::TableRoot(const std::string& name)
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::copy(source / "streaming/Data/Table", root_ / "streaming/Data/Table",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    if (!engine::Catalog::HasList("Addressables"))
+        engine::Catalog::LoadFolder((source / "catalog").string());
 }
 
 TableRoot::~TableRoot() {

@@ -1,5 +1,6 @@
 // A temporary content root holding the campaign's tables and lists, for tests that change one of
-// them or load the whole registry. Removed when it goes out of scope.
+// them or load the whole registry; the campaign's catalog is read too, so the lists resolve by key.
+// Removed when it goes out of scope.
 #pragma once
 
 #include <filesystem>

@@ -1,12 +1,15 @@
-// The map-item lattice: placement of clones of a template, column heights and standing positions,
+// The map-item lattice: placement of instances of a template, column heights and standing positions,
 // replacing and removing, hiding covered blocks, saving into a map file and the editor's resize.
 #include "units/MapItemManager.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/Addressables.h"
+#include "engine/assets/Asset.h"
+#include "engine/assets/Catalog.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "units/MapItemTemplates.h"
 
 namespace {
 
@@ -37,16 +40,25 @@ class MapItems : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::Engine::Reset();
-        MapItemTemplates::Register("MapItem/Test", [](GameObject& item) {
-            item.AddComponent<Look>()->shape = 7;
-            GameObject::Create("Mesh", item.transform());
-        });
-        tmpl = MapItemTemplates::Find("MapItem/Test");
+        RegisterTest(7);
+        tmplAsset = engine::Templates::Make("MapItem/Test");
+        tmpl = tmplAsset.get();
         M::Init(false);
         M::Clear();
         M::ResetSize(6, 10, 6);
     }
-    void TearDown() override { engine::Engine::Reset(); }
+    void TearDown() override {
+        engine::Engine::Reset();
+        engine::Templates::Unregister("MapItem/Test");
+    }
+    static void RegisterTest(int shape) {
+        engine::Templates::Register("MapItem/Test", [shape](engine::Transform* parent) {
+            GameObject* item = GameObject::Create("MapItem/Test", parent);
+            item->AddComponent<Look>()->shape = shape;
+            GameObject::Create("Mesh", item->transform());
+            return item;
+        });
+    }
     void Add(const TbMapItemData& row, float x, float y, float z, uint8_t rotate = 0) {
         M::AddItem(tmpl, &row, {x, y, z}, rotate);
     }
@@ -54,7 +66,8 @@ class MapItems : public ::testing::Test {
         GameObject* item = M::GetItem(x, y, z);
         return item != nullptr ? item->GetComponent<MapItem>()->dataMapItem : nullptr;
     }
-    const GameObject* tmpl = nullptr;
+    std::shared_ptr<engine::ObjectTemplate> tmplAsset;
+    const engine::ObjectTemplate* tmpl = nullptr;
 };
 
 TEST_F(MapItems, ColumnHeightsAndStandingPositions) {
@@ -82,18 +95,13 @@ TEST_F(MapItems, ColumnHeightsAndStandingPositions) {
     EXPECT_EQ(M::GetMaxY(40, 40), 0);  // outside the lattice
 }
 
-TEST_F(MapItems, PlacedItemsAreClonesOfTheTemplateUnderTheRoot) {
+TEST_F(MapItems, PlacedItemsAreBuiltFromTheTemplateUnderTheRoot) {
     ASSERT_NE(tmpl, nullptr);
-    EXPECT_FALSE(tmpl->activeInHierarchy());  // a template's own components never run
-    EXPECT_EQ(MapItemTemplates::Find("MapItem/Test"), tmpl);
     engine::LogCapture log;
-    EXPECT_EQ(MapItemTemplates::Find("MapItem/None"), nullptr);
-    EXPECT_TRUE(log.Contains("MapItem/None"));
 
     Add(kBlock, 2.7f, 0, 3.2f, 1);
     GameObject* first = M::GetItem(2, 0, 3);
     ASSERT_NE(first, nullptr);
-    EXPECT_NE(first, tmpl);
     EXPECT_EQ(first->transform()->parent(), M::root()->transform());
     EXPECT_EQ(M::root()->name(), "MapItems");
     EXPECT_TRUE(first->activeInHierarchy());
@@ -105,13 +113,10 @@ TEST_F(MapItems, PlacedItemsAreClonesOfTheTemplateUnderTheRoot) {
     EXPECT_EQ(first->GetComponent<MapItem>()->Rotate, 1);
     EXPECT_EQ(first->GetComponent<MapItemCollider>(), nullptr);  // only in editor mode
 
-    // A second builder for the address replaces the template; items placed before keep their looks.
-    const engine::Ref<const GameObject> before = tmpl;
-    MapItemTemplates::Register("MapItem/Test",
-                               [](GameObject& item) { item.AddComponent<Look>()->shape = 8; });
-    EXPECT_FALSE(before);
-    tmpl = MapItemTemplates::Find("MapItem/Test");
-    M::AddItem(tmpl, &kGrass, {0, 0, 0}, 0);
+    // A second builder for the address makes a new template; items placed before keep their looks.
+    RegisterTest(8);
+    const std::shared_ptr<engine::ObjectTemplate> second = engine::Templates::Make("MapItem/Test");
+    M::AddItem(second.get(), &kGrass, {0, 0, 0}, 0);
     EXPECT_EQ(M::GetItem(0, 0, 0)->GetComponent<Look>()->shape, 8);
     EXPECT_EQ(first->GetComponent<Look>()->shape, 7);
     M::RemoveItem(M::GetItem(0, 0, 0));
@@ -119,7 +124,11 @@ TEST_F(MapItems, PlacedItemsAreClonesOfTheTemplateUnderTheRoot) {
     M::AddItem(nullptr, &kBlock, {1, 0, 1}, 0);
     M::AddItem(tmpl, nullptr, {1, 0, 1}, 0);
     EXPECT_EQ(log.Count("[Error] MapItemManager AddItem without a map item"), 2);
+    const engine::ObjectTemplate empty("MapItem/Empty", [](engine::Transform*) { return nullptr; });
+    M::AddItem(&empty, &kBlock, {2, 0, 3}, 0);  // builds nothing: the item in the slot stays
+    EXPECT_TRUE(log.Contains("template MapItem/Empty builds nothing"));
     EXPECT_EQ(M::lstItems().size(), 1u);
+    EXPECT_EQ(M::GetItem(2, 0, 3), first);
 
     // A destroyed item's slot counts as empty.
     engine::DestroyImmediate(first);
@@ -239,3 +248,40 @@ TEST_F(MapItems, SaveResizeAndColliderSwitch) {
 }
 
 }  // namespace
+
+// The battle loads each map item's template by its row's AssetName through the catalog.
+TEST(MapItemTemplates, EveryCampaignMapItemLoadsByItsAssetName) {
+    engine::Engine::Reset();
+    if (!engine::Catalog::HasList("MapItems"))
+        engine::Catalog::LoadFolder(TAVREL_SOURCE_DIR "/assets/catalog");
+    M::RegisterTemplates();
+    TbMapItems rows("map_items");
+    const auto text = engine::ReadTextFile(TAVREL_SOURCE_DIR "/assets/resources/Table/map_items.csv");
+    ASSERT_TRUE(text.has_value());
+    rows.LoadFromString(*text);
+    ASSERT_FALSE(rows.Items.empty());
+    M::Init(false);
+    M::Clear();
+    M::ResetSize(static_cast<int>(rows.Items.size()), 10, 1);
+    int x = 0;
+    for (const auto& row : rows.Items) {
+        SCOPED_TRACE(row->AssetName);
+        const engine::AsyncOperationHandle handle =
+            engine::Addressables::LoadAssetAsync<engine::ObjectTemplate>(row->AssetName);
+        engine::Engine::RunFrames(1);
+        ASSERT_TRUE(handle.IsDone());
+        auto* item = dynamic_cast<engine::ObjectTemplate*>(handle.Result());
+        ASSERT_NE(item, nullptr);
+        M::AddItem(item, row.get(), {static_cast<float>(x), 0, 0}, 0);
+        engine::Engine::RunFrames(1);
+        ASSERT_NE(M::GetItem(x, 0, 0), nullptr);
+        EXPECT_EQ(M::GetItem(x, 0, 0)->name(), row->AssetName);
+        engine::Addressables::Release(handle);
+        ++x;
+    }
+    const engine::AsyncOperationHandle none =
+        engine::Addressables::LoadAssetAsync<engine::ObjectTemplate>("MapItem/None");
+    engine::Engine::RunFrames(1);
+    EXPECT_EQ(none.Result(), nullptr);
+    engine::Engine::Reset();
+}
