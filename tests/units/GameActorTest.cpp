@@ -213,4 +213,17 @@ TEST_F(BattleUnit, RangesDropCellsOffTheMap) {
     EXPECT_EQ(*range, (std::vector<engine::Vector3Int>{{1, 2, 0}, {1, 2, 2}, {2, 2, 1}}));
 }
 
+TEST_F(BattleUnit, WeaponModelStopsWithoutAnAsset) {
+    // No model key on the weapon row and no battle engine to name the unit's model: nothing to load.
+    for (auto& row : GameGloble::weapons.Items) {
+        if (row->ID == 11)
+            row->modelID.clear();
+    }
+    auto* unit = Unit(1, A::Enemy);
+    battle_units::Arm(unit, 11);
+    const engine::Task<void> task = unit->OnChangeWeapon();
+    EXPECT_TRUE(task.IsCompletedSuccessfully());
+    EXPECT_EQ(unit->MyController()->CurWeaponType(), WeaponType::None);
+}
+
 }  // namespace
