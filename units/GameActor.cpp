@@ -97,6 +97,11 @@ void GameActor::Awake() {
         myController_->BindPosChangeAction([this] { RefreshPosition(); });
 }
 
+void GameActor::OnDestroy() {
+    if (myController_)
+        myController_->BindPosChangeAction(nullptr);
+}
+
 bool GameActor::InitActorInfo(int actorID, int level, std::shared_ptr<WeaponBase> weapon,
                               ActorGroupType groupType, bool higProfession) {
     RemoveAction();

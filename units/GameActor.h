@@ -45,7 +45,7 @@ class GameActor : public engine::Behaviour {
 
     // ---- record and properties ----
     const std::shared_ptr<ActorData>& OwnActorData() const { return ownActorData_; }
-    ActorController* MyController() const { return myController_; }
+    ActorController* MyController() const { return myController_.get(); }
     int Guid() const;
     void SetGuid(int guid);
     int ActorId() const;
@@ -149,6 +149,7 @@ class GameActor : public engine::Behaviour {
     void Awake() override;
     void OnEnable() override { BindAction(); }
     void OnDisable() override { RemoveAction(); }
+    void OnDestroy() override;
 
   private:
     void BindAction();
@@ -158,6 +159,6 @@ class GameActor : public engine::Behaviour {
     int KindATK(Kind kind, bool special, const GameActor* target, bool isFight, bool activeAttackFlag) const;
 
     std::shared_ptr<ActorData> ownActorData_;
-    ActorController* myController_ = nullptr;
+    engine::Ref<ActorController> myController_;
     int durabilityListener_ = 0;  // 0: not bound
 };
