@@ -50,10 +50,14 @@ class PassiveSkills : public ::testing::Test {
 
 TEST_F(PassiveSkills, CollectsFiveSourcesHeroRepeatsKeptOthersOnce) {
     skill_tables::GiveSkills(GameGloble::weapons, 11, {902, 910});
+    skill_tables::GiveSkills(GameGloble::treasures, 1, {907});
+    skill_tables::GiveSkills(GameGloble::equipments, 1, {906, 907});
     skill_tables::GiveSkills(GameGloble::professions, 1, {903, 902});
     auto hero = Hero({910, 910});
     ASSERT_TRUE(hero->SetWeapon(11, 1));
-    EXPECT_EQ(PSM::GetOwnAllSkillID(*hero), (std::vector<int>{910, 910, 902, 903}));
+    hero->SetTreasure(1);
+    ASSERT_TRUE(hero->SetEquipment(1, 1));
+    EXPECT_EQ(PSM::GetOwnAllSkillID(*hero), (std::vector<int>{910, 910, 902, 907, 906, 903}));
 
     // Both copies of 910 count (+3 each), then 902's 15 %; 903 asks about another attribute.
     ScriptedRolls rolls;
