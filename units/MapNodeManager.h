@@ -131,7 +131,8 @@ class MapNodeManager {
     static std::optional<std::vector<GamePos>> GetMoveArea(const GameActor* actor, bool igoneActor);
     // Over GetMoveArea(actor, true) for the unit's side; empty for no unit.
     static std::vector<TargetListNode> GetMoveAreaTargetList(const GameActor* actor,
-                                                             const std::vector<GamePos>& rangeArea, bool getEnemy);
+                                                             const std::vector<GamePos>& rangeArea,
+                                                             bool getEnemy);
     // The border of moveArea = GetMoveArea(actor, false); empty (moveArea none) for no unit.
     static std::vector<GamePos> FindMoveBorderNode(const GameActor* actor,
                                                    std::optional<std::vector<GamePos>>& moveArea);
