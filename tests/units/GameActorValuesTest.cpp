@@ -93,6 +93,11 @@ TEST_F(UnitValues, SixAttackFormulas) {
             EXPECT_EQ(attacker->GetOwnATK(target, isFight, true), want);
         }
     }
+    // 铁枪 is special against the promoted cavalry (16) too, and not against a swordsman.
+    GameActor* spearman = Unit(2, A::Enemy);
+    Arm(spearman, 41);
+    EXPECT_TRUE(spearman->IsTargetInSpecialProfession(Unit(7, A::Friend, {}, true)));
+    EXPECT_FALSE(spearman->IsTargetInSpecialProfession(Unit(1, A::Friend)));
     // The fight CE takes the passive bonus; the forecast does not.
     GameActor* spear = Unit(2, A::Enemy);
     EXPECT_EQ(spear->OwnActorData()->GetCEForFight(true), spear->OwnActorData()->GetCE() + 25 * 29 / 100);
