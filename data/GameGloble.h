@@ -9,7 +9,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "data/ItemTables.h"
 #include "data/MapTables.h"
@@ -20,6 +22,8 @@
 #include "engine/reflect/Describe.h"
 #include "framework/GameTypes.h"
 
+class ActorData;
+class GameActor;
 class GameLevel;
 
 class GameGloble {
@@ -98,6 +102,33 @@ class GameGloble {
         return (basicOurSide && targetType == ActorGroupType::Enemy) ||
                (basicType == ActorGroupType::Enemy && targetOurSide);
     }
+
+    // ---- rules over battle units and the grid (defined with the units, units/GameGlobleRules.cpp) ----
+    // The attack ring: the straight lines from minValue to maxValue and the diagonals one step shorter;
+    // x ascending, then y.
+    static std::vector<engine::Vector2Int> GetWeaponAttackRange(int minValue, int maxValue);
+    // The target tests: true when the unit standing at pos has a target; each target's cell point is
+    // appended to attackPointList. A unit without a weapon has none.
+    static bool CheckActorAttackFlag(const GameActor* actor, engine::Vector3 pos,
+                                     const std::vector<ActorGroupType>& typeList,
+                                     std::vector<engine::Vector3>& attackPointList);
+    static bool CheckActorShuFlag(const GameActor* actor, engine::Vector3 pos,
+                                  std::vector<engine::Vector3>& attackPointList);
+    // The pluck: hero 8 only, on units of its own side that have finished all their actions.
+    static bool CheckActorTanZouFlag(const GameActor* actor, engine::Vector3 pos,
+                                     std::vector<engine::Vector3>& attackPointList);
+    static bool CheckActorSummonFlag(const ActorData* actorData);
+    // The four neighbours inside the map, at pos's height.
+    static std::vector<engine::Vector3> GetSummonPointList(engine::Vector3 pos);
+    // The target sides of a side: its own camp with isSame, the other camp without.
+    static std::vector<ActorGroupType> GetActorGroupTypes(ActorGroupType actorGroup, bool isSame);
+    // "unknow" for a missing row or icon and an unknown type.
+    static std::string GetAwardIconName(GameAwardType type, int id);
+    // None for an item without a row.
+    static std::optional<std::string> GetAwardName(GameAwardType type, int id);
+    // The level-list row of NextLevel, or null.
+    static const TbLevelListItem* GetTbLevelListItem();
+    static std::vector<engine::Vector3Int> ListVector3ToInt(const std::vector<engine::Vector3>& tempList);
 
   private:
     static bool LoadTable(MyDataBaseList& dataTable);

@@ -1,11 +1,11 @@
 #include "units/ActorConfig.h"
 
-#include <random>
 
 #include <fmt/format.h>
 
 #include "data/UnitTables.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "units/PassiveSkillManager.h"
 
 std::string ActorGrow::GetGrowRange() const {
@@ -39,13 +39,8 @@ int ActorConfig::GetCriticalAdd(const ActorData& actorData) const {
     return x > 0 ? static_cast<int>(x) : criticalAdd;
 }
 
-int ActorInfo::Range(int min, int maxExclusive) {
-    if (RandomRange)
-        return RandomRange(min, maxExclusive);
-    static std::mt19937 generator{std::random_device{}()};
-    if (maxExclusive <= min)
-        return min;
-    return std::uniform_int_distribution<int>(min, maxExclusive - 1)(generator);
+int ActorInfo::RandomRange(int min, int maxExclusive) {
+    return engine::Random::Range(min, maxExclusive);
 }
 
 bool ActorInfo::CheckGrow(const TbActorData& row, HeroPoint growType) {
@@ -89,7 +84,7 @@ bool ActorInfo::CheckGrow(const TbActorData& row, HeroPoint growType) {
     }
     if (chance < 1)
         return false;
-    return Range(1, 101) <= chance;
+    return RandomRange(1, 101) <= chance;
 }
 
 int ActorInfo::GetGrowValue(int growLevel) {
@@ -98,5 +93,5 @@ int ActorInfo::GetGrowValue(int growLevel) {
         engine::Log::Info(fmt::format("GetGrowValue grow null,growType:{0}", growLevel));
         return 0;
     }
-    return Range(grow->min, grow->max + 1);
+    return RandomRange(grow->min, grow->max + 1);
 }

@@ -105,10 +105,8 @@ class ActorInfo {
     static constexpr int propMaxCount = 1;
     static constexpr int treasureMaxCount = 1;
 
-    // The engine's integer range draw: an integer in [min, maxExclusive). Tests replace it.
-    // not yet complete: draws from the standard generator until the engine's random source lands.
-    static inline std::function<int(int min, int maxExclusive)> RandomRange;
-    static int Range(int min, int maxExclusive);
+    // The engine's integer range draw (engine::Random): an integer in [min, maxExclusive).
+    static int RandomRange(int min, int maxExclusive);
 
     // The chance roll of one attribute's growth.
     static bool CheckGrow(const TbActorData& tbActorData, HeroPoint growType);

@@ -8,6 +8,8 @@
 #include "data/GameStat.h"
 #include "engine/core/Log.h"
 #include "units/ActorConfig.h"
+#include "units/GameActor.h"
+#include "units/IActorEngine.h"
 #include "units/PassiveSkillManager.h"
 #include "units/WeaponManager.h"
 
@@ -1039,8 +1041,10 @@ void ActorData::SetSummonInfo(int fatherActorID, int childActorID) {
 bool ActorData::OwnSummonChild() const {
     if (summonChildActorID <= 0 || summonChildActorID == actorID)
         return false;
-    // not yet complete: looks for the child among the battle engine's OurActors (present and alive)
-    // once the battle engine exists; without one the answer is false.
+    for (GameActor* unit : IActorEngine::Ours()) {
+        if (unit && unit->ActorId() == summonChildActorID)
+            return !unit->ActorDieFlag();
+    }
     return false;
 }
 
@@ -1056,9 +1060,12 @@ void ActorData::ResetSummonInfo() {
 void ActorData::ResetSummonWhenChildDead() {
     if (summonFatherActorID < 1)
         return;
-    // not yet complete: the summoner found among the battle engine's OurActors (first unit whose
-    // record has actorID == summonFatherActorID) gets ResetSummonInfo() too, once the battle engine
-    // exists; without one only this record's own links are reset.
+    for (GameActor* unit : IActorEngine::Ours()) {
+        if (unit && unit->OwnActorData() && unit->OwnActorData()->actorID == summonFatherActorID) {
+            unit->OwnActorData()->ResetSummonInfo();
+            break;
+        }
+    }
     ResetSummonInfo();
 }
 

@@ -26,6 +26,8 @@
 #include "units/MapNode.h"
 #include "units/MovePath.h"
 
+class GameActor;
+
 // A unit that can be attacked from a move area: the move cell it is attacked from and the points
 // left there in the flood that produced the area.
 struct TargetListNode {
@@ -122,8 +124,18 @@ class MapNodeManager {
                                                              const std::vector<GamePos>& rangeArea,
                                                              ActorGroupType outCamp, bool getEnemy);
     // The cells of a move area on its edge (a neighbour missing or outside the area), in area order.
-    // The unit overload, not yet complete, passes GetMoveArea of the unit with igoneActor false.
     static std::vector<GamePos> FindMoveBorderNode(const std::vector<GamePos>& moveArea);
+
+    // ---- the same for a battle unit: its cell, fight move value, arm class, side and one-move rule ----
+    // None for no unit.
+    static std::optional<std::vector<GamePos>> GetMoveArea(const GameActor* actor, bool igoneActor);
+    // Over GetMoveArea(actor, true) for the unit's side; empty for no unit.
+    static std::vector<TargetListNode> GetMoveAreaTargetList(const GameActor* actor,
+                                                             const std::vector<GamePos>& rangeArea,
+                                                             bool getEnemy);
+    // The border of moveArea = GetMoveArea(actor, false); empty (moveArea none) for no unit.
+    static std::vector<GamePos> FindMoveBorderNode(const GameActor* actor,
+                                                   std::optional<std::vector<GamePos>>& moveArea);
 
   private:
     // Only Init creates nodes: NodeList is sized once so that node pointers stay valid.

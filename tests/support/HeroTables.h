@@ -7,6 +7,7 @@
 
 #include "engine/core/Files.h"
 #include "data/GameGloble.h"
+#include "engine/core/Random.h"
 #include "units/ActorConfig.h"
 #include "units/WeaponConfig.h"
 
@@ -24,7 +25,7 @@ void Load(Table& table) {
     table.LoadFromString(Read("assets/resources/Table/" + table.TableName() + ".csv"));
 }
 
-// Every table a hero reads, the campaign's ActorConfig and WeaponConfig.
+// Every table a hero reads (its passive skills included), the campaign's ActorConfig and WeaponConfig.
 inline void LoadCampaign() {
     Load(GameGloble::actors);
     Load(GameGloble::professions);
@@ -35,6 +36,7 @@ inline void LoadCampaign() {
     Load(GameGloble::props);
     Load(GameGloble::treasures);
     Load(GameGloble::actorState);
+    Load(GameGloble::passiveSkill);
     ActorConfig loaded;
     if (ReadConfigAsset(loaded, Read("assets/config/ActorConfig.json"), "ActorConfig.json"))
         *ActorConfig::Instance() = loaded;
@@ -43,14 +45,29 @@ inline void LoadCampaign() {
         *WeaponConfig::Instance() = weapons;
 }
 
-// Growth draws: every chance roll succeeds; each gain is its row's minimum or maximum.
+// Growth draws: every chance roll succeeds; each gain is its row's minimum or maximum. The float
+// draws of passive-skill chances answer 100, so only skills that always trigger take effect.
 enum class Draw { Min, Max };
-inline void Script(Draw draw) {
-    ActorInfo::RandomRange = [draw](int min, int maxExclusive) {
+class GrowthDraws : public engine::Random::Source {
+  public:
+    explicit GrowthDraws(Draw draw) : draw_(draw) {}
+    int RangeInt(int min, int maxExclusive) override {
         if (min == 1 && maxExclusive == 101)
             return 1;
-        return draw == Draw::Min ? min : maxExclusive - 1;
-    };
+        return draw_ == Draw::Min ? min : maxExclusive - 1;
+    }
+    float RangeFloat(float, float max) override { return max; }
+
+  private:
+    Draw draw_;
+};
+// Installs the rule until Unscript (or the next Script).
+inline void Script(Draw draw) {
+    static GrowthDraws min(Draw::Min), max(Draw::Max);
+    engine::Random::SetSource(draw == Draw::Min ? &min : &max);
+}
+inline void Unscript() {
+    engine::Random::SetSource(nullptr);
 }
 
 }  // namespace hero_tables

@@ -9,7 +9,8 @@
 #include "support/RecordManagers.h"
 #include "engine/core/Log.h"
 #include "tests/support/HeroTables.h"
-#include "units/PassiveSkillManager.h"
+#include "tests/support/ScriptedRolls.h"
+#include "tests/support/SkillTables.h"
 #include "units/WeaponManager.h"
 
 namespace {
@@ -23,8 +24,8 @@ class HeroTest : public ::testing::Test {
         hero_tables::Script(Draw::Min);
     }
     void TearDown() override {
-        ActorInfo::RandomRange = nullptr;
-        PassiveSkillManager::ResetOverrides();
+        hero_tables::Unscript();
+        hero_tables::LoadCampaign();
     }
     static std::shared_ptr<ActorData> Hero(int id, int level, bool high = false,
                                            ActorGroupType side = ActorGroupType::Our) {
@@ -107,7 +108,8 @@ TEST_F(HeroTest, LevelUpRollsStopAtTheMaximumAndFailedChances) {
     hero->actorHP = 1;
     EXPECT_EQ(hero->GetLevelUpAddPoint(HeroPoint::HP), 10);
 
-    ActorInfo::RandomRange = [](int, int maxExclusive) { return maxExclusive - 1; };  // rolls 100: all fail
+    ScriptedRolls rolls;
+    rolls.Int(1, 101, 100);  // the growth chance roll fails
     EXPECT_EQ(hero->GetLevelUpAddPoint(HeroPoint::AGI), 0);
 }
 
@@ -197,17 +199,13 @@ TEST_F(HeroTest, DisplayAndFightValues) {
     EXPECT_EQ(hero->GetCEForFight(true), hero->GetCE());
     EXPECT_EQ(hero->GetPhysicalDEF(true), hero->GetPhysicalDEF(false));
 
-    // A stand-in for the passive-skill sums: a quarter of the base plus 0.9 for an attacker's CE,
-    // 2.5 defence always; bonuses are truncated.
-    PassiveSkillManager::Overrides.attributeOffsetSum = [](const ActorData&, SkillSpecialAttributeID id,
-                                                           float value, bool attacking) {
-        if (id == SkillSpecialAttributeID::CE)
-            return attacking ? value / 4 + 0.9f : 0.0f;
-        return id == SkillSpecialAttributeID::Defense ? 2.5f : 0.0f;
-    };
-    EXPECT_EQ(hero->GetCEForFight(true), 47 + 6);  // 24 / 4 + 0.9 = 6.9
+    // Fixture skills on the hero row: 29 % of base CE when attacking, 15 % of base DEF always; the
+    // bonuses are truncated.
+    skill_tables::LoadFixtureSkills();
+    skill_tables::GiveSkills(GameGloble::actors, 1, {901, 902});
+    EXPECT_EQ(hero->GetCEForFight(true), 47 + 6);  // 24 x 0.29 = 6.96
     EXPECT_EQ(hero->GetCEForFight(false), 47);
-    EXPECT_EQ(hero->GetPhysicalDEF(true), 31 + 2);
+    EXPECT_EQ(hero->GetPhysicalDEF(true), 31 + 2);  // 18 x 0.15 = 2.7
     EXPECT_EQ(hero->GetPhysicalDEF(false), 31);
     EXPECT_EQ(hero->GetCE(), 47);
 }
@@ -224,8 +222,8 @@ TEST_F(HeroTest, HitCriticalFleeAndBlock) {
     EXPECT_FLOAT_EQ(hero->GetHitRate(false), 9 + 4 + 1.8f + 2);
 
     auto attacker = Hero(2, 1, false, ActorGroupType::Enemy);  // technique 18
-    PassiveSkillManager::Overrides.attributeOffsetSum = [](const ActorData&, SkillSpecialAttributeID, float,
-                                                           bool) { return 7.0f; };
+    skill_tables::LoadFixtureSkills();
+    skill_tables::GiveSkills(GameGloble::actors, 1, {903});  // block rate +7
     EXPECT_FLOAT_EQ(hero->GeDangRate(*attacker), 0.2f + 7);
     EXPECT_FLOAT_EQ(attacker->GeDangRate(*hero), 0.0f);
 }

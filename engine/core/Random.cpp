@@ -1,0 +1,51 @@
+#include "engine/core/Random.h"
+
+#include <random>
+
+namespace engine {
+
+namespace {
+
+std::mt19937& Generator() {
+    static std::mt19937 generator(5489u);
+    return generator;
+}
+
+Random::Source*& Installed() {
+    static Random::Source* source = nullptr;
+    return source;
+}
+
+}  // namespace
+
+void Random::InitState(std::uint32_t seed) {
+    Generator().seed(seed);
+}
+
+int Random::Range(int min, int maxExclusive) {
+    if (Source* source = Installed())
+        return source->RangeInt(min, maxExclusive);
+    if (maxExclusive <= min)
+        return min;
+    return std::uniform_int_distribution<int>(min, maxExclusive - 1)(Generator());
+}
+
+float Random::Range(float min, float max) {
+    if (Source* source = Installed())
+        return source->RangeFloat(min, max);
+    if (max <= min)
+        return min;
+    // A 32-bit output over its largest value reaches both ends.
+    const double unit = static_cast<double>(Generator()()) / static_cast<double>(std::mt19937::max());
+    return static_cast<float>(min + (static_cast<double>(max) - min) * unit);
+}
+
+void Random::SetSource(Source* source) {
+    Installed() = source;
+}
+
+Random::Source* Random::CurrentSource() {
+    return Installed();
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+// The engine's random source: the same seed draws the same numbers, draws stay in their bounds, and
+// an installed source answers instead of the generator.
+#include "engine/core/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using engine::Random;
+
+TEST(Random, SeededDrawsRepeatAndStayInBounds) {
+    auto draws = [] {
+        std::vector<float> out;
+        for (int i = 0; i < 200; ++i) {
+            out.push_back(static_cast<float>(Random::Range(1, 101)));
+            out.push_back(Random::Range(1.0f, 100.0f));
+        }
+        return out;
+    };
+    Random::InitState(42);
+    const std::vector<float> first = draws();
+    Random::InitState(42);
+    EXPECT_EQ(draws(), first);
+    for (std::size_t i = 0; i < first.size(); i += 2) {
+        EXPECT_GE(first[i], 1);
+        EXPECT_LE(first[i], 100);
+        EXPECT_GE(first[i + 1], 1.0f);
+        EXPECT_LE(first[i + 1], 100.0f);
+    }
+    EXPECT_EQ(Random::Range(7, 7), 7);
+    EXPECT_EQ(Random::Range(3.0f, 2.0f), 3.0f);
+}
+
+TEST(Random, InstalledSourceAnswersUntilRemoved) {
+    struct Fixed : Random::Source {
+        int RangeInt(int, int maxExclusive) override { return maxExclusive; }
+        float RangeFloat(float, float max) override { return max + 1; }
+    } fixed;
+    Random::SetSource(&fixed);
+    EXPECT_EQ(Random::Range(0, 5), 5);
+    EXPECT_EQ(Random::Range(0.0f, 5.0f), 6.0f);
+    Random::SetSource(nullptr);
+    EXPECT_LT(Random::Range(0, 5), 5);
+}
+
+}  // namespace
