@@ -110,7 +110,7 @@ bool ActorHelp::CanAttackAgain(const GameActor* attackor, const GameActor* targe
         lead = (own.actorBaseAGI + own.GetATROffset(ActorATRPoint::AGI)) -
                (other.actorBaseAGI + other.GetATROffset(ActorATRPoint::AGI));
     }
-    if (lead < ActorConfig::Instance().attackAgainValue)
+    if (lead < ActorConfig::Instance()->attackAgainValue)
         return false;
     return !PassiveSkillManager::CanUseOtherTypeSkill(other, SkillOtherType::BeAttackedDoNotAgain, false,
                                                       false);

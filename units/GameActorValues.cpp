@@ -70,7 +70,7 @@ int GameActor::GetOwnATK(const GameActor* target, bool isFight, bool activeAttac
             return 0;
     }
     if (target && target->OwnActorData() && target->OwnActorData()->professionID == kChestProfession) {
-        const ActorConfig& config = ActorConfig::Instance();
+        const ActorConfig& config = *ActorConfig::Instance();
         if (self.professionID == 110)
             atk += config.MJXWTreasureChestATKAdd;
         else if (self.professionID == 10)
@@ -135,7 +135,7 @@ bool GameActor::IsTargetInSpecialProfession(const GameActor* target) const {
 int GameActor::GetATKWeaponRestrain(const GameActor* target, int basic) const {
     if (!target)
         return 0;
-    const ActorConfig& config = ActorConfig::Instance();
+    const ActorConfig& config = *ActorConfig::Instance();
     return RestrainPercent(CheckWeaponRestrainInfo(target), config.weaponRestrainATKAdd,
                            config.weaponBeRestrainedATKAdd, basic);
 }
@@ -143,7 +143,7 @@ int GameActor::GetATKWeaponRestrain(const GameActor* target, int basic) const {
 int GameActor::GetATKActorRestrain(const GameActor* target, int basic) const {
     if (!target)
         return 0;
-    const ActorConfig& config = ActorConfig::Instance();
+    const ActorConfig& config = *ActorConfig::Instance();
     return RestrainPercent(CheckActorRestrainInfo(target), config.actorRestrainATKAdd,
                            config.actorBeRestrainedATKAdd, basic);
 }
@@ -187,7 +187,7 @@ int GameActor::GetMagicDEF(const GameActor* attacker, bool isFight) const {
 int GameActor::GetDEFActorRestrain(const GameActor* attacker, int basic) const {
     if (!attacker)
         return 0;
-    const ActorConfig& config = ActorConfig::Instance();
+    const ActorConfig& config = *ActorConfig::Instance();
     return RestrainPercent(CheckActorRestrainInfo(attacker), config.actorRestrainDEFOrSpiritAdd,
                            config.actorBeRestrainedDEFOrSpiritAdd, basic);
 }
@@ -204,7 +204,7 @@ const TbMapCellData* GameActor::GetNowMapInfo(engine::Vector3 pos) const {
 float GameActor::GetOwnHitRate(const GameActor* target, bool isFight) const {
     if (!ownActorData_)
         return 0;
-    const ActorConfig& config = ActorConfig::Instance();
+    const ActorConfig& config = *ActorConfig::Instance();
     float hit = ownActorData_->GetHitRate(isFight);
     if (isFight) {
         const float bonus = PassiveSkillManager::GetAttributeOffsetSum(

@@ -361,7 +361,3 @@ bool PassiveSkillManager::CanSummon(const ActorData& actorData, const TbPassiveS
     }
     return false;
 }
-
-namespace {
-[[maybe_unused]] const bool kResetRegistered = RunReset::Add(&PassiveSkillManager::ResetOverrides);
-}  // namespace

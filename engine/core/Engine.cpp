@@ -4,6 +4,7 @@
 #include "engine/async/Scheduler.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectStore.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -54,6 +55,7 @@ void Engine::Reset() {
     SceneManager::Reset();
     Time::Reset();
     Addressables::Reset();
+    Random::Reset();
 }
 
 }  // namespace engine

@@ -6,8 +6,10 @@ namespace engine {
 
 namespace {
 
+constexpr std::uint32_t kFirstSeed = 5489u;
+
 std::mt19937& Generator() {
-    static std::mt19937 generator(5489u);
+    static std::mt19937 generator(kFirstSeed);
     return generator;
 }
 
@@ -20,6 +22,11 @@ Random::Source*& Installed() {
 
 void Random::InitState(std::uint32_t seed) {
     Generator().seed(seed);
+}
+
+void Random::Reset() {
+    Installed() = nullptr;
+    Generator().seed(kFirstSeed);
 }
 
 int Random::Range(int min, int maxExclusive) {

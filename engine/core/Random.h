@@ -28,6 +28,9 @@ class Random {
     // Draws go to `source` (not owned) instead of the generator; null restores the generator.
     static void SetSource(Source* source);
     static Source* CurrentSource();
+
+    // Back to the generator with its first seed and no installed source (a new run).
+    static void Reset();
 };
 
 }  // namespace engine

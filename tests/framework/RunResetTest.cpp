@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Random.h"
 #include "framework/Game.h"
 #include "data/GameGloble.h"
 #include "framework/GameSettings.h"
@@ -19,7 +20,6 @@
 #include "units/ItemIds.h"
 #include "units/MapItemManager.h"
 #include "units/MapNodeManager.h"
-#include "units/PassiveSkillManager.h"
 #include "units/WeaponManager.h"
 
 namespace {
@@ -47,9 +47,13 @@ TEST(RunReset, EveryStaticStateStartsOverAfterOneCall) {
         engine::LogCapture quiet;
         ResetProbe::Instance()->touched = 5;
     }
-    PassiveSkillManager::Overrides.hpOffsetSum = [](const ActorData&, SkillChangeHPWay, int, bool) {
-        return 9;
-    };
+    const int firstDraw = engine::Random::Range(0, 1000000);
+    engine::Random::InitState(77);
+    struct Fixed : engine::Random::Source {
+        int RangeInt(int, int) override { return 3; }
+        float RangeFloat(float, float) override { return 3; }
+    } fixed;
+    engine::Random::SetSource(&fixed);
     ItemIds::RaiseAbove(400);
     IDUtils::GetInstanceID();
     MapItemManager::Init(true);
@@ -82,7 +86,8 @@ TEST(RunReset, EveryStaticStateStartsOverAfterOneCall) {
         engine::LogCapture quiet;
         EXPECT_EQ(ResetProbe::Instance()->touched, 0);
     }
-    EXPECT_FALSE(PassiveSkillManager::Overrides.hpOffsetSum);
+    EXPECT_EQ(engine::Random::CurrentSource(), nullptr);
+    EXPECT_EQ(engine::Random::Range(0, 1000000), firstDraw);
     EXPECT_EQ(ItemIds::NextWeaponGuid(), 1);
     EXPECT_EQ(IDUtils::InstanceIndex, 0u);
     EXPECT_FALSE(MapItemManager::IsEditor());

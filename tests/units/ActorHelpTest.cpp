@@ -106,7 +106,7 @@ TEST_F(Help, DoubleBlowByWeaponOrPassive) {
 }
 
 TEST_F(Help, PursuitNeedsALeadOfAttackAgainValue) {
-    ASSERT_EQ(ActorConfig::Instance().attackAgainValue, 4);
+    ASSERT_EQ(ActorConfig::Instance()->attackAgainValue, 4);
     GameActor* attacker = Place(1, A::Our, {2, 2}, 11);
     GameActor* target = Place(2, A::Enemy, {3, 2}, 61);
     const int targetAGI = target->OwnActorData()->GetAGI();
