@@ -521,4 +521,148 @@ TEST_F(RecordSlots, AKillDuringSavesLosesNoSlot) {
     EXPECT_FALSE(saved.empty());
 }
 
+// ---- lifetime statistics ----
+
+using LifetimeStats = RecordWorld;
+
+TEST_F(LifetimeStats, CountersAddPositiveValuesAndIdsOnce) {
+    Boot();
+    GameStat& stat = *stat_;
+    const GameStatData& data = *stat_->StatData;
+    struct Counter {
+        const char* what;
+        std::function<void(int)> add;
+        std::function<int()> value;
+    };
+    const Counter counters[] = {
+        {"gold", [&](int v) { stat.AddGetGoldCount(v); }, [&] { return data.GetGoldSum; }},
+        {"enemies", [&](int v) { stat.AddDefeatEnemyCount(v); }, [&] { return data.DefeatEnemyCountSum; }},
+        {"chests", [&](int v) { stat.AddOpenChestCount(v); }, [&] { return data.OpenChestCountSum; }},
+        {"fails", [&](int v) { stat.AddFailCount(v); }, [&] { return data.FailCountSum; }},
+        {"weapons", [&](int v) { stat.StatWeapon(v); }, [&] { return int(data.OwnWeaponIDs.size()); }},
+        {"armour", [&](int v) { stat.AddEquipment(v); }, [&] { return int(data.OwnEquipmentIDs.size()); }},
+        {"treasures", [&](int v) { stat.AddTreasure(v); }, [&] { return int(data.OwnTreasureIDs.size()); }},
+    };
+    for (const Counter& c : counters) {
+        SCOPED_TRACE(c.what);
+        c.add(0);
+        c.add(-4);
+        EXPECT_EQ(c.value(), 0);
+        c.add(3);
+        c.add(3);
+        c.add(5);
+        const bool isId = std::string(c.what) == "weapons" || std::string(c.what) == "armour" ||
+                          std::string(c.what) == "treasures";
+        EXPECT_EQ(c.value(), isId ? 2 : 11);
+    }
+
+    engine::LogCapture log;
+    stat.AddPassLevel("001");
+    stat.AddPassLevel("001");
+    EXPECT_EQ(data.PassLevels, std::vector<std::string>{"001"});
+    EXPECT_EQ(log.Count("SaveGameStat ret:True"), 2) << "saved at each win";
+    stat.AddPassLevel("");
+    EXPECT_TRUE(log.Contains("GameStat AddPassLevel Can't Find Level:"));
+    EXPECT_EQ(log.Count("SaveGameStat ret:True"), 2);
+    stat.AddFailCount(1);
+    EXPECT_EQ(log.Count("SaveGameStat ret:True"), 3) << "saved at each loss";
+
+    stat.AddFinishTaskData("001", 2);
+    stat.AddFinishTaskData("001", 2);
+    stat.AddFinishTaskData("002", 2);
+    EXPECT_EQ(data.FinishTaskDatas.size(), 2u);
+
+    ActorData hero;
+    hero.actorID = 7;
+    hero.actorRealLevel = 3;
+    hero.ActorEXPSum = 120;
+    stat.RefreshActorInfo(hero);
+    hero.actorRealLevel = 4;
+    hero.ActorEXPSum = 260;
+    stat.RefreshActorInfo(hero);
+    ASSERT_EQ(data.OwnActorDatas.size(), 1u);
+    EXPECT_EQ(data.OwnActorDatas[0]->level, 4);
+    EXPECT_EQ(data.OwnActorDatas[0]->expSum, 260);
+}
+
+TEST_F(LifetimeStats, WrittenAtEachAutoSaveWithTheBackupAfterTheIndexBackup) {
+    Boot();
+    records_->InitNewGameRecord(100);
+    std::vector<std::string> written;
+    engine::SetAtomicWriteHook([&](const std::string& path) {
+        written.push_back(fs::path(path).filename().string());
+        return true;
+    });
+    records_->RefreshAutoRecordData();
+    const std::vector<std::string> expected = {"GameRecordData100.dat",    "GameRecordCapture100.jpg",
+                                               "GameRecordGlobalInfo.dat", "GameRecordGlobalInfoCopy.dat",
+                                               "GameStatCopy.dat",         "GameRecordData101.dat",
+                                               "GameRecordCapture101.jpg", "GameStat.dat"};
+    std::vector<std::string> order;
+    for (const std::string& name : written)
+        if (std::find(expected.begin(), expected.end(), name) != expected.end())
+            order.push_back(name);
+    EXPECT_EQ(order, (std::vector<std::string>{"GameRecordData101.dat", "GameRecordCapture101.jpg",
+                                               "GameRecordData100.dat", "GameRecordCapture100.jpg",
+                                               "GameRecordGlobalInfo.dat", "GameRecordGlobalInfoCopy.dat",
+                                               "GameStatCopy.dat", "GameStat.dat"}));
+
+    // A failed index backup writes no statistics backup.
+    written.clear();
+    battle_.round = 1;
+    engine::SetAtomicWriteHook([&](const std::string& path) {
+        written.push_back(fs::path(path).filename().string());
+        return !path.ends_with("GameRecordGlobalInfoCopy.dat");
+    });
+    records_->RefreshAutoRecordData();
+    EXPECT_EQ(std::count(written.begin(), written.end(), "GameStatCopy.dat"), 0);
+    EXPECT_EQ(std::count(written.begin(), written.end(), "GameStat.dat"), 1);
+}
+
+TEST_F(LifetimeStats, ADamagedFileFallsBackToTheBackup) {
+    Boot();
+    stat_->AddGetGoldCount(300);
+    stat_->SaveGameStatCopy();
+    stat_->AddGetGoldCount(50);
+    stat_->SaveGameStat();
+    WriteRandom(GameRecordPath::GetStatFilePath(), 3);
+    {
+        engine::LogCapture log;
+        Restart();
+        EXPECT_TRUE(log.Contains("[Error]LoadGameStat path:" + GameRecordPath::GetStatFilePath()));
+        EXPECT_TRUE(log.Contains("LoadGameStat use copy"));
+        EXPECT_EQ(stat_->StatData->GetGoldSum, 300);
+    }
+    WriteRandom(GameRecordPath::GetStatCopyFilePath(), 4);
+    engine::LogCapture log;
+    Restart();
+    EXPECT_FALSE(log.Contains("LoadGameStat use copy"));
+    EXPECT_EQ(stat_->StatData->GetGoldSum, 0) << "both damaged: fresh statistics";
+}
+
+TEST_F(LifetimeStats, LoadingARecordChangesNoStatistic) {
+    Boot();
+    records_->InitNewGameRecord(400);
+    ASSERT_TRUE(Save(0));
+    stat_->AddDefeatEnemyCount(9);
+    stat_->SaveGameStat();
+    const auto before = engine::nrbf::Serialize(*stat_->StatData);
+    ASSERT_TRUE(Load(0));
+    records_->InitNewGameRecord(0);
+    EXPECT_EQ(engine::nrbf::Serialize(*stat_->StatData), before);
+}
+
+TEST_F(LifetimeStats, WithoutAFileHandlerNothingIsWritten) {
+    engine::GameObject* go = engine::GameObject::Create("GameManager");
+    records_ = go->AddComponent<GameRecordManager>();
+    records_->IsTest = true;
+    stat_ = go->AddComponent<GameStat>();
+    engine::Engine::RunFrames(2);
+    ASSERT_TRUE(stat_->StatData);
+    engine::LogCapture log;
+    stat_->AddFailCount(1);
+    EXPECT_TRUE(log.Contains("SaveGameStat ret:False"));
+    EXPECT_FALSE(fs::exists(GameRecordPath::GetStatFilePath()));
+}
+
 }  // namespace
