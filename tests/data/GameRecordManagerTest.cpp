@@ -12,8 +12,10 @@
 #include <random>
 #include <set>
 
+#include "data/AchievementManager.h"
 #include "data/BattleStateSource.h"
 #include "data/GameRecordPath.h"
+#include "data/GameRewardManager.h"
 #include "data/GameStat.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
@@ -24,6 +26,7 @@
 #include "framework/GameGloble.h"
 #include "support/TempDir.h"
 #include "tests/support/HeroTables.h"
+#include "units/WeaponManager.h"
 
 namespace fs = std::filesystem;
 
@@ -663,6 +666,132 @@ TEST_F(LifetimeStats, WithoutAFileHandlerNothingIsWritten) {
     stat_->AddFailCount(1);
     EXPECT_TRUE(log.Contains("SaveGameStat ret:False"));
     EXPECT_FALSE(fs::exists(GameRecordPath::GetStatFilePath()));
+}
+
+// ---- achievements and rewards ----
+
+class Achievements : public RecordWorld {
+  protected:
+    void SetUp() override {
+        RecordWorld::SetUp();
+        GameGloble::achievement.LoadFromString(
+            "ID,名称,图标,条件,描述\n"
+            "1,小有积蓄,i1,\"[1,1000]\",d\n"
+            "2,家财渐丰,i2,\"[1,1100]\",d\n"
+            "3,富甲一方,i3,\"[1,5000]\",d\n"
+            "4,乐此不疲,i4,\"[7,2]\",d\n"
+            "5,无需条件,i5,\"[0,0]\",d\n"
+            "6,无从达成,i6,\"[0,1]\",d\n"
+            "7,剧情所得,i7,\"[8,2]\",d\n"
+            "8,四场胜仗,i8,\"[5,4]\",d\n");
+        Boot();
+    }
+    const std::vector<int>& Unlocked() const { return *stat_->StatData->UnlockAchievementIDs; }
+    AchievementManager& manager_ = *AchievementManager::Instance();
+};
+
+TEST_F(Achievements, GoldGainedUnlocksEachReachedTargetOnce) {
+    stat_->AddGetGoldCount(900);
+    EXPECT_TRUE(Unlocked().empty());
+    stat_->AddGetGoldCount(200);
+    EXPECT_EQ(Unlocked(), (std::vector<int>{1, 2}));
+    stat_->AddGetGoldCount(50);
+    EXPECT_EQ(Unlocked(), (std::vector<int>{1, 2})) << "no second unlock";
+    EXPECT_TRUE(stat_->HasAchievementUnlocked(2));
+    EXPECT_FALSE(stat_->HasAchievementUnlocked(3));
+}
+
+TEST_F(Achievements, ViewingProgressUnlocksWhatTheStatisticsReachAndNeverRevokes) {
+    stat_->StatData->GameTimeSum = 7199;
+    auto playTime = manager_.FindAchievementData(4);
+    ASSERT_TRUE(playTime);
+    EXPECT_EQ(playTime->Count, 1);
+    EXPECT_FALSE(stat_->HasAchievementUnlocked(4));
+    stat_->AddGameTime();
+    EXPECT_FALSE(stat_->HasAchievementUnlocked(4)) << "play time unlocks only when asked";
+    EXPECT_TRUE(manager_.FindAchievementData(4)->HasFinished());
+    EXPECT_TRUE(stat_->HasAchievementUnlocked(4));
+
+    const std::pair<int, bool> none[] = {{5, true}, {6, false}};  // type None: target 0 reached, 1 not
+    for (auto [id, unlocked] : none) {
+        manager_.FindAchievementData(id);
+        EXPECT_EQ(stat_->HasAchievementUnlocked(id), unlocked) << id;
+    }
+
+    manager_.UnlockAchievement(7);  // a level script's grant of a target-2 achievement
+    auto granted = manager_.FindAchievementData(7);
+    ASSERT_TRUE(granted);
+    EXPECT_EQ(granted->Count, 1);
+    EXPECT_FALSE(granted->HasFinished());
+    EXPECT_TRUE(stat_->HasAchievementUnlocked(7)) << "viewing keeps it";
+
+    EXPECT_FALSE(manager_.FindAchievementData(0));
+    EXPECT_FALSE(manager_.FindAchievementData(99));
+}
+
+TEST_F(Achievements, ProgressIsTheShareOfTheTarget) {
+    EXPECT_FLOAT_EQ(AchievementData(8, 3).Progress(), 0.75f);
+    EXPECT_FLOAT_EQ(AchievementData(8, 6).Progress(), 1.5f);
+    EXPECT_FLOAT_EQ(AchievementData(5, 0).Progress(), 1.0f) << "a target of 0";
+    EXPECT_FALSE(AchievementData(99, 3).HasFinished());
+}
+
+TEST_F(Achievements, AWinChecksTheLevelCountAndResetRemovesTheUnlock) {
+    for (const char* level : {"001", "002", "003"})
+        stat_->AddPassLevel(level);
+    EXPECT_FALSE(stat_->HasAchievementUnlocked(8));
+    stat_->AddPassLevel("003");
+    EXPECT_FALSE(stat_->HasAchievementUnlocked(8)) << "a level won again is not a fourth";
+    stat_->AddPassLevel("004");
+    EXPECT_TRUE(stat_->HasAchievementUnlocked(8));
+    stat_->ResetAchievement(8);
+    EXPECT_FALSE(stat_->HasAchievementUnlocked(8));
+}
+
+TEST_F(Achievements, RewardsGoThroughTheInventory) {
+    hero_tables::LoadCampaign();
+    records_->InitNewGameRecord(0);
+    GameRecordData& record = *records_->NowGameRecordData;
+    struct Case {
+        GameRewardType type;
+        int id;
+        int count;
+        std::function<int()> held;
+        int expected;
+    };
+    const Case cases[] = {
+        {GameRewardType::Gold, 0, 250, [&] { return record.gold; }, 250},
+        {GameRewardType::Equipment, 2, 2,
+         [&] {
+             return int(record.gameBag->equipmentBag.Get(2) ? record.gameBag->equipmentBag.Get(2)->size()
+                                                            : 0);
+         },
+         2},
+        {GameRewardType::Material, 1, 3, [&] { return records_->GetMaterialCount(1); }, 3},
+        {GameRewardType::Medicine, 7, 2, [&] { return record.gameBag->Medicines[7]; }, 2},
+        {GameRewardType::Prop, 301, 4, [&] { return record.gameBag->Props[301]; }, 4},
+        {GameRewardType::Treasure, 4, 1, [&] { return record.gameBag->Treasures[4]; }, 1},
+        {GameRewardType::Weapon, 12, 2,
+         [&] {
+             return int(record.gameBag->weaponBag.Get(12) ? record.gameBag->weaponBag.Get(12)->size() : 0);
+         },
+         2},
+        {GameRewardType::Weapon, 0, 2, [&] { return int(record.gameBag->weaponBag.Get(0) ? 1 : 0); }, 0},
+        {GameRewardType::None, 1, 5, [&] { return records_->GetMaterialCount(1); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        GameRewardManager::Reset();
+        GameRewardManager::Add(c.type, c.count, c.id);
+        GameRewardManager::GiveReward();
+        EXPECT_EQ(c.held(), c.expected);
+        EXPECT_EQ(GameRewardManager::rewardDatas.size(), 1u) << "the list stays";
+    }
+    EXPECT_EQ(stat_->StatData->GetGoldSum, 250);
+    GameRewardManager::Reset();
+    engine::LogCapture log;
+    GameRewardManager::GiveReward();
+    EXPECT_TRUE(log.Contains("GameRewardManager GiveRewardLogic allRewardDatas count = 0"));
 }
 
 }  // namespace
