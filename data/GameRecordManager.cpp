@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/ImageFile.h"
 #include "engine/platform/Screen.h"
 #include "framework/GameGloble.h"
 #include "units/ItemIds.h"
@@ -299,8 +300,16 @@ GameRecordManager::Picture GameRecordManager::SaveRecordCaptureScreen() {
 }
 
 void GameRecordManager::WriteCaptureScreen(int index, const Picture& picture) {
-    if (picture)
-        FileHandler->SaveSpriteToFile(GameRecordPath::GetRecordCaptureFilePath(index), picture);
+    if (!picture)
+        return;
+    // A promotion writes as screenshot 100 the picture the step before wrote as 101: encode it once.
+    if (picture != encodedPicture_) {
+        encodedPicture_ = picture;
+        encodedJpeg_ = engine::EncodeJpeg(*picture, GameRecordFileHandler::kJpegQuality);
+    }
+    const std::string path = GameRecordPath::GetRecordCaptureFilePath(index);
+    if (encodedJpeg_.empty() || !engine::WriteFileAtomic(path, encodedJpeg_.data(), encodedJpeg_.size()))
+        engine::Log::Error("GameRecordManager: cannot write picture " + path);
 }
 
 std::shared_ptr<GameRecordData> GameRecordManager::CopyRecord(const GameRecordData& record, int number,
@@ -388,8 +397,11 @@ void GameRecordManager::RefreshAutoRecordData() {
     if (!NowGameRecordData || !ReadyToWrite("RefreshAutoRecordData"))
         return;
     const int round = CurrentRound();
-    if (NowGameAutoRecordCopyData && round > 1)
-        SaveNowGameAutoRecordData(NowGameAutoRecordCopyData, nullptr);
+    // The round copy is replaced below and nothing else holds it, so it becomes the auto save as it is.
+    if (NowGameAutoRecordCopyData && NowGameAutoRecordCopyData->viewData && round > 1) {
+        NowGameAutoRecordCopyData->viewData->recordIndex = autoRecordIndex;
+        WriteAutoRecordData(NowGameAutoRecordCopyData, nullptr);
+    }
     const Picture shot = SaveRecordCaptureScreen();
     RefreshNowGameRecordData(NowGameRecordData->viewData->recordIndex);
     if (std::shared_ptr<GameRecordData> copy =
@@ -408,7 +420,16 @@ void GameRecordManager::SaveNowGameAutoRecordData(const std::shared_ptr<GameReco
                                                   std::function<void(bool)> callback) {
     std::shared_ptr<GameRecordData> save =
         record ? CopyRecord(*record, autoRecordIndex, "SaveNowGameAutoRecordData") : nullptr;
-    if (!save || !WriteRecord(*save, autoRecordIndex)) {
+    if (!save) {
+        Answer(callback, false);
+        return;
+    }
+    WriteAutoRecordData(save, std::move(callback));
+}
+
+void GameRecordManager::WriteAutoRecordData(const std::shared_ptr<GameRecordData>& save,
+                                            std::function<void(bool)> callback) {
+    if (!WriteRecord(*save, autoRecordIndex)) {
         Answer(callback, false);
         return;
     }
