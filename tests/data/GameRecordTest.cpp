@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "data/GameRecordFileHandler.h"
@@ -44,40 +45,45 @@ class Inventory : public ::testing::Test {
 };
 
 TEST_F(Inventory, AddRemoveAndCountStackableItems) {
+    // Lambdas rather than pointers to member functions: GCC 12's vptr sanitizer reports calls through
+    // those falsely.
+    using Change = std::function<bool(int, int)>;
     struct Case {
-        bool (GameRecordManager::*add)(int, int);
-        bool (GameRecordManager::*remove)(int, int);
-        std::map<int, int> GameBag::*dictionary;
+        Change add;
+        Change remove;
+        std::function<std::map<int, int>&()> dictionary;
         int id;
         const char* kind;
     };
+    GameRecordManager& m = manager_;
     const Case kinds[] = {
-        {&GameRecordManager::AddMaterial, &GameRecordManager::RemoveMaterial, &GameBag::Materials, 1,
-         "Material"},
-        {&GameRecordManager::AddMedicine, &GameRecordManager::RemoveMedicine, &GameBag::Medicines, 1,
-         "Medicine"},
-        {&GameRecordManager::AddProp, &GameRecordManager::RemoveProp, &GameBag::Props, 301, "Prop"},
-        {&GameRecordManager::AddTreasure, &GameRecordManager::RemoveTreasure, &GameBag::Treasures, 1,
-         "Treasure"},
+        {[&](int id, int n) { return m.AddMaterial(id, n); }, [&](int id, int n) { return m.RemoveMaterial(id, n); },
+         [&]() -> std::map<int, int>& { return Bag().Materials; }, 1, "Material"},
+        {[&](int id, int n) { return m.AddMedicine(id, n); }, [&](int id, int n) { return m.RemoveMedicine(id, n); },
+         [&]() -> std::map<int, int>& { return Bag().Medicines; }, 1, "Medicine"},
+        {[&](int id, int n) { return m.AddProp(id, n); }, [&](int id, int n) { return m.RemoveProp(id, n); },
+         [&]() -> std::map<int, int>& { return Bag().Props; }, 301, "Prop"},
+        {[&](int id, int n) { return m.AddTreasure(id, n); }, [&](int id, int n) { return m.RemoveTreasure(id, n); },
+         [&]() -> std::map<int, int>& { return Bag().Treasures; }, 1, "Treasure"},
     };
     for (const Case& k : kinds) {
-        auto& items = Bag().*k.dictionary;
-        EXPECT_TRUE((manager_.*k.add)(k.id, 0)) << k.kind;  // counts below 1 add one
-        EXPECT_TRUE((manager_.*k.add)(k.id, -3));
-        EXPECT_TRUE((manager_.*k.add)(k.id, 2));
+        auto& items = k.dictionary();
+        EXPECT_TRUE(k.add(k.id, 0)) << k.kind;  // counts below 1 add one
+        EXPECT_TRUE(k.add(k.id, -3));
+        EXPECT_TRUE(k.add(k.id, 2));
         EXPECT_EQ(items[k.id], 4);
         // Refused: more than held, and counts below 1 (which would otherwise add).
-        EXPECT_FALSE((manager_.*k.remove)(k.id, 5));
-        EXPECT_FALSE((manager_.*k.remove)(k.id, 0));
-        EXPECT_FALSE((manager_.*k.remove)(k.id, -2));
+        EXPECT_FALSE(k.remove(k.id, 5));
+        EXPECT_FALSE(k.remove(k.id, 0));
+        EXPECT_FALSE(k.remove(k.id, -2));
         EXPECT_EQ(items[k.id], 4);
-        EXPECT_TRUE((manager_.*k.remove)(k.id, 3));
-        EXPECT_TRUE((manager_.*k.remove)(k.id, 1));
+        EXPECT_TRUE(k.remove(k.id, 3));
+        EXPECT_TRUE(k.remove(k.id, 1));
         EXPECT_FALSE(items.contains(k.id)) << "an emptied entry is removed";
-        EXPECT_FALSE((manager_.*k.remove)(k.id, 1));
+        EXPECT_FALSE(k.remove(k.id, 1));
 
         engine::LogCapture log;
-        EXPECT_FALSE((manager_.*k.add)(9999, 1));
+        EXPECT_FALSE(k.add(9999, 1));
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_EQ(log.Lines()[0].text, fmt::format("[Error]Add{0} ID:9999 not exist!", k.kind));
     }
