@@ -630,20 +630,23 @@ void GameRecordManager::AddAward(const GameAward& award) {
     }
 }
 
-void GameRecordManager::AddItem(std::map<int, int>& dictionary, int ID, int count) {
-    dictionary[ID] += std::max(count, 1);
+void GameRecordManager::AddItem(engine::Dictionary<int, int>& dictionary, int ID, int count) {
+    if (int* held = dictionary.Find(ID))
+        *held += std::max(count, 1);
+    else
+        dictionary.TryAdd(ID, std::max(count, 1));
 }
 
-bool GameRecordManager::RemoveItem(std::map<int, int>& dictionary, int ID, int count) {
+bool GameRecordManager::RemoveItem(engine::Dictionary<int, int>& dictionary, int ID, int count) {
     // A count below 1 would add items or leave a zero entry.
     if (count < 1)
         return false;
-    auto it = dictionary.find(ID);
-    if (it == dictionary.end() || it->second < count)
+    int* held = dictionary.Find(ID);
+    if (!held || *held < count)
         return false;
-    it->second -= count;
-    if (it->second == 0)
-        dictionary.erase(it);
+    *held -= count;
+    if (*held == 0)
+        dictionary.Remove(ID);
     return true;
 }
 
@@ -706,15 +709,15 @@ bool GameRecordManager::RemoveTreasure(int ID, int count) {
 int GameRecordManager::GetMaterialCount(int ID) const {
     if (!Bag())
         return 0;
-    auto it = Bag()->Materials.find(ID);
-    return it == Bag()->Materials.end() ? 0 : it->second;
+    const int* held = Bag()->Materials.Find(ID);
+    return held ? *held : 0;
 }
 
 bool GameRecordManager::OwnMedicine(int ID) const {
     if (!Bag())
         return false;
-    auto it = Bag()->Medicines.find(ID);
-    return it != Bag()->Medicines.end() && it->second >= 1;
+    const int* held = Bag()->Medicines.Find(ID);
+    return held && *held >= 1;
 }
 
 // ---- armour and weapons ----
@@ -765,20 +768,20 @@ bool GameRecordManager::DepleteWeaponFromBag(int weaponID, int level, int count)
 // ---- heroes ----
 
 bool GameRecordManager::IsOwnActor(int actorID) const {
-    return NowGameRecordData && NowGameRecordData->ownActors.contains(actorID);
+    return NowGameRecordData && NowGameRecordData->ownActors.ContainsKey(actorID);
 }
 
 std::shared_ptr<ActorData> GameRecordManager::FindOwnActorData(int actorID) const {
     if (!NowGameRecordData)
         return nullptr;
-    auto it = NowGameRecordData->ownActors.find(actorID);
-    return it == NowGameRecordData->ownActors.end() ? nullptr : it->second;
+    const std::shared_ptr<ActorData>* hero = NowGameRecordData->ownActors.Find(actorID);
+    return hero ? *hero : nullptr;
 }
 
 bool GameRecordManager::AddOwnHero(const std::shared_ptr<ActorData>& actorData) {
     if (!NowGameRecordData || !actorData)
         return false;
-    if (!NowGameRecordData->ownActors.emplace(actorData->actorID, actorData).second)
+    if (!NowGameRecordData->ownActors.TryAdd(actorData->actorID, actorData))
         return false;
     if (GameStat* stat = GameStat::Instance())
         stat->RefreshActorInfo(*actorData);
@@ -786,7 +789,7 @@ bool GameRecordManager::AddOwnHero(const std::shared_ptr<ActorData>& actorData) 
 }
 
 bool GameRecordManager::RemoveOwnHero(int actorID) {
-    return NowGameRecordData && NowGameRecordData->ownActors.erase(actorID) > 0;
+    return NowGameRecordData && NowGameRecordData->ownActors.Remove(actorID).has_value();
 }
 
 void GameRecordManager::ResetAllOwnActorsData() {

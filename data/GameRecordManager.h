@@ -153,8 +153,8 @@ class GameRecordManager : public SingletonBehaviour<GameRecordManager> {
     int CurrentRound() const;
 
     GameBag* Bag() const { return NowGameRecordData ? NowGameRecordData->gameBag.get() : nullptr; }
-    static void AddItem(std::map<int, int>& dictionary, int ID, int count);
-    static bool RemoveItem(std::map<int, int>& dictionary, int ID, int count);
+    static void AddItem(engine::Dictionary<int, int>& dictionary, int ID, int count);
+    static bool RemoveItem(engine::Dictionary<int, int>& dictionary, int ID, int count);
     std::unique_ptr<GameRecordFileHandler> fileHandler_;
     // The last screenshot encoded, with its JPEG bytes.
     Picture encodedPicture_;

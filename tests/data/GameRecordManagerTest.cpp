@@ -768,9 +768,9 @@ TEST_F(Achievements, RewardsGoThroughTheInventory) {
          },
          2},
         {GameRewardType::Material, 1, 3, [&] { return records_->GetMaterialCount(1); }, 3},
-        {GameRewardType::Medicine, 7, 2, [&] { return record.gameBag->Medicines[7]; }, 2},
-        {GameRewardType::Prop, 301, 4, [&] { return record.gameBag->Props[301]; }, 4},
-        {GameRewardType::Treasure, 4, 1, [&] { return record.gameBag->Treasures[4]; }, 1},
+        {GameRewardType::Medicine, 7, 2, [&] { return *record.gameBag->Medicines.Find(7); }, 2},
+        {GameRewardType::Prop, 301, 4, [&] { return *record.gameBag->Props.Find(301); }, 4},
+        {GameRewardType::Treasure, 4, 1, [&] { return *record.gameBag->Treasures.Find(4); }, 1},
         {GameRewardType::Weapon, 12, 2,
          [&] {
              return int(record.gameBag->weaponBag.Get(12) ? record.gameBag->weaponBag.Get(12)->size() : 0);
