@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -388,6 +389,48 @@ TEST_F(RecordSlots, StaleTempFilesOfTheRecordFolderAreRemoved) {
     EXPECT_TRUE(fs::exists(other));
     EXPECT_TRUE(fs::is_symlink(link)) << "never through a link";
     EXPECT_TRUE(fs::exists(outside));
+}
+
+// The scramble is its own inverse.
+void Scramble(std::vector<std::uint8_t>& bytes) {
+    const std::string key = kKey;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] ^= static_cast<std::uint8_t>(key[i % key.size()]);
+}
+
+TEST_F(RecordSlots, ASlotWrittenByTheMonoPeerLoadsAndSavesBack) {
+    if (std::system("command -v mono >/dev/null 2>&1 && command -v mcs >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "mono not installed";
+    const std::string peer = content_.File("TavrelRecords.exe");
+    const std::string source = std::string(TAVREL_SOURCE_DIR) + "/tests/support/GameRecordPeer.cs";
+    ASSERT_EQ(std::system(("mcs -out:" + peer + " " + source + " >/dev/null").c_str()), 0);
+    Boot();
+    records_->InitNewGameRecord(300);
+    battle_.round = 7;
+    ASSERT_TRUE(Save(3));
+
+    auto bytes = engine::ReadBinaryFile(RecordPath(3));
+    ASSERT_TRUE(bytes);
+    Scramble(*bytes);
+    ASSERT_TRUE(engine::WriteFileAtomic(content_.File("ours.bin"), bytes->data(), bytes->size()));
+    ASSERT_EQ(std::system(("mono " + peer + " roundtrip " + content_.File("ours.bin") + " " +
+                           content_.File("mono.bin") + " >/dev/null")
+                              .c_str()),
+              0);
+    auto mono = engine::ReadBinaryFile(content_.File("mono.bin"));
+    ASSERT_TRUE(mono);
+    Scramble(*mono);
+    ASSERT_TRUE(engine::WriteFileAtomic(RecordPath(3), mono->data(), mono->size()));
+
+    Restart();
+    ASSERT_TRUE(records_->HasRecord(3));
+    ASSERT_TRUE(Load(3));
+    EXPECT_EQ(records_->NowGameRecordData->gold, 300);
+    EXPECT_EQ(records_->NowGameRecordData->viewData->levelRound, 7);
+    battle_.round = 8;
+    ASSERT_TRUE(Save(3));
+    EXPECT_EQ(RoundOf(3), 8);
+    EXPECT_EQ(ReadRecord(3)->gold, 300);
 }
 
 // After any failure: every data file reads whole, no temp file stays, and no summary in `index` is
