@@ -18,11 +18,13 @@
 #include "data/GameRecordPath.h"
 #include "data/GameRewardManager.h"
 #include "data/GameStat.h"
+#include "engine/async/Scheduler.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "framework/GameGloble.h"
 #include "support/TempDir.h"
@@ -389,6 +391,48 @@ TEST_F(RecordSlots, StaleTempFilesOfTheRecordFolderAreRemoved) {
     EXPECT_TRUE(fs::exists(other));
     EXPECT_TRUE(fs::is_symlink(link)) << "never through a link";
     EXPECT_TRUE(fs::exists(outside));
+}
+
+TEST_F(RecordSlots, FixRecordPutsTheBackupsInPlaceAndQuitsASecondLater) {
+    Boot();
+    records_->InitNewGameRecord(100);
+    records_->RefreshAutoRecordData();  // round 1: the index and statistics backups are written
+    const auto indexCopy = engine::ReadBinaryFile(GameRecordPath::GetGlobalInfoCopyFilePath());
+    const auto statCopy = engine::ReadBinaryFile(GameRecordPath::GetStatCopyFilePath());
+    ASSERT_TRUE(indexCopy && statCopy);
+    WriteRandom(GameRecordPath::GetGlobalInfoFilePath(), 1);
+    WriteRandom(GameRecordPath::GetStatFilePath(), 2);
+
+    engine::Application::CancelQuit();
+    engine::LogCapture log;
+    engine::Start(records_->FixRecordAsync());
+    EXPECT_TRUE(log.Contains("FixRecord Success!!!"));
+    EXPECT_EQ(engine::ReadBinaryFile(GameRecordPath::GetGlobalInfoFilePath()), indexCopy);
+    EXPECT_EQ(engine::ReadBinaryFile(GameRecordPath::GetStatFilePath()), statCopy);
+    EXPECT_FALSE(fs::exists(GameRecordPath::GetGlobalInfoCopyFilePath()));
+    engine::Engine::Step(0.5);
+    EXPECT_FALSE(engine::Application::quitRequested());
+    engine::Engine::RunFrames(2, 0.5);
+    EXPECT_TRUE(engine::Application::quitRequested());
+    engine::Application::CancelQuit();
+}
+
+TEST_F(RecordSlots, FixRecordGlobalInfoRebuildsTheIndexByLoadingEachRecord) {
+    Boot();
+    records_->InitNewGameRecord(100);
+    ASSERT_TRUE(Save(1));
+    ASSERT_TRUE(Save(5));
+    records_->RefreshAutoRecordData();
+    fs::remove(GameRecordPath::GetGlobalInfoFilePath());
+    engine::Start(records_->FixRecordGlobalInfo());
+    engine::Engine::RunFrames(30, 0.5);
+    auto index = ReadIndex();
+    ASSERT_TRUE(index);
+    EXPECT_TRUE(index->recordViewDatas[1]);
+    EXPECT_TRUE(index->recordViewDatas[5]);
+    EXPECT_FALSE(index->recordViewDatas[0]);
+    EXPECT_TRUE(index->autoRecordViewData);
+    EXPECT_FALSE(index->levelBeginRecordViewData);
 }
 
 // The scramble is its own inverse.
