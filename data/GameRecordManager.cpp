@@ -33,18 +33,10 @@ std::int64_t WindowsFileTimeNow() {
 }
 
 // The numbers of every record file that has a summary in the index.
-constexpr int kIndexedRecords[] = {0,
-                                   1,
-                                   2,
-                                   3,
-                                   4,
-                                   5,
-                                   6,
-                                   7,
-                                   8,
-                                   9,
-                                   GameRecordManager::autoRecordIndex,
+// clang-format off
+constexpr int kIndexedRecords[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, GameRecordManager::autoRecordIndex,
                                    GameRecordManager::levelBeginRecordIndex};
+// clang-format on
 
 bool IsRecordFolderFile(std::string_view name) {
     return name.ends_with(".dat") || name.ends_with(".jpg");
