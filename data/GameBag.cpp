@@ -43,17 +43,20 @@ void GameBag::RecoverData() {
 }
 
 void GameBag::AddTreasures(int id) {
-    ++Treasures[id];
+    if (int* count = Treasures.Find(id))
+        ++*count;
+    else
+        Treasures.TryAdd(id, 1);
     if (GameStat* stat = GameStat::Instance())
         stat->AddTreasure(id);
 }
 
 void GameBag::RemoveTreasures(int id) {
-    auto it = Treasures.find(id);
-    if (it == Treasures.end())
+    int* count = Treasures.Find(id);
+    if (!count)
         return;
-    if (--it->second <= 0)
-        Treasures.erase(it);
+    if (--*count <= 0)
+        Treasures.Remove(id);
     if (GameStat* stat = GameStat::Instance())
         stat->AddTreasure(id);
 }

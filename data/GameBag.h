@@ -5,11 +5,11 @@
 // record manager's operations. Main thread only.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "engine/core/Dictionary.h"
 #include "engine/reflect/Describe.h"
 #include "engine/serial/Nrbf.h"
 #include "units/EquipmentBag.h"
@@ -20,10 +20,11 @@ class GameBag {
     template <class T>
     using SavedLists = std::optional<std::vector<std::optional<std::vector<std::shared_ptr<T>>>>>;
 
-    std::map<int, int> Materials;
-    std::map<int, int> Medicines;
-    std::map<int, int> Props;
-    std::map<int, int> Treasures;
+    // In the order each item was first gained (an emptied entry's place goes to the next new one).
+    engine::Dictionary<int, int> Materials;
+    engine::Dictionary<int, int> Medicines;
+    engine::Dictionary<int, int> Props;
+    engine::Dictionary<int, int> Treasures;
     // Images of the bags written before saving; none until the first save.
     SavedLists<WeaponBase> WeaponBases;
     SavedLists<EquipmentData> EquipmentDatas;

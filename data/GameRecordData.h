@@ -18,6 +18,7 @@
 
 #include "data/BattleRecordTypes.h"
 #include "data/GameBag.h"
+#include "engine/core/Dictionary.h"
 #include "engine/image/RgbImage.h"
 #include "engine/reflect/Describe.h"
 #include "engine/serial/Nrbf.h"
@@ -68,7 +69,8 @@ class GameRecordData {
     std::shared_ptr<GameRecordViewData> viewData = std::make_shared<GameRecordViewData>();
     std::shared_ptr<ArmyAdviserData> armyAdviserData = std::make_shared<ArmyAdviserData>();
     int gold = 0;
-    std::map<int, std::shared_ptr<ActorData>> ownActors;
+    // Owned heroes by hero id, in the order they joined.
+    engine::Dictionary<int, std::shared_ptr<ActorData>> ownActors;
     std::shared_ptr<GameBag> gameBag = std::make_shared<GameBag>();
     ActorGroupType actorGroupType = ActorGroupType::None;
     GameState gameState = GameState::Null;

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/ImageFile.h"
 #include "engine/platform/Screen.h"
 #include "data/GameGloble.h"
 #include "units/ItemIds.h"
@@ -32,18 +33,10 @@ std::int64_t WindowsFileTimeNow() {
 }
 
 // The numbers of every record file that has a summary in the index.
-constexpr int kIndexedRecords[] = {0,
-                                   1,
-                                   2,
-                                   3,
-                                   4,
-                                   5,
-                                   6,
-                                   7,
-                                   8,
-                                   9,
-                                   GameRecordManager::autoRecordIndex,
+// clang-format off
+constexpr int kIndexedRecords[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, GameRecordManager::autoRecordIndex,
                                    GameRecordManager::levelBeginRecordIndex};
+// clang-format on
 
 bool IsRecordFolderFile(std::string_view name) {
     return name.ends_with(".dat") || name.ends_with(".jpg");
@@ -299,8 +292,16 @@ GameRecordManager::Picture GameRecordManager::SaveRecordCaptureScreen() {
 }
 
 void GameRecordManager::WriteCaptureScreen(int index, const Picture& picture) {
-    if (picture)
-        FileHandler->SaveSpriteToFile(GameRecordPath::GetRecordCaptureFilePath(index), picture);
+    if (!picture)
+        return;
+    // A promotion writes as screenshot 100 the picture the step before wrote as 101: encode it once.
+    if (picture != encodedPicture_) {
+        encodedPicture_ = picture;
+        encodedJpeg_ = engine::EncodeJpeg(*picture, GameRecordFileHandler::kJpegQuality);
+    }
+    const std::string path = GameRecordPath::GetRecordCaptureFilePath(index);
+    if (encodedJpeg_.empty() || !engine::WriteFileAtomic(path, encodedJpeg_.data(), encodedJpeg_.size()))
+        engine::Log::Error("GameRecordManager: cannot write picture " + path);
 }
 
 std::shared_ptr<GameRecordData> GameRecordManager::CopyRecord(const GameRecordData& record, int number,
@@ -388,8 +389,11 @@ void GameRecordManager::RefreshAutoRecordData() {
     if (!NowGameRecordData || !ReadyToWrite("RefreshAutoRecordData"))
         return;
     const int round = CurrentRound();
-    if (NowGameAutoRecordCopyData && round > 1)
-        SaveNowGameAutoRecordData(NowGameAutoRecordCopyData, nullptr);
+    // The round copy is replaced below and nothing else holds it, so it becomes the auto save as it is.
+    if (NowGameAutoRecordCopyData && NowGameAutoRecordCopyData->viewData && round > 1) {
+        NowGameAutoRecordCopyData->viewData->recordIndex = autoRecordIndex;
+        WriteAutoRecordData(NowGameAutoRecordCopyData, nullptr);
+    }
     const Picture shot = SaveRecordCaptureScreen();
     RefreshNowGameRecordData(NowGameRecordData->viewData->recordIndex);
     if (std::shared_ptr<GameRecordData> copy =
@@ -408,7 +412,16 @@ void GameRecordManager::SaveNowGameAutoRecordData(const std::shared_ptr<GameReco
                                                   std::function<void(bool)> callback) {
     std::shared_ptr<GameRecordData> save =
         record ? CopyRecord(*record, autoRecordIndex, "SaveNowGameAutoRecordData") : nullptr;
-    if (!save || !WriteRecord(*save, autoRecordIndex)) {
+    if (!save) {
+        Answer(callback, false);
+        return;
+    }
+    WriteAutoRecordData(save, std::move(callback));
+}
+
+void GameRecordManager::WriteAutoRecordData(const std::shared_ptr<GameRecordData>& save,
+                                            std::function<void(bool)> callback) {
+    if (!WriteRecord(*save, autoRecordIndex)) {
         Answer(callback, false);
         return;
     }
@@ -609,20 +622,23 @@ void GameRecordManager::AddAward(const GameAward& award) {
     }
 }
 
-void GameRecordManager::AddItem(std::map<int, int>& dictionary, int ID, int count) {
-    dictionary[ID] += std::max(count, 1);
+void GameRecordManager::AddItem(engine::Dictionary<int, int>& dictionary, int ID, int count) {
+    if (int* held = dictionary.Find(ID))
+        *held += std::max(count, 1);
+    else
+        dictionary.TryAdd(ID, std::max(count, 1));
 }
 
-bool GameRecordManager::RemoveItem(std::map<int, int>& dictionary, int ID, int count) {
+bool GameRecordManager::RemoveItem(engine::Dictionary<int, int>& dictionary, int ID, int count) {
     // A count below 1 would add items or leave a zero entry.
     if (count < 1)
         return false;
-    auto it = dictionary.find(ID);
-    if (it == dictionary.end() || it->second < count)
+    int* held = dictionary.Find(ID);
+    if (!held || *held < count)
         return false;
-    it->second -= count;
-    if (it->second == 0)
-        dictionary.erase(it);
+    *held -= count;
+    if (*held == 0)
+        dictionary.Remove(ID);
     return true;
 }
 
@@ -685,15 +701,15 @@ bool GameRecordManager::RemoveTreasure(int ID, int count) {
 int GameRecordManager::GetMaterialCount(int ID) const {
     if (!Bag())
         return 0;
-    auto it = Bag()->Materials.find(ID);
-    return it == Bag()->Materials.end() ? 0 : it->second;
+    const int* held = Bag()->Materials.Find(ID);
+    return held ? *held : 0;
 }
 
 bool GameRecordManager::OwnMedicine(int ID) const {
     if (!Bag())
         return false;
-    auto it = Bag()->Medicines.find(ID);
-    return it != Bag()->Medicines.end() && it->second >= 1;
+    const int* held = Bag()->Medicines.Find(ID);
+    return held && *held >= 1;
 }
 
 // ---- armour and weapons ----
@@ -744,20 +760,20 @@ bool GameRecordManager::DepleteWeaponFromBag(int weaponID, int level, int count)
 // ---- heroes ----
 
 bool GameRecordManager::IsOwnActor(int actorID) const {
-    return NowGameRecordData && NowGameRecordData->ownActors.contains(actorID);
+    return NowGameRecordData && NowGameRecordData->ownActors.ContainsKey(actorID);
 }
 
 std::shared_ptr<ActorData> GameRecordManager::FindOwnActorData(int actorID) const {
     if (!NowGameRecordData)
         return nullptr;
-    auto it = NowGameRecordData->ownActors.find(actorID);
-    return it == NowGameRecordData->ownActors.end() ? nullptr : it->second;
+    const std::shared_ptr<ActorData>* hero = NowGameRecordData->ownActors.Find(actorID);
+    return hero ? *hero : nullptr;
 }
 
 bool GameRecordManager::AddOwnHero(const std::shared_ptr<ActorData>& actorData) {
     if (!NowGameRecordData || !actorData)
         return false;
-    if (!NowGameRecordData->ownActors.emplace(actorData->actorID, actorData).second)
+    if (!NowGameRecordData->ownActors.TryAdd(actorData->actorID, actorData))
         return false;
     if (GameStat* stat = GameStat::Instance())
         stat->RefreshActorInfo(*actorData);
@@ -765,7 +781,7 @@ bool GameRecordManager::AddOwnHero(const std::shared_ptr<ActorData>& actorData) 
 }
 
 bool GameRecordManager::RemoveOwnHero(int actorID) {
-    return NowGameRecordData && NowGameRecordData->ownActors.erase(actorID) > 0;
+    return NowGameRecordData && NowGameRecordData->ownActors.Remove(actorID).has_value();
 }
 
 void GameRecordManager::ResetAllOwnActorsData() {

@@ -143,6 +143,8 @@ class GameRecordManager : public SingletonBehaviour<GameRecordManager> {
     void SaveRecordGlobalInfoCopy(std::function<void(bool)> callback);
     void SaveNowGameAutoRecordData(const std::shared_ptr<GameRecordData>& record,
                                    std::function<void(bool)> callback);
+    // Writes `save` (numbered 100) as the auto save, its screenshot, the index and the backups.
+    void WriteAutoRecordData(const std::shared_ptr<GameRecordData>& save, std::function<void(bool)> callback);
     void AutoCopyRecord();
     void FixRecordDelOldUseCopy(const std::string& path, const std::string& copyPath);
     // True when a save may write (a current record, the index read, the level listed); removes stale
@@ -151,9 +153,12 @@ class GameRecordManager : public SingletonBehaviour<GameRecordManager> {
     int CurrentRound() const;
 
     GameBag* Bag() const { return NowGameRecordData ? NowGameRecordData->gameBag.get() : nullptr; }
-    static void AddItem(std::map<int, int>& dictionary, int ID, int count);
-    static bool RemoveItem(std::map<int, int>& dictionary, int ID, int count);
+    static void AddItem(engine::Dictionary<int, int>& dictionary, int ID, int count);
+    static bool RemoveItem(engine::Dictionary<int, int>& dictionary, int ID, int count);
     std::unique_ptr<GameRecordFileHandler> fileHandler_;
+    // The last screenshot encoded, with its JPEG bytes.
+    Picture encodedPicture_;
+    std::vector<std::uint8_t> encodedJpeg_;
 
     static std::shared_ptr<ActorData> FindActorByID(int id,
                                                     const std::vector<std::shared_ptr<ActorData>>& list);

@@ -1,6 +1,7 @@
-// TDic<K, V>: a dictionary that the engine can store. It keeps, beside the live hash map, a key list and
-// a value list in the order of Add; the engine stores only the two lists and, after loading them,
-// rebuilds the map (OnAfterDeserialize). Lookups always read the map.
+// TDic<K, V>: a dictionary that the engine can store. It keeps, beside the live map, a key list and a
+// value list in the order of Add; the engine stores only the two lists and, after loading them,
+// rebuilds the map (OnAfterDeserialize). Lookups always read the map, which enumerates in the order
+// of addition (engine::Dictionary: a removed entry's place goes to the next new key).
 //
 // Changes through Add, Remove(key), Clear and Set on a key already present are mirrored into the lists.
 // Set with a new key, the copying constructor and CopyFrom change only the map (the framework fills its
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Dictionary.h"
 #include "engine/core/SerializationCallbacks.h"
 
 // Base of the engine-storable dictionaries; holds no data.
@@ -26,17 +28,19 @@ class SerializableDic {
 template <class TKey, class TValue>
 class TDic : public SerializableDic, public engine::SerializationCallbacks {
   public:
+    // The platform's plain dictionary, as the copying operations take it.
     using Map = SerializableDic::Dictionary<TKey, TValue>;
+    using Live = engine::Dictionary<TKey, TValue>;
     using Pair = std::pair<const TKey, TValue>;
 
     TDic() = default;
-    explicit TDic(const Map& dict) : mDic(dict) {}
+    explicit TDic(const Map& dict) { CopyFrom(dict); }
 
     // Replaces the map's content by `dic`'s pairs; the lists stay as they are.
     void CopyFrom(const Map& dic) {
-        mDic.clear();
+        mDic.Clear();
         for (const auto& [k, v] : dic)
-            mDic[k] = v;
+            mDic.TryAdd(k, v);
     }
 
     // ---- read members: answered by the map ----
@@ -52,41 +56,46 @@ class TDic : public SerializableDic, public engine::SerializationCallbacks {
             values.push_back(kv.second);
         return values;
     }
-    virtual int Count() const { return static_cast<int>(mDic.size()); }
+    virtual int Count() const { return static_cast<int>(mDic.Count()); }
     virtual bool IsReadOnly() const { return false; }
     // Throws std::out_of_range for a missing key.
-    virtual const TValue& operator[](const TKey& key) const { return mDic.at(key); }
-    virtual bool ContainsKey(const TKey& key) const { return mDic.count(key) != 0; }
+    virtual const TValue& operator[](const TKey& key) const {
+        const TValue* value = mDic.Find(key);
+        if (!value)
+            throw std::out_of_range("The given key was not present in the dictionary.");
+        return *value;
+    }
+    virtual bool ContainsKey(const TKey& key) const { return mDic.ContainsKey(key); }
     virtual bool TryGetValue(const TKey& key, TValue& value) const {
-        auto it = mDic.find(key);
-        if (it == mDic.end())
+        const TValue* found = mDic.Find(key);
+        if (!found)
             return false;
-        value = it->second;
+        value = *found;
         return true;
     }
     virtual bool Contains(const std::pair<TKey, TValue>& pair) const {
-        auto it = mDic.find(pair.first);
-        return it != mDic.end() && it->second == pair.second;
+        const TValue* found = mDic.Find(pair.first);
+        return found && *found == pair.second;
     }
-    typename Map::const_iterator begin() const { return mDic.begin(); }
-    typename Map::const_iterator end() const { return mDic.end(); }
+    typename Live::const_iterator begin() const { return mDic.begin(); }
+    typename Live::const_iterator end() const { return mDic.end(); }
 
     // ---- changes ----
     // The indexer write: mirrors the value into the lists when the key is listed, then sets it.
     virtual void Set(const TKey& key, const TValue& value) {
         _Modify(key, value);
-        mDic[key] = value;
+        Put(key, value);
     }
     // Throws std::invalid_argument, and changes nothing, when the key is present.
     virtual void Add(const TKey& key, const TValue& value) {
-        if (!mDic.emplace(key, value).second)
+        if (!mDic.TryAdd(key, value))
             throw std::invalid_argument("An item with the same key has already been added.");
         _Add(key, value);
     }
     virtual void Add(const std::pair<TKey, TValue>& pair) { Add(pair.first, pair.second); }
     virtual bool Remove(const TKey& key) {
         _Remove(key);
-        return mDic.erase(key) != 0;
+        return mDic.Remove(key).has_value();
     }
     virtual void Remove(const std::vector<TKey>& keys) {
         for (const TKey& key : keys)
@@ -95,20 +104,20 @@ class TDic : public SerializableDic, public engine::SerializationCallbacks {
     // Drops the key from the lists in any case; from the map only when the value matches too.
     virtual bool Remove(const std::pair<TKey, TValue>& pair) {
         _Remove(pair.first);
-        auto it = mDic.find(pair.first);
-        if (it == mDic.end() || !(it->second == pair.second))
+        const TValue* found = mDic.Find(pair.first);
+        if (!found || !(*found == pair.second))
             return false;
-        mDic.erase(it);
+        mDic.Remove(pair.first);
         return true;
     }
     virtual void Clear() {
         _Clear();
-        mDic.clear();
+        mDic.Clear();
     }
     // Copies the map's pairs into `pairs` from `arrayIndex`; throws std::out_of_range when they do not fit.
     virtual void CopyTo(std::vector<std::pair<TKey, TValue>>& pairs, std::size_t arrayIndex) const {
         _CopyTo(pairs, arrayIndex);
-        if (arrayIndex > pairs.size() || pairs.size() - arrayIndex < mDic.size()) {
+        if (arrayIndex > pairs.size() || pairs.size() - arrayIndex < mDic.Count()) {
             throw std::out_of_range("Destination array is not long enough.");
         }
         for (const auto& kv : mDic)
@@ -122,9 +131,9 @@ class TDic : public SerializableDic, public engine::SerializationCallbacks {
     void OnAfterDeserialize() override {
         if (mKeys.size() != mValues.size())
             return;
-        mDic.clear();
+        mDic.Clear();
         for (std::size_t i = 0; i < mKeys.size(); ++i)
-            mDic[mKeys[i]] = mValues[i];
+            Put(mKeys[i], mValues[i]);
     }
 
     // What the engine stores: keys in the order of Add, mValues[i] the value of mKeys[i].
@@ -153,6 +162,12 @@ class TDic : public SerializableDic, public engine::SerializationCallbacks {
     }
 
   private:
+    void Put(const TKey& key, const TValue& value) {
+        if (TValue* found = mDic.Find(key))
+            *found = value;
+        else
+            mDic.TryAdd(key, value);
+    }
     std::size_t IndexOf(const TKey& key) const {
         std::size_t i = 0;
         while (i < mKeys.size() && !(mKeys[i] == key))
@@ -160,5 +175,5 @@ class TDic : public SerializableDic, public engine::SerializationCallbacks {
         return i;
     }
 
-    Map mDic;
+    Live mDic;
 };

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -68,6 +70,51 @@ class Dictionary {
                 fn(slot->first, slot->second);
         }
     }
+    // Iteration in enumeration order over (key, value) pairs; the key must not be changed through it.
+    template <bool Const>
+    class Iterator {
+      public:
+        using Slots = std::conditional_t<Const, const std::vector<std::optional<std::pair<K, V>>>,
+                                         std::vector<std::optional<std::pair<K, V>>>>;
+        using value_type = std::pair<K, V>;
+        using reference = std::conditional_t<Const, const value_type&, value_type&>;
+        using pointer = std::conditional_t<Const, const value_type*, value_type*>;
+        using difference_type = std::ptrdiff_t;
+        using iterator_category = std::forward_iterator_tag;
+
+        Iterator() = default;
+        Iterator(Slots* slots, std::size_t at) : slots_(slots), at_(at) { Skip(); }
+        reference operator*() const { return *(*slots_)[at_]; }
+        pointer operator->() const { return &*(*slots_)[at_]; }
+        Iterator& operator++() {
+            ++at_;
+            Skip();
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+        friend bool operator==(const Iterator& a, const Iterator& b) { return a.at_ == b.at_; }
+
+      private:
+        void Skip() {
+            while (slots_ && at_ < slots_->size() && !(*slots_)[at_])
+                ++at_;
+        }
+        Slots* slots_ = nullptr;
+        std::size_t at_ = 0;
+    };
+    using iterator = Iterator<false>;
+    using const_iterator = Iterator<true>;
+    iterator begin() { return iterator(&slots_, 0); }
+    iterator end() { return iterator(&slots_, slots_.size()); }
+    const_iterator begin() const { return const_iterator(&slots_, 0); }
+    const_iterator end() const { return const_iterator(&slots_, slots_.size()); }
+    bool empty() const { return index_.empty(); }
+    std::size_t size() const { return index_.size(); }
+
     std::vector<V> Values() const {
         std::vector<V> values;
         values.reserve(Count());

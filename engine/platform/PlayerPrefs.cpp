@@ -10,12 +10,43 @@
 #include <system_error>
 
 namespace engine {
+namespace {
+
+// Preferences are one flat object; anything nested deeper than this is a damaged file (writing a
+// deeply nested value back would recurse once per level).
+constexpr int kMaxPrefsDepth = 32;
+
+bool NestedDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit)
+                return true;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 PrefsStore::PrefsStore(std::string path) : path_(std::move(path)) {
     auto text = ReadTextFile(path_);
     if (!text)
         return;
-    nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
+    nlohmann::json parsed;
+    if (!NestedDeeperThan(*text, kMaxPrefsDepth))
+        parsed = nlohmann::json::parse(*text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         Log::Warning(fmt::format("Preferences file {} is damaged; starting with no preferences", path_));
         return;
@@ -93,9 +124,13 @@ bool PrefsStore::Save() {
         std::filesystem::create_directories(folder, ec);
     std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (!WriteFileAtomic(path_, text)) {
-        Log::Error(fmt::format("Preferences could not be saved to {}", path_));
+        // Saves are retried every frame: one line until a save succeeds again.
+        if (!saveFailureLogged_)
+            Log::Error(fmt::format("Preferences could not be saved to {}", path_));
+        saveFailureLogged_ = true;
         return false;
     }
+    saveFailureLogged_ = false;
     dirty_ = false;
     return true;
 }

@@ -44,6 +44,7 @@ class PrefsStore {
     std::string path_;
     nlohmann::json values_ = nlohmann::json::object();
     bool dirty_ = false;
+    bool saveFailureLogged_ = false;
 };
 
 class PlayerPrefs {

@@ -41,6 +41,7 @@ UserFolders UserFolders::Resolve(const CommandLine& cmd, const std::string& exeD
     UserFolders f;
     if (!cmd.dataDir.empty()) {
         f.contentRoot = cmd.dataDir;
+        f.contentGiven = true;
     } else {
         const fs::path beside = fs::path(exeDir) / "assets";
         f.contentRoot = beside.string();
@@ -72,6 +73,11 @@ UserFolders UserFolders::Resolve(const CommandLine& cmd, const std::string& exeD
 }
 
 bool UserFolders::Apply() const {
+    if (contentGiven && !IsDir(fs::path(contentRoot) / "catalog")) {
+        std::fprintf(stderr, "tavrel: the content folder %s does not exist or holds no catalog\n",
+                     contentRoot.c_str());
+        return false;
+    }
     std::error_code ec;
     const bool existed = fs::exists(userRoot, ec);
     fs::create_directories(userRoot, ec);

@@ -21,11 +21,14 @@ struct UserFolders {
     std::string userRoot;
     std::string prefsFile;
     std::string logFile;
+    // --data named the content root: one without a catalog stops the start.
+    bool contentGiven = false;
 
     // `exeDir` is the executable's folder (SDL_GetBasePath). Only reads the file system.
     static UserFolders Resolve(const CommandLine& cmd, const std::string& exeDir);
     // Creates the user root, sets engine::Paths, opens the log file and the preference store.
-    // False (with a message on stderr) when the user root cannot be created. A user root that this
+    // False (with a message on stderr) when the user root cannot be created, or when the content root
+    // that --data named does not exist or holds no catalog. A user root that this
     // call creates gets a marker file: the game deletes folders only inside a folder it marked.
     bool Apply() const;
 

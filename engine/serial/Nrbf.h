@@ -14,7 +14,8 @@
 //   T held by value, T described     a value type (struct), written inline where it stands
 //   std::vector<X>                   List<X>
 //   engine::nrbf::Array<X>           X[] (a single-dimensional array)
-//   std::map<K, V>                   Dictionary<K, V>, K an integer or an enum
+//   std::map<K, V>                   Dictionary<K, V>, K an integer or an enum (pairs in key order)
+//   engine::Dictionary<K, V>         the same, pairs in its enumeration order (read back in that order)
 //
 // Later record classes follow that rule: a field whose declared type is a class is a shared_ptr,
 // one whose type is a struct is a value. Members marked NonSerialized in their description are left
@@ -32,6 +33,7 @@
 // classes mirror ours, so that the platform's formatter binds them. Single-threaded; no globals.
 #pragma once
 
+#include "engine/core/Dictionary.h"
 #include "engine/reflect/Describe.h"
 #include "engine/serial/NrbfGraph.h"
 
@@ -752,8 +754,9 @@ struct Codec<std::vector<X>> {
 };
 
 // ---- Dictionary<K, V> ----
-template <class K, class V>
-struct Codec<std::map<K, V>> {
+// Pairs are written in the container's iteration order and added back in file order.
+template <class M, class K, class V>
+struct DictionaryCodec {
     static_assert(std::is_integral_v<K> || reflect::DescribedEnum<K>,
                   "dictionary keys are integers or enums");
     static constexpr Bt kBt = Bt::SystemClass;
@@ -781,7 +784,7 @@ struct Codec<std::map<K, V>> {
                                : "System.Collections.Generic.GenericEqualityComparer`1[[") +
                Aqn<K>(w) + "]]";
     }
-    static void Write(Writer& w, const std::map<K, V>& v) {
+    static void Write(Writer& w, const M& v) {
         std::int32_t id = w.NewId();
         WriteRef(w, id);
         w.Defer([&w, &v, id] {
@@ -819,7 +822,7 @@ struct Codec<std::map<K, V>> {
                 w.Defer([&w, &v, pairsId] { WritePairs(w, v, pairsId); });
         });
     }
-    static void WritePairs(Writer& w, const std::map<K, V>& v, std::int32_t id) {
+    static void WritePairs(Writer& w, const M& v, std::int32_t id) {
         std::string pair = PairName(w);
         w.U8(7);
         w.I32(id);
@@ -841,8 +844,8 @@ struct Codec<std::map<K, V>> {
             Codec<V>::Write(w, value);
         }
     }
-    static bool Read(Ctx& c, const Val& v, std::map<K, V>& out) {
-        out.clear();
+    static bool Read(Ctx& c, const Val& v, M& out) {
+        out = M{};
         if (v.k == Val::K::Null)
             return true;
         const Node* n =
@@ -881,12 +884,23 @@ struct Codec<std::map<K, V>> {
             V value{};
             if (!Codec<K>::Read(c, p->vals[0], key) || !Codec<V>::Read(c, p->vals[1], value))
                 return false;
-            if (!out.emplace(key, std::move(value)).second)
+            bool added;
+            if constexpr (requires { out.TryAdd(key, std::move(value)); })
+                added = out.TryAdd(key, std::move(value));
+            else
+                added = out.emplace(key, std::move(value)).second;
+            if (!added)
                 return c.Fail("dictionary key twice");
         }
         return true;
     }
 };
+
+template <class K, class V>
+struct Codec<std::map<K, V>> : DictionaryCodec<std::map<K, V>, K, V> {};
+template <class K, class V>
+struct Codec<engine::Dictionary<K, V>> : DictionaryCodec<engine::Dictionary<K, V>, K, V> {};
+
 
 }  // namespace detail
 

@@ -7,23 +7,29 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <set>
 
+#include "data/AchievementManager.h"
 #include "data/BattleStateSource.h"
 #include "data/GameRecordPath.h"
+#include "data/GameRewardManager.h"
 #include "data/GameStat.h"
+#include "engine/async/Scheduler.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "data/GameGloble.h"
 #include "support/TempDir.h"
 #include "tests/support/HeroTables.h"
+#include "units/WeaponManager.h"
 
 namespace fs = std::filesystem;
 
@@ -387,6 +393,90 @@ TEST_F(RecordSlots, StaleTempFilesOfTheRecordFolderAreRemoved) {
     EXPECT_TRUE(fs::exists(outside));
 }
 
+TEST_F(RecordSlots, FixRecordPutsTheBackupsInPlaceAndQuitsASecondLater) {
+    Boot();
+    records_->InitNewGameRecord(100);
+    records_->RefreshAutoRecordData();  // round 1: the index and statistics backups are written
+    const auto indexCopy = engine::ReadBinaryFile(GameRecordPath::GetGlobalInfoCopyFilePath());
+    const auto statCopy = engine::ReadBinaryFile(GameRecordPath::GetStatCopyFilePath());
+    ASSERT_TRUE(indexCopy && statCopy);
+    WriteRandom(GameRecordPath::GetGlobalInfoFilePath(), 1);
+    WriteRandom(GameRecordPath::GetStatFilePath(), 2);
+
+    engine::Application::CancelQuit();
+    engine::LogCapture log;
+    engine::Start(records_->FixRecordAsync());
+    EXPECT_TRUE(log.Contains("FixRecord Success!!!"));
+    EXPECT_EQ(engine::ReadBinaryFile(GameRecordPath::GetGlobalInfoFilePath()), indexCopy);
+    EXPECT_EQ(engine::ReadBinaryFile(GameRecordPath::GetStatFilePath()), statCopy);
+    EXPECT_FALSE(fs::exists(GameRecordPath::GetGlobalInfoCopyFilePath()));
+    engine::Engine::Step(0.5);
+    EXPECT_FALSE(engine::Application::quitRequested());
+    engine::Engine::RunFrames(2, 0.5);
+    EXPECT_TRUE(engine::Application::quitRequested());
+    engine::Application::CancelQuit();
+}
+
+TEST_F(RecordSlots, FixRecordGlobalInfoRebuildsTheIndexByLoadingEachRecord) {
+    Boot();
+    records_->InitNewGameRecord(100);
+    ASSERT_TRUE(Save(1));
+    ASSERT_TRUE(Save(5));
+    records_->RefreshAutoRecordData();
+    fs::remove(GameRecordPath::GetGlobalInfoFilePath());
+    engine::Start(records_->FixRecordGlobalInfo());
+    engine::Engine::RunFrames(30, 0.5);
+    auto index = ReadIndex();
+    ASSERT_TRUE(index);
+    EXPECT_TRUE(index->recordViewDatas[1]);
+    EXPECT_TRUE(index->recordViewDatas[5]);
+    EXPECT_FALSE(index->recordViewDatas[0]);
+    EXPECT_TRUE(index->autoRecordViewData);
+    EXPECT_FALSE(index->levelBeginRecordViewData);
+}
+
+// The scramble is its own inverse.
+void Scramble(std::vector<std::uint8_t>& bytes) {
+    const std::string key = kKey;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] ^= static_cast<std::uint8_t>(key[i % key.size()]);
+}
+
+TEST_F(RecordSlots, ASlotWrittenByTheMonoPeerLoadsAndSavesBack) {
+    if (std::system("command -v mono >/dev/null 2>&1 && command -v mcs >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "mono not installed";
+    const std::string peer = content_.File("TavrelRecords.exe");
+    const std::string source = std::string(TAVREL_SOURCE_DIR) + "/tests/support/GameRecordPeer.cs";
+    ASSERT_EQ(std::system(("mcs -out:" + peer + " " + source + " >/dev/null").c_str()), 0);
+    Boot();
+    records_->InitNewGameRecord(300);
+    battle_.round = 7;
+    ASSERT_TRUE(Save(3));
+
+    auto bytes = engine::ReadBinaryFile(RecordPath(3));
+    ASSERT_TRUE(bytes);
+    Scramble(*bytes);
+    ASSERT_TRUE(engine::WriteFileAtomic(content_.File("ours.bin"), bytes->data(), bytes->size()));
+    ASSERT_EQ(std::system(("mono " + peer + " roundtrip " + content_.File("ours.bin") + " " +
+                           content_.File("mono.bin") + " >/dev/null")
+                              .c_str()),
+              0);
+    auto mono = engine::ReadBinaryFile(content_.File("mono.bin"));
+    ASSERT_TRUE(mono);
+    Scramble(*mono);
+    ASSERT_TRUE(engine::WriteFileAtomic(RecordPath(3), mono->data(), mono->size()));
+
+    Restart();
+    ASSERT_TRUE(records_->HasRecord(3));
+    ASSERT_TRUE(Load(3));
+    EXPECT_EQ(records_->NowGameRecordData->gold, 300);
+    EXPECT_EQ(records_->NowGameRecordData->viewData->levelRound, 7);
+    battle_.round = 8;
+    ASSERT_TRUE(Save(3));
+    EXPECT_EQ(RoundOf(3), 8);
+    EXPECT_EQ(ReadRecord(3)->gold, 300);
+}
+
 // After any failure: every data file reads whole, no temp file stays, and no summary in `index` is
 // newer than the record file it names (`exact`: it is that record's summary, as in memory, where a
 // summary changes only after its record was written).
@@ -519,6 +609,276 @@ TEST_F(RecordSlots, AKillDuringSavesLosesNoSlot) {
         ExpectConsistent(records_->GameRecordGlobalInfo, false, [this](int n) { return ReadRecord(n); });
     }
     EXPECT_FALSE(saved.empty());
+}
+
+// ---- lifetime statistics ----
+
+using LifetimeStats = RecordWorld;
+
+TEST_F(LifetimeStats, CountersAddPositiveValuesAndIdsOnce) {
+    Boot();
+    GameStat& stat = *stat_;
+    const GameStatData& data = *stat_->StatData;
+    struct Counter {
+        const char* what;
+        std::function<void(int)> add;
+        std::function<int()> value;
+    };
+    const Counter counters[] = {
+        {"gold", [&](int v) { stat.AddGetGoldCount(v); }, [&] { return data.GetGoldSum; }},
+        {"enemies", [&](int v) { stat.AddDefeatEnemyCount(v); }, [&] { return data.DefeatEnemyCountSum; }},
+        {"chests", [&](int v) { stat.AddOpenChestCount(v); }, [&] { return data.OpenChestCountSum; }},
+        {"fails", [&](int v) { stat.AddFailCount(v); }, [&] { return data.FailCountSum; }},
+        {"weapons", [&](int v) { stat.StatWeapon(v); }, [&] { return int(data.OwnWeaponIDs.size()); }},
+        {"armour", [&](int v) { stat.AddEquipment(v); }, [&] { return int(data.OwnEquipmentIDs.size()); }},
+        {"treasures", [&](int v) { stat.AddTreasure(v); }, [&] { return int(data.OwnTreasureIDs.size()); }},
+    };
+    for (const Counter& c : counters) {
+        SCOPED_TRACE(c.what);
+        c.add(0);
+        c.add(-4);
+        EXPECT_EQ(c.value(), 0);
+        c.add(3);
+        c.add(3);
+        c.add(5);
+        const bool isId = std::string(c.what) == "weapons" || std::string(c.what) == "armour" ||
+                          std::string(c.what) == "treasures";
+        EXPECT_EQ(c.value(), isId ? 2 : 11);
+    }
+
+    engine::LogCapture log;
+    stat.AddPassLevel("001");
+    stat.AddPassLevel("001");
+    EXPECT_EQ(data.PassLevels, std::vector<std::string>{"001"});
+    EXPECT_EQ(log.Count("SaveGameStat ret:True"), 2) << "saved at each win";
+    stat.AddPassLevel("");
+    EXPECT_TRUE(log.Contains("GameStat AddPassLevel Can't Find Level:"));
+    EXPECT_EQ(log.Count("SaveGameStat ret:True"), 2);
+    stat.AddFailCount(1);
+    EXPECT_EQ(log.Count("SaveGameStat ret:True"), 3) << "saved at each loss";
+
+    stat.AddFinishTaskData("001", 2);
+    stat.AddFinishTaskData("001", 2);
+    stat.AddFinishTaskData("002", 2);
+    EXPECT_EQ(data.FinishTaskDatas.size(), 2u);
+
+    ActorData hero;
+    hero.actorID = 7;
+    hero.actorRealLevel = 3;
+    hero.ActorEXPSum = 120;
+    stat.RefreshActorInfo(hero);
+    hero.actorRealLevel = 4;
+    hero.ActorEXPSum = 260;
+    stat.RefreshActorInfo(hero);
+    ASSERT_EQ(data.OwnActorDatas.size(), 1u);
+    EXPECT_EQ(data.OwnActorDatas[0]->level, 4);
+    EXPECT_EQ(data.OwnActorDatas[0]->expSum, 260);
+}
+
+TEST_F(LifetimeStats, WrittenAtEachAutoSaveWithTheBackupAfterTheIndexBackup) {
+    Boot();
+    records_->InitNewGameRecord(100);
+    std::vector<std::string> written;
+    engine::SetAtomicWriteHook([&](const std::string& path) {
+        written.push_back(fs::path(path).filename().string());
+        return true;
+    });
+    records_->RefreshAutoRecordData();
+    const std::vector<std::string> expected = {"GameRecordData100.dat",    "GameRecordCapture100.jpg",
+                                               "GameRecordGlobalInfo.dat", "GameRecordGlobalInfoCopy.dat",
+                                               "GameStatCopy.dat",         "GameRecordData101.dat",
+                                               "GameRecordCapture101.jpg", "GameStat.dat"};
+    std::vector<std::string> order;
+    for (const std::string& name : written)
+        if (std::find(expected.begin(), expected.end(), name) != expected.end())
+            order.push_back(name);
+    EXPECT_EQ(order, (std::vector<std::string>{"GameRecordData101.dat", "GameRecordCapture101.jpg",
+                                               "GameRecordData100.dat", "GameRecordCapture100.jpg",
+                                               "GameRecordGlobalInfo.dat", "GameRecordGlobalInfoCopy.dat",
+                                               "GameStatCopy.dat", "GameStat.dat"}));
+
+    // A failed index backup writes no statistics backup.
+    written.clear();
+    battle_.round = 1;
+    engine::SetAtomicWriteHook([&](const std::string& path) {
+        written.push_back(fs::path(path).filename().string());
+        return !path.ends_with("GameRecordGlobalInfoCopy.dat");
+    });
+    records_->RefreshAutoRecordData();
+    EXPECT_EQ(std::count(written.begin(), written.end(), "GameStatCopy.dat"), 0);
+    EXPECT_EQ(std::count(written.begin(), written.end(), "GameStat.dat"), 1);
+}
+
+TEST_F(LifetimeStats, ADamagedFileFallsBackToTheBackup) {
+    Boot();
+    stat_->AddGetGoldCount(300);
+    stat_->SaveGameStatCopy();
+    stat_->AddGetGoldCount(50);
+    stat_->SaveGameStat();
+    WriteRandom(GameRecordPath::GetStatFilePath(), 3);
+    {
+        engine::LogCapture log;
+        Restart();
+        EXPECT_TRUE(log.Contains("[Error]LoadGameStat path:" + GameRecordPath::GetStatFilePath()));
+        EXPECT_TRUE(log.Contains("LoadGameStat use copy"));
+        EXPECT_EQ(stat_->StatData->GetGoldSum, 300);
+    }
+    WriteRandom(GameRecordPath::GetStatCopyFilePath(), 4);
+    engine::LogCapture log;
+    Restart();
+    EXPECT_FALSE(log.Contains("LoadGameStat use copy"));
+    EXPECT_EQ(stat_->StatData->GetGoldSum, 0) << "both damaged: fresh statistics";
+}
+
+TEST_F(LifetimeStats, LoadingARecordChangesNoStatistic) {
+    Boot();
+    records_->InitNewGameRecord(400);
+    ASSERT_TRUE(Save(0));
+    stat_->AddDefeatEnemyCount(9);
+    stat_->SaveGameStat();
+    const auto before = engine::nrbf::Serialize(*stat_->StatData);
+    ASSERT_TRUE(Load(0));
+    records_->InitNewGameRecord(0);
+    EXPECT_EQ(engine::nrbf::Serialize(*stat_->StatData), before);
+}
+
+TEST_F(LifetimeStats, WithoutAFileHandlerNothingIsWritten) {
+    engine::GameObject* go = engine::GameObject::Create("GameManager");
+    records_ = go->AddComponent<GameRecordManager>();
+    records_->IsTest = true;
+    stat_ = go->AddComponent<GameStat>();
+    engine::Engine::RunFrames(2);
+    ASSERT_TRUE(stat_->StatData);
+    engine::LogCapture log;
+    stat_->AddFailCount(1);
+    EXPECT_TRUE(log.Contains("SaveGameStat ret:False"));
+    EXPECT_FALSE(fs::exists(GameRecordPath::GetStatFilePath()));
+}
+
+// ---- achievements and rewards ----
+
+class Achievements : public RecordWorld {
+  protected:
+    void SetUp() override {
+        RecordWorld::SetUp();
+        GameGloble::achievement.LoadFromString(
+            "ID,名称,图标,条件,描述\n"
+            "1,小有积蓄,i1,\"[1,1000]\",d\n"
+            "2,家财渐丰,i2,\"[1,1100]\",d\n"
+            "3,富甲一方,i3,\"[1,5000]\",d\n"
+            "4,乐此不疲,i4,\"[7,2]\",d\n"
+            "5,无需条件,i5,\"[0,0]\",d\n"
+            "6,无从达成,i6,\"[0,1]\",d\n"
+            "7,剧情所得,i7,\"[8,2]\",d\n"
+            "8,四场胜仗,i8,\"[5,4]\",d\n");
+        Boot();
+    }
+    const std::vector<int>& Unlocked() const { return *stat_->StatData->UnlockAchievementIDs; }
+    AchievementManager& manager_ = *AchievementManager::Instance();
+};
+
+TEST_F(Achievements, GoldGainedUnlocksEachReachedTargetOnce) {
+    stat_->AddGetGoldCount(900);
+    EXPECT_TRUE(Unlocked().empty());
+    stat_->AddGetGoldCount(200);
+    EXPECT_EQ(Unlocked(), (std::vector<int>{1, 2}));
+    stat_->AddGetGoldCount(50);
+    EXPECT_EQ(Unlocked(), (std::vector<int>{1, 2})) << "no second unlock";
+    EXPECT_TRUE(stat_->HasAchievementUnlocked(2));
+    EXPECT_FALSE(stat_->HasAchievementUnlocked(3));
+}
+
+TEST_F(Achievements, ViewingProgressUnlocksWhatTheStatisticsReachAndNeverRevokes) {
+    stat_->StatData->GameTimeSum = 7199;
+    auto playTime = manager_.FindAchievementData(4);
+    ASSERT_TRUE(playTime);
+    EXPECT_EQ(playTime->Count, 1);
+    EXPECT_FALSE(stat_->HasAchievementUnlocked(4));
+    stat_->AddGameTime();
+    EXPECT_FALSE(stat_->HasAchievementUnlocked(4)) << "play time unlocks only when asked";
+    EXPECT_TRUE(manager_.FindAchievementData(4)->HasFinished());
+    EXPECT_TRUE(stat_->HasAchievementUnlocked(4));
+
+    const std::pair<int, bool> none[] = {{5, true}, {6, false}};  // type None: target 0 reached, 1 not
+    for (auto [id, unlocked] : none) {
+        manager_.FindAchievementData(id);
+        EXPECT_EQ(stat_->HasAchievementUnlocked(id), unlocked) << id;
+    }
+
+    manager_.UnlockAchievement(7);  // a level script's grant of a target-2 achievement
+    auto granted = manager_.FindAchievementData(7);
+    ASSERT_TRUE(granted);
+    EXPECT_EQ(granted->Count, 1);
+    EXPECT_FALSE(granted->HasFinished());
+    EXPECT_TRUE(stat_->HasAchievementUnlocked(7)) << "viewing keeps it";
+
+    EXPECT_FALSE(manager_.FindAchievementData(0));
+    EXPECT_FALSE(manager_.FindAchievementData(99));
+}
+
+TEST_F(Achievements, ProgressIsTheShareOfTheTarget) {
+    EXPECT_FLOAT_EQ(AchievementData(8, 3).Progress(), 0.75f);
+    EXPECT_FLOAT_EQ(AchievementData(8, 6).Progress(), 1.5f);
+    EXPECT_FLOAT_EQ(AchievementData(5, 0).Progress(), 1.0f) << "a target of 0";
+    EXPECT_FALSE(AchievementData(99, 3).HasFinished());
+}
+
+TEST_F(Achievements, AWinChecksTheLevelCountAndResetRemovesTheUnlock) {
+    for (const char* level : {"001", "002", "003"})
+        stat_->AddPassLevel(level);
+    EXPECT_FALSE(stat_->HasAchievementUnlocked(8));
+    stat_->AddPassLevel("003");
+    EXPECT_FALSE(stat_->HasAchievementUnlocked(8)) << "a level won again is not a fourth";
+    stat_->AddPassLevel("004");
+    EXPECT_TRUE(stat_->HasAchievementUnlocked(8));
+    stat_->ResetAchievement(8);
+    EXPECT_FALSE(stat_->HasAchievementUnlocked(8));
+}
+
+TEST_F(Achievements, RewardsGoThroughTheInventory) {
+    hero_tables::LoadCampaign();
+    records_->InitNewGameRecord(0);
+    GameRecordData& record = *records_->NowGameRecordData;
+    struct Case {
+        GameRewardType type;
+        int id;
+        int count;
+        std::function<int()> held;
+        int expected;
+    };
+    const Case cases[] = {
+        {GameRewardType::Gold, 0, 250, [&] { return record.gold; }, 250},
+        {GameRewardType::Equipment, 2, 2,
+         [&] {
+             return int(record.gameBag->equipmentBag.Get(2) ? record.gameBag->equipmentBag.Get(2)->size()
+                                                            : 0);
+         },
+         2},
+        {GameRewardType::Material, 1, 3, [&] { return records_->GetMaterialCount(1); }, 3},
+        {GameRewardType::Medicine, 7, 2, [&] { return *record.gameBag->Medicines.Find(7); }, 2},
+        {GameRewardType::Prop, 301, 4, [&] { return *record.gameBag->Props.Find(301); }, 4},
+        {GameRewardType::Treasure, 4, 1, [&] { return *record.gameBag->Treasures.Find(4); }, 1},
+        {GameRewardType::Weapon, 12, 2,
+         [&] {
+             return int(record.gameBag->weaponBag.Get(12) ? record.gameBag->weaponBag.Get(12)->size() : 0);
+         },
+         2},
+        {GameRewardType::Weapon, 0, 2, [&] { return int(record.gameBag->weaponBag.Get(0) ? 1 : 0); }, 0},
+        {GameRewardType::None, 1, 5, [&] { return records_->GetMaterialCount(1); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        GameRewardManager::Reset();
+        GameRewardManager::Add(c.type, c.count, c.id);
+        GameRewardManager::GiveReward();
+        EXPECT_EQ(c.held(), c.expected);
+        EXPECT_EQ(GameRewardManager::rewardDatas.size(), 1u) << "the list stays";
+    }
+    EXPECT_EQ(stat_->StatData->GetGoldSum, 250);
+    GameRewardManager::Reset();
+    engine::LogCapture log;
+    GameRewardManager::GiveReward();
+    EXPECT_TRUE(log.Contains("GameRewardManager GiveRewardLogic allRewardDatas count = 0"));
 }
 
 }  // namespace

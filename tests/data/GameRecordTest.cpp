@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "data/GameRecordFileHandler.h"
@@ -33,6 +34,11 @@ TAVREL_DESCRIBE(OldGameStatData, "Game.GameStatData", OpenChestCountSum)
 
 namespace {
 
+int Held(const engine::Dictionary<int, int>& items, int id) {
+    const int* count = items.Find(id);
+    return count ? *count : 0;
+}
+
 class Inventory : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -44,40 +50,45 @@ class Inventory : public ::testing::Test {
 };
 
 TEST_F(Inventory, AddRemoveAndCountStackableItems) {
+    // Lambdas rather than pointers to member functions: GCC 12's vptr sanitizer reports calls through
+    // those falsely.
+    using Change = std::function<bool(int, int)>;
     struct Case {
-        bool (GameRecordManager::*add)(int, int);
-        bool (GameRecordManager::*remove)(int, int);
-        std::map<int, int> GameBag::*dictionary;
+        Change add;
+        Change remove;
+        std::function<engine::Dictionary<int, int>&()> dictionary;
         int id;
         const char* kind;
     };
+    GameRecordManager& m = manager_;
     const Case kinds[] = {
-        {&GameRecordManager::AddMaterial, &GameRecordManager::RemoveMaterial, &GameBag::Materials, 1,
-         "Material"},
-        {&GameRecordManager::AddMedicine, &GameRecordManager::RemoveMedicine, &GameBag::Medicines, 1,
-         "Medicine"},
-        {&GameRecordManager::AddProp, &GameRecordManager::RemoveProp, &GameBag::Props, 301, "Prop"},
-        {&GameRecordManager::AddTreasure, &GameRecordManager::RemoveTreasure, &GameBag::Treasures, 1,
-         "Treasure"},
+        {[&](int id, int n) { return m.AddMaterial(id, n); }, [&](int id, int n) { return m.RemoveMaterial(id, n); },
+         [&]() -> engine::Dictionary<int, int>& { return Bag().Materials; }, 1, "Material"},
+        {[&](int id, int n) { return m.AddMedicine(id, n); }, [&](int id, int n) { return m.RemoveMedicine(id, n); },
+         [&]() -> engine::Dictionary<int, int>& { return Bag().Medicines; }, 1, "Medicine"},
+        {[&](int id, int n) { return m.AddProp(id, n); }, [&](int id, int n) { return m.RemoveProp(id, n); },
+         [&]() -> engine::Dictionary<int, int>& { return Bag().Props; }, 301, "Prop"},
+        {[&](int id, int n) { return m.AddTreasure(id, n); }, [&](int id, int n) { return m.RemoveTreasure(id, n); },
+         [&]() -> engine::Dictionary<int, int>& { return Bag().Treasures; }, 1, "Treasure"},
     };
     for (const Case& k : kinds) {
-        auto& items = Bag().*k.dictionary;
-        EXPECT_TRUE((manager_.*k.add)(k.id, 0)) << k.kind;  // counts below 1 add one
-        EXPECT_TRUE((manager_.*k.add)(k.id, -3));
-        EXPECT_TRUE((manager_.*k.add)(k.id, 2));
-        EXPECT_EQ(items[k.id], 4);
+        auto& items = k.dictionary();
+        EXPECT_TRUE(k.add(k.id, 0)) << k.kind;  // counts below 1 add one
+        EXPECT_TRUE(k.add(k.id, -3));
+        EXPECT_TRUE(k.add(k.id, 2));
+        EXPECT_EQ(Held(items, k.id), 4);
         // Refused: more than held, and counts below 1 (which would otherwise add).
-        EXPECT_FALSE((manager_.*k.remove)(k.id, 5));
-        EXPECT_FALSE((manager_.*k.remove)(k.id, 0));
-        EXPECT_FALSE((manager_.*k.remove)(k.id, -2));
-        EXPECT_EQ(items[k.id], 4);
-        EXPECT_TRUE((manager_.*k.remove)(k.id, 3));
-        EXPECT_TRUE((manager_.*k.remove)(k.id, 1));
-        EXPECT_FALSE(items.contains(k.id)) << "an emptied entry is removed";
-        EXPECT_FALSE((manager_.*k.remove)(k.id, 1));
+        EXPECT_FALSE(k.remove(k.id, 5));
+        EXPECT_FALSE(k.remove(k.id, 0));
+        EXPECT_FALSE(k.remove(k.id, -2));
+        EXPECT_EQ(Held(items, k.id), 4);
+        EXPECT_TRUE(k.remove(k.id, 3));
+        EXPECT_TRUE(k.remove(k.id, 1));
+        EXPECT_FALSE(items.ContainsKey(k.id)) << "an emptied entry is removed";
+        EXPECT_FALSE(k.remove(k.id, 1));
 
         engine::LogCapture log;
-        EXPECT_FALSE((manager_.*k.add)(9999, 1));
+        EXPECT_FALSE(k.add(9999, 1));
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_EQ(log.Lines()[0].text, fmt::format("[Error]Add{0} ID:9999 not exist!", k.kind));
     }
@@ -119,10 +130,10 @@ TEST_F(Inventory, GoldArmourWeaponsAndAwards) {
     ASSERT_TRUE(Bag().weaponBag.ContainsKey(11));
     EXPECT_EQ(Bag().weaponBag.Get(11)->size(), 1u);  // a weapon award is one weapon
     EXPECT_EQ(Bag().equipmentBag.Get(1)->size(), 1u);
-    EXPECT_EQ(Bag().Materials[1], 2);
-    EXPECT_EQ(Bag().Medicines[1], 2);
-    EXPECT_EQ(Bag().Props[301], 3);
-    EXPECT_EQ(Bag().Treasures[5], 1);
+    EXPECT_EQ(Held(Bag().Materials, 1), 2);
+    EXPECT_EQ(Held(Bag().Medicines, 1), 2);
+    EXPECT_EQ(Held(Bag().Props, 301), 3);
+    EXPECT_EQ(Held(Bag().Treasures, 5), 1);
 
     auto weapon = Bag().weaponBag.Get(11)->front();
     EXPECT_EQ(manager_.FindWeaponFromBag(weapon->WeaponGuid), weapon);
@@ -269,14 +280,46 @@ TEST_F(RecordRoundTrip, NewGameReadsBackAsAnEqualGraph) {
 
     // One hero object held by the owned heroes and the camp list.
     ASSERT_EQ(read->ourActors.size(), 1u);
-    EXPECT_EQ(read->ourActors[0], read->ownActors.at(1));
+    EXPECT_EQ(read->ourActors[0], *read->ownActors.Find(1));
     // The bags are rebuilt from their saved images, with the saved objects.
     ASSERT_TRUE(read->gameBag->weaponBag.ContainsKey(12));
     EXPECT_EQ(read->gameBag->weaponBag.Get(12)->size(), 2u);
     EXPECT_EQ(read->gameBag->weaponBag.Get(12)->front(), (*(*read->gameBag->WeaponBases)[0])[0]);
     EXPECT_EQ(read->gameBag->equipmentBag.Get(2)->size(), 1u);
-    EXPECT_EQ(read->ownActors.at(2)->TreasureID, 4);
-    EXPECT_FALSE(read->gameBag->Treasures.contains(4));
+    EXPECT_EQ((*read->ownActors.Find(2))->TreasureID, 4);
+    EXPECT_FALSE(read->gameBag->Treasures.ContainsKey(4));
+}
+
+// Heroes and items enumerate in the order they joined or were first gained, also after a save.
+std::vector<int> Keys(const auto& dictionary) {
+    std::vector<int> keys;
+    for (const auto& [key, value] : dictionary)
+        keys.push_back(key);
+    return keys;
+}
+
+GameRecordData JoinedInOrder() {
+    GameRecordData record;
+    for (int id : {5, 2, 9}) {
+        auto hero = std::make_shared<ActorData>();
+        hero->actorID = id;
+        record.ownActors.TryAdd(id, hero);
+    }
+    for (int id : {7, 3, 5})
+        record.gameBag->Materials.TryAdd(id, 1);
+    record.gameBag->Materials.Remove(3);
+    record.gameBag->Materials.TryAdd(1, 4);  // takes the place 3 left
+    return record;
+}
+
+TEST_F(RecordRoundTrip, HeroesAndItemsKeepTheOrderTheyCameIn) {
+    const GameRecordData record = JoinedInOrder();
+    EXPECT_EQ(Keys(record.ownActors), (std::vector<int>{5, 2, 9}));
+    EXPECT_EQ(Keys(record.gameBag->Materials), (std::vector<int>{7, 1, 5}));
+    auto read = WriteAndRead<GameRecordData>(record, "order.dat");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(Keys(read->ownActors), (std::vector<int>{5, 2, 9}));
+    EXPECT_EQ(Keys(read->gameBag->Materials), (std::vector<int>{7, 1, 5}));
 }
 
 TEST_F(RecordRoundTrip, ReadingRaisesTheItemIdCounters) {
@@ -379,14 +422,22 @@ TEST_F(MonoPeer, ReadsOurRecordAsTheSameValues) {
     const GameRecordData& before = *manager_.NowGameRecordData;
     std::string line;
     auto read = ThroughPeer(before, line);
-    const auto& hero = *before.ownActors.at(1);
+    const auto& hero = **before.ownActors.Find(1);
     EXPECT_EQ(
         line,
-        fmt::format("gold=1200 heroes=2 name=沈岚 weapon=11 guid={0} shared=True bagLists=1 numbers=100\n",
+        fmt::format("gold=1200 heroes=2 name=沈岚 weapon=11 guid={0} shared=True bagLists=1 numbers=100 order=1,2\n",
                     hero.Weapon->WeaponGuid));
     ASSERT_TRUE(read);
     GameRecordManager::PrepareReadRecord(*read);
     EXPECT_EQ(Fixture::Dump(*read), Fixture::Dump(before));
+}
+
+TEST_F(MonoPeer, EnumeratesOwnedHeroesInTheOrderTheyJoined) {
+    std::string line;
+    auto read = ThroughPeer(JoinedInOrder(), line);
+    EXPECT_EQ(line, "order=5,2,9\n");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(Keys(read->ownActors), (std::vector<int>{5, 2, 9}));
 }
 
 TEST_F(MonoPeer, ReadsOurRecordIndexAndStatistics) {

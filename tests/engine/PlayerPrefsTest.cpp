@@ -76,12 +76,15 @@ TEST_F(PlayerPrefsTest, HasKeyAndDeleteKeyReachTheFile) {
 
 TEST_F(PlayerPrefsTest, DamagedFileStartsEmptyAndIsKeptUntilTheNextSave) {
     fs::create_directories(fs::path(path_).parent_path());
-    for (const char* damaged : {"{\"Have\": 1,", "[1, 2]", "\xff\xfe garbage"}) {
+    // Nested too deep to be preferences: refused before anything recurses over it.
+    const std::string deep = "{\"Deep\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (const std::string& damaged : {std::string("{\"Have\": 1,"), std::string("[1, 2]"),
+                                       std::string("\xff\xfe garbage"), deep}) {
         ASSERT_TRUE(engine::WriteFileAtomic(path_, damaged));
         engine::LogCapture log;
         engine::PrefsStore store(path_);
-        EXPECT_TRUE(log.Contains("damaged")) << damaged;
-        EXPECT_FALSE(store.HasKey("Have")) << damaged;
+        EXPECT_TRUE(log.Contains("damaged")) << damaged.substr(0, 20);
+        EXPECT_FALSE(store.HasKey("Have")) << damaged.substr(0, 20);
         store.SetInt("Have", 2);
         EXPECT_EQ(engine::ReadTextFile(path_).value_or(""), damaged);
         ASSERT_TRUE(store.Save());
@@ -99,6 +102,29 @@ TEST_F(PlayerPrefsTest, FailedSaveIsReportedAndLogged) {
     EXPECT_FALSE(store.Save());
     EXPECT_TRUE(store.dirty());
     EXPECT_TRUE(log.Contains("could not be saved"));
+    // Retried every frame, logged once until a save succeeds again.
+    for (int frame = 0; frame < 60; ++frame)
+        EXPECT_FALSE(store.Save());
+    EXPECT_EQ(log.Count("could not be saved"), 1);
+}
+
+TEST_F(PlayerPrefsTest, ASaveFailureIsLoggedAgainAfterASaveSucceeded) {
+    fs::create_directories(dir_ / "prefs");
+    const std::string path = (dir_ / "prefs/prefs.json").string();
+    engine::PrefsStore store(path);
+    store.SetInt("a", 1);
+    engine::LogCapture log;
+    fs::remove_all(dir_ / "prefs");
+    ASSERT_TRUE(engine::WriteFileAtomic((dir_ / "prefs").string(), "blocks the folder"));
+    EXPECT_FALSE(store.Save());
+    EXPECT_FALSE(store.Save());
+    fs::remove(dir_ / "prefs");
+    EXPECT_TRUE(store.Save());
+    store.SetInt("a", 2);
+    fs::remove_all(dir_ / "prefs");
+    ASSERT_TRUE(engine::WriteFileAtomic((dir_ / "prefs").string(), "blocks the folder"));
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(log.Count("could not be saved"), 2);
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ TEST_F(UserFoldersTest, UserDirHoldsEverything) {
     engine::CommandLine cmd;
     cmd.userDir = (root_ / "user").string();
     cmd.dataDir = (root_ / "content").string();
+    fs::create_directories(root_ / "content" / "catalog");
     const auto f = engine::UserFolders::Resolve(cmd, (root_ / "src" / "build" / "bin").string());
     EXPECT_EQ(f.contentRoot, cmd.dataDir);
     EXPECT_EQ(f.userRoot, cmd.userDir);
@@ -100,6 +101,19 @@ TEST_F(UserFoldersTest, UnusableUserRootIsReported) {
     engine::CommandLine cmd;
     cmd.userDir = (root_ / "file" / "user").string();
     EXPECT_FALSE(engine::UserFolders::Resolve(cmd, root_.string()).Apply());
+}
+
+TEST_F(UserFoldersTest, ContentFolderWithoutACatalogStopsTheStart) {
+    engine::CommandLine cmd;
+    cmd.userDir = (root_ / "user").string();
+    for (const char* content : {"missing", "src"}) {  // src/ exists but holds no catalog
+        cmd.dataDir = (root_ / content).string();
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(engine::UserFolders::Resolve(cmd, root_.string()).Apply()) << content;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("tavrel: the content folder " + cmd.dataDir), std::string::npos) << err;
+        EXPECT_FALSE(fs::exists(root_ / "user")) << "stops before anything is created";
+    }
 }
 
 }  // namespace

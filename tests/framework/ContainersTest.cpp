@@ -50,6 +50,19 @@ TEST(TDic, AfterLoadRebuildsTheMapFromTheLists) {
     EXPECT_EQ(d["a"], 3);
 }
 
+TEST(TDic, EnumeratesInTheOrderOfAddition) {
+    TDic<int, int> d;
+    for (int key : {5, 2, 9})
+        d.Add(key, key * 10);
+    d.Remove(2);
+    d.Add(4, 40);  // takes the place 2 left
+    std::vector<int> keys;
+    for (const auto& [key, value] : d)
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<int>{5, 4, 9}));
+    EXPECT_EQ(d.Keys(), keys);
+}
+
 TEST(TDic, RemovingAPairWithAnotherValueKeepsTheMapEntry) {
     TDic<int, int> d;
     d.Add(1, 10);

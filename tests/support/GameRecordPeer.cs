@@ -273,11 +273,17 @@ namespace Game
                 using (var s = File.Create(args[2])) new BinaryFormatter().Serialize(s, read);
                 return 0;
             }
-            ActorData first = r.ownActors[1];
-            Console.WriteLine("gold={0} heroes={1} name={2} weapon={3} guid={4} shared={5} bagLists={6} numbers={7}",
-                              r.gold, r.ownActors.Count, first.actorName, first.Weapon.WeaponID, first.Weapon.WeaponGuid,
-                              ReferenceEquals(first, r.ourActors[0]), r.gameBag.WeaponBases.Count,
-                              r.levelData.Numbers.Length);
+            // The owned heroes in the dictionary's enumeration order.
+            string order = string.Join(",", r.ownActors.Keys);
+            ActorData first;
+            if (!r.ownActors.TryGetValue(1, out first)) {
+                Console.WriteLine("order={0}", order);
+            } else {
+                Console.WriteLine("gold={0} heroes={1} name={2} weapon={3} guid={4} shared={5} bagLists={6} numbers={7} order={8}",
+                                  r.gold, r.ownActors.Count, first.actorName, first.Weapon.WeaponID, first.Weapon.WeaponGuid,
+                                  ReferenceEquals(first, r.ourActors[0]), r.gameBag.WeaponBases.Count,
+                                  r.levelData.Numbers.Length, order);
+            }
             using (var s = File.Create(args[2])) new BinaryFormatter().Serialize(s, r);
             return 0;
         }

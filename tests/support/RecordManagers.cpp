@@ -5,7 +5,10 @@
 namespace testsupport {
 
 GameRecordManager& NewRecordManager() {
-    return *engine::GameObject::Create("GameRecordManager")->AddComponent<GameRecordManager>();
+    GameRecordManager& manager = *engine::GameObject::Create("GameRecordManager")->AddComponent<GameRecordManager>();
+    // No file layer: these tests keep the records in memory (or bring their own handler).
+    manager.IsTest = true;
+    return manager;
 }
 
 }  // namespace testsupport

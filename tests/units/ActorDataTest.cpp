@@ -368,11 +368,12 @@ TEST_F(HeroTest, EquipAndUnequipMoveItemsBetweenHeroAndBag) {
     ASSERT_TRUE(manager.AddTreasure(1, 1));
     ASSERT_TRUE(manager.AddTreasure(2, 1));
     hero->SetTreasure(1);
-    EXPECT_FALSE(bag.Treasures.contains(1));
+    EXPECT_FALSE(bag.Treasures.ContainsKey(1));
     hero->SetTreasure(2);
-    EXPECT_EQ(bag.Treasures, (std::map<int, int>{{1, 1}}));
+    using Held = std::map<int, int>;
+    EXPECT_EQ(Held(bag.Treasures.begin(), bag.Treasures.end()), (Held{{1, 1}}));
     hero->UnloadTreasure();
-    EXPECT_EQ(bag.Treasures, (std::map<int, int>{{1, 1}, {2, 1}}));
+    EXPECT_EQ(Held(bag.Treasures.begin(), bag.Treasures.end()), (Held{{1, 1}, {2, 1}}));
     EXPECT_EQ(hero->TreasureID, 0);
 }
 
