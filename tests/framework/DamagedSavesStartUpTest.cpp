@@ -14,7 +14,7 @@
 #include "engine/platform/UserFolders.h"
 #include "framework/Game.h"
 #include "framework/GameSettings.h"
-#include "framework/Launcher.h"
+#include "game/Launcher.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
