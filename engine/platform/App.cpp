@@ -1,5 +1,6 @@
 #include "engine/platform/App.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -48,6 +49,8 @@ bool App::Start() {
     // gives the same pixels everywhere.
     b.softwareRenderer = softwareRenderer_ || !options_.screenshot.empty();
     backend_ = Backend::Create(b);
+    if (backend_)
+        AudioDevice::Open(options_.headless);
     return backend_ != nullptr;
 }
 
@@ -114,6 +117,7 @@ void App::Finish() {
     if (finished_ || !backend_)
         return;
     finished_ = true;
+    AudioDevice::Close();
     if (!options_.screenshot.empty()) {
         if (backend_->SaveScreenshot(options_.screenshot)) {
             Log::Info(fmt::format("Screenshot written to {}", options_.screenshot));
