@@ -30,6 +30,11 @@ class Picture {
     int width() const { return width_; }
     int height() const { return height_; }
     const std::vector<std::uint8_t>& rgba() const { return rgba_; }
+    // The pixels to change in place; the renderer gets them again at the next draw.
+    std::vector<std::uint8_t>& EditPixels() {
+        texture_.reset();
+        return rgba_;
+    }
     // The pixels on the backend's renderer; null when the renderer refused.
     const Texture* Upload(Backend& backend);
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Makes the game's sounds and music, and the small audio fixtures of the tests.
+"""Makes the game's sounds and music, and the small audio and movie fixtures of the tests.
 
 Everything is synthesised here from sine, square and noise voices, so the output is the same on
-every run. Sounds are 16-bit mono WAV; music is MP3 (needs the ffmpeg command). Run from the source
-root: python3 tools/make_audio.py
+every run. Sounds are 16-bit mono WAV; music is MP3 and the test movie MPEG-4 (both need the ffmpeg
+command). Run from the source root: python3 tools/make_media.py
 """
 import math
 import os
@@ -130,6 +130,14 @@ def main():
     os.makedirs(fixtures, exist_ok=True)
     with open(f"{fixtures}/broken.mp3", "wb") as f:
         f.write(b"ID3\x03\x00\x00\x00\x00\x00\x0a" + bytes(range(64)))
+    movies = "tests/fixtures/video"
+    os.makedirs(movies, exist_ok=True)
+    # One second of a test pattern, 10 frames, 64 x 48.
+    subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=10",
+                    "-t", "1", "-c:v", "mpeg4", "-q:v", "8", "-map_metadata", "-1", "-fflags", "+bitexact",
+                    f"{movies}/tiny.mp4"], check=True)
+    with open(f"{movies}/broken.mp4", "wb") as f:
+        f.write(b"\x00\x00\x00\x18ftypmp42" + bytes(range(200)))
 
 
 if __name__ == "__main__":
