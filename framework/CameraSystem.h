@@ -1,22 +1,23 @@
-// The camera system: keeps the main camera of the loaded scene.
-// not yet complete: cameras come with the rendering layer and the battle camera; CkeckMain takes the
-// scene's object named "Main Camera" and counts its calls. Main thread only.
+// The camera system: which camera is the loaded scene's main camera, and which draws the interface.
+// Run and CkeckMain (after every scene switch) take the scene's main camera (engine::Camera::main());
+// UI is given by configuration and may stay empty. Main thread only.
 #pragma once
 
+#include "engine/render/Camera.h"
 #include "framework/TSystem.h"
 
 class CameraSystem : public TSystem {
   public:
-    void Run() override {}
+    void Run() override { CkeckMain(); }
     void Stop() override {}
-    // Refreshes the main camera reference.
-    void CkeckMain() {
-        Main = engine::GameObject::Find("Main Camera");
-        ++checks_;
-    }
-    engine::Ref<engine::GameObject> Main;
-    int Checks() const { return checks_; }
+    void CkeckMain() { _Main = engine::Camera::main(); }
+
+    engine::Camera* Main() const { return _Main.get(); }
+    void Main(engine::Camera* camera) { _Main = camera; }
+    engine::Camera* UI() const { return _UI.get(); }
+    void UI(engine::Camera* camera) { _UI = camera; }
 
   private:
-    int checks_ = 0;
+    engine::Ref<engine::Camera> _Main;
+    engine::Ref<engine::Camera> _UI;
 };

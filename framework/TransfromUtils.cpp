@@ -1,5 +1,7 @@
 #include "framework/TransfromUtils.h"
 
+#include "engine/render/Camera.h"
+
 using engine::Quaternion;
 using engine::Transform;
 using engine::Vector2;
@@ -83,9 +85,8 @@ bool TransfromUtils::Set_Anchor3D(Transform* self, Vector3 pos) {
 }
 
 Vector3 TransfromUtils::WorldToScreenPoint(Vector3 pos) {
-    // not yet complete: needs the main camera's projection (rendering and cameras).
-    (void)pos;
-    return Vector3::zero();
+    const engine::Camera* camera = engine::Camera::main();
+    return camera ? camera->WorldToScreenPoint(pos) : Vector3::zero();
 }
 
 Vector2 TransfromUtils::WorldToUIPoint(Vector3 pos, engine::RectTransform* uiCanvas,

@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "engine/core/Files.h"
+#include "engine/assets/ResourceStore.h"
 #include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
 
 namespace {
 
@@ -48,14 +50,29 @@ std::optional<std::vector<std::uint8_t>> WWWLoader::LoadBytes(const std::string&
 
 void WWWLoader::LoadAudio(const std::string& url,
                           std::function<void(std::shared_ptr<engine::AudioClip>)> done) {
-    engine::Log::Error("Load audio error: " + url + " (audio clips are not available yet)");
+    std::error_code ec;
+    std::shared_ptr<engine::AudioClip> clip;
+    // A file that is there but does not decode is reported by the decoder, once.
+    if (std::filesystem::is_regular_file(url, ec)) {
+        clip = engine::OpenAudioClip(std::filesystem::path(url).stem().string(), url);
+    } else {
+        engine::Log::Error("Load audio error: " + url);
+        engine::Log::Error(Reason(url));
+    }
     if (done)
-        done(nullptr);
+        done(clip);
 }
 
 void WWWLoader::LoadTexture(const std::string& url,
-                            std::function<void(std::shared_ptr<engine::Texture>)> done) {
-    engine::Log::Error("Load texture error: " + url + " (textures are not available yet)");
+                            std::function<void(std::shared_ptr<engine::Picture>)> done) {
+    std::shared_ptr<engine::Picture> picture;
+    auto bytes = IsFolder(url) ? std::nullopt : engine::ReadBinaryFile(url);
+    if (bytes) {
+        picture = engine::Picture::Decode(*bytes, url);
+    } else {
+        engine::Log::Error("Load texture error: " + url);
+        engine::Log::Error(Reason(url));
+    }
     if (done)
-        done(nullptr);
+        done(picture);
 }

@@ -15,7 +15,7 @@
 
 namespace engine {
 class AudioClip;
-class Texture;
+class Picture;
 }  // namespace engine
 
 class WWWLoader {
@@ -25,10 +25,10 @@ class WWWLoader {
     // The file's bytes, or nothing ("Load bytes error: " + path, then the reason).
     static std::optional<std::vector<std::uint8_t>> LoadBytes(const std::string& url);
 
-    // Streamed MPEG audio and textures. not yet complete: they wait for the audio clips and textures
-    // of the engine; until then they log that the content is unavailable and complete with none.
+    // A sound file (MPEG, Ogg, WAV) and a picture file, completed at once with the clip or picture,
+    // or with none ("Load audio error: " / "Load texture error: " + path, then the reason).
     static void LoadAudio(const std::string& url,
                           std::function<void(std::shared_ptr<engine::AudioClip>)> done);
     static void LoadTexture(const std::string& url,
-                            std::function<void(std::shared_ptr<engine::Texture>)> done);
+                            std::function<void(std::shared_ptr<engine::Picture>)> done);
 };

@@ -4,6 +4,7 @@
 #include "engine/assets/Catalog.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "framework/AudioSystem.h"
 #include "framework/CameraSystem.h"
 #include "framework/EffectSystem.h"
@@ -44,7 +45,7 @@ void RootSystems::RegisterContent() {
     for (const char* scene : {"Scene_Logo", "Scene_Start", "Scene_Hall", "Scene_Fight", "Scene_End"}) {
         engine::SceneManager::RegisterScene(scene, [scene] {
             engine::GameObject::Create(scene);
-            engine::GameObject::Create("Main Camera");
+            engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
         });
     }
     PanelTemplate<UIStart>("UI_Start");

@@ -56,6 +56,7 @@ int TavrelMain(int argc, const char* const* argv) {
     int code = 1;
     {
         engine::App app({cmd.headless, cmd.frames, cmd.screenshot});
+        app.SetInputScript(cmd.input);
         if (app.Start()) {
             app.SetStep([](double realDelta) { engine::Engine::Step(realDelta); });
             // Slot screenshots are the part of the last frame drawn; there are no cameras to render

@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libfontconfig-dev fonts-wqy-microhei libstb-dev
   libpugixml-dev nlohmann-json3-dev libzip-dev libssl-dev libfmt-dev libtweeny-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libtcod-dev  # benchmark peer only (bench/GridSearchBench), never linked into the game
 )

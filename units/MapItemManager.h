@@ -15,6 +15,7 @@
 #include "data/DbMapData.h"
 #include "engine/assets/Asset.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Physics.h"
 #include "units/GridTypes.h"
 
 // The component on each placed item: its row of the map-item table and the quarter turns about the
@@ -32,12 +33,10 @@ class MapItem : public engine::Behaviour {
 };
 
 // The box-shaped collision volume an item gets in the editor: one unit a side, centred at (0, 0.5, 0)
-// in the item's own space; its enabled switch is the volume's. not yet complete: nothing collides
-// with it or is hit through it until the engine has collision volumes and rays.
-class MapItemCollider : public engine::Behaviour {
+// in the item's own space; rays pick the item through it, and its enabled switch is the volume's.
+class MapItemCollider : public engine::BoxCollider {
   public:
-    engine::Vector3 center{0, 0.5f, 0};
-    engine::Vector3 size{1, 1, 1};
+    MapItemCollider() { center = {0, 0.5f, 0}; }
 };
 
 class MapItemManager {

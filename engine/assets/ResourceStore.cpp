@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/assets/Resources.h"
+#include "engine/audio/MediaProbe.h"
+#include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
 namespace engine {
@@ -50,8 +52,12 @@ std::shared_ptr<AudioClip> OpenAudioClip(std::string name, const std::string& pa
         const std::string candidate = pathWithoutExtension + std::string(ext);
         if (!fs::is_regular_file(candidate, ec))
             continue;
-        // not yet complete: the clip's length comes from the mixer's decoder; until then it is 0.
-        return std::make_shared<AudioClip>(std::move(name), candidate, 0.0f);
+        const auto info = ProbeMedia(candidate);
+        if (!info || !info->hasAudio) {
+            Log::Warning("[Error] AudioClip cannot decode " + candidate);
+            return nullptr;
+        }
+        return std::make_shared<AudioClip>(std::move(name), candidate, info->seconds);
     }
     return nullptr;
 }

@@ -241,6 +241,7 @@ void ObjectStore::QueueDestroy(Object* object) {
 GameObject* ObjectStore::Clone(const GameObject* original, Transform* parent) {
     GameObject* go = NewObject(original->name(), parent);
     go->activeSelf_ = original->activeSelf_;
+    go->layer_ = original->layer_;
     go->transform_->localPosition_ = original->transform_->localPosition_;
     go->transform_->localRotation_ = original->transform_->localRotation_;
     go->transform_->localScale_ = original->transform_->localScale_;

@@ -32,6 +32,10 @@ class GameObject final : public Object {
     // Handle of the scene the object's root belongs to (see SceneManager).
     int sceneHandle() const;
 
+    // Render layer, 0 to 31: cameras draw and rays hit the layers in their masks (bit 1 << layer).
+    int layer() const { return layer_; }
+    void setLayer(int layer) { layer_ = layer < 0 || layer > 31 ? 0 : layer; }
+
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
     void SetActive(bool active);
@@ -58,6 +62,7 @@ class GameObject final : public Object {
 
     Transform* transform_ = nullptr;
     bool activeSelf_ = true;
+    int layer_ = 0;
     bool dying_ = false;
     int scene_ = 0;  // meaningful on roots
     std::vector<std::unique_ptr<Component>> components_;

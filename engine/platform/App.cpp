@@ -1,10 +1,13 @@
 #include "engine/platform/App.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/PlayerPrefs.h"
 
+#include <SDL2/SDL_hints.h>
 #include <SDL2/SDL_timer.h>
 #include <fmt/format.h>
 
@@ -26,6 +29,17 @@ App::~App() {
 
 bool App::Start() {
     Application::CancelQuit();
+    Input::Reset();
+    if (!inputScript_.empty()) {
+        script_ = std::make_unique<ScriptedInput>();
+        if (!ScriptedInput::Load(inputScript_, *script_))
+            return false;
+        Log::Info(fmt::format("Input script {} ({} events)", inputScript_, script_->eventCount()));
+    }
+    // A touch is a touch: the input devices read touches and the mouse apart, so SDL must not copy
+    // one into the other.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     BackendOptions b;
     b.headless = options_.headless;
     b.width = Screen::width();
@@ -33,8 +47,10 @@ bool App::Start() {
     b.fullScreen = options_.headless ? false : Screen::fullScreen();
     // Screenshots are compared across machines and with headless runs: only the software renderer
     // gives the same pixels everywhere.
-    b.softwareRenderer = !options_.screenshot.empty();
+    b.softwareRenderer = softwareRenderer_ || !options_.screenshot.empty();
     backend_ = Backend::Create(b);
+    if (backend_)
+        AudioDevice::Open(options_.headless);
     return backend_ != nullptr;
 }
 
@@ -71,6 +87,10 @@ bool App::RunFrame() {
         Log::Info("Window closed");
         return false;
     }
+    Input::BeginFrame();
+    Input::FeedSdl(events_, backend_->width(), backend_->height());
+    if (script_)
+        script_->Feed();
     if (step_)
         step_(delta);
     if (render_)
@@ -97,6 +117,7 @@ void App::Finish() {
     if (finished_ || !backend_)
         return;
     finished_ = true;
+    AudioDevice::Close();
     if (!options_.screenshot.empty()) {
         if (backend_->SaveScreenshot(options_.screenshot)) {
             Log::Info(fmt::format("Screenshot written to {}", options_.screenshot));

@@ -1,7 +1,8 @@
 // The frame loop shell of tavrel: owns the backend and runs frames until the game quits, the window
 // is closed or the frame budget (--frames N) is spent.
 //
-// Each frame: poll the platform's events (kept raw for the input layer, frameEvents()), call the step
+// Each frame: poll the platform's events (kept raw, frameEvents(), and fed to engine::Input together
+// with the frame's lines of the input script, when one is played), call the step
 // callback with the real seconds since the last frame (the scheduler advances time and runs the
 // game from there), call the render callback, present. Headless frames are a fixed 1/60 s and run
 // back to back; windowed frames take real time and are paced to Application::targetFrameRate() (the
@@ -10,6 +11,7 @@
 // One App per process; main thread only.
 #pragma once
 
+#include "engine/input/ScriptedInput.h"
 #include "engine/platform/Backend.h"
 
 #include <SDL2/SDL_events.h>
@@ -37,7 +39,12 @@ class App {
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    // Starts the backend at the screen's current size. False (logged) when it cannot start.
+    // Before Start: the input script to play from the first frame (empty: none), and a window drawn
+    // by the software renderer as headless frames are.
+    void SetInputScript(std::string path) { inputScript_ = std::move(path); }
+    void SetSoftwareRenderer(bool on) { softwareRenderer_ = on; }
+    // Starts the backend at the screen's current size. False (logged) when it cannot start or the
+    // input script cannot be read.
     bool Start();
     void SetStep(StepFn step) { step_ = std::move(step); }
     void SetRender(RenderFn render) { render_ = std::move(render); }
@@ -61,6 +68,9 @@ class App {
     StepFn step_;
     RenderFn render_;
     std::vector<SDL_Event> events_;
+    std::unique_ptr<ScriptedInput> script_;
+    std::string inputScript_;
+    bool softwareRenderer_ = false;
     int framesRun_ = 0;
     std::uint64_t lastCounter_ = 0;
     bool finished_ = false;

@@ -8,6 +8,11 @@
 #include <SDL2/SDL_ttf.h>
 #include <fmt/format.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 namespace engine {
 namespace {
 
@@ -28,12 +33,44 @@ bool OpenAudioProbe() {
     return true;
 }
 
+// The sound library writes its own complaints (ALSA's, a dozen lines without a sound card) straight
+// to stderr; while the device is tried they go nowhere, and the one line below says what happened.
+class QuietStderr {
+  public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0)
+            dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
 // Without a sound card SDL still picks a real driver and only fails when a device is opened, so a
 // device is tried once; the mixer opens the real one later.
 bool InitAudio(bool headless) {
     if (headless)
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && (headless || OpenAudioProbe()))
+    bool opened = false;
+    {
+        QuietStderr quiet;
+        opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && (headless || OpenAudioProbe());
+    }
+    if (opened)
         return true;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);

@@ -31,6 +31,9 @@ bool CommandLine::Parse(int argc, const char* const* argv, CommandLine& out, std
         } else if (arg == "--screenshot") {
             if (!value(out.screenshot))
                 return false;
+        } else if (arg == "--input") {
+            if (!value(out.input))
+                return false;
         } else if (arg == "--frames") {
             std::string text;
             if (!value(text))
@@ -52,13 +55,14 @@ bool CommandLine::Parse(int argc, const char* const* argv, CommandLine& out, std
 
 const char* CommandLine::Usage() {
     return "usage: tavrel [--headless] [--data DIR] [--user-dir DIR] [--frames N] [--screenshot FILE] "
-           "[--help]\n"
+           "[--input FILE] [--help]\n"
            "  --headless         no window and no sound device; fixed 1/60 s frames as fast as possible\n"
            "  --data DIR         content root (default: assets/ beside the executable or in the source "
            "tree)\n"
            "  --user-dir DIR     saves, log and preferences all go directly under DIR\n"
            "  --frames N         stop after N frames\n"
            "  --screenshot FILE  write the last frame as a PNG\n"
+           "  --input FILE       play the input script FILE (one event a line: frame, event, values)\n"
            "  --help             print this text\n";
 }
 

@@ -13,6 +13,7 @@ struct CommandLine {
     std::string userDir;     // empty: $XDG_DATA_HOME/tavrel
     int frames = -1;         // stop after this many frames; -1 runs until quit
     std::string screenshot;  // PNG of the last frame; empty: none
+    std::string input;       // input script played from the first frame; empty: none
 
     // False with a message in `error` for an unknown option, a missing or bad value.
     static bool Parse(int argc, const char* const* argv, CommandLine& out, std::string& error);

@@ -152,7 +152,7 @@ TEST_F(GameEnterTest, TheLoadingPanelRaisesItsGoalsAroundTheSteps) {
     EXPECT_FALSE(title);  // "Fight" does not list the title panel
     EXPECT_TRUE(Pool("UI_Start")->All().empty());
     EXPECT_EQ(Game::Audio()->Players->Loads().size(), 2u);  // both players are in every group
-    EXPECT_TRUE(Game::Camera()->Main);
+    EXPECT_TRUE(Game::Camera()->Main());
 }
 
 TEST_F(GameEnterTest, AFailedSwitchLeavesBothKeysEnterable) {

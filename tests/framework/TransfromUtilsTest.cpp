@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "framework/TBehaviour.h"
 
 using namespace engine;
@@ -77,4 +79,15 @@ TEST_F(TransfromUtilsTest, GetComponentFollowsAPath) {
     EXPECT_EQ(TransfromUtils::Get_Component<Label>(panel->transform(), "Info/Bare"), nullptr);
     EXPECT_EQ(TransfromUtils::Get_Component<Label>(panel->transform(), "Info/Missing"), nullptr);
     EXPECT_EQ(TransfromUtils::Get_Component<Label>(nullptr, "Info/Name"), nullptr);
+}
+
+TEST_F(TransfromUtilsTest, WorldToScreenPointGoesThroughTheMainCamera) {
+    EXPECT_EQ(TransfromUtils::WorldToScreenPoint({1, 2, 3}), engine::Vector3::zero());
+    GameObject* go = GameObject::Create("Main Camera");
+    go->AddComponent<engine::Camera>();
+    go->transform()->setPosition({0, 0, -10});
+    const engine::Vector3 s = TransfromUtils::WorldToScreenPoint({0, 0, 0});
+    EXPECT_NEAR(s.x, engine::Screen::width() / 2.0f, 1e-3);
+    EXPECT_NEAR(s.y, engine::Screen::height() / 2.0f, 1e-3);
+    EXPECT_NEAR(s.z, 10, 1e-4);
 }

@@ -1,0 +1,68 @@
+#include "engine/render/Camera.h"
+
+#include <cmath>
+
+#include "engine/platform/Screen.h"
+#include "engine/render/Graphics.h"
+
+namespace engine {
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+
+float FocalScale(float fov) {
+    return 1.0f / std::tan(fov * 0.5f * kDegToRad);
+}
+
+}  // namespace
+
+Camera* Camera::main() {
+    for (Camera* c : FindObjectsOfType<Camera>()) {
+        if (c->isActiveAndEnabled() && c->gameObject()->name() == "Main Camera")
+            return c;
+    }
+    return nullptr;
+}
+
+int Camera::pixelWidth() const {
+    return targetTexture ? targetTexture->width() : Screen::width();
+}
+
+int Camera::pixelHeight() const {
+    return targetTexture ? targetTexture->height() : Screen::height();
+}
+
+float Camera::aspect() const {
+    return static_cast<float>(pixelWidth()) / static_cast<float>(std::max(1, pixelHeight()));
+}
+
+Vector3 Camera::WorldToCameraPoint(Vector3 world) const {
+    const Transform* t = transform();
+    return t->rotation().Inverse() * (world - t->position());
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    const Vector3 v = WorldToCameraPoint(world);
+    const float f = FocalScale(fieldOfView);
+    // A point in the camera's own plane has no projection; it is sent far off screen.
+    const float z = std::abs(v.z) < 1e-6f ? 1e-6f : v.z;
+    const float ndcX = v.x * f / (aspect() * z);
+    const float ndcY = v.y * f / z;
+    return {(ndcX + 1) * 0.5f * static_cast<float>(pixelWidth()),
+            (ndcY + 1) * 0.5f * static_cast<float>(pixelHeight()), v.z};
+}
+
+Ray Camera::ScreenPointToRay(Vector3 screen) const {
+    const float f = FocalScale(fieldOfView);
+    const float ndcX = screen.x / static_cast<float>(pixelWidth()) * 2 - 1;
+    const float ndcY = screen.y / static_cast<float>(pixelHeight()) * 2 - 1;
+    const Vector3 local{ndcX * aspect() / f, ndcY / f, 1};
+    const Transform* t = transform();
+    const Quaternion q = t->rotation();
+    Ray ray;
+    ray.direction = (q * local).normalized();
+    ray.origin = t->position() + q * (local * nearClipPlane);
+    return ray;
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+// Cameras: a perspective view of the scene from a component's object, with the projection between
+// world points and screen points.
+//
+// Screen points are pixels from the bottom left of the camera's target (the screen, or its render
+// texture), z the distance in front of the camera along its forward axis; the view looks along the
+// object's forward (+z) with +x to the right and +y up, vertical field of view in degrees. A camera
+// draws the layers in its cullingMask (bit 1 << layer); Graphics::Render draws the cameras by depth,
+// smallest first. Camera::main() is the first live, enabled camera on an object named
+// "Main Camera". Main thread only.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/MathTypes.h"
+
+namespace engine {
+
+class RenderTexture;
+
+struct Ray {
+    Vector3 origin;
+    Vector3 direction;  // unit length
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+class Camera final : public Behaviour {
+  public:
+    float fieldOfView = 60;
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    int cullingMask = -1;
+    float depth = 0;
+    ColorF backgroundColor{0.19f, 0.3f, 0.47f, 1};
+    std::shared_ptr<RenderTexture> targetTexture;
+
+    static Camera* main();
+
+    int pixelWidth() const;
+    int pixelHeight() const;
+    float aspect() const;
+
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+    // The ray from the near plane through the screen point (z ignored).
+    Ray ScreenPointToRay(Vector3 screen) const;
+    // World point to camera space (x right, y up, z forward).
+    Vector3 WorldToCameraPoint(Vector3 world) const;
+};
+
+}  // namespace engine

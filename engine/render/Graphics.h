@@ -1,0 +1,80 @@
+// Drawing the scene: every live, enabled camera in depth order (cameras with a render texture
+// first, read back into it), then the overlay passes in their order (the UI adds one).
+//
+// A camera's picture is drawn by painter's order without a depth buffer: everything its renderers
+// give (triangles, upright sprites) is sorted by distance along the view, far to near, and drawn in
+// that order; triangles that face away or lie wholly off screen are dropped, runs of plain-colour
+// triangles go to the backend as one call, upright sprites as screen-aligned pictures. Faces are
+// lit by one fixed light so that a block's top and sides read apart. Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/MathTypes.h"
+#include "engine/image/RgbImage.h"
+#include "engine/platform/DrawTypes.h"
+
+namespace engine {
+
+class Backend;
+class Camera;
+class Picture;
+
+// A picture a camera renders into; its pixels are read back after each frame it is drawn in.
+class RenderTexture {
+  public:
+    RenderTexture(int width, int height) : width_(width), height_(height) {}
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The last picture rendered (empty before the first).
+    const RgbImage& ReadPixelsRGB() const { return pixels_; }
+    void SetPixels(RgbImage image) { pixels_ = std::move(image); }
+
+  private:
+    int width_;
+    int height_;
+    RgbImage pixels_;
+};
+
+// What the renderers of one camera give, in frame pixels from the top left.
+struct RenderList {
+    struct Item {
+        float depth = 0;
+        int order = 0;
+        Picture* picture = nullptr;  // null: plain colour
+        Vertex v[4];
+        int corners = 3;  // 3: a triangle; 4: a quad (two triangles 0-1-2, 0-2-3)
+        bool upright = false;
+    };
+    std::vector<Item> items;
+    int culled = 0;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    // Projects, lights, culls and appends a world triangle (corners clockwise seen from the front).
+    void AddTriangle(const Camera& camera, const Vector3 world[3], const ColorF color[3], Picture* picture,
+                     const Vector2 uv[3], int order, bool twoSided = false);
+};
+
+struct RenderStats {
+    int cameras = 0;
+    int drawn = 0;
+    int culled = 0;
+    int calls = 0;
+};
+
+class Graphics {
+  public:
+    using Pass = std::function<void(Backend&)>;
+    static void Render(Backend& backend);
+    // What the camera's renderers give, sorted far to near; for tests and the renderer itself.
+    static RenderList Collect(const Camera& camera);
+    static const RenderStats& lastStats();
+
+    // Overlay passes run after the cameras, smaller order first; the id removes one.
+    static int AddOverlay(int order, Pass pass);
+    static void RemoveOverlay(int id);
+};
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+#include "engine/render/Renderers.h"
+
+#include <cmath>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+
+namespace engine {
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+
+// Pixels per world unit at distance z in front of the camera.
+float PixelScale(const Camera& camera, float z) {
+    const float f = 1.0f / std::tan(camera.fieldOfView * 0.5f * kDegToRad);
+    return f * static_cast<float>(camera.pixelHeight()) * 0.5f / z;
+}
+
+}  // namespace
+
+Material& Renderer::material() {
+    if (!ownMaterial_) {
+        sharedMaterial = std::make_shared<Material>(sharedMaterial ? *sharedMaterial : Material());
+        ownMaterial_ = true;
+    }
+    return *sharedMaterial;
+}
+
+bool Renderer::IsVisibleTo(const Camera& camera) const {
+    return isActiveAndEnabled() && (camera.cullingMask & (1 << gameObject()->layer())) != 0;
+}
+
+void MeshRenderer::Collect(const Camera& camera, RenderList& out) const {
+    if (!mesh || !mesh->Valid())
+        return;
+    const Transform* t = transform();
+    const ColorF white{1, 1, 1, 1};
+    Picture* picture = sharedMaterial && !mesh->uv.empty() ? sharedMaterial->mainTexture.get() : nullptr;
+    std::vector<Vector3> world(mesh->vertices.size());
+    for (std::size_t i = 0; i < world.size(); ++i)
+        world[i] = t->TransformPoint(mesh->vertices[i]);
+    for (std::size_t i = 0; i + 2 < mesh->triangles.size(); i += 3) {
+        Vector3 w[3];
+        ColorF c[3];
+        Vector2 uv[3];
+        for (int k = 0; k < 3; ++k) {
+            const auto index = static_cast<std::size_t>(mesh->triangles[i + static_cast<std::size_t>(k)]);
+            w[k] = world[index];
+            const ColorF own = mesh->colors.empty() ? white : mesh->colors[index];
+            c[k] = sharedMaterial ? sharedMaterial->Shade(own) : own;
+            uv[k] = mesh->uv.empty() ? Vector2{} : mesh->uv[index];
+        }
+        out.AddTriangle(camera, w, c, picture, uv, sortingOrder);
+    }
+}
+
+void SpriteRenderer::Collect(const Camera& camera, RenderList& out) const {
+    const ColorF tint = sharedMaterial ? sharedMaterial->Shade(color) : color;
+    const float w = size.x > 0 ? size.x : (sprite ? sprite->worldWidth() : 1);
+    const float h = size.y > 0 ? size.y : (sprite ? sprite->worldHeight() : 1);
+    Picture* picture = sprite ? sprite->picture.get() : nullptr;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (sprite && picture) {
+        u0 = sprite->rect.x / static_cast<float>(picture->width());
+        v0 = sprite->rect.y / static_cast<float>(picture->height());
+        u1 = (sprite->rect.x + sprite->rect.w) / static_cast<float>(picture->width());
+        v1 = (sprite->rect.y + sprite->rect.h) / static_cast<float>(picture->height());
+    }
+    if (flipX)
+        std::swap(u0, u1);
+    if (!upright) {
+        const Transform* t = transform();
+        const Vector3 c[4] = {t->TransformPoint({-w / 2, 0, h / 2}), t->TransformPoint({w / 2, 0, h / 2}),
+                              t->TransformPoint({w / 2, 0, -h / 2}), t->TransformPoint({-w / 2, 0, -h / 2})};
+        const Vector2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+        const ColorF cs[3] = {tint, tint, tint};
+        const Vector3 a[3] = {c[0], c[1], c[2]};
+        const Vector3 b[3] = {c[0], c[2], c[3]};
+        const Vector2 ua[3] = {uv[0], uv[1], uv[2]};
+        const Vector2 ub[3] = {uv[0], uv[2], uv[3]};
+        out.AddTriangle(camera, a, cs, picture, ua, sortingOrder, true);
+        out.AddTriangle(camera, b, cs, picture, ub, sortingOrder, true);
+        return;
+    }
+    const Vector3 s = camera.WorldToScreenPoint(transform()->position());
+    if (s.z < camera.nearClipPlane || s.z > camera.farClipPlane) {
+        ++out.culled;
+        return;
+    }
+    const float scale = PixelScale(camera, s.z);
+    const float pw = w * scale, ph = h * scale;
+    const float x = s.x - pw / 2, y = static_cast<float>(out.frameHeight) - s.y - ph;
+    if (x > static_cast<float>(out.frameWidth) || y > static_cast<float>(out.frameHeight) || x + pw < 0 ||
+        y + ph < 0) {
+        ++out.culled;
+        return;
+    }
+    RenderList::Item item;
+    // A figure stands on the near half of its cell's top: drawn after that top, before what is in front.
+    item.depth = s.z - 0.3f;
+    item.order = sortingOrder;
+    item.picture = picture;
+    item.corners = 4;
+    item.upright = true;
+    const Color32 c{static_cast<std::uint8_t>(std::clamp(tint.r, 0.0f, 1.0f) * 255),
+                    static_cast<std::uint8_t>(std::clamp(tint.g, 0.0f, 1.0f) * 255),
+                    static_cast<std::uint8_t>(std::clamp(tint.b, 0.0f, 1.0f) * 255),
+                    static_cast<std::uint8_t>(std::clamp(tint.a, 0.0f, 1.0f) * 255)};
+    item.v[0] = {x, y, c, u0, v0};
+    item.v[1] = {x + pw, y, c, u1, v0};
+    item.v[2] = {x + pw, y + ph, c, u1, v1};
+    item.v[3] = {x, y + ph, c, u0, v1};
+    out.items.push_back(item);
+}
+
+void LineRenderer::Collect(const Camera& camera, RenderList& out) const {
+    const ColorF tint = sharedMaterial ? sharedMaterial->Shade(color) : color;
+    const Color32 c{static_cast<std::uint8_t>(std::clamp(tint.r, 0.0f, 1.0f) * 255),
+                    static_cast<std::uint8_t>(std::clamp(tint.g, 0.0f, 1.0f) * 255),
+                    static_cast<std::uint8_t>(std::clamp(tint.b, 0.0f, 1.0f) * 255),
+                    static_cast<std::uint8_t>(std::clamp(tint.a, 0.0f, 1.0f) * 255)};
+    const float H = static_cast<float>(out.frameHeight);
+    for (std::size_t i = 0; i + 1 < positions.size(); ++i) {
+        const Vector3 a = camera.WorldToScreenPoint(positions[i]);
+        const Vector3 b = camera.WorldToScreenPoint(positions[i + 1]);
+        if (a.z < camera.nearClipPlane || b.z < camera.nearClipPlane) {
+            ++out.culled;
+            continue;
+        }
+        const float ax = a.x, ay = H - a.y, bx = b.x, by = H - b.y;
+        float dx = bx - ax, dy = by - ay;
+        const float len = std::sqrt(dx * dx + dy * dy);
+        if (len < 1e-4f)
+            continue;
+        dx /= len;
+        dy /= len;
+        const float ha = width * PixelScale(camera, a.z) / 2, hb = width * PixelScale(camera, b.z) / 2;
+        RenderList::Item item;
+        item.depth = (a.z + b.z) / 2;
+        item.order = sortingOrder;
+        item.corners = 4;
+        item.v[0] = {ax - dy * ha, ay + dx * ha, c, 0, 0};
+        item.v[1] = {bx - dy * hb, by + dx * hb, c, 0, 0};
+        item.v[2] = {bx + dy * hb, by - dx * hb, c, 0, 0};
+        item.v[3] = {ax + dy * ha, ay - dx * ha, c, 0, 0};
+        out.items.push_back(item);
+    }
+}
+
+}  // namespace engine

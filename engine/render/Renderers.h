@@ -1,0 +1,65 @@
+// The components that put something on screen: MeshRenderer (a triangle mesh), SpriteRenderer (a
+// picture lying flat in the object's x-z plane, or standing upright and always facing the camera)
+// and LineRenderer (a band through world points). Each draws with its material's colour and shader
+// look, on its object's layer; Graphics::Render collects them per camera. A renderer marked
+// isStatic is scenery that does not move by itself (map items, area tiles, path marks). Main thread
+// only.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+class Camera;
+struct RenderList;
+
+class Renderer : public Behaviour {
+  public:
+    std::shared_ptr<Material> sharedMaterial = std::make_shared<Material>();
+    int sortingOrder = 0;
+    bool isStatic = false;
+
+    // The renderer's own material: copied from the shared one the first time it is asked for.
+    Material& material();
+    bool IsVisibleTo(const Camera& camera) const;
+    // Appends what the renderer draws as the camera sees it.
+    virtual void Collect(const Camera& camera, RenderList& out) const = 0;
+
+  private:
+    bool ownMaterial_ = false;
+};
+
+class MeshRenderer final : public Renderer {
+  public:
+    std::shared_ptr<Mesh> mesh;
+    void Collect(const Camera& camera, RenderList& out) const override;
+};
+
+class SpriteRenderer final : public Renderer {
+  public:
+    std::shared_ptr<Sprite> sprite;
+    ColorF color{1, 1, 1, 1};
+    bool flipX = false;
+    // Upright: stands on the object's position, facing the camera. Flat: centred on it, face up.
+    bool upright = false;
+    // World size; zero takes the sprite's own.
+    Vector2 size;
+    void Collect(const Camera& camera, RenderList& out) const override;
+};
+
+class LineRenderer final : public Renderer {
+  public:
+    std::vector<Vector3> positions;
+    float width = 0.1f;
+    ColorF color{1, 1, 1, 1};
+    void SetPositions(std::vector<Vector3> points) { positions = std::move(points); }
+    void Collect(const Camera& camera, RenderList& out) const override;
+};
+
+}  // namespace engine

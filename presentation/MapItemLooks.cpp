@@ -1,0 +1,195 @@
+#include "presentation/MapItemLooks.h"
+
+#include <functional>
+#include <map>
+
+#include "engine/core/Log.h"
+#include "engine/render/Renderers.h"
+#include "data/GameGloble.h"
+#include "units/MapItemTemplates.h"
+
+using engine::ColorF;
+using engine::GameObject;
+using engine::Mesh;
+using engine::Vector3;
+
+namespace {
+
+// A box from `lo` to `hi` in the item's space: top face `top`, the four sides `side`, bottom `side`.
+void AddBox(Mesh& m, Vector3 lo, Vector3 hi, ColorF top, ColorF side) {
+    const auto cube = Mesh::Cube((lo + hi) * 0.5f, hi - lo);
+    const int base = static_cast<int>(m.vertices.size());
+    for (std::size_t i = 0; i < cube->vertices.size(); ++i) {
+        m.vertices.push_back(cube->vertices[i]);
+        m.colors.push_back(i < 4 ? top : side);
+    }
+    for (int t : cube->triangles)
+        m.triangles.push_back(base + t);
+}
+
+// A four-sided pyramid over the square [lo.x, hi.x] × [lo.z, hi.z] at height lo.y, apex at hi.y.
+void AddPyramid(Mesh& m, Vector3 lo, Vector3 hi, ColorF color) {
+    const Vector3 apex{(lo.x + hi.x) / 2, hi.y, (lo.z + hi.z) / 2};
+    const Vector3 c[4] = {{lo.x, lo.y, lo.z}, {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, lo.y, lo.z}};
+    const Vector3 centre{apex.x, (lo.y + hi.y) / 2, apex.z};
+    auto tri = [&](Vector3 a, Vector3 b, Vector3 d) {
+        // Front faces turn their corners so that the cross product points outwards.
+        if (Vector3::Dot(Vector3::Cross(b - a, d - a), (a + b + d) / 3 - centre) < 0)
+            std::swap(b, d);
+        const int base = static_cast<int>(m.vertices.size());
+        for (Vector3 v : {a, b, d}) {
+            m.vertices.push_back(v);
+            m.colors.push_back(color);
+        }
+        for (int i = 0; i < 3; ++i)
+            m.triangles.push_back(base + i);
+    };
+    for (int i = 0; i < 4; ++i)
+        tri(c[i], c[(i + 1) % 4], apex);
+}
+
+constexpr ColorF kEarth{0.50f, 0.36f, 0.22f, 1};
+constexpr ColorF kWood{0.58f, 0.40f, 0.20f, 1};
+constexpr ColorF kDarkWood{0.36f, 0.24f, 0.13f, 1};
+constexpr ColorF kStone{0.56f, 0.56f, 0.55f, 1};
+constexpr ColorF kLeaf{0.22f, 0.50f, 0.20f, 1};
+constexpr ColorF kPine{0.10f, 0.36f, 0.18f, 1};
+
+ColorF Darker(ColorF c, float k = 0.8f) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+using Shape = std::function<void(Mesh&)>;
+
+Shape Block(ColorF top, ColorF side) {
+    return [=](Mesh& m) { AddBox(m, {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, top, side); };
+}
+
+const std::map<std::string, Shape>& Shapes() {
+    static const std::map<std::string, Shape> shapes = {
+        {"MapItem/Block_Grass", Block({0.38f, 0.66f, 0.26f, 1}, kEarth)},
+        {"MapItem/Block_Dirt", Block({0.60f, 0.45f, 0.28f, 1}, kEarth)},
+        {"MapItem/Block_Stone", Block(kStone, Darker(kStone))},
+        {"MapItem/Block_Sand", Block({0.88f, 0.80f, 0.52f, 1}, {0.78f, 0.68f, 0.42f, 1})},
+        {"MapItem/Block_Snow", Block({0.94f, 0.96f, 0.98f, 1}, {0.80f, 0.84f, 0.88f, 1})},
+        {"MapItem/Block_Road", Block({0.76f, 0.66f, 0.46f, 1}, kEarth)},
+        {"MapItem/Block_Swamp", Block({0.33f, 0.40f, 0.22f, 1}, {0.28f, 0.30f, 0.18f, 1})},
+        {"MapItem/Block_Crag", Block({0.48f, 0.44f, 0.40f, 1}, {0.38f, 0.35f, 0.32f, 1})},
+        {"MapItem/Block_Wall", Block({0.62f, 0.58f, 0.52f, 1}, {0.48f, 0.45f, 0.40f, 1})},
+        {"MapItem/Block_Paving", Block({0.72f, 0.72f, 0.70f, 1}, {0.58f, 0.58f, 0.56f, 1})},
+        {"MapItem/Block_Waste", Block({0.64f, 0.56f, 0.40f, 1}, {0.50f, 0.42f, 0.30f, 1})},
+        {"MapItem/Block_Water",
+         [](Mesh& m) {
+             AddBox(m, {-0.5f, 0, -0.5f}, {0.5f, 0.8f, 0.5f}, {0.20f, 0.45f, 0.82f, 1},
+                    {0.14f, 0.32f, 0.62f, 1});
+         }},
+        {"MapItem/Block_Shallow",
+         [](Mesh& m) {
+             AddBox(m, {-0.5f, 0, -0.5f}, {0.5f, 0.15f, 0.5f}, {0.45f, 0.70f, 0.90f, 1},
+                    {0.35f, 0.55f, 0.75f, 1});
+         }},
+        {"MapItem/Bridge_Wood",
+         [](Mesh& m) {
+             AddBox(m, {-0.5f, 0, -0.5f}, {0.5f, 0.8f, 0.5f}, {0.20f, 0.45f, 0.82f, 1},
+                    {0.14f, 0.32f, 0.62f, 1});
+             AddBox(m, {-0.5f, 0.8f, -0.45f}, {0.5f, 1, 0.45f}, kWood, kDarkWood);
+             AddBox(m, {-0.5f, 1, -0.5f}, {0.5f, 1.25f, -0.42f}, kDarkWood, kDarkWood);
+             AddBox(m, {-0.5f, 1, 0.42f}, {0.5f, 1.25f, 0.5f}, kDarkWood, kDarkWood);
+         }},
+        {"MapItem/Gate_Wood",
+         [](Mesh& m) {
+             AddBox(m, {-0.5f, 0, -0.5f}, {-0.3f, 1, 0.5f}, kStone, Darker(kStone));
+             AddBox(m, {0.3f, 0, -0.5f}, {0.5f, 1, 0.5f}, kStone, Darker(kStone));
+             AddBox(m, {-0.3f, 0, -0.1f}, {0.3f, 0.85f, 0.1f}, kWood, kDarkWood);
+             AddBox(m, {-0.5f, 0.85f, -0.5f}, {0.5f, 1, 0.5f}, {0.55f, 0.20f, 0.15f, 1}, Darker(kStone));
+         }},
+        {"MapItem/House_Small",
+         [](Mesh& m) {
+             AddBox(m, {-0.35f, 0, -0.35f}, {0.35f, 0.5f, 0.35f}, {0.86f, 0.80f, 0.66f, 1},
+                    {0.80f, 0.72f, 0.58f, 1});
+             AddPyramid(m, {-0.45f, 0.5f, -0.45f}, {0.45f, 0.9f, 0.45f}, {0.62f, 0.22f, 0.16f, 1});
+         }},
+        {"MapItem/Tent",
+         [](Mesh& m) {
+             AddPyramid(m, {-0.42f, 0, -0.42f}, {0.42f, 0.75f, 0.42f}, {0.90f, 0.86f, 0.74f, 1});
+         }},
+        {"MapItem/Tree_Pine",
+         [](Mesh& m) {
+             AddBox(m, {-0.07f, 0, -0.07f}, {0.07f, 0.3f, 0.07f}, kDarkWood, kDarkWood);
+             AddPyramid(m, {-0.38f, 0.25f, -0.38f}, {0.38f, 0.75f, 0.38f}, kPine);
+             AddPyramid(m, {-0.28f, 0.6f, -0.28f}, {0.28f, 1.1f, 0.28f}, kPine);
+         }},
+        {"MapItem/Tree_Broadleaf",
+         [](Mesh& m) {
+             AddBox(m, {-0.08f, 0, -0.08f}, {0.08f, 0.35f, 0.08f}, kDarkWood, kDarkWood);
+             AddBox(m, {-0.36f, 0.35f, -0.36f}, {0.36f, 0.9f, 0.36f}, {0.20f, 0.48f, 0.18f, 1}, kLeaf);
+         }},
+        {"MapItem/Bush",
+         [](Mesh& m) {
+             AddBox(m, {-0.3f, 0, -0.3f}, {0.3f, 0.35f, 0.3f}, {0.30f, 0.56f, 0.22f, 1}, kLeaf);
+         }},
+        {"MapItem/Tree_Dead",
+         [](Mesh& m) {
+             AddBox(m, {-0.07f, 0, -0.07f}, {0.07f, 0.8f, 0.07f}, {0.42f, 0.36f, 0.30f, 1},
+                    {0.42f, 0.36f, 0.30f, 1});
+             AddBox(m, {-0.3f, 0.5f, -0.04f}, {0.3f, 0.57f, 0.04f}, {0.42f, 0.36f, 0.30f, 1},
+                    {0.38f, 0.32f, 0.26f, 1});
+         }},
+        {"MapItem/Rock",
+         [](Mesh& m) {
+             AddBox(m, {-0.4f, 0, -0.35f}, {0.35f, 0.45f, 0.4f}, {0.62f, 0.60f, 0.56f, 1},
+                    {0.46f, 0.44f, 0.41f, 1});
+         }},
+        {"MapItem/Flag",
+         [](Mesh& m) {
+             AddBox(m, {-0.03f, 0, -0.03f}, {0.03f, 1.0f, 0.03f}, kDarkWood, kDarkWood);
+             AddBox(m, {0.03f, 0.65f, -0.02f}, {0.4f, 0.95f, 0.02f}, {0.80f, 0.12f, 0.10f, 1},
+                    {0.80f, 0.12f, 0.10f, 1});
+         }},
+        {"MapItem/Fence",
+         [](Mesh& m) {
+             AddBox(m, {-0.5f, 0.15f, -0.04f}, {0.5f, 0.22f, 0.04f}, kWood, kDarkWood);
+             AddBox(m, {-0.5f, 0.32f, -0.04f}, {0.5f, 0.38f, 0.04f}, kWood, kDarkWood);
+             AddBox(m, {-0.45f, 0, -0.05f}, {-0.35f, 0.45f, 0.05f}, kWood, kDarkWood);
+             AddBox(m, {0.35f, 0, -0.05f}, {0.45f, 0.45f, 0.05f}, kWood, kDarkWood);
+         }},
+        {"MapItem/WeaponRack",
+         [](Mesh& m) {
+             AddBox(m, {-0.35f, 0, -0.1f}, {0.35f, 0.08f, 0.1f}, kWood, kDarkWood);
+             AddBox(m, {-0.3f, 0.08f, -0.03f}, {-0.25f, 0.7f, 0.03f}, kStone, kStone);
+             AddBox(m, {-0.05f, 0.08f, -0.03f}, {0.0f, 0.75f, 0.03f}, kStone, kStone);
+             AddBox(m, {0.2f, 0.08f, -0.03f}, {0.25f, 0.7f, 0.03f}, kStone, kStone);
+         }},
+    };
+    return shapes;
+}
+
+}  // namespace
+
+bool MapItemLooks::Register(const std::string& address) {
+    auto it = Shapes().find(address);
+    const bool known = it != Shapes().end();
+    if (!known)
+        engine::Log::Warning("[Error] MapItemLooks no look for " + address);
+    Shape shape = known ? it->second : Block({1, 0, 1, 1}, {0.5f, 0, 0.5f, 1});
+    MapItemTemplates::Register(address, [shape](GameObject& item) {
+        item.setLayer(GameGloble::Layer_Map);
+        auto mesh = std::make_shared<Mesh>();
+        shape(*mesh);
+        auto* r = item.AddComponent<engine::MeshRenderer>();
+        r->mesh = std::move(mesh);
+        r->isStatic = true;
+    });
+    return known;
+}
+
+int MapItemLooks::RegisterAll() {
+    int count = 0;
+    for (const auto& row : GameGloble::tbMapItems.Items) {
+        if (!row->AssetName.empty()) {
+            Register(row->AssetName);
+            ++count;
+        }
+    }
+    return count;
+}

@@ -1,0 +1,183 @@
+// Cameras, the painter's-order renderer and ray casts: projection round trips, which faces are kept,
+// what is drawn in front, and picking by layer mask.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Backend.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Renderers.h"
+#include "support/ImageRead.h"
+
+namespace {
+
+using engine::Camera;
+using engine::GameObject;
+using engine::Vector3;
+
+class RenderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Engine::Reset();
+        engine::Screen::Reset();
+    }
+    void TearDown() override { engine::Engine::Reset(); }
+
+    // The battle view: turned (55, -45, 0), 45 degrees, ten units back from (5, 0, 5).
+    Camera* BattleCamera() {
+        GameObject* go = GameObject::Create("Main Camera");
+        go->transform()->setEulerAngles({55, -45, 0});
+        Camera* cam = go->AddComponent<Camera>();
+        cam->fieldOfView = 45;
+        go->transform()->setPosition(Vector3{5, 0, 5} - go->transform()->forward() * 10);
+        return cam;
+    }
+    static GameObject* Block(const char* name, Vector3 at, engine::ColorF color, int layer = 0) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->setPosition(at);
+        go->setLayer(layer);
+        auto* r = go->AddComponent<engine::MeshRenderer>();
+        r->mesh = engine::Mesh::Cube({0, 0.5f, 0});
+        r->material().color = color;
+        return go;
+    }
+};
+
+float DistanceToRay(const engine::Ray& ray, Vector3 p) {
+    const Vector3 d = p - ray.origin;
+    const Vector3 along = ray.direction * Vector3::Dot(d, ray.direction);
+    return (d - along).magnitude();
+}
+
+TEST_F(RenderTest, ScreenPointsAndRaysRoundTrip) {
+    Camera* cam = BattleCamera();
+    EXPECT_EQ(Camera::main(), cam);
+    const Vector3 centre = cam->WorldToScreenPoint({5, 0, 5});
+    EXPECT_NEAR(centre.x, 640, 0.01);
+    EXPECT_NEAR(centre.y, 360, 0.01);
+    EXPECT_NEAR(centre.z, 10, 1e-4);
+    for (Vector3 p : {Vector3{0, 0, 0}, Vector3{8, 2, 3}, Vector3{5, 1, 9}, Vector3{-2, 0, 7}}) {
+        const Vector3 s = cam->WorldToScreenPoint(p);
+        const engine::Ray ray = cam->ScreenPointToRay(s);
+        EXPECT_LT(DistanceToRay(ray, p), 1e-3f) << p.x << "," << p.y << "," << p.z;
+        EXPECT_GT(Vector3::Dot(p - ray.origin, ray.direction), 0);
+        EXPECT_NEAR(std::abs(ray.direction.magnitude()), 1, 1e-5);
+    }
+    // Screen points start at the bottom left: a higher world point is higher on screen.
+    EXPECT_GT(cam->WorldToScreenPoint({5, 2, 5}).y, centre.y);
+    // A render texture's size is the frame of its camera.
+    cam->targetTexture = std::make_shared<engine::RenderTexture>(200, 100);
+    EXPECT_NEAR(cam->WorldToScreenPoint({5, 0, 5}).x, 100, 0.01);
+}
+
+TEST_F(RenderTest, KeepsTheFacesTheCameraSeesAndSortsFarToNear) {
+    Camera* cam = BattleCamera();
+    Block("near", {5, 0, 5}, {1, 0, 0, 1});
+    // Seen from above at a corner, a cube shows its top and two sides: six triangles of twelve.
+    engine::RenderList list = engine::Graphics::Collect(*cam);
+    EXPECT_EQ(list.items.size(), 6u);
+    EXPECT_EQ(list.culled, 6);
+    // The corner away from the camera at the bottom belongs only to faces that face away.
+    const Vector3 hidden = cam->WorldToScreenPoint({4.5f, 0, 5.5f});
+    const Vector3 seen = cam->WorldToScreenPoint({5.5f, 1, 4.5f});
+    int hiddenCorners = 0, seenCorners = 0;
+    for (const auto& item : list.items) {
+        for (int k = 0; k < 3; ++k) {
+            hiddenCorners +=
+                std::abs(item.v[k].x - hidden.x) < 0.01f && std::abs(item.v[k].y - (720 - hidden.y)) < 0.01f;
+            seenCorners +=
+                std::abs(item.v[k].x - seen.x) < 0.01f && std::abs(item.v[k].y - (720 - seen.y)) < 0.01f;
+        }
+    }
+    EXPECT_EQ(hiddenCorners, 0);
+    EXPECT_GT(seenCorners, 0);
+    Block("far", {5 + 3, 0, 5 - 3 + 6}, {0, 0, 1, 1});  // behind, along the view
+    Block("off", {500, 0, 5}, {0, 1, 0, 1});            // off screen
+    list = engine::Graphics::Collect(*cam);
+    ASSERT_EQ(list.items.size(), 12u);
+    for (std::size_t i = 1; i < list.items.size(); ++i)
+        EXPECT_GE(list.items[i - 1].depth, list.items[i].depth);
+    // A layer the camera does not draw is left out.
+    cam->cullingMask = ~(1 << 3);
+    GameObject::Find("far")->setLayer(3);
+    EXPECT_EQ(engine::Graphics::Collect(*cam).items.size(), 6u);
+}
+
+TEST_F(RenderTest, TheNearerObjectCoversTheFartherOneOnScreen) {
+    engine::BackendOptions options;
+    options.headless = true;
+    options.width = 320;
+    options.height = 180;
+    auto backend = engine::Backend::Create(options);
+    ASSERT_TRUE(backend);
+    Camera* cam = BattleCamera();
+    // The far block is made first, the near one after; painter's order must still draw the near one last.
+    Block("far", Vector3{5, 0, 5} + cam->transform()->forward() * 4, {0, 0, 1, 1});
+    Block("near", {5, 0, 5}, {1, 0, 0, 1});
+    GameObject* figure = GameObject::Create("figure");
+    figure->transform()->setPosition({-20, 0, -20});  // behind the camera: never drawn
+    auto* sprite = figure->AddComponent<engine::SpriteRenderer>();
+    sprite->upright = true;
+    sprite->sprite = engine::SpriteAtlas::World().GetSprite("no-such-figure");
+    engine::Graphics::Render(*backend);
+    const engine::RgbImage frame = backend->ReadPixelsRGB();
+    const engine::Vector3 at = cam->WorldToScreenPoint({5, 1, 5});
+    const engine::Color32 px =
+        testsupport::PixelAt(frame, static_cast<int>(at.x), 180 - static_cast<int>(at.y) + 2);
+    EXPECT_GT(px.r, 100);
+    EXPECT_EQ(px.b, 0);
+    EXPECT_EQ(engine::Graphics::lastStats().cameras, 1);
+}
+
+TEST_F(RenderTest, RaysHitTheNearestColliderOfTheMask) {
+    Camera* cam = BattleCamera();
+    GameObject* block = GameObject::Create("block");
+    block->transform()->setPosition({5, 0, 5});
+    block->setLayer(8);
+    block->AddComponent<engine::BoxCollider>()->center = {0, 0.5f, 0};
+    GameObject* tile = GameObject::Create("tile");
+    tile->transform()->setPosition({5, 1.01f, 5});
+    tile->setLayer(10);
+    tile->AddComponent<engine::BoxCollider>()->size = {1, 0.02f, 1};
+    GameObject* unit = GameObject::Create("unit");
+    unit->transform()->setPosition({7, 1, 3});
+    unit->setLayer(9);
+    unit->AddComponent<engine::CapsuleCollider>()->center = {0, 1, 0};
+
+    const engine::Ray ray = cam->ScreenPointToRay(cam->WorldToScreenPoint({5, 1, 5}));
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast(ray, 100, 1 << 10, hit));
+    EXPECT_EQ(hit.transform->gameObject(), tile);
+    ASSERT_TRUE(engine::Physics::Raycast(ray, 100, 1 << 8, hit));
+    EXPECT_EQ(hit.transform->gameObject(), block);
+    EXPECT_NEAR(hit.point.y, 1, 1e-3);
+    EXPECT_FALSE(engine::Physics::Raycast(ray, 5, 1 << 8, hit));  // too short
+    EXPECT_FALSE(engine::Physics::Raycast(ray, 100, 1 << 9, hit));
+    const engine::Ray toUnit = cam->ScreenPointToRay(cam->WorldToScreenPoint({7, 1, 3}));
+    ASSERT_TRUE(engine::Physics::Raycast(toUnit, 100, 1 << 9, hit));
+    EXPECT_EQ(hit.transform->gameObject(), unit);
+    // A disabled volume is not hit.
+    tile->GetComponent<engine::BoxCollider>()->setEnabled(false);
+    ASSERT_TRUE(engine::Physics::Raycast(ray, 100, -1, hit));
+    EXPECT_EQ(hit.transform->gameObject(), block);
+}
+
+TEST_F(RenderTest, UnknownSpriteGivesThePlaceholderAndWarnsOnce) {
+    engine::LogCapture log;
+    engine::SpriteAtlas atlas(64);
+    auto a = atlas.GetSprite("Hero_Missing");
+    auto b = atlas.GetSprite("Hero_Missing");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(log.Count("Hero_Missing"), 1);
+    const std::uint8_t broken[] = {0x89, 'P', 'N', 'G', 0, 1, 2};
+    EXPECT_FALSE(engine::Picture::Decode(broken, "broken.png"));
+    EXPECT_TRUE(log.Contains("broken.png"));
+}
+
+}  // namespace

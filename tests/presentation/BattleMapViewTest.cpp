@@ -1,0 +1,116 @@
+// The shipped battle maps on screen: every river, bridge, grass and forest cell that the overview
+// camera sees shows the colour of its kind, and a point on screen picks the block under it.
+#include "presentation/BattleMapView.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Paths.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Backend.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Graphics.h"
+#include "data/GameGloble.h"
+#include "presentation/CameraControler.h"
+#include "support/ImageRead.h"
+#include "units/MapItemManager.h"
+
+namespace {
+
+using engine::Color32;
+
+struct Kind {
+    const char* name;
+    int terrain;   // map_cells id
+    float height;  // where the look's top is, above the cell's ground level 0
+    std::function<bool(Color32)> looks;
+};
+
+const Kind kKinds[] = {
+    {"river", 7, 0.8f, [](Color32 c) { return c.b > c.r + 60 && c.b > c.g; }},
+    {"bridge", 9, 1.0f, [](Color32 c) { return c.r > 90 && c.r > c.g * 1.3f && c.g > c.b; }},
+    {"grass", 1, 1.0f, [](Color32 c) { return c.g >= 130 && c.g > c.r * 1.3f && c.g > c.b * 1.5f; }},
+    {"forest", 4, 1.5f, [](Color32 c) { return c.g < 125 && c.g > c.r * 1.4f && c.g > c.b * 1.2f; }},
+};
+
+class BattleMapViewTest : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override {
+        engine::Engine::Reset();
+        engine::Screen::Reset();
+        engine::Paths::SetContentRoot(std::string(TAVREL_SOURCE_DIR) + "/assets");
+        GameGloble::LoadTable();
+    }
+    void TearDown() override { engine::Engine::Reset(); }
+};
+
+TEST_P(BattleMapViewTest, CellsShowTheColourOfTheirKind) {
+    DbMapData map;
+    map.Init();
+    ASSERT_TRUE(map.LoadFromFile(std::string(TAVREL_SOURCE_DIR) + "/assets/streaming/Data/Maps/" +
+                                 GetParam() + ".bytes"));
+    engine::BackendOptions options;
+    options.headless = true;
+    auto backend = engine::Backend::Create(options);
+    ASSERT_TRUE(backend);
+    CameraControler* cam = BattleMapView::Show(map, 4);
+    ASSERT_TRUE(cam);
+    cam->viewDistanceMax = cam->viewDistance = 1.5f * std::max(map.SizeWidth, map.SizeHeight);
+    cam->UpdateCamera();
+    engine::Graphics::Render(*backend);
+    const engine::RgbImage frame = backend->ReadPixelsRGB();
+    const engine::Camera* camera = engine::Camera::main();
+    for (const Kind& kind : kKinds) {
+        int seen = 0, right = 0;
+        for (int y = 0; y < map.SizeHeight; ++y) {
+            for (int x = 0; x < map.SizeWidth; ++x) {
+                if (map.CellsData()[static_cast<std::size_t>(x + y * map.SizeWidth)] != kind.terrain)
+                    continue;
+                const engine::Vector3 s =
+                    camera->WorldToScreenPoint({static_cast<float>(x), kind.height, static_cast<float>(y)});
+                const int px = static_cast<int>(s.x), py = frame.height - 1 - static_cast<int>(s.y);
+                if (px < 0 || py < 0 || px >= frame.width || py >= frame.height)
+                    continue;
+                ++seen;
+                right += kind.looks(testsupport::PixelAt(frame, px, py));
+            }
+        }
+        if (seen == 0)
+            continue;  // the map has none, or none in view
+        // A few cells hide behind taller neighbours; the kind must still read as itself.
+        EXPECT_GE(right * 10, seen * 8) << kind.name << ": " << right << " of " << seen;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, BattleMapViewTest, ::testing::Values("001", "002", "003"));
+
+TEST(BattleMapPicking, ATileOverABlockIsPickedByTheAreaMaskAndTheBlockByTheMapMask) {
+    engine::Engine::Reset();
+    engine::Paths::SetContentRoot(std::string(TAVREL_SOURCE_DIR) + "/assets");
+    GameGloble::LoadTable();
+    DbMapData map;
+    map.Init();
+    ASSERT_TRUE(map.LoadFromFile(std::string(TAVREL_SOURCE_DIR) + "/assets/streaming/Data/Maps/001.bytes"));
+    CameraControler* cam = BattleMapView::Show(map, 0);
+    ASSERT_TRUE(cam);
+    const engine::Vector3 land = MapItemManager::GetLandPos(GamePos(6, 5));
+    engine::GameObject* tile = engine::GameObject::Create("AreaTile");
+    tile->setLayer(GameGloble::Layer_Area);
+    tile->transform()->setPosition(land + engine::Vector3{0, 0.01f, 0});
+    tile->AddComponent<engine::BoxCollider>()->size = {1, 0.02f, 1};
+    const engine::Camera* camera = engine::Camera::main();
+    const engine::Ray ray = camera->ScreenPointToRay(camera->WorldToScreenPoint(land));
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast(ray, 1000, GameGloble::LayerMask_Area, hit));
+    EXPECT_EQ(hit.transform->gameObject(), tile);
+    ASSERT_TRUE(engine::Physics::Raycast(ray, 1000, GameGloble::LayerMask_Map, hit));
+    EXPECT_EQ(MapItemManager::ToMapPos(hit.transform->position()), GamePos(6, 5));
+    EXPECT_NE(hit.transform->gameObject()->GetComponent<MapItemCollider>(), nullptr);
+    engine::Engine::Reset();
+}
+
+}  // namespace

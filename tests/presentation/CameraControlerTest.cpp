@@ -1,0 +1,216 @@
+// The battle camera: which operations each control type allows, zoom limits, jumps, the move area,
+// glides and their callbacks, following, the desktop keys, the turn and the quality hook.
+#include "presentation/CameraControler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/platform/Screen.h"
+#include "framework/GameSettings.h"
+
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+using Ctr = CameraControler::CtrType;
+
+class CameraTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Engine::Reset();
+        engine::Screen::Reset();
+        engine::Input::Reset();
+        cam = CameraControler::Create();
+        engine::Engine::Step();  // Start
+    }
+    void TearDown() override {
+        engine::SetPointerOverUIQuery(nullptr);
+        engine::Engine::Reset();
+        engine::Input::Reset();
+    }
+    void Near(Vector3 a, Vector3 b, float eps = 1e-4f) {
+        EXPECT_NEAR(a.x, b.x, eps);
+        EXPECT_NEAR(a.y, b.y, eps);
+        EXPECT_NEAR(a.z, b.z, eps);
+    }
+    float Distance() const { return Vector3::Distance(cam->transform()->position(), cam->viewTarget); }
+    CameraControler* cam = nullptr;
+};
+
+TEST_F(CameraTest, StartsLookingAtItsFirstPointFromTheBattleAngle) {
+    EXPECT_EQ(CameraControler::Instance(), cam);
+    EXPECT_EQ(engine::Camera::main(), cam->GetComponent<engine::Camera>());
+    Near(cam->viewTarget, {5, 3, 5});
+    EXPECT_NEAR(Distance(), 10, 1e-4);
+    Near(cam->viewDir, cam->transform()->forward());
+    EXPECT_EQ(cam->GetComponent<engine::Camera>()->fieldOfView, 45);
+}
+
+TEST_F(CameraTest, PansAndZoomsOnlyInFreeControl) {
+    for (Ctr type : {Ctr::Auto, Ctr::Forlow, Ctr::Lock}) {
+        cam->NowCtrType(type);
+        const Vector3 target = cam->viewTarget;
+        cam->Move({1, 1});
+        cam->Scale(1);
+        Near(cam->viewTarget, target);
+        EXPECT_EQ(cam->viewDistance, 10);
+    }
+    cam->NowCtrType(Ctr::Free);
+    cam->Move({1, 0});  // along the camera's right, 0.15 × 10 units
+    Near(cam->viewTarget, Vector3{5, 3, 5} + cam->transform()->right() * 1.5f);
+    EXPECT_NEAR(Distance(), 10, 1e-4);
+    // Zoom stops at 5 and 12; nothing reports no change.
+    cam->Scale(-20);
+    EXPECT_EQ(cam->viewDistance, 5);
+    EXPECT_NEAR(Distance(), 5, 1e-4);
+    cam->Scale(20);
+    EXPECT_EQ(cam->viewDistance, 12);
+    cam->Scale(0);
+    EXPECT_EQ(cam->viewDistance, 12);
+}
+
+TEST_F(CameraTest, JumpsTurnsAndResetsWorkInEveryControlType) {
+    for (Ctr type : {Ctr::Free, Ctr::Auto, Ctr::Forlow, Ctr::Lock}) {
+        cam->NowCtrType(type);
+        cam->LookAtTarget({1, 0, 1}, -1);
+        Near(cam->viewTarget, {1, 0, 1});
+        cam->LookAtTarget({3, 0, 1}, 3);  // 2 away: stays
+        Near(cam->viewTarget, {1, 0, 1});
+        cam->LookAtTarget({4, 0, 1}, 3);  // exactly 3 away: jumps
+        Near(cam->viewTarget, {4, 0, 1});
+        const Vector3 before = cam->viewDir;
+        cam->RotateView(10);  // 15 degrees round the target, still looking at it
+        EXPECT_GT(Vector3::Distance(before, cam->viewDir), 0.1f);
+        EXPECT_NEAR(Distance(), 10, 1e-3);
+        Near(cam->viewTarget + (-cam->viewDir) * 10, cam->transform()->position(), 1e-3f);
+        cam->ResetRotate();
+        const Vector3 e = cam->transform()->eulerAngles();
+        EXPECT_NEAR(e.x, 55, 1e-3);
+        EXPECT_NEAR(e.y, 315, 1e-3);
+        EXPECT_NEAR(Distance(), 10, 1e-4);
+    }
+}
+
+TEST_F(CameraTest, TheMoveAreaClampsPansOnly) {
+    cam->Move({-100, 0});
+    EXPECT_LT(cam->viewTarget.x, -10);  // unlimited until the area is set
+    cam->ClampMoveArea({0, 0}, {12, 10});
+    cam->Move({-100, 0});
+    EXPECT_GE(cam->viewTarget.x, 0);
+    EXPECT_GE(cam->viewTarget.z, 0);
+    EXPECT_LE(cam->viewTarget.x, 12);
+    EXPECT_LE(cam->viewTarget.z, 10);
+    cam->LookAtTarget({40, 0, 40}, -1);
+    Near(cam->viewTarget, {40, 0, 40});
+}
+
+TEST_F(CameraTest, AGlideArrivesFreeAndThenRunsItsCallbackOnce) {
+    std::vector<std::string> order;
+    cam->AutoMoveTo({9, 0, 9}, 5, [&] {
+        order.push_back(cam->NowCtrType() == Ctr::Free ? "done while free" : "done while not free");
+        cam->Lock();
+    });
+    EXPECT_EQ(cam->NowCtrType(), Ctr::Auto);
+    int frames = 0;
+    while (cam->NowCtrType() == Ctr::Auto && frames < 600) {
+        engine::Engine::Step();
+        ++frames;
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"done while free"}));
+    EXPECT_EQ(cam->NowCtrType(), Ctr::Lock);  // what the callback set stays
+    EXPECT_LT(Vector3::Distance(cam->viewTarget, {9, 0, 9}), 0.1f);
+    EXPECT_GT(frames, 10);  // exponential: 5/60 of the way each frame
+    engine::Engine::RunFrames(5);
+    EXPECT_EQ(order.size(), 1u);
+    // A rate that covers the whole way in one frame arrives in that frame.
+    cam->AutoMoveTo({2, 0, 2}, 1000, nullptr);
+    engine::Engine::Step();
+    EXPECT_EQ(cam->NowCtrType(), Ctr::Free);
+    Near(cam->viewTarget, {2, 0, 2});
+}
+
+TEST_F(CameraTest, AReplacedGlideRunsItsCallbackAtOnce) {
+    std::vector<std::string> order;
+    cam->AutoMoveTo({9, 0, 9}, 1, [&] { order.push_back("first"); });
+    engine::Engine::Step();
+    cam->AutoMoveTo({1, 0, 1}, 1, [&] { order.push_back("second"); });
+    EXPECT_EQ(order, (std::vector<std::string>{"first"}));
+    EXPECT_EQ(cam->NowCtrType(), Ctr::Auto);
+    Near(cam->AutoMoveTarget, {1, 0, 1});
+    // Any other control type drops the glide the same way.
+    cam->Lock();
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+    EXPECT_FALSE(cam->AutoMoveEndAction);
+    cam->Free();
+    EXPECT_EQ(order.size(), 2u);
+}
+
+TEST_F(CameraTest, GlidesAndFollowsGoOnOverTheInterfaceWhileFreeInputWaits) {
+    engine::SetPointerOverUIQuery([] { return true; });
+    cam->AutoMoveTo({9, 0, 9}, 6, nullptr);
+    const Vector3 start = cam->viewTarget;
+    engine::Engine::Step();
+    EXPECT_GT(Vector3::Distance(start, cam->viewTarget), 0.01f);
+    engine::GameObject* unit = engine::GameObject::Create("unit");
+    unit->transform()->setPosition({0, 0, 0});
+    cam->ForlowObject(unit, 3.5f);
+    const Vector3 before = cam->viewTarget;
+    engine::Engine::Step();
+    EXPECT_LT(Vector3::Distance(cam->viewTarget, {0, 0, 0}), Vector3::Distance(before, {0, 0, 0}));
+    // A destroyed target leaves the camera where it is, still following.
+    engine::DestroyImmediate(unit);
+    const Vector3 still = cam->viewTarget;
+    engine::Engine::Step();
+    Near(cam->viewTarget, still);
+    EXPECT_EQ(cam->NowCtrType(), Ctr::Forlow);
+    // Free control's arrow-key pan waits while the pointer is over the interface.
+    cam->Free();
+    engine::Input::Key(engine::KeyCode::RightArrow, true);
+    engine::Engine::Step();
+    Near(cam->viewTarget, still);
+    engine::SetPointerOverUIQuery(nullptr);
+    engine::Engine::Step();
+    EXPECT_GT(Vector3::Distance(cam->viewTarget, still), 0.01f);
+}
+
+TEST_F(CameraTest, DesktopArrowsAndWheelInFreeControlOnly) {
+    engine::ScriptedInput s =
+        engine::ScriptedInput::Parse("0 key down UpArrow\n2 key up UpArrow\n3 scroll 10\n");
+    const Vector3 start = cam->viewTarget;
+    cam->Lock();
+    for (int i = 0; i < 5; ++i) {
+        s.Step();
+        engine::Engine::Step();
+    }
+    Near(cam->viewTarget, start);
+    EXPECT_EQ(cam->viewDistance, 10);
+    cam->Free();
+    s = engine::ScriptedInput::Parse("0 key down UpArrow\n2 key up UpArrow\n3 scroll 10\n");
+    for (int i = 0; i < 5; ++i) {
+        s.Step();
+        engine::Engine::Step();
+    }
+    // Two frames of "Vertical" 1: 2/60 × 0.15 × 10 along the flattened view direction.
+    Vector3 flat = cam->viewDir;
+    flat.y = 0;
+    Near(cam->viewTarget, start + flat.normalized() * (2.0f / 60 * 1.5f), 1e-3f);
+    EXPECT_EQ(cam->viewDistance, 11);  // ten wheel steps × 0.1
+}
+
+TEST_F(CameraTest, TheQualitySettingSwitchesTheObscuranceEffect) {
+    GameSettings::quality(Quality::High);
+    EXPECT_TRUE(cam->SSAO_Obscurance->enabled());
+    GameSettings::quality(Quality::Low);
+    EXPECT_FALSE(cam->SSAO_Obscurance->enabled());
+    engine::DestroyImmediate(cam->gameObject());
+    engine::Engine::Step();
+    EXPECT_FALSE(GameSettings::onQualityChange);
+    GameSettings::quality(Quality::High);  // no camera: nothing to switch
+}
+
+}  // namespace
