@@ -4,6 +4,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Paths.h"
+#include "framework/AudioSystem.h"
 #include "framework/RunReset.h"
 
 std::string GameGloble::MapPath() {
@@ -22,7 +23,7 @@ std::string GameGloble::AudioPath() {
     return engine::Paths::ResourcesPath() + "/Audio/";
 }
 std::string GameGloble::BgmPath() {
-    return engine::Paths::StreamingAssetsPath() + "/BGM/";
+    return AudioSystem::BgmFolder();
 }
 
 TbMapItems GameGloble::tbMapItems("map_items");

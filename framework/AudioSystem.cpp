@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "framework/AALoader.h"
-#include "data/GameGloble.h"
+#include "engine/core/Paths.h"
 #include "framework/WWWLoader.h"
 
 void AudioPlayer::Awake() {
@@ -221,6 +221,10 @@ void AudioSystem::BGMAsync(std::string name) {
     StartTask([this, name = std::move(name)] { return PlayBgm(name); }, "AudioSystem.BGMAsync");
 }
 
+std::string AudioSystem::BgmFolder() {
+    return engine::Paths::StreamingAssetsPath() + "/BGM/";
+}
+
 engine::Task<void> AudioSystem::PlayBgm(std::string name) {
     std::shared_ptr<engine::AudioClip> clip;
     // A name is a file of the music folder, never a path that leads out of it.
@@ -228,7 +232,7 @@ engine::Task<void> AudioSystem::PlayBgm(std::string name) {
                       name.find("..") == std::string::npos;
     co_await engine::NextFrame();
     if (safe)
-        WWWLoader::LoadAudio(GameGloble::BgmPath() + name + ".mp3", [&clip](auto loaded) { clip = loaded; });
+        WWWLoader::LoadAudio(BgmFolder() + name + ".mp3", [&clip](auto loaded) { clip = loaded; });
     if (!clip) {
         engine::Log::Warning("Not find bgm audio clip. Name:" + name);
         co_return;

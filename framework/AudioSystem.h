@@ -178,6 +178,9 @@ class AudioSystem : public TSystem {
     void Stop() override;
     engine::Task<void> Auto(std::string group);
 
+    // The level-music folder of the content root, ending in '/' (GameGloble::BgmPath answers it).
+    static std::string BgmFolder();
+
     engine::AudioMixerGroup* MasterMixer() const { return Players ? Players->Master() : nullptr; }
     engine::AudioMixerGroup* MusicMixer() const { return Players ? Players->Music() : nullptr; }
     engine::AudioMixerGroup* SoundMixer() const { return Players ? Players->Sound() : nullptr; }

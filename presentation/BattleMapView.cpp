@@ -1,5 +1,7 @@
 #include "presentation/BattleMapView.h"
 
+#include <map>
+
 #include <fmt/format.h>
 
 #include <set>
@@ -14,7 +16,7 @@
 #include "presentation/CameraControler.h"
 #include "presentation/MapItemLooks.h"
 #include "units/MapItemManager.h"
-#include "units/MapItemTemplates.h"
+#include "engine/assets/Asset.h"
 
 using engine::Vector3;
 
@@ -142,14 +144,19 @@ CameraControler* BattleMapView::Show(const DbMapData& map, int units) {
     MapItemManager::Init(true);
     MapItemManager::Clear();
     MapItemManager::ResetSize(map.SizeWidth, 10, map.SizeHeight);
+    // One template asset per look, kept while the items are placed.
+    std::map<std::string, std::shared_ptr<engine::ObjectTemplate>> templates;
     for (const DbMapItemData& item : map.lstItems()) {
         const TbMapItemData* row = GameGloble::tbMapItems.Find(item.ItemID);
         if (!row) {
             engine::Log::Warning(fmt::format("[Error] BattleMapView no map item {0}", item.ItemID));
             continue;
         }
+        std::shared_ptr<engine::ObjectTemplate>& look = templates[row->AssetName];
+        if (!look)
+            look = engine::Templates::Make(row->AssetName);
         MapItemManager::AddItem(
-            MapItemTemplates::Find(row->AssetName), row,
+            look.get(), row,
             {static_cast<float>(item.X), static_cast<float>(item.Y), static_cast<float>(item.Z)},
             item.Rotate);
     }

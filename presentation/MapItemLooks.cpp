@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Renderers.h"
 #include "data/GameGloble.h"
-#include "units/MapItemTemplates.h"
+#include "engine/assets/Asset.h"
 
 using engine::ColorF;
 using engine::GameObject;
@@ -172,13 +172,15 @@ bool MapItemLooks::Register(const std::string& address) {
     if (!known)
         engine::Log::Warning("[Error] MapItemLooks no look for " + address);
     Shape shape = known ? it->second : Block({1, 0, 1, 1}, {0.5f, 0, 0.5f, 1});
-    MapItemTemplates::Register(address, [shape](GameObject& item) {
-        item.setLayer(GameGloble::Layer_Map);
+    engine::Templates::Register(address, [address, shape](engine::Transform* parent) {
+        GameObject* item = GameObject::Create(address, parent);
+        item->setLayer(GameGloble::Layer_Map);
         auto mesh = std::make_shared<Mesh>();
         shape(*mesh);
-        auto* r = item.AddComponent<engine::MeshRenderer>();
+        auto* r = item->AddComponent<engine::MeshRenderer>();
         r->mesh = std::move(mesh);
         r->isStatic = true;
+        return item;
     });
     return known;
 }
