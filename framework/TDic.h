@@ -1,25 +1,26 @@
-// TDic<K, V>: a dictionary that the engine can store. It keeps, beside the live hash map, a key list and
-// a value list in the order of Add; the engine stores only the two lists and, after loading them,
-// rebuilds the map (OnAfterDeserialize). Lookups always read the map.
+// TDic<K, V>: a dictionary that the engine can store. It keeps, beside the live dictionary (an
+// engine::Dictionary, so it enumerates in slot order), a key list and a value list in the order of
+// Add; the engine stores only the two lists and, after loading them, rebuilds the dictionary
+// (OnAfterDeserialize). Lookups always read the dictionary.
 //
 // Changes through Add, Remove(key), Clear and Set on a key already present are mirrored into the lists.
-// Set with a new key, the copying constructor and CopyFrom change only the map (the framework fills its
-// dictionaries through Add and TDicUtils::Set). Main thread only.
+// Set with a new key, the copying constructor and CopyFrom change only the dictionary (the framework
+// fills its dictionaries through Add and TDicUtils::Set). Main thread only.
 #pragma once
 
 #include <cstddef>
 #include <stdexcept>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Dictionary.h"
 #include "engine/core/SerializationCallbacks.h"
 
 // Base of the engine-storable dictionaries; holds no data.
 class SerializableDic {
   public:
     template <class K, class V>
-    using Dictionary = std::unordered_map<K, V>;
+    using Dictionary = engine::Dictionary<K, V>;
     virtual ~SerializableDic() = default;
 };
 
@@ -32,61 +33,60 @@ class TDic : public SerializableDic, public engine::SerializationCallbacks {
     TDic() = default;
     explicit TDic(const Map& dict) : mDic(dict) {}
 
-    // Replaces the map's content by `dic`'s pairs; the lists stay as they are.
-    void CopyFrom(const Map& dic) {
-        mDic.clear();
-        for (const auto& [k, v] : dic)
-            mDic[k] = v;
-    }
+    // Replaces the dictionary's content by `dic`'s pairs; the lists stay as they are.
+    void CopyFrom(const Map& dic) { mDic = dic; }
 
-    // ---- read members: answered by the map ----
+    // ---- read members: answered by the dictionary, in its slot order ----
     virtual std::vector<TKey> Keys() const {
         std::vector<TKey> keys;
-        for (const auto& kv : mDic)
-            keys.push_back(kv.first);
+        keys.reserve(mDic.Count());
+        mDic.ForEach([&](const TKey& key, const TValue&) { keys.push_back(key); });
         return keys;
     }
-    virtual std::vector<TValue> Values() const {
-        std::vector<TValue> values;
-        for (const auto& kv : mDic)
-            values.push_back(kv.second);
-        return values;
-    }
-    virtual int Count() const { return static_cast<int>(mDic.size()); }
+    virtual std::vector<TValue> Values() const { return mDic.Values(); }
+    virtual int Count() const { return static_cast<int>(mDic.Count()); }
     virtual bool IsReadOnly() const { return false; }
     // Throws std::out_of_range for a missing key.
-    virtual const TValue& operator[](const TKey& key) const { return mDic.at(key); }
-    virtual bool ContainsKey(const TKey& key) const { return mDic.count(key) != 0; }
+    virtual const TValue& operator[](const TKey& key) const {
+        const TValue* value = mDic.Find(key);
+        if (!value)
+            throw std::out_of_range("The given key was not present in the dictionary.");
+        return *value;
+    }
+    virtual bool ContainsKey(const TKey& key) const { return mDic.ContainsKey(key); }
     virtual bool TryGetValue(const TKey& key, TValue& value) const {
-        auto it = mDic.find(key);
-        if (it == mDic.end())
+        const TValue* found = mDic.Find(key);
+        if (!found)
             return false;
-        value = it->second;
+        value = *found;
         return true;
     }
     virtual bool Contains(const std::pair<TKey, TValue>& pair) const {
-        auto it = mDic.find(pair.first);
-        return it != mDic.end() && it->second == pair.second;
+        const TValue* found = mDic.Find(pair.first);
+        return found && *found == pair.second;
     }
-    typename Map::const_iterator begin() const { return mDic.begin(); }
-    typename Map::const_iterator end() const { return mDic.end(); }
+    // Calls fn(key, value) for every pair, in slot order.
+    template <class F>
+    void ForEach(F&& fn) const {
+        mDic.ForEach(std::forward<F>(fn));
+    }
 
     // ---- changes ----
     // The indexer write: mirrors the value into the lists when the key is listed, then sets it.
     virtual void Set(const TKey& key, const TValue& value) {
         _Modify(key, value);
-        mDic[key] = value;
+        mDic.Set(key, value);
     }
     // Throws std::invalid_argument, and changes nothing, when the key is present.
     virtual void Add(const TKey& key, const TValue& value) {
-        if (!mDic.emplace(key, value).second)
+        if (!mDic.TryAdd(key, value))
             throw std::invalid_argument("An item with the same key has already been added.");
         _Add(key, value);
     }
     virtual void Add(const std::pair<TKey, TValue>& pair) { Add(pair.first, pair.second); }
     virtual bool Remove(const TKey& key) {
         _Remove(key);
-        return mDic.erase(key) != 0;
+        return mDic.Remove(key).has_value();
     }
     virtual void Remove(const std::vector<TKey>& keys) {
         for (const TKey& key : keys)
@@ -95,36 +95,35 @@ class TDic : public SerializableDic, public engine::SerializationCallbacks {
     // Drops the key from the lists in any case; from the map only when the value matches too.
     virtual bool Remove(const std::pair<TKey, TValue>& pair) {
         _Remove(pair.first);
-        auto it = mDic.find(pair.first);
-        if (it == mDic.end() || !(it->second == pair.second))
+        const TValue* found = mDic.Find(pair.first);
+        if (!found || !(*found == pair.second))
             return false;
-        mDic.erase(it);
+        mDic.Remove(pair.first);
         return true;
     }
     virtual void Clear() {
         _Clear();
-        mDic.clear();
+        mDic.Clear();
     }
     // Copies the map's pairs into `pairs` from `arrayIndex`; throws std::out_of_range when they do not fit.
     virtual void CopyTo(std::vector<std::pair<TKey, TValue>>& pairs, std::size_t arrayIndex) const {
         _CopyTo(pairs, arrayIndex);
-        if (arrayIndex > pairs.size() || pairs.size() - arrayIndex < mDic.size()) {
+        if (arrayIndex > pairs.size() || pairs.size() - arrayIndex < mDic.Count()) {
             throw std::out_of_range("Destination array is not long enough.");
         }
-        for (const auto& kv : mDic)
-            pairs[arrayIndex++] = {kv.first, kv.second};
+        mDic.ForEach([&](const TKey& key, const TValue& value) { pairs[arrayIndex++] = {key, value}; });
     }
 
     // ---- engine storage ----
     void OnBeforeSerialize() override {}
-    // Rebuilds the map from the lists; lists of different lengths leave it as it was. A key listed twice
-    // ends with its later value.
+    // Rebuilds the dictionary from the lists; lists of different lengths leave it as it was. A key
+    // listed twice ends with its later value.
     void OnAfterDeserialize() override {
         if (mKeys.size() != mValues.size())
             return;
-        mDic.clear();
+        mDic.Clear();
         for (std::size_t i = 0; i < mKeys.size(); ++i)
-            mDic[mKeys[i]] = mValues[i];
+            mDic.Set(mKeys[i], mValues[i]);
     }
 
     // What the engine stores: keys in the order of Add, mValues[i] the value of mKeys[i].
