@@ -90,21 +90,7 @@ class AssetSystem : public TSystem {
         std::vector<A*>* wanted = _Store ? _Store->GetGroup(group) : nullptr;
         if (!wanted)
             return std::nullopt;
-        std::vector<A*> copy = *wanted;
-        for (std::size_t n = mLoads.size(); n-- > 0;) {
-            A* entry = mLoads[n];
-            auto same = std::find(copy.begin(), copy.end(), entry);
-            if (!entry) {
-                mLoads.erase(mLoads.begin() + static_cast<std::ptrdiff_t>(n));
-            } else if (same != copy.end()) {
-                copy.erase(same);
-            } else if (entry->Unload(false)) {
-                mLoads.erase(mLoads.begin() + static_cast<std::ptrdiff_t>(n));
-            }
-        }
-        std::stable_sort(copy.begin(), copy.end(),
-                         [](const A* x, const A* y) { return x->Sort() < y->Sort(); });
-        return copy;
+        return ScreenLoads(mLoads, *wanted);
     }
 
     // Releases every loaded address that lets go (kept ones stay unless forced) and every on-demand
