@@ -105,152 +105,224 @@ bool ReadMapTableIds(std::string_view mapCellsCsv, std::string_view mapItemsCsv,
     return read(mapCellsCsv, "map_cells", true) && read(mapItemsCsv, "map_items", false);
 }
 
-bool BuildMapFromText(std::string_view text, const MapTableIds& ids, DbMapData& map, std::string& error) {
-    const auto lines = SplitLines(text);
-    std::size_t i = 0;
-    auto fail = [&](std::string reason) {
-        error = fmt::format("line {0}: {1}", i + 1, reason);
-        return false;
-    };
+namespace {
 
-    std::string name;
-    int width = 0, height = 0;
-    std::map<char, LegendEntry> legend;
-    std::vector<std::string_view> grid;
-    std::size_t gridLine = 0;
+// One description being read: its lines, the line the reader stands on (errors name it) and what
+// the sections gave. Each section has its reader; Fill checks the whole and writes the map.
+class MapTextReader {
+  public:
+    MapTextReader(std::string_view text, const MapTableIds& ids, std::string& error)
+        : lines_(SplitLines(text)), ids_(ids), error_(error) {}
+
+    bool ReadSections();
+    bool Fill(DbMapData& map);
+
+  private:
     struct PlacedItem {
         int id, x, y, level, rotate;
         std::size_t line;
     };
-    std::vector<PlacedItem> extra;
+    using Taken = std::set<std::tuple<int, int, int>>;
 
-    for (; i < lines.size(); ++i) {
-        std::string_view line = engine::TrimBlanks(lines[i]);
+    bool Fail(std::string reason) {
+        error_ = fmt::format("line {0}: {1}", i_ + 1, reason);
+        return false;
+    }
+    bool ReadName(std::string_view line);
+    bool ReadSize(const std::vector<std::string_view>& words);
+    bool ReadLegend();
+    bool ReadLegendEntry(std::string_view entry);
+    bool ReadLegendItem(std::string_view word, LegendItem& item);
+    bool ReadGrid();
+    bool ReadItem(const std::vector<std::string_view>& words);
+    // The cells, adviser marks and legend items of the grid, in row order from y = 0.
+    bool LayOutGrid(DbMapData& map, std::vector<std::uint8_t>& cells, std::vector<std::uint8_t>& adviser,
+                    Taken& taken);
+    bool PlaceItems(DbMapData& map, Taken& taken);
+
+    const std::vector<std::string_view> lines_;
+    const MapTableIds& ids_;
+    std::string& error_;
+    std::size_t i_ = 0;
+
+    std::string name_;
+    int width_ = 0, height_ = 0;
+    std::map<char, LegendEntry> legend_;
+    std::vector<std::string_view> grid_;
+    std::size_t gridLine_ = 0;
+    std::vector<PlacedItem> items_;
+};
+
+bool MapTextReader::ReadSections() {
+    for (; i_ < lines_.size(); ++i_) {
+        std::string_view line = engine::TrimBlanks(lines_[i_]);
         if (line.empty() || line.front() == '#')
             continue;
-        auto words = Words(line);
-        std::string_view key = words[0];
-        if (key == "name") {
-            name = std::string(engine::TrimBlanks(line.substr(4)));
-            if (name.empty() || name.size() > 28)
-                return fail("the name must have 1 to 28 bytes");
-        } else if (key == "size") {
-            if (words.size() != 3 || !ToInt(words[1], width) || !ToInt(words[2], height) || width < 1 ||
-                width > 255 || height < 1 || height > 255) {
-                return fail("size takes a width and a height from 1 to 255");
-            }
-        } else if (key == "legend") {
-            const std::size_t legendLine = i;
-            for (++i; i < lines.size() && engine::TrimBlanks(lines[i]) != "end"; ++i) {
-                std::string_view entry = engine::TrimBlanks(lines[i]);
-                if (entry.empty() || entry.front() == '#')
-                    continue;
-                auto parts = Words(entry);
-                if (parts[0].size() != 1)
-                    return fail("a legend key is one character");
-                const char c = parts[0][0];
-                if (legend.count(c))
-                    return fail(fmt::format("legend key '{0}' is given twice", c));
-                LegendEntry e;
-                if (parts.size() < 2 || !ToInt(parts[1], e.cell))
-                    return fail("a legend entry needs a terrain id");
-                if (e.cell != 0 && !ids.terrainCells.count(e.cell)) {
-                    return fail(ids.trapCells.count(e.cell)
-                                    ? fmt::format("terrain id {0} is a trap row", e.cell)
-                                    : fmt::format("terrain id {0} is not in map_cells", e.cell));
-                }
-                for (std::size_t p = 2; p < parts.size(); ++p) {
-                    std::string_view w = parts[p];
-                    if (w == "+") {
-                        e.adviser = true;
-                        continue;
-                    }
-                    LegendItem item;
-                    auto at = w.find('@');
-                    auto slash = w.find('/');
-                    std::string_view level =
-                        at == std::string_view::npos ? "" : w.substr(at + 1, slash - at - 1);
-                    std::string_view rot = slash == std::string_view::npos ? "0" : w.substr(slash + 1);
-                    if (at == std::string_view::npos || !ToInt(w.substr(0, at), item.id) ||
-                        !ToInt(level, item.level)) {
-                        return fail(fmt::format("'{0}' is not item@level[/rotate]", w));
-                    }
-                    if (rot == "*") {
-                        item.rotate = -1;
-                    } else if (!ToInt(rot, item.rotate) || item.rotate < 0 || item.rotate > 3) {
-                        return fail(fmt::format("rotation of '{0}' must be 0 to 3 or *", w));
-                    }
-                    if (!ids.items.count(item.id))
-                        return fail(fmt::format("item id {0} is not in map_items", item.id));
-                    if (item.level < 0 || item.level >= kLatticeLevels) {
-                        return fail(fmt::format("item level {0} is outside 0 to {1}", item.level,
-                                                kLatticeLevels - 1));
-                    }
-                    e.items.push_back(item);
-                }
-                legend.emplace(c, std::move(e));
-            }
-            if (i == lines.size()) {
-                i = legendLine;
-                return fail("legend without end");
-            }
-        } else if (key == "grid") {
-            if (width == 0)
-                return fail("size must come before the grid");
-            gridLine = i + 1;
-            for (++i; i < lines.size() && engine::TrimBlanks(lines[i]) != "end"; ++i)
-                grid.push_back(lines[i]);
-            if (i == lines.size()) {
-                i = gridLine - 1;
-                return fail("grid without end");
-            }
-        } else if (key == "item") {
-            PlacedItem p{0, 0, 0, 0, 0, i};
-            if (words.size() < 5 || words.size() > 6 || !ToInt(words[1], p.id) || !ToInt(words[2], p.x) ||
-                !ToInt(words[3], p.y) || !ToInt(words[4], p.level) ||
-                (words.size() == 6 && !ToInt(words[5], p.rotate))) {
-                return fail("item takes an id, x, y, level and an optional rotation");
-            }
-            if (!ids.items.count(p.id))
-                return fail(fmt::format("item id {0} is not in map_items", p.id));
-            if (p.x < 0 || p.x >= width || p.y < 0 || p.y >= height || p.level < 0 ||
-                p.level >= kLatticeLevels || p.rotate < 0 || p.rotate > 3) {
-                return fail("item position or rotation is outside the map");
-            }
-            extra.push_back(p);
-        } else {
-            return fail(fmt::format("unknown keyword '{0}'", key));
-        }
+        const auto words = Words(line);
+        const std::string_view key = words[0];
+        bool ok;
+        if (key == "name")
+            ok = ReadName(line);
+        else if (key == "size")
+            ok = ReadSize(words);
+        else if (key == "legend")
+            ok = ReadLegend();
+        else if (key == "grid")
+            ok = ReadGrid();
+        else if (key == "item")
+            ok = ReadItem(words);
+        else
+            ok = Fail(fmt::format("unknown keyword '{0}'", key));
+        if (!ok)
+            return false;
     }
+    return true;
+}
 
-    i = gridLine ? gridLine - 1 : lines.size() - 1;
-    if (name.empty())
-        return fail("the map has no name");
-    if (grid.size() != static_cast<std::size_t>(height)) {
-        return fail(fmt::format("the grid has {0} rows, the size says {1}", grid.size(), height));
+bool MapTextReader::ReadName(std::string_view line) {
+    name_ = std::string(engine::TrimBlanks(line.substr(4)));
+    if (name_.empty() || name_.size() > 28)
+        return Fail("the name must have 1 to 28 bytes");
+    return true;
+}
+
+bool MapTextReader::ReadSize(const std::vector<std::string_view>& words) {
+    if (words.size() != 3 || !ToInt(words[1], width_) || !ToInt(words[2], height_) || width_ < 1 ||
+        width_ > 255 || height_ < 1 || height_ > 255) {
+        return Fail("size takes a width and a height from 1 to 255");
     }
+    return true;
+}
+
+bool MapTextReader::ReadLegend() {
+    const std::size_t legendLine = i_;
+    for (++i_; i_ < lines_.size() && engine::TrimBlanks(lines_[i_]) != "end"; ++i_) {
+        std::string_view entry = engine::TrimBlanks(lines_[i_]);
+        if (entry.empty() || entry.front() == '#')
+            continue;
+        if (!ReadLegendEntry(entry))
+            return false;
+    }
+    if (i_ == lines_.size()) {
+        i_ = legendLine;
+        return Fail("legend without end");
+    }
+    return true;
+}
+
+bool MapTextReader::ReadLegendEntry(std::string_view entry) {
+    const auto parts = Words(entry);
+    if (parts[0].size() != 1)
+        return Fail("a legend key is one character");
+    const char c = parts[0][0];
+    if (legend_.count(c))
+        return Fail(fmt::format("legend key '{0}' is given twice", c));
+    LegendEntry e;
+    if (parts.size() < 2 || !ToInt(parts[1], e.cell))
+        return Fail("a legend entry needs a terrain id");
+    if (e.cell != 0 && !ids_.terrainCells.count(e.cell)) {
+        return Fail(ids_.trapCells.count(e.cell) ? fmt::format("terrain id {0} is a trap row", e.cell)
+                                                 : fmt::format("terrain id {0} is not in map_cells", e.cell));
+    }
+    for (std::size_t p = 2; p < parts.size(); ++p) {
+        if (parts[p] == "+") {
+            e.adviser = true;
+            continue;
+        }
+        LegendItem item;
+        if (!ReadLegendItem(parts[p], item))
+            return false;
+        e.items.push_back(item);
+    }
+    legend_.emplace(c, std::move(e));
+    return true;
+}
+
+bool MapTextReader::ReadLegendItem(std::string_view w, LegendItem& item) {
+    const auto at = w.find('@');
+    const auto slash = w.find('/');
+    const std::string_view level = at == std::string_view::npos ? "" : w.substr(at + 1, slash - at - 1);
+    const std::string_view rot = slash == std::string_view::npos ? "0" : w.substr(slash + 1);
+    if (at == std::string_view::npos || !ToInt(w.substr(0, at), item.id) || !ToInt(level, item.level))
+        return Fail(fmt::format("'{0}' is not item@level[/rotate]", w));
+    if (rot == "*") {
+        item.rotate = -1;
+    } else if (!ToInt(rot, item.rotate) || item.rotate < 0 || item.rotate > 3) {
+        return Fail(fmt::format("rotation of '{0}' must be 0 to 3 or *", w));
+    }
+    if (!ids_.items.count(item.id))
+        return Fail(fmt::format("item id {0} is not in map_items", item.id));
+    if (item.level < 0 || item.level >= kLatticeLevels)
+        return Fail(fmt::format("item level {0} is outside 0 to {1}", item.level, kLatticeLevels - 1));
+    return true;
+}
+
+bool MapTextReader::ReadGrid() {
+    if (width_ == 0)
+        return Fail("size must come before the grid");
+    gridLine_ = i_ + 1;
+    for (++i_; i_ < lines_.size() && engine::TrimBlanks(lines_[i_]) != "end"; ++i_)
+        grid_.push_back(lines_[i_]);
+    if (i_ == lines_.size()) {
+        i_ = gridLine_ - 1;
+        return Fail("grid without end");
+    }
+    return true;
+}
+
+bool MapTextReader::ReadItem(const std::vector<std::string_view>& words) {
+    PlacedItem p{0, 0, 0, 0, 0, i_};
+    if (words.size() < 5 || words.size() > 6 || !ToInt(words[1], p.id) || !ToInt(words[2], p.x) ||
+        !ToInt(words[3], p.y) || !ToInt(words[4], p.level) ||
+        (words.size() == 6 && !ToInt(words[5], p.rotate))) {
+        return Fail("item takes an id, x, y, level and an optional rotation");
+    }
+    if (!ids_.items.count(p.id))
+        return Fail(fmt::format("item id {0} is not in map_items", p.id));
+    if (p.x < 0 || p.x >= width_ || p.y < 0 || p.y >= height_ || p.level < 0 || p.level >= kLatticeLevels ||
+        p.rotate < 0 || p.rotate > 3) {
+        return Fail("item position or rotation is outside the map");
+    }
+    items_.push_back(p);
+    return true;
+}
+
+bool MapTextReader::Fill(DbMapData& map) {
+    i_ = gridLine_ ? gridLine_ - 1 : lines_.size() - 1;
+    if (name_.empty())
+        return Fail("the map has no name");
+    if (grid_.size() != static_cast<std::size_t>(height_))
+        return Fail(fmt::format("the grid has {0} rows, the size says {1}", grid_.size(), height_));
 
     map.Clear();
-    map.MapName = name;
-    map.SizeWidth = static_cast<std::uint8_t>(width);
-    map.SizeHeight = static_cast<std::uint8_t>(height);
-    std::vector<std::uint8_t> cells(static_cast<std::size_t>(width * height), 0);
+    map.MapName = name_;
+    map.SizeWidth = static_cast<std::uint8_t>(width_);
+    map.SizeHeight = static_cast<std::uint8_t>(height_);
+    std::vector<std::uint8_t> cells(static_cast<std::size_t>(width_ * height_), 0);
     std::vector<std::uint8_t> adviser(cells.size(), 0);
-    std::set<std::tuple<int, int, int>> taken;
+    Taken taken;
+    if (!LayOutGrid(map, cells, adviser, taken) || !PlaceItems(map, taken))
+        return false;
+    map.AddMapCells(std::move(cells));
+    map.AddAdviserData(std::move(adviser));
+    return true;
+}
+
+bool MapTextReader::LayOutGrid(DbMapData& map, std::vector<std::uint8_t>& cells,
+                               std::vector<std::uint8_t>& adviser, Taken& taken) {
     // Items go in row order from y = 0 so that a map reads back in the order it is laid out.
-    for (int y = 0; y < height; ++y) {
-        const std::size_t row = static_cast<std::size_t>(height - 1 - y);
-        i = gridLine + row;
-        std::string_view text = grid[row];
-        if (text.size() != static_cast<std::size_t>(width)) {
-            return fail(fmt::format("the row has {0} cells, the size says {1}", text.size(), width));
-        }
-        for (int x = 0; x < width; ++x) {
-            auto found = legend.find(text[static_cast<std::size_t>(x)]);
-            if (found == legend.end())
-                return fail(fmt::format("'{0}' is not in the legend", text[x]));
+    for (int y = 0; y < height_; ++y) {
+        const std::size_t row = static_cast<std::size_t>(height_ - 1 - y);
+        i_ = gridLine_ + row;
+        const std::string_view text = grid_[row];
+        if (text.size() != static_cast<std::size_t>(width_))
+            return Fail(fmt::format("the row has {0} cells, the size says {1}", text.size(), width_));
+        for (int x = 0; x < width_; ++x) {
+            auto found = legend_.find(text[static_cast<std::size_t>(x)]);
+            if (found == legend_.end())
+                return Fail(fmt::format("'{0}' is not in the legend", text[x]));
             const LegendEntry& e = found->second;
-            const std::size_t index = static_cast<std::size_t>(x + y * width);
+            const std::size_t index = static_cast<std::size_t>(x + y * width_);
             cells[index] = static_cast<std::uint8_t>(e.cell);
             adviser[index] = e.adviser ? 1 : 0;
             for (const LegendItem& item : e.items) {
@@ -261,16 +333,25 @@ bool BuildMapFromText(std::string_view text, const MapTableIds& ids, DbMapData& 
             }
         }
     }
-    for (const PlacedItem& p : extra) {
-        i = p.line;
+    return true;
+}
+
+bool MapTextReader::PlaceItems(DbMapData& map, Taken& taken) {
+    for (const PlacedItem& p : items_) {
+        i_ = p.line;
         if (!taken.insert({p.x, p.level, p.y}).second) {
-            return fail(
+            return Fail(
                 fmt::format("item {0} at {1},{2} level {3} lands on another item", p.id, p.x, p.y, p.level));
         }
         map.AddMapItem(p.id, static_cast<float>(p.x), static_cast<float>(p.level), static_cast<float>(p.y),
                        static_cast<std::uint8_t>(p.rotate));
     }
-    map.AddMapCells(std::move(cells));
-    map.AddAdviserData(std::move(adviser));
     return true;
+}
+
+}  // namespace
+
+bool BuildMapFromText(std::string_view text, const MapTableIds& ids, DbMapData& map, std::string& error) {
+    MapTextReader reader(text, ids, error);
+    return reader.ReadSections() && reader.Fill(map);
 }

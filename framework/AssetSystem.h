@@ -5,8 +5,10 @@
 // component pools: a group load preheats one instance of each pool, Load hands out an instance.
 //
 // The system owns its store (the store owns its addresses) and its lists: Loads() are the addresses
-// it has loaded or is loading, in the order they were added. Failures of the loads travel to whoever
-// awaits Auto or Load; nothing here catches. Main thread only.
+// it has loaded or is loading, in the order they were added. A wait on an address holds the store, so
+// the address outlives the load that runs on it even when the system is destroyed meanwhile; nothing
+// of the system is touched after a wait. Failures of the loads travel to whoever awaits Auto or Load;
+// nothing here catches. Main thread only.
 #pragma once
 
 #include <algorithm>
@@ -58,6 +60,7 @@ class AssetSystem : public TSystem {
             mLoads.push_back(address);
             loads.push_back(AutoWay(address));
         }
+        const std::shared_ptr<S> store = _Store;
         co_await engine::WhenAll(std::move(loads));
     }
 
@@ -71,6 +74,7 @@ class AssetSystem : public TSystem {
                 address = _Store->GetAsset(key);
                 mLoads.push_back(address);
             }
+            const std::shared_ptr<S> store = _Store;
             co_return co_await address->Load();
         }
         auto it = mOthers.find(key);
@@ -86,21 +90,7 @@ class AssetSystem : public TSystem {
         std::vector<A*>* wanted = _Store ? _Store->GetGroup(group) : nullptr;
         if (!wanted)
             return std::nullopt;
-        std::vector<A*> copy = *wanted;
-        for (std::size_t n = mLoads.size(); n-- > 0;) {
-            A* entry = mLoads[n];
-            auto same = std::find(copy.begin(), copy.end(), entry);
-            if (!entry) {
-                mLoads.erase(mLoads.begin() + static_cast<std::ptrdiff_t>(n));
-            } else if (same != copy.end()) {
-                copy.erase(same);
-            } else if (entry->Unload(false)) {
-                mLoads.erase(mLoads.begin() + static_cast<std::ptrdiff_t>(n));
-            }
-        }
-        std::stable_sort(copy.begin(), copy.end(),
-                         [](const A* x, const A* y) { return x->Sort() < y->Sort(); });
-        return copy;
+        return ScreenLoads(mLoads, *wanted);
     }
 
     // Releases every loaded address that lets go (kept ones stay unless forced) and every on-demand
@@ -153,6 +143,7 @@ class ComponentSystem : public AssetSystem<S, A, T> {
                 co_return nullptr;
             this->mLoads.push_back(pool);
         }
+        const std::shared_ptr<S> store = this->_Store;
         co_return co_await pool->Allot();
     }
 

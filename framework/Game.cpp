@@ -178,14 +178,27 @@ engine::Task<void> Game::Unload(bool isForce) {
 }
 
 engine::Task<void> Game::Auto(std::string key) {
-    AudioSystem* audio = Audio();
-    if (!Scene() || !UI() || !Effect() || !audio || !audio->Clips || !audio->Players)
-        throw std::runtime_error("Game.Auto " + key + ": a root system is missing");
-    co_await Scene()->Auto(key);
-    co_await UI()->Auto(key);
-    co_await Effect()->Auto(key);
-    co_await audio->Clips->Auto(key);
-    co_await audio->Players->Auto(key);
+    const engine::Ref<SceneSystem> scene = Scene();
+    const engine::Ref<UISystem> ui = UI();
+    const engine::Ref<EffectSystem> effect = Effect();
+    const AudioSystem* audio = Audio();
+    const engine::Ref<AudioClipSystem> clips = audio ? audio->Clips : nullptr;
+    const engine::Ref<AudioPlayerSytem> players = audio ? audio->Players : nullptr;
+    // A system can also go while an earlier one loads.
+    auto require = [&key](bool present) {
+        if (!present)
+            throw std::runtime_error("Game.Auto " + key + ": a root system is missing");
+    };
+    require(scene && ui && effect && clips && players);
+    co_await scene->Auto(key);
+    require(static_cast<bool>(ui));
+    co_await ui->Auto(key);
+    require(static_cast<bool>(effect));
+    co_await effect->Auto(key);
+    require(static_cast<bool>(clips));
+    co_await clips->Auto(key);
+    require(static_cast<bool>(players));
+    co_await players->Auto(key);
 }
 
 engine::Task<void> Game::Finish(std::string style) {

@@ -48,21 +48,7 @@ std::optional<std::vector<SceneAddress*>> SceneSystem::Screen(const std::string&
         return std::nullopt;
     if (!mScenes.empty())
         mScenes.erase(mScenes.begin());
-    std::vector<SceneAddress*> copy = *wanted;
-    for (std::size_t n = mScenes.size(); n-- > 0;) {
-        SceneAddress* entry = mScenes[n];
-        auto same = std::find(copy.begin(), copy.end(), entry);
-        if (!entry) {
-            mScenes.erase(mScenes.begin() + static_cast<std::ptrdiff_t>(n));
-        } else if (same != copy.end()) {
-            copy.erase(same);
-        } else if (entry->Unload(false)) {
-            mScenes.erase(mScenes.begin() + static_cast<std::ptrdiff_t>(n));
-        }
-    }
-    std::stable_sort(copy.begin(), copy.end(),
-                     [](const SceneAddress* x, const SceneAddress* y) { return x->Sort() < y->Sort(); });
-    return copy;
+    return ScreenLoads(mScenes, *wanted);
 }
 
 engine::Task<engine::SceneInstance> SceneSystem::Get(std::string key) {

@@ -1,16 +1,15 @@
-// TDic<K, V>: a dictionary that the engine can store. It keeps, beside the live map, a key list and a
-// value list in the order of Add; the engine stores only the two lists and, after loading them,
-// rebuilds the map (OnAfterDeserialize). Lookups always read the map, which enumerates in the order
-// of addition (engine::Dictionary: a removed entry's place goes to the next new key).
+// TDic<K, V>: a dictionary that the engine can store. It keeps, beside the live dictionary (an
+// engine::Dictionary, so it enumerates in slot order), a key list and a value list in the order of
+// Add; the engine stores only the two lists and, after loading them, rebuilds the dictionary
+// (OnAfterDeserialize). Lookups always read the dictionary.
 //
 // Changes through Add, Remove(key), Clear and Set on a key already present are mirrored into the lists.
-// Set with a new key, the copying constructor and CopyFrom change only the map (the framework fills its
-// dictionaries through Add and TDicUtils::Set). Main thread only.
+// Set with a new key, the copying constructor and CopyFrom change only the dictionary (the framework
+// fills its dictionaries through Add and TDicUtils::Set). Main thread only.
 #pragma once
 
 #include <cstddef>
 #include <stdexcept>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -21,7 +20,7 @@
 class SerializableDic {
   public:
     template <class K, class V>
-    using Dictionary = std::unordered_map<K, V>;
+    using Dictionary = engine::Dictionary<K, V>;
     virtual ~SerializableDic() = default;
 };
 
@@ -36,26 +35,17 @@ class TDic : public SerializableDic, public engine::SerializationCallbacks {
     TDic() = default;
     explicit TDic(const Map& dict) { CopyFrom(dict); }
 
-    // Replaces the map's content by `dic`'s pairs; the lists stay as they are.
-    void CopyFrom(const Map& dic) {
-        mDic.Clear();
-        for (const auto& [k, v] : dic)
-            mDic.TryAdd(k, v);
-    }
+    // Replaces the dictionary's content by `dic`'s pairs; the lists stay as they are.
+    void CopyFrom(const Map& dic) { mDic = dic; }
 
-    // ---- read members: answered by the map ----
+    // ---- read members: answered by the dictionary, in its slot order ----
     virtual std::vector<TKey> Keys() const {
         std::vector<TKey> keys;
-        for (const auto& kv : mDic)
-            keys.push_back(kv.first);
+        keys.reserve(mDic.Count());
+        mDic.ForEach([&](const TKey& key, const TValue&) { keys.push_back(key); });
         return keys;
     }
-    virtual std::vector<TValue> Values() const {
-        std::vector<TValue> values;
-        for (const auto& kv : mDic)
-            values.push_back(kv.second);
-        return values;
-    }
+    virtual std::vector<TValue> Values() const { return mDic.Values(); }
     virtual int Count() const { return static_cast<int>(mDic.Count()); }
     virtual bool IsReadOnly() const { return false; }
     // Throws std::out_of_range for a missing key.
@@ -77,14 +67,17 @@ class TDic : public SerializableDic, public engine::SerializationCallbacks {
         const TValue* found = mDic.Find(pair.first);
         return found && *found == pair.second;
     }
-    typename Live::const_iterator begin() const { return mDic.begin(); }
-    typename Live::const_iterator end() const { return mDic.end(); }
+    // Calls fn(key, value) for every pair, in slot order.
+    template <class F>
+    void ForEach(F&& fn) const {
+        mDic.ForEach(std::forward<F>(fn));
+    }
 
     // ---- changes ----
     // The indexer write: mirrors the value into the lists when the key is listed, then sets it.
     virtual void Set(const TKey& key, const TValue& value) {
         _Modify(key, value);
-        Put(key, value);
+        mDic.Set(key, value);
     }
     // Throws std::invalid_argument, and changes nothing, when the key is present.
     virtual void Add(const TKey& key, const TValue& value) {
@@ -120,20 +113,19 @@ class TDic : public SerializableDic, public engine::SerializationCallbacks {
         if (arrayIndex > pairs.size() || pairs.size() - arrayIndex < mDic.Count()) {
             throw std::out_of_range("Destination array is not long enough.");
         }
-        for (const auto& kv : mDic)
-            pairs[arrayIndex++] = {kv.first, kv.second};
+        mDic.ForEach([&](const TKey& key, const TValue& value) { pairs[arrayIndex++] = {key, value}; });
     }
 
     // ---- engine storage ----
     void OnBeforeSerialize() override {}
-    // Rebuilds the map from the lists; lists of different lengths leave it as it was. A key listed twice
-    // ends with its later value.
+    // Rebuilds the dictionary from the lists; lists of different lengths leave it as it was. A key
+    // listed twice ends with its later value.
     void OnAfterDeserialize() override {
         if (mKeys.size() != mValues.size())
             return;
         mDic.Clear();
         for (std::size_t i = 0; i < mKeys.size(); ++i)
-            Put(mKeys[i], mValues[i]);
+            mDic.Set(mKeys[i], mValues[i]);
     }
 
     // What the engine stores: keys in the order of Add, mValues[i] the value of mKeys[i].

@@ -9,9 +9,11 @@ void UISystem::Run() {
 engine::Task<UIPanel*> UISystem::GetFrom(UIPool* pool) {
     if (!pool)
         co_return nullptr;
+    const engine::Ref<UISystem> self = this;
+    const std::shared_ptr<UIStoreSO> store = _Store;
     UIPanel* panel = co_await pool->Allot();
-    if (panel)
-        _All.push_back(panel);
+    if (panel && self)
+        self->_All.push_back(panel);
     co_return panel;
 }
 
@@ -37,9 +39,10 @@ engine::Task<UIPanel*> UISystem::Push(UIPool* pool, std::type_index type) {
             top->Pause();
         }
     }
+    const engine::Ref<UISystem> self = this;
     UIPanel* panel = co_await GetFrom(pool);
-    if (panel) {
-        _Stacks.push_back(panel);
+    if (panel && self) {
+        self->_Stacks.push_back(panel);
         panel->Enter();
     }
     co_return panel;

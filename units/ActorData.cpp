@@ -1,6 +1,7 @@
 #include "units/ActorData.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -217,127 +218,56 @@ void ActorData::ChangeBaseMove(int value) {
 
 // ---- attribute values ----
 
+namespace {
+
+// Where each attribute's offsets come from: the member of a status effect, of the weapon's row, the
+// armour's addition and the member of the treasure's row; null where that source does not change it.
+struct ATRSources {
+    int ActorStateInfo::*state = nullptr;
+    int TbWeaponData::*weapon = nullptr;
+    int (EquipmentData::*armour)() const = nullptr;
+    int TbTreasureData::*treasure = nullptr;
+};
+
+// Indexed by ActorATRPoint.
+constexpr ATRSources kATRSources[] = {
+    {},  // None
+    {nullptr, nullptr, &EquipmentData::HPAddition, nullptr},
+    {&ActorStateInfo::offsetCE, &TbWeaponData::addCE, &EquipmentData::CEAddition, &TbTreasureData::addCE},
+    {&ActorStateInfo::offsetMP, &TbWeaponData::addMP, &EquipmentData::MPAddition, &TbTreasureData::addMP},
+    {&ActorStateInfo::offsetINT, nullptr, &EquipmentData::INTAddition, &TbTreasureData::addINT},
+    {&ActorStateInfo::offsetAGI, nullptr, &EquipmentData::AGIAddition, &TbTreasureData::addAGI},
+    {nullptr, nullptr, nullptr, &TbTreasureData::addTE},
+    {&ActorStateInfo::offsetLuck, nullptr, nullptr, &TbTreasureData::addLuck},
+    {&ActorStateInfo::offsetDEF, &TbWeaponData::addDEF, &EquipmentData::DEFAddition, &TbTreasureData::addDEF},
+    {&ActorStateInfo::offsetSpirit, &TbWeaponData::addSpirit, &EquipmentData::SpiritAddition,
+     &TbTreasureData::addSpirit},
+    {&ActorStateInfo::offsetLeadership, nullptr, nullptr, &TbTreasureData::addLeadership},
+    {nullptr, nullptr, nullptr, &TbTreasureData::addMove},
+};
+static_assert(std::size(kATRSources) == static_cast<std::size_t>(ActorATRPoint::Move) + 1);
+
+}  // namespace
+
 int ActorData::GetATROffset(ActorATRPoint p, int& stateOffset, int& otherOffsetSum) const {
-    using P = ActorATRPoint;
+    const auto index = static_cast<std::size_t>(p);
+    const ATRSources sources = index < std::size(kATRSources) ? kATRSources[index] : ATRSources{};
     int state = 0;
-    for (const auto& [kind, info] : actorStates) {
-        if (!info)
-            continue;
-        switch (p) {
-            case P::CE:
-                state += info->offsetCE;
-                break;
-            case P::MP:
-                state += info->offsetMP;
-                break;
-            case P::INT:
-                state += info->offsetINT;
-                break;
-            case P::AGI:
-                state += info->offsetAGI;
-                break;
-            case P::Luck:
-                state += info->offsetLuck;
-                break;
-            case P::DEF:
-                state += info->offsetDEF;
-                break;
-            case P::Spirit:
-                state += info->offsetSpirit;
-                break;
-            case P::Leadership:
-                state += info->offsetLeadership;
-                break;
-            default:
-                break;
+    if (sources.state) {
+        for (const auto& [kind, info] : actorStates) {
+            if (info)
+                state += (*info).*sources.state;
         }
     }
-    int weapon = 0;
-    if (const TbWeaponData* w = Weapon ? Weapon->WeaponDataInfo() : nullptr) {
-        switch (p) {
-            case P::CE:
-                weapon = w->addCE;
-                break;
-            case P::MP:
-                weapon = w->addMP;
-                break;
-            case P::DEF:
-                weapon = w->addDEF;
-                break;
-            case P::Spirit:
-                weapon = w->addSpirit;
-                break;
-            default:
-                break;
-        }
-    }
-    int armour = 0;
-    if (Equipment) {
-        switch (p) {
-            case P::HP:
-                armour = Equipment->HPAddition();
-                break;
-            case P::CE:
-                armour = Equipment->CEAddition();
-                break;
-            case P::MP:
-                armour = Equipment->MPAddition();
-                break;
-            case P::INT:
-                armour = Equipment->INTAddition();
-                break;
-            case P::AGI:
-                armour = Equipment->AGIAddition();
-                break;
-            case P::DEF:
-                armour = Equipment->DEFAddition();
-                break;
-            case P::Spirit:
-                armour = Equipment->SpiritAddition();
-                break;
-            default:
-                break;
-        }
-    }
-    int treasure = 0;
-    if (const TbTreasureData* t = Treasure()) {
-        switch (p) {
-            case P::CE:
-                treasure = t->addCE;
-                break;
-            case P::MP:
-                treasure = t->addMP;
-                break;
-            case P::INT:
-                treasure = t->addINT;
-                break;
-            case P::AGI:
-                treasure = t->addAGI;
-                break;
-            case P::TE:
-                treasure = t->addTE;
-                break;
-            case P::Luck:
-                treasure = t->addLuck;
-                break;
-            case P::DEF:
-                treasure = t->addDEF;
-                break;
-            case P::Spirit:
-                treasure = t->addSpirit;
-                break;
-            case P::Leadership:
-                treasure = t->addLeadership;
-                break;
-            case P::Move:
-                treasure = t->addMove;
-                break;
-            default:
-                break;
-        }
-    }
+    int other = 0;
+    if (const TbWeaponData* w = Weapon ? Weapon->WeaponDataInfo() : nullptr; w && sources.weapon)
+        other += w->*sources.weapon;
+    if (Equipment && sources.armour)
+        other += ((*Equipment).*sources.armour)();
+    if (const TbTreasureData* t = Treasure(); t && sources.treasure)
+        other += t->*sources.treasure;
     stateOffset = state;
-    otherOffsetSum = weapon + armour + treasure;
+    otherOffsetSum = other;
     return stateOffset + otherOffsetSum;
 }
 

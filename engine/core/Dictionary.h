@@ -37,6 +37,16 @@ class Dictionary {
         return true;
     }
 
+    // The indexer's write: replaces the value of a present key, else adds the key.
+    V& Set(const K& key, V value) {
+        if (V* present = Find(key)) {
+            *present = std::move(value);
+            return *present;
+        }
+        TryAdd(key, std::move(value));
+        return *Find(key);
+    }
+
     V* Find(const K& key) {
         auto it = index_.find(key);
         return it == index_.end() ? nullptr : &slots_[it->second]->second;

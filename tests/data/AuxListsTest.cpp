@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "framework/RunReset.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -24,9 +25,7 @@ class AuxListsTest : public ::testing::Test {
         RunReset::ResetForNewRun();
         if (!engine::Catalog::HasList("Addressables"))
             engine::Catalog::LoadFile(TAVREL_SOURCE_DIR "/assets/catalog/Addressables.json");
-        root_ = fs::temp_directory_path() / (std::string("tavrel_aux_") +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
+        root_ = tmp_.path();
         fs::create_directories(root_ / "streaming/Data/Table");
         oldRoot_ = engine::Paths::ContentRoot();
         engine::Paths::SetContentRoot(root_.string());
@@ -34,12 +33,12 @@ class AuxListsTest : public ::testing::Test {
     void TearDown() override {
         engine::Paths::SetContentRoot(oldRoot_);
         RunReset::ResetForNewRun();
-        fs::remove_all(root_);
     }
     void Write(const char* name, std::string_view text) {
         engine::WriteFileAtomic((root_ / "streaming/Data/Table" / name).string(), text);
     }
 
+    TempDir tmp_{"aux_lists"};
     fs::path root_;
     std::string oldRoot_;
 };

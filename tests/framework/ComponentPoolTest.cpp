@@ -11,16 +11,6 @@ using namespace engine;
 
 namespace {
 
-class TestPool : public ComponentPool<TestItem> {
-  public:
-    ComponentReference<TestItem> _Reference;
-    AssetReference* Reference() override { return ReferenceOrNull(_Reference); }
-    void Configure(const CatalogEntry& entry) override {
-        ComponentPool<TestItem>::Configure(entry);
-        _Reference = ComponentReference<TestItem>(entry.reference);
-    }
-};
-
 struct ComponentPoolTest : StoreFixture {
     GameObject* root = nullptr;
     TestPool pool;

@@ -31,6 +31,21 @@ TEST(TDic, ChangesAreMirroredIntoTheStoredLists) {
     EXPECT_TRUE(d.mKeys.empty() && d.mValues.empty());
 }
 
+TEST(TDic, EnumeratesInSlotOrderWithTheLastFreedSlotTakenFirst) {
+    TDic<std::string, int> d;
+    for (const char* key : {"a", "b", "c", "d"})
+        d.Add(key, 1);
+    d.Remove("b");
+    d.Remove("d");
+    d.Add("e", 2);  // takes d's slot, the last freed
+    d.Set("f", 3);  // takes b's slot
+    EXPECT_EQ(d.Keys(), (Strings{"a", "f", "c", "e"}));
+    EXPECT_EQ(d.Values(), (std::vector<int>{1, 3, 1, 2}));
+    Strings walked;
+    d.ForEach([&](const std::string& key, int) { walked.push_back(key); });
+    EXPECT_EQ(walked, d.Keys());
+}
+
 TEST(TDic, AfterLoadRebuildsTheMapFromTheLists) {
     TDic<std::string, int> d;
     d.mKeys = {"a", "b", "a"};

@@ -213,3 +213,16 @@ TEST_F(GameEnterTest, WithoutTheGamesStepsTheRunWarnsAndStillEntersItsGroup) {
     // The title panel is the game's own last step of "Start".
     EXPECT_EQ(dynamic_cast<UIStart*>(Game::UI()->PopPanel()), nullptr);
 }
+
+TEST_F(GameEnterTest, ARootSystemDestroyedWhileTheScenesLoadFailsTheSwitchCleanly) {
+    Launch();
+    ASSERT_TRUE(Engine::RunUntil([&] { return log_.Contains("场景Logo切换完成!"); }, 120));
+    engine::Task<void> start = Game::Enter("Start", false);
+    Engine::RunFrames(1);  // the unload step is over: the scene system is loading the group's scenes
+    ASSERT_FALSE(start.IsCompleted());
+    engine::DestroyImmediate(Game::UI()->gameObject());
+    ASSERT_TRUE(Done(start));
+    EXPECT_TRUE(start.IsFaulted());
+    EXPECT_FALSE(log_.Contains("场景Start切换完成!"));
+    EXPECT_EQ(Game::Scene()->_Style, "");
+}

@@ -7,6 +7,7 @@
 #include "engine/platform/QualitySettings.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SystemInfo.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,8 @@ namespace {
 class GameSettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tavrel_settings_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
+        // A folder of this process's own: other test programs may run the same test at the same time.
+        dir_ = tmp_.path() / "run";
         path_ = (dir_ / "prefs.json").string();
         engine::SystemInfo::SetOverride(engine::HardwareInfo{8, 16000, 8000});
         StartRun();
@@ -51,6 +50,7 @@ class GameSettingsTest : public ::testing::Test {
         engine::Screen::Reset();
     }
 
+    TempDir tmp_{"settings"};
     fs::path dir_;
     std::string path_;
 };

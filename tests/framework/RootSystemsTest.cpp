@@ -15,34 +15,12 @@ using namespace engine;
 
 namespace {
 
-class TestPool : public ComponentPool<TestItem> {
-  public:
-    ComponentReference<TestItem> _Reference;
-    AssetReference* Reference() override { return ReferenceOrNull(_Reference); }
-    void Configure(const CatalogEntry& entry) override {
-        ComponentPool<TestItem>::Configure(entry);
-        _Reference = ComponentReference<TestItem>(entry.reference);
-    }
-};
 class TestPoolStore : public ComponentStoreSO<TestPool, TestItem> {
   public:
     std::string_view ConstType() const override { return "TestConst"; }
 };
 class TestPoolSystem : public ComponentSystem<TestPoolStore, TestPool, TestItem> {};
 
-class TextAddress : public AssetAddress<TextAsset> {
-  public:
-    AssetReference _Reference;
-    AssetReference* Reference() override { return ReferenceOrNull(_Reference); }
-    void Configure(const CatalogEntry& entry) override {
-        AssetAddress<TextAsset>::Configure(entry);
-        _Reference = AssetReference(entry.reference);
-    }
-};
-class TextStore : public AssetStoreSO<TextAddress, TextAsset> {
-  public:
-    std::string_view ConstType() const override { return "TestConst"; }
-};
 class TextSystem : public AssetSystem<TextStore, TextAddress, TextAsset> {};
 
 struct RootSystemsTest : StoreFixture {

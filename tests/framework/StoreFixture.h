@@ -1,5 +1,5 @@
-// A clean engine, catalog and loader for the tests of stores, pools and systems, with helpers that
-// register object templates and catalog entries.
+// A clean engine, catalog and loader for the tests of stores, pools and systems, the pool and text
+// store they share, and helpers that register object templates and catalog entries.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,11 +14,38 @@
 #include "engine/core/GameObject.h"
 #include "framework/ComponentPool.h"
 #include "framework/RunReset.h"
+#include "framework/TStoreSO.h"
 
 // A pooled item that counts its repairs.
 struct TestItem : ComponentItem {
     int repairs = 0;
     void Repair(int) override { ++repairs; }
+};
+
+// A pool of TestItem instances whose reference is the entry's.
+class TestPool : public ComponentPool<TestItem> {
+  public:
+    ComponentReference<TestItem> _Reference;
+    engine::AssetReference* Reference() override { return ReferenceOrNull(_Reference); }
+    void Configure(const engine::CatalogEntry& entry) override {
+        ComponentPool<TestItem>::Configure(entry);
+        _Reference = ComponentReference<TestItem>(entry.reference);
+    }
+};
+
+// A text address whose reference is the entry's, and a store of them.
+class TextAddress : public AssetAddress<engine::TextAsset> {
+  public:
+    engine::AssetReference _Reference;
+    engine::AssetReference* Reference() override { return ReferenceOrNull(_Reference); }
+    void Configure(const engine::CatalogEntry& entry) override {
+        AssetAddress<engine::TextAsset>::Configure(entry);
+        _Reference = engine::AssetReference(entry.reference);
+    }
+};
+class TextStore : public AssetStoreSO<TextAddress, engine::TextAsset> {
+  public:
+    std::string_view ConstType() const override { return "TestConst"; }
 };
 
 struct StoreFixture : ::testing::Test {

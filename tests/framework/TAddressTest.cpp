@@ -9,20 +9,6 @@ using namespace engine;
 
 namespace {
 
-class TextAddress : public AssetAddress<TextAsset> {
-  public:
-    AssetReference _Reference;
-    AssetReference* Reference() override { return ReferenceOrNull(_Reference); }
-    void Configure(const CatalogEntry& entry) override {
-        AssetAddress<TextAsset>::Configure(entry);
-        _Reference = AssetReference(entry.reference);
-    }
-};
-class TextStore : public AssetStoreSO<TextAddress, TextAsset> {
-  public:
-    std::string_view ConstType() const override { return "TestConst"; }
-};
-
 struct TAddressTest : StoreFixture {};
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "data/GameRecordManager.h"
 #include "data/GameStat.h"
 #include "data/SdkManager.h"
+#include "engine/assets/Asset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -126,6 +127,7 @@ TEST_F(LauncherStartUp, ReachesTheFirstGroupWithItsManagersAndNoServices) {
     EXPECT_NE(GameRecordFileHandler::Instance(), nullptr);
     EXPECT_NE(manager->GetComponent<GameStat>(), nullptr);
     EXPECT_NE(engine::GameObject::Find("EffectManager"), nullptr);
+    EXPECT_TRUE(engine::Templates::Has("MapItem/Block_Grass"));  // map items load by key from now on
     EXPECT_EQ(engine::GameObject::Find("SdkManager"), nullptr);
     EXPECT_EQ(engine::GameObject::Find("SDKManager"), nullptr);
     EXPECT_EQ(Game::Instance->_Style, "Logo");

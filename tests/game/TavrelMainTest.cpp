@@ -3,12 +3,15 @@
 #include "engine/core/Log.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
+#include "framework/RunReset.h"
 #include "support/ImageRead.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,26 +23,28 @@ namespace {
 class TavrelMainTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ =
-            fs::temp_directory_path() /
-            ("tavrel_main_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
+        // A folder of this process's own: other test programs may run the same test at the same time.
+        tmp_.emplace("main_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ = tmp_->path() / "run";
         engine::Screen::Reset();
     }
     void TearDown() override {
         engine::PlayerPrefs::Open("");
         engine::Screen::Reset();
-        fs::remove_all(dir_);
+        tmp_.reset();
     }
     int Run(std::vector<std::string> args) {
         args.insert(args.begin(), "tavrel");
         std::vector<const char*> argv;
         for (const auto& a : args)
             argv.push_back(a.c_str());
+        // Each run starts as a new process would.
+        RunReset::ResetForNewRun();
         engine::Screen::Reset();
         return TavrelMain(static_cast<int>(argv.size()), argv.data());
     }
     std::string User() const { return (dir_ / "user").string(); }
+    std::optional<TempDir> tmp_;
     fs::path dir_;
 };
 

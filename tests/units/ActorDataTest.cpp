@@ -210,6 +210,33 @@ TEST_F(HeroTest, DisplayAndFightValues) {
     EXPECT_EQ(hero->GetCE(), 47);
 }
 
+// Status effects change the eight attributes they have a member for, each its own; HP, TE and Move
+// never.
+TEST_F(HeroTest, StatusEffectsChangeOnlyTheirOwnAttribute) {
+    auto hero = Hero(1, 1, false, ActorGroupType::Enemy);
+    auto effect = std::make_shared<ActorStateInfo>();
+    effect->offsetCE = 1;
+    effect->offsetMP = 2;
+    effect->offsetINT = 4;
+    effect->offsetAGI = 8;
+    effect->offsetLuck = 16;
+    effect->offsetDEF = 32;
+    effect->offsetSpirit = 64;
+    effect->offsetLeadership = 128;
+    hero->actorStates[ActorState::XingFen] = effect;
+    hero->actorStates[ActorState::ZhongDu] = effect;  // two effects add up
+    using P = ActorATRPoint;
+    const std::pair<P, int> expected[] = {{P::None, 0}, {P::HP, 0},      {P::CE, 2},      {P::MP, 4},
+                                          {P::INT, 8},  {P::AGI, 16},    {P::TE, 0},      {P::Luck, 32},
+                                          {P::DEF, 64}, {P::Spirit, 128}, {P::Leadership, 256}, {P::Move, 0}};
+    for (const auto& [point, offset] : expected) {
+        int state = -1, other = -1;
+        hero->GetATROffset(point, state, other);
+        EXPECT_EQ(state, offset) << static_cast<int>(point);
+        EXPECT_EQ(other, 0) << static_cast<int>(point);
+    }
+}
+
 TEST_F(HeroTest, HitCriticalFleeAndBlock) {
     auto hero = Hero(1, 1, false, ActorGroupType::Enemy);
     EXPECT_FLOAT_EQ(hero->Critical(), 2.0f);  // technique 20 / 10, no weapon
