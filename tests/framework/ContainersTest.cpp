@@ -72,8 +72,7 @@ TEST(TDic, EnumeratesInTheOrderOfAddition) {
     d.Remove(2);
     d.Add(4, 40);  // takes the place 2 left
     std::vector<int> keys;
-    for (const auto& [key, value] : d)
-        keys.push_back(key);
+    d.ForEach([&keys](int key, int) { keys.push_back(key); });
     EXPECT_EQ(keys, (std::vector<int>{5, 4, 9}));
     EXPECT_EQ(d.Keys(), keys);
 }
