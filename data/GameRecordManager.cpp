@@ -81,8 +81,10 @@ void GameRecordManager::Start() {
 void GameRecordManager::Init() {
     if (IsTest)
         return;
-    fileHandler_ = std::make_unique<GameRecordFileHandler>();
-    FileHandler = fileHandler_.get();
+    // The file layer is the component beside this one (the game manager adds both).
+    FileHandler = gameObject()->GetComponent<GameRecordFileHandler>();
+    if (!FileHandler)
+        FileHandler = gameObject()->AddComponent<GameRecordFileHandler>();
     RemoveStaleTemps();
     LoadRecordGlobalInfo();
 }

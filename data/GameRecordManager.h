@@ -155,7 +155,6 @@ class GameRecordManager : public SingletonBehaviour<GameRecordManager> {
     GameBag* Bag() const { return NowGameRecordData ? NowGameRecordData->gameBag.get() : nullptr; }
     static void AddItem(engine::Dictionary<int, int>& dictionary, int ID, int count);
     static bool RemoveItem(engine::Dictionary<int, int>& dictionary, int ID, int count);
-    std::unique_ptr<GameRecordFileHandler> fileHandler_;
     // The last screenshot encoded, with its JPEG bytes.
     Picture encodedPicture_;
     std::vector<std::uint8_t> encodedJpeg_;
