@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/ApplicationFocus.h"
 #include "engine/platform/PlayerPrefs.h"
 
 #include <SDL2/SDL_timer.h>
@@ -70,6 +71,12 @@ bool App::RunFrame() {
     if (backend_->PollEvents(events_)) {
         Log::Info("Window closed");
         return false;
+    }
+    for (const SDL_Event& e : events_) {
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            ApplicationFocus::NotifyPause(true);
+        else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            ApplicationFocus::NotifyPause(false);
     }
     if (step_)
         step_(delta);
