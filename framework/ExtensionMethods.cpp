@@ -4,8 +4,11 @@
 
 namespace {
 
+// The parameter keeps the operation alive; the condition holds a plain pointer, since g++ 12 may
+// destroy a temporary of a co_await operand twice.
 engine::Task<void> WaitDone(std::shared_ptr<engine::AsyncOperation> asyncOp) {
-    co_await engine::WaitUntil([asyncOp] { return !asyncOp || asyncOp->isDone(); });
+    const engine::AsyncOperation* op = asyncOp.get();
+    co_await engine::WaitUntil([op] { return !op || op->isDone(); });
 }
 
 }  // namespace
