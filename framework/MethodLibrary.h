@@ -134,7 +134,7 @@ class MethodLibrary {
 
 template <class T>
 std::optional<std::string> MethodLibrary::ItemText(const T& item) {
-    if constexpr (requires { item == nullptr; }) {
+    if constexpr (std::is_pointer_v<T> || requires { typename T::element_type; }) {
         if (item == nullptr)
             return std::nullopt;
         return ItemText(*item);
