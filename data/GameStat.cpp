@@ -8,6 +8,7 @@
 #include "data/GameRecordManager.h"
 #include "data/GameRecordPath.h"
 #include "data/NoticeMsg.h"
+#include "data/SteamSdk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "data/GameGloble.h"
@@ -199,8 +200,8 @@ void GameStat::UnlockAchievement(int id) {
         // Not yet complete: the hint line NoticeMsg::MsgAchievementUnlock with the achievement's
         // name goes to the battle HUD's hint list once the HUD exists.
     }
-    // Not yet complete: the desktop-store service's UnlockAchievement(id) is called here once the
-    // service exists.
+    if (SteamSDK* steam = SteamSDK::Instance())
+        steam->UnlockAchievement(id);
 }
 
 bool GameStat::HasAchievementUnlocked(int id) const {

@@ -1,28 +1,119 @@
-// The platform services (store login, real-name verification, analytics) as the rest of the game
-// calls them. Not yet complete: the services themselves come later; until then `Init` only records
-// the version and `DotEvent` does nothing, as it does whenever no services manager exists.
+// The platform services (store sign-in, real-name verification, analytics) as the game calls them.
+//
+// SDK::SdkManager is made once per run by the start-up when the SDK switch (Game.isSDK) is on, on the
+// persistent object "SdkManager", and lives until quit; without it analytics events are dropped and
+// the start menu's store button does nothing. Init loads the player's ids and adds the store channel
+// (TapTapSdk.h) when the build has a store client id; without one it warns once and runs with no
+// channel. The manager fans every notice (start, sign-in, sign-out, pause) out to its channels.
+// Answers never claim what did not happen: without a sign-in module Login and LoginAndVerify answer
+// (false, "登录服务不可用"), without a verification module AntiVerify answers (false,
+// "实名认证服务不可用"), and every failure calls back exactly once. Pause and resume follow the
+// window's focus; quit signs out. A sign-in in flight ends with the manager. Main thread only.
+//
+// SDKManager reports the build version when it starts. SdkTest is the services' test scene component.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "data/DotHelper.h"
+#include "data/SdkChannel.h"
 #include "framework/SingletonBehaviour.h"
 
-// Analytics event names.
-struct DotConst {
-    static constexpr std::string_view Evn_SceneLauncher = "scene_luancher";
-    static constexpr std::string_view Evn_SceneLogo = "scene_logo";
-    static constexpr std::string_view Evn_SceneStart = "scene_start";
-};
+namespace SDK {
 
-class SdkManager : public SingletonMono<SdkManager> {
+class SdkManager : public SingletonMono<SdkManager>,
+                   public ISdkNormal,
+                   public ISdkLoginModule,
+                   public ISdkAntiModule {
   public:
-    void Init(const std::string& version) { this->version = version; }
-    // Sends a custom analytics event; nothing without a services manager.
-    static void DotEvent(std::string_view eventName, std::string_view values = {}, bool isCustom = true);
+    SdkManager() = default;
+    // The channels own modules bound to this manager, so it is never copied.
+    SdkManager(const SdkManager&) = delete;
+    SdkManager& operator=(const SdkManager&) = delete;
 
-    std::string version;
+    SdkUserInfo userInfo;
+    // The last sign-in succeeded.
+    bool Logined = false;
+    // Non-error lines of the channels are written only while it is on; nothing in the game sets it.
+    bool DebugLog = false;
+
+    static std::string UserId();
+
+    void Init(const std::string& version) override;
+    void OnLogin(const std::string& userId) override;
+    void OnLogout() override;
+    void OnPause(bool pause) override;
+    void Login(SdkCallback callback) override;
+    void Logout() override;
+    // Answers (false, "开始实名认证...") and starts the module's check, which answers again.
+    void AntiVerify(const std::string& userId, SdkCallback callback) override;
+    // Signs in, then verifies the id signed in; a failed sign-in calls back with its message.
+    void LoginAndVerify(SdkCallback callback);
+
+    void _DotEvent(std::string_view eventName, const DotValues& dotValues, bool isCustom);
+    // Passes the event to every analytics module in order; nothing without a manager.
+    static void DotEvent(std::string_view eventName, const DotValues& dotValues = std::nullopt,
+                         bool isCustom = true);
+    template <engine::reflect::Described D>
+    static void DotEvent(std::string_view eventName, const D& dot, bool isCustom = true) {
+        DotEvent(eventName, DotHelper::Values(dot), isCustom);
+    }
+    // No caller; always false.
+    bool CheckVersion(const std::string& version) const;
+
+    const std::vector<std::unique_ptr<SdkChannel>>& Channels() const { return _channels; }
+
+  protected:
+    void OnCreated() override;
+    void OnDestroy() override;
+    void OnApplicationQuit() override;
+
+  private:
+    std::vector<std::unique_ptr<SdkChannel>> _channels;
+    SdkModule_Login* _nowLoginModule = nullptr;
+    SdkModule_Anti* _nowAntiModule = nullptr;
+    std::vector<SdkModule_Login*> _loginModules;
+    std::vector<SdkModule_Db*> _dbModules;
+    int pauseListener_ = 0;
 };
 
-// Reports the build version to the services.
-class SDKManager : public SingletonBehaviour<SDKManager> {};
+class SDKConst {
+  public:
+    static constexpr std::string_view STEAM_TEST = "STEAM_TEST";
+    static constexpr std::string_view STEAM_NORMAL = "STEAM_NORMAL";
+    // The desktop store's application id; this build has none.
+    static constexpr unsigned AppId = 0;
+};
+
+}  // namespace SDK
+
+// Writes "Version:" + the build version when it starts; the desktop store's set-up does nothing.
+class SDKManager : public SingletonBehaviour<SDKManager> {
+  public:
+    void Init() {}
+    void InitSteam() {}
+    bool Initialized() const { return true; }
+    std::string GetBuildVersion() const;
+
+  protected:
+    void Start() override;
+};
+
+// The services' test scene: adds its own SdkManager and signs in or out from two buttons.
+// not yet complete: the two buttons (btnLogin, btnQuit) come with the UI toolkit; until then the
+// clicks are the two operations below and the buttons' visibility is two flags.
+class SdkTest : public engine::Behaviour {
+  public:
+    SDK::SdkManager* sdkManager = nullptr;
+    bool btnLoginShown = true;
+    bool btnQuitShown = false;
+
+    void OnLoginClicked();
+    void OnQuitClicked();
+
+  protected:
+    void Awake() override;
+};

@@ -10,10 +10,10 @@
 
 void GameStartUp::StartUp(Game& game) {
     if (game.isSDK) {
-        SdkManager::InitManager("SdkManager");
-        if (SdkManager* sdk = SdkManager::Instance())
+        SDK::SdkManager::InitManager("SdkManager");
+        if (SDK::SdkManager* sdk = SDK::SdkManager::Instance())
             sdk->Init(game.Version);
-        SdkManager::DotEvent(DotConst::Evn_SceneLauncher);
+        SDK::SdkManager::DotEvent(SDK::DotConst::Evn_SceneLauncher);
         SDKManager::InitManager("SDKManager");
     }
     GameManager::InitManager("GameManager");
@@ -41,7 +41,7 @@ engine::Task<void> GameStartUp::Finish(std::string style) {
 
 void GameStartUp::Entered(const std::string& style) {
     if (style == SceneEnum::LOGO)
-        SdkManager::DotEvent(DotConst::Evn_SceneLogo);
+        SDK::SdkManager::DotEvent(SDK::DotConst::Evn_SceneLogo);
     else if (style == SceneEnum::START)
-        SdkManager::DotEvent(DotConst::Evn_SceneStart);
+        SDK::SdkManager::DotEvent(SDK::DotConst::Evn_SceneStart);
 }

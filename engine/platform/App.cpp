@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/ApplicationFocus.h"
 #include "engine/platform/PlayerPrefs.h"
 
 #include <SDL2/SDL_hints.h>
@@ -91,6 +92,12 @@ bool App::RunFrame() {
     Input::FeedSdl(events_, backend_->width(), backend_->height());
     if (script_)
         script_->Feed();
+    for (const SDL_Event& e : events_) {
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            ApplicationFocus::NotifyPause(true);
+        else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            ApplicationFocus::NotifyPause(false);
+    }
     if (step_)
         step_(delta);
     if (render_)

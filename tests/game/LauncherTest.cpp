@@ -139,8 +139,8 @@ TEST_F(LauncherStartUp, ServicesSwitchCreatesBothServiceObjects) {
     ASSERT_TRUE(StartUp([](Game& game) { game.isSDK = true; }));
     EXPECT_NE(engine::GameObject::Find("SdkManager"), nullptr);
     EXPECT_NE(engine::GameObject::Find("SDKManager"), nullptr);
-    ASSERT_NE(SdkManager::Instance(), nullptr);
-    EXPECT_EQ(SdkManager::Instance()->version, "0.0.0");
+    ASSERT_NE(SDK::SdkManager::Instance(), nullptr);
+    EXPECT_EQ(SDK::SdkManager::Instance()->userInfo.LocalUserId.size(), 32u);
 }
 
 TEST_F(LauncherStartUp, VersionChangeClearsStaleFoldersAndStoresTheVersion) {

@@ -1,5 +1,6 @@
 #include "game/TavrelMain.h"
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
@@ -83,6 +84,36 @@ TEST_F(TavrelMainTest, WindowAndHeadlessDrawTheSamePixels) {
     ASSERT_FALSE(a.pixels.empty());
     EXPECT_EQ(a.width, b.width);
     EXPECT_TRUE(a.pixels == b.pixels);
+}
+
+TEST_F(TavrelMainTest, HeadlessRunWithoutTheSdkSwitchSendsNothing) {
+    engine::LogCapture log;
+    ASSERT_EQ(Run({"--headless", "--user-dir", User(), "--frames", "60"}), 0);
+    EXPECT_TRUE(log.Contains("GameManager Init...."));
+    EXPECT_FALSE(log.Contains("Event:"));
+    EXPECT_FALSE(log.Contains("Version:"));
+}
+
+TEST_F(TavrelMainTest, SdkSwitchWithoutAClientIdRunsWithNoStoreChannel) {
+    const fs::path content = dir_ / "content";
+    fs::create_directories(dir_);
+    fs::copy(fs::path(TAVREL_SOURCE_DIR) / "assets", content, fs::copy_options::recursive);
+    const fs::path launcher = content / "config" / "Launcher.json";
+    std::string text = *engine::ReadTextFile(launcher.string());
+    const std::string off = "\"isSDK\": false";
+    const std::size_t at = text.find(off);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, off.size(), "\"isSDK\": true");
+    ASSERT_TRUE(engine::WriteFileAtomic(launcher.string(), text));
+    unsetenv("TAVREL_STORE_CLIENT_ID");
+
+    engine::LogCapture log;
+    ASSERT_EQ(Run({"--headless", "--data", content.string(), "--user-dir", User(), "--frames", "60"}), 0);
+    EXPECT_TRUE(log.Contains("GameManager Init...."));
+    EXPECT_TRUE(log.Contains("Version:"));
+    EXPECT_EQ(log.Count("SdkManager: store client id not set, store channel off"), 1);
+    EXPECT_FALSE(log.Contains("验证成功"));
+    EXPECT_FALSE(log.Contains("登录成功"));
 }
 
 TEST_F(TavrelMainTest, ExitCodesOfTheCommandLine) {
