@@ -3,12 +3,15 @@
 #include <charconv>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/core/Md5.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeName.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "framework/ByteUtils.h"
 #include "framework/TimeUtils.h"
 #include "framework/Utf16.h"
@@ -318,16 +321,29 @@ engine::Transform* MethodLibrary::FindChildByName(engine::Transform* parent, std
     return nullptr;
 }
 
+namespace {
+
+engine::Transform* Pick(engine::Vector2 screenPos, float maxDistance, int layerMask) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) {
+        engine::Log::Warning(fmt::format("PickObject ({}, {}): no main camera", screenPos.x, screenPos.y));
+        return nullptr;
+    }
+    const engine::Ray ray = camera->ScreenPointToRay({screenPos.x, screenPos.y, 0});
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(ray, maxDistance, layerMask, hit))
+        return nullptr;
+    return hit.transform;
+}
+
+}  // namespace
+
 engine::Transform* MethodLibrary::PickObject(engine::Vector2 screenPos) {
-    engine::Log::Warning(
-        fmt::format("PickObject ({}, {}): no camera ray casts yet", screenPos.x, screenPos.y));
-    return nullptr;
+    return Pick(screenPos, std::numeric_limits<float>::infinity(), engine::Physics::kDefaultRaycastLayers);
 }
 
 engine::Transform* MethodLibrary::PickObject(engine::Vector2 screenPos, int layerMask) {
-    engine::Log::Warning(fmt::format("PickObject ({}, {}) mask {}: no camera ray casts yet", screenPos.x,
-                                     screenPos.y, layerMask));
-    return nullptr;
+    return Pick(screenPos, 1000, layerMask);
 }
 
 std::int64_t MethodLibrary::GetNowTimeSeconds() {

@@ -112,9 +112,8 @@ class MethodLibrary {
     // The first object named `childName`, depth-first from `parent` itself; null when none is.
     static engine::Transform* FindChildByName(engine::Transform* parent, std::string_view childName);
     // The transform first hit by a ray from the main camera through the screen point (pixels): no
-    // distance limit and the default ray-cast layers, or 1000 units and `layerMask`.
-    // not yet complete: the cast needs the main camera's ScreenPointToRay and Physics::Raycast of the
-    // presentation layer; until then both answer null with one log line.
+    // distance limit and the default ray-cast layers, or 1000 units and `layerMask`. Screen points start
+    // at the bottom left. Null when nothing is hit, and with one log line when there is no main camera.
     static engine::Transform* PickObject(engine::Vector2 screenPos);
     static engine::Transform* PickObject(engine::Vector2 screenPos, int layerMask);
 

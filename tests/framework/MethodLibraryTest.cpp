@@ -11,6 +11,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "framework/MethodLibrary.h"
 #include "support/TempDir.h"
 
@@ -183,3 +185,34 @@ TEST(MethodLibraryTest, FindChildByNameSearchesDepthFirstFromTheRootItself) {
 }
 
 }  // namespace
+
+TEST(MethodLibraryTest, PickObjectCastsFromTheMainCameraByLayerAndDistance) {
+    engine::Engine::Reset();
+    {
+        engine::LogCapture log;
+        EXPECT_EQ(MethodLibrary::PickObject({640, 360}), nullptr);
+        EXPECT_EQ(log.Count("no main camera"), 1);
+    }
+    engine::GameObject* eye = engine::GameObject::Create("Main Camera");
+    eye->transform()->setEulerAngles({90, 0, 0});  // looking straight down
+    eye->transform()->setPosition({0, 10, 0});
+    eye->AddComponent<engine::Camera>()->fieldOfView = 45;
+    const engine::Vector3 centre = engine::Camera::main()->WorldToScreenPoint({0, 0, 0});
+    const engine::Vector2 at{centre.x, centre.y};
+
+    engine::GameObject* ground = engine::GameObject::Create("ground");
+    ground->setLayer(8);
+    ground->AddComponent<engine::BoxCollider>()->size = {4, 0.1f, 4};
+    engine::GameObject* tile = engine::GameObject::Create("tile");
+    tile->setLayer(10);
+    tile->transform()->setPosition({0, 0.2f, 0});
+    tile->AddComponent<engine::BoxCollider>()->size = {1, 0.02f, 1};
+
+    EXPECT_EQ(MethodLibrary::PickObject(at), tile->transform());  // the nearest of every layer
+    EXPECT_EQ(MethodLibrary::PickObject(at, 1 << 8), ground->transform());
+    EXPECT_EQ(MethodLibrary::PickObject({1, 1}, 1 << 8), nullptr);  // the ray misses the ground
+    eye->transform()->setPosition({0, 2000, 0});
+    EXPECT_EQ(MethodLibrary::PickObject(at, 1 << 8), nullptr);      // beyond 1000 units
+    EXPECT_EQ(MethodLibrary::PickObject(at), tile->transform());    // no limit
+    engine::Engine::Reset();
+}
