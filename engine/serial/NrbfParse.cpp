@@ -38,8 +38,10 @@ constexpr int kMaxDepth = 64;
 // marking a free slot. Ids are whatever the file says, so the hash mixes them first.
 class IdTable {
   public:
-    // False when the id is already there.
+    // False when the id is already there or is 0.
     bool Insert(std::int32_t id, std::uint32_t value) {
+        if (id == 0)
+            return false;
         if (2 * (used_ + 1) > slots_.size())
             Grow();
         Slot& s = slots_[Index(id)];
@@ -50,11 +52,11 @@ class IdTable {
         return true;
     }
     void Assign(std::int32_t id, std::uint32_t value) {
-        if (!Insert(id, value))
+        if (id != 0 && !Insert(id, value))
             slots_[Index(id)].value = value;
     }
     std::uint32_t Find(std::int32_t id) const {
-        if (slots_.empty())
+        if (id == 0 || slots_.empty())
             return kNoNode;
         const Slot& s = slots_[Index(id)];
         return s.id == id ? s.value : kNoNode;
