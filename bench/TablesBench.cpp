@@ -151,8 +151,11 @@ bool IsPlainText(std::string_view cell) {
 std::string Synthesize(const std::string& sample, int rows) {
     const CsvGrid grid = CSVUtil::SplitCSV(sample);
     std::string out;
-    for (std::size_t c = 0; c < grid.Width(); ++c)
-        out += (c ? "," : "") + CsvCell(grid.Cell(0, c));
+    for (std::size_t c = 0; c < grid.Width(); ++c) {
+        if (c)
+            out += ',';
+        out += CsvCell(grid.Cell(0, c));
+    }
     out += "\r\n";
     const std::size_t n = grid.RowCount() - 1;
     for (int k = 0; k < rows; ++k) {

@@ -8,7 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVREL_TESTS=OFF -DTAVREL_BENCH=ON >/dev/null
+# GCC 12 at -O3 warns of overlapping copies inside std::string's concatenation that cannot happen
+# (its bug 105329); the other builds are not affected.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Wno-restrict -DTAVREL_TESTS=OFF \
+  -DTAVREL_BENCH=ON >/dev/null
 cmake --build "$build" --parallel 4
 
 out="$(mktemp -d)"
