@@ -1,14 +1,25 @@
 // Grid searches on the same grids (open, walled, with units; 32 to 255 cells a side): the game's full
-// step flood and move area, the direct recursive transcription kept with the tests, and libtcod's
-// Dijkstra with a per-cell cost callback. Figures and ratios: docs/performance.md, "Grid searches".
+// step flood and move area, the direct recursive transcription kept with the tests, a plain bounded
+// Dijkstra over the move costs written here (the floor of the move flood), and libtcod's Dijkstra
+// with a per-cell cost callback. Figures and ratios: docs/performance.md, "Grid searches".
+//
+// Before timing, each benchmark checks its search once: the game's step counts against libtcod's
+// distances in every cell, the game's move area against the transcription's and the floor's, the
+// peers against the game. A wrong result reports an error instead of a figure. With
+// TAVREL_BENCH_BREAK set, the check is handed a damaged result, to show that it sees one.
 #include <benchmark/benchmark.h>
 #include <libtcod/path.h>
 #include <pthread.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <queue>
 #include <random>
+#include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "engine/core/Log.h"
 #include "support/GridFixture.h"
@@ -41,31 +52,58 @@ struct BenchGrid {
     std::vector<std::pair<GamePos, ActorGroupType>> placed;
 };
 
+constexpr int kLargest = 255;
+// Move floods start here on every size, so that each size's area is the same and only the map around
+// it grows.
+const GamePos kMoveStart{16, 16};
+
+bool Broken() {
+    return std::getenv("TAVREL_BENCH_BREAK") != nullptr;
+}
+
+GamePos Center(int size) {
+    return {size / 2, size / 2};
+}
+
 // Open: plain terrain. Walled: every fourth row a wall with a gap every 16 cells. Units: mixed terrain
-// costs and one cell in ten held by a unit of a random side.
+// costs and one cell in ten held by a unit of a random side, drawn once for the largest map with a
+// fixed seed; a smaller map is its top-left corner. No unit stands where a search starts.
 BenchGrid MakeGrid(int size, Kind kind) {
     BenchGrid g;
     g.size = size;
     g.kind = kind;
     g.cells.assign(static_cast<size_t>(size) * size, 1);
-    std::mt19937 rng(size * 7 + kind);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            uint8_t& c = g.cells[x + y * size];
             if (kind == kWalled && y % 4 == 2 && (x + y) % 16 != 0)
-                c = 0;
-            if (kind == kUnits)
-                c = static_cast<uint8_t>(1 + rng() % 3);
+                g.cells[x + y * size] = 0;
         }
     }
     if (kind == kUnits) {
-        const int center = size / 2;
-        for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size; ++x) {
-                if (rng() % 10 != 0 || (x == center && y == center))
+        std::mt19937 rng(20261227);
+        for (int y = 0; y < kLargest; ++y) {
+            for (int x = 0; x < kLargest; ++x) {
+                const auto cost = static_cast<uint8_t>(1 + rng() % 3);
+                if (x < size && y < size)
+                    g.cells[x + y * size] = cost;
+            }
+        }
+        auto isStart = [](GamePos p) {
+            if (p == kMoveStart)
+                return true;
+            for (int s : {32, 64, 128, kLargest})
+                if (p == Center(s))
+                    return true;
+            return false;
+        };
+        for (int y = 0; y < kLargest; ++y) {
+            for (int x = 0; x < kLargest; ++x) {
+                const bool placed = rng() % 10 == 0;
+                const ActorGroupType side = rng() % 2 ? ActorGroupType::Enemy : ActorGroupType::Friend;
+                if (!placed || isStart({x, y}) || x >= size || y >= size)
                     continue;
                 g.units.push_back(engine::GameObject::Create("unit"));
-                g.placed.push_back({{x, y}, rng() % 2 ? ActorGroupType::Enemy : ActorGroupType::Friend});
+                g.placed.push_back({{x, y}, side});
             }
         }
     }
@@ -104,10 +142,6 @@ const BenchGrid& Grid(int size, Kind kind) {
     return *cache.back();
 }
 
-GamePos Center(int size) {
-    return {size / 2, size / 2};
-}
-
 // libtcod peer: the cost of entering a cell, 0 where there is none (impassable to libtcod).
 struct TcodContext {
     const BenchGrid* grid;
@@ -122,9 +156,63 @@ float TcodCost(int, int, int xTo, int yTo, void* user) {
     return ctx->terrainCosts ? static_cast<float>(-FindRow(id)->moveOffset1) : 1.0f;
 }
 
+// libtcod's distances from start over the grid, by cell (x + y * size); -1 where it does not reach.
+std::vector<float> TcodDistances(const BenchGrid& g, GamePos start, bool terrainCosts) {
+    TcodContext ctx{&g, terrainCosts};
+    TCOD_dijkstra_t dijkstra = TCOD_dijkstra_new_using_function(g.size, g.size, TcodCost, &ctx, 0.0f);
+    TCOD_dijkstra_compute(dijkstra, start.X, start.Y);
+    std::vector<float> d(static_cast<size_t>(g.size) * g.size);
+    for (int y = 0; y < g.size; ++y)
+        for (int x = 0; x < g.size; ++x)
+            d[x + y * g.size] =
+                g.cells[x + y * g.size] == 0 ? -1.0f : TCOD_dijkstra_get_distance(dijkstra, x, y);
+    TCOD_dijkstra_delete(dijkstra);
+    return d;
+}
+
+// Empty when every node's step count (game grid, as the last step flood left it) equals libtcod's
+// distance; otherwise the first difference.
+std::string CompareStepCounts(const BenchGrid& g, GamePos start) {
+    const std::vector<float> want = TcodDistances(g, start, false);
+    bool damage = Broken();
+    for (const MapNode& n : MapNodeManager::NodeList()) {
+        int got = n.TempFlag;
+        if (damage) {
+            ++got;
+            damage = false;
+        }
+        const float d = want[n.Pos.X + n.Pos.Y * g.size];
+        if (static_cast<float>(got) != (d < 0 ? -1.0f : d))
+            return fmt::format("step count {} at ({}, {}), libtcod's distance {}", got, n.Pos.X, n.Pos.Y, d);
+    }
+    return {};
+}
+
+// Empty when every node's step count in the transcription equals the game's (both as their last step
+// floods left them); otherwise the first difference.
+std::string CompareWithReference(const gridref::Grid& ref) {
+    const auto& nodes = MapNodeManager::NodeList();
+    if (nodes.size() != ref.nodes.size())
+        return fmt::format("{} nodes, the transcription has {}", nodes.size(), ref.nodes.size());
+    bool damage = Broken();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const int got = ref.nodes[i].TempFlag + (damage ? 1 : 0);
+        damage = false;
+        if (got != nodes[i].TempFlag)
+            return fmt::format("transcription's step count {} at ({}, {}), the game's {}", got,
+                               nodes[i].Pos.X, nodes[i].Pos.Y, nodes[i].TempFlag);
+    }
+    return {};
+}
+
 void BM_StepFlood_Game(benchmark::State& state) {
     const BenchGrid& g = Grid(static_cast<int>(state.range(0)), static_cast<Kind>(state.range(1)));
     BuildGame(g);
+    MapNodeManager::ReadyPathfindingFlag(Center(g.size));
+    if (const std::string diff = CompareStepCounts(g, Center(g.size)); !diff.empty()) {
+        state.SkipWithError(diff.c_str());
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(MapNodeManager::ReadyPathfindingFlag(Center(g.size)));
     state.SetLabel("breadth-first");
@@ -169,6 +257,11 @@ void BM_StepFlood_Direct(benchmark::State& state) {
             &arg);
     }
     state.counters["visits"] = static_cast<double>(ref->visits);
+    // The run takes up to half a minute, so its last result is what is checked.
+    BuildGame(g);
+    MapNodeManager::ReadyPathfindingFlag(Center(g.size));
+    if (const std::string diff = CompareWithReference(*ref); !diff.empty())
+        state.SkipWithError(diff.c_str());
 }
 
 // The early-stopping flood keeps the depth-first order, so it costs about what the transcription costs;
@@ -176,6 +269,14 @@ void BM_StepFlood_Direct(benchmark::State& state) {
 void BM_StepFloodToEnd_Game(benchmark::State& state) {
     const BenchGrid& g = Grid(static_cast<int>(state.range(0)), static_cast<Kind>(state.range(1)));
     BuildGame(g);
+    auto ref = BuildReference(g);
+    const GamePos corner{0, 0};
+    ref->ReadyPathfindingFlag(Center(g.size), &corner);
+    MapNodeManager::ReadyPathfindingFlag(Center(g.size), corner);
+    if (const std::string diff = CompareWithReference(*ref); !diff.empty()) {
+        state.SkipWithError(diff.c_str());
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(MapNodeManager::ReadyPathfindingFlag(Center(g.size), {0, 0}));
 }
@@ -197,10 +298,20 @@ void BM_StepFloodToEnd_Direct(benchmark::State& state) {
             &arg);
     }
     state.counters["visits"] = static_cast<double>(ref->visits);
+    BuildGame(g);
+    MapNodeManager::ReadyPathfindingFlag(Center(g.size), {0, 0});
+    if (const std::string diff = CompareWithReference(*ref); !diff.empty())
+        state.SkipWithError(diff.c_str());
 }
 
 void BM_StepFlood_Tcod(benchmark::State& state) {
     const BenchGrid& g = Grid(static_cast<int>(state.range(0)), static_cast<Kind>(state.range(1)));
+    BuildGame(g);
+    MapNodeManager::ReadyPathfindingFlag(Center(g.size));
+    if (const std::string diff = CompareStepCounts(g, Center(g.size)); !diff.empty()) {
+        state.SkipWithError(diff.c_str());
+        return;
+    }
     TcodContext ctx{&g, false};
     TCOD_dijkstra_t dijkstra = TCOD_dijkstra_new_using_function(g.size, g.size, TcodCost, &ctx, 0.0f);
     const GamePos c = Center(g.size);
@@ -209,40 +320,169 @@ void BM_StepFlood_Tcod(benchmark::State& state) {
     TCOD_dijkstra_delete(dijkstra);
 }
 
+std::vector<GamePos> Sorted(std::vector<GamePos> cells) {
+    std::sort(cells.begin(), cells.end(),
+              [](GamePos a, GamePos b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; });
+    return cells;
+}
+
+// The floor of the move flood: a plain Dijkstra bounded by the points over the same entry costs
+// (terrain for the foot arm; enemy units block, friendly ones are passed through but not stood on),
+// without the game's visiting order, parents or facings.
+class MoveFloor {
+  public:
+    explicit MoveFloor(const BenchGrid& g) : g_(g), cost_(g.cells.size()), spent_(g.cells.size(), -1) {
+        std::vector<ActorGroupType> side(g.cells.size(), ActorGroupType::None);
+        for (const auto& [pos, camp] : g.placed)
+            side[pos.X + pos.Y * g.size] = camp;
+        held_.assign(g.cells.size(), false);
+        for (size_t i = 0; i < g.cells.size(); ++i) {
+            const int offset = g.cells[i] == 0 ? 0 : FindRow(g.cells[i])->moveOffset1;
+            const bool enemy = GameGloble::IsEnemy(ActorGroupType::Our, side[i]);
+            cost_[i] = offset < 0 && !enemy ? -offset : 0;  // 0: cannot be entered
+            held_[i] = side[i] != ActorGroupType::None;
+        }
+    }
+
+    std::vector<GamePos> Area(GamePos start, int points) {
+        for (int i : touched_)
+            spent_[i] = -1;
+        touched_.clear();
+        std::vector<GamePos> area;
+        using Entry = std::pair<int, int>;  // points spent, cell
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+        const int s = start.X + start.Y * g_.size;
+        Reach(s, 0, open);
+        while (!open.empty()) {
+            const auto [spent, i] = open.top();
+            open.pop();
+            if (spent != spent_[i])
+                continue;
+            if (i == s || !held_[i])
+                area.push_back({i % g_.size, i / g_.size});
+            const int x = i % g_.size, y = i / g_.size;
+            const int next[4][2] = {{x, y - 1}, {x + 1, y}, {x, y + 1}, {x - 1, y}};
+            for (const auto& [nx, ny] : next) {
+                if (nx < 0 || ny < 0 || nx >= g_.size || ny >= g_.size)
+                    continue;
+                const int j = nx + ny * g_.size;
+                if (cost_[j] > 0 && spent + cost_[j] <= points)
+                    Reach(j, spent + cost_[j], open);
+            }
+        }
+        return area;
+    }
+
+  private:
+    template <class Queue>
+    void Reach(int i, int spent, Queue& open) {
+        if (spent_[i] >= 0 && spent_[i] <= spent)
+            return;
+        if (spent_[i] < 0)
+            touched_.push_back(i);
+        spent_[i] = spent;
+        open.push({spent, i});
+    }
+
+    const BenchGrid& g_;
+    std::vector<int> cost_;
+    std::vector<bool> held_;
+    std::vector<int> spent_;
+    std::vector<int> touched_;
+};
+
+std::vector<GamePos> GameMoveArea(int move) {
+    return MapNodeManager::GetMoveArea(kMoveStart, move, ActorArmClass::QB, ActorGroupType::Our, true, false);
+}
+
+// Empty when the game's move area equals the transcription's (cells and order) and, as a set, the
+// floor's; otherwise what differs.
+std::string CheckMoveArea(const BenchGrid& g, int move) {
+    BuildGame(g);
+    std::vector<GamePos> game = GameMoveArea(move);
+    if (Broken())
+        game.pop_back();
+    auto ref = BuildReference(g);
+    const auto direct =
+        ref->GetMoveArea(kMoveStart, move, ActorArmClass::QB, ActorGroupType::Our, true, false);
+    if (game != direct)
+        return fmt::format("move area of {} cells, the transcription's {}", game.size(), direct.size());
+    MoveFloor floor(g);
+    const auto plain = floor.Area(kMoveStart, move);
+    if (Sorted(game) != Sorted(plain))
+        return fmt::format("move area of {} cells, the bounded Dijkstra's {}", game.size(), plain.size());
+    return {};
+}
+
 void BM_MoveArea_Game(benchmark::State& state) {
     const BenchGrid& g = Grid(static_cast<int>(state.range(0)), static_cast<Kind>(state.range(1)));
     const int move = static_cast<int>(state.range(2));
+    if (const std::string diff = CheckMoveArea(g, move); !diff.empty()) {
+        state.SkipWithError(diff.c_str());
+        return;
+    }
     BuildGame(g);
     size_t cells = 0;
     for (auto _ : state) {
-        auto area = MapNodeManager::GetMoveArea(Center(g.size), move, ActorArmClass::QB, ActorGroupType::Our,
-                                                true, false);
+        auto area = GameMoveArea(move);
         cells = area.size();
         benchmark::DoNotOptimize(area.data());
     }
     state.counters["cells"] = static_cast<double>(cells);
 }
 
+void BM_MoveArea_Floor(benchmark::State& state) {
+    const BenchGrid& g = Grid(static_cast<int>(state.range(0)), static_cast<Kind>(state.range(1)));
+    const int move = static_cast<int>(state.range(2));
+    if (const std::string diff = CheckMoveArea(g, move); !diff.empty()) {
+        state.SkipWithError(diff.c_str());
+        return;
+    }
+    MoveFloor floor(g);
+    for (auto _ : state) {
+        auto area = floor.Area(kMoveStart, move);
+        benchmark::DoNotOptimize(area.data());
+    }
+    state.SetLabel("bounded Dijkstra");
+}
+
 void BM_MoveArea_Direct(benchmark::State& state) {
     const BenchGrid& g = Grid(static_cast<int>(state.range(0)), static_cast<Kind>(state.range(1)));
     const int move = static_cast<int>(state.range(2));
+    if (const std::string diff = CheckMoveArea(g, move); !diff.empty()) {
+        state.SkipWithError(diff.c_str());
+        return;
+    }
     auto ref = BuildReference(g);
     for (auto _ : state) {
-        auto area =
-            ref->GetMoveArea(Center(g.size), move, ActorArmClass::QB, ActorGroupType::Our, true, false);
+        auto area = ref->GetMoveArea(kMoveStart, move, ActorArmClass::QB, ActorGroupType::Our, true, false);
         benchmark::DoNotOptimize(area.data());
     }
 }
 
-// libtcod has no bound on the points: it floods the whole map with the terrain costs.
+// libtcod has no bound on the points: it floods the whole map with the terrain costs (units ignored).
+// Every cell of the game's 12-point area must lie within 12 of libtcod's distance.
 void BM_MoveArea_Tcod(benchmark::State& state) {
     const BenchGrid& g = Grid(static_cast<int>(state.range(0)), static_cast<Kind>(state.range(1)));
+    BuildGame(g);
+    std::vector<GamePos> area = GameMoveArea(12);
+    const std::vector<float> d = TcodDistances(g, kMoveStart, true);
+    if (Broken())
+        area.push_back({kMoveStart.X + 13, kMoveStart.Y});
+    for (const GamePos& p : area) {
+        if (d[p.X + p.Y * g.size] < 0 || d[p.X + p.Y * g.size] > 12) {
+            state.SkipWithError(fmt::format("({}, {}) in the move area is {} from the start for libtcod", p.X,
+                                            p.Y, d[p.X + p.Y * g.size])
+                                    .c_str());
+            return;
+        }
+    }
     TcodContext ctx{&g, true};
     TCOD_dijkstra_t dijkstra = TCOD_dijkstra_new_using_function(g.size, g.size, TcodCost, &ctx, 0.0f);
-    const GamePos c = Center(g.size);
     for (auto _ : state)
-        TCOD_dijkstra_compute(dijkstra, c.X, c.Y);
+        TCOD_dijkstra_compute(dijkstra, kMoveStart.X, kMoveStart.Y);
     TCOD_dijkstra_delete(dijkstra);
+    state.SetLabel("whole map");
 }
 
 void StepArgs(benchmark::internal::Benchmark* b) {
@@ -314,6 +554,10 @@ BENCHMARK(BM_StepFloodToEnd_Direct)
     ->Iterations(1)
     ->UseRealTime();
 BENCHMARK(BM_MoveArea_Game)
+    ->Apply(MoveArgs)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_MoveArea_Floor)
     ->Apply(MoveArgs)
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", Fastest);

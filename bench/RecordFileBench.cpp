@@ -1,28 +1,40 @@
-// Writing and reading a save record of about 100 KB through the record file layer, beside the floor
-// (the same bytes through a plain write, sync and rename) and the serialiser alone in memory (to set
-// beside the platform formatter's figures; see docs/performance.md).
+// Writing and reading a save record of about 100 KB through the record file layer, beside the floors
+// (the same bytes through a plain write, sync and rename; a plain read of the file) and the
+// serialiser and reader alone in memory (to set beside the platform formatter's figures; see
+// docs/performance.md). Every benchmark first checks once, outside the timing, that its work gives
+// back a graph equal to the one written, and reports an error instead of a figure when it does not.
+// With TAVREL_BENCH_BREAK set, the check is handed a damaged copy, to show that it sees one.
 #include "data/GameRecordFileHandler.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Files.h"
+#include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "tests/support/RecordFixtures.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
 
 namespace {
 
+bool Broken() {
+    return std::getenv("TAVREL_BENCH_BREAK") != nullptr;
+}
+
 struct Setup {
     Setup() {
+        engine::Log::SetStderr(false);
         engine::Paths::SetContentRoot(std::string(TAVREL_SOURCE_DIR) + "/assets");
         std::string tmpl = (fs::temp_directory_path() / "tavrel_bench_XXXXXX").string();
         dir = ::mkdtemp(tmpl.data());
         path = (dir / "GameRecordData1.dat").string();
         handler = engine::GameObject::Create("GameManager")->AddComponent<GameRecordFileHandler>();
         handler->SaveDataToFile(*record, path, nullptr);
-        bytes = engine::ReadBinaryFile(path).value();
+        bytes = engine::ReadBinaryFile(path).value_or(std::vector<std::uint8_t>{});
+        want = Fixture::Dump(*record);
     }
     ~Setup() { fs::remove_all(dir); }
     fs::path dir;
@@ -30,6 +42,7 @@ struct Setup {
     std::shared_ptr<Fixture::Record> record = Fixture::BuildBig();
     engine::Ref<GameRecordFileHandler> handler;
     std::vector<std::uint8_t> bytes;
+    std::string want;
 };
 
 Setup& Shared() {
@@ -37,12 +50,51 @@ Setup& Shared() {
     return s;
 }
 
+// Reads the file through the handler; the read completes on a later frame, so frames are stepped
+// until it has (none when the handler calls back at once).
+std::shared_ptr<Fixture::Record> LoadOnce(Setup& s) {
+    std::shared_ptr<Fixture::Record> got;
+    bool done = false;
+    s.handler->LoadData<Fixture::Record>(s.path, [&](std::shared_ptr<Fixture::Record> r) {
+        got = std::move(r);
+        done = true;
+    });
+    if (!done)
+        engine::Engine::RunUntil([&] { return done; }, 8);
+    return got;
+}
+
+// True when the graph read equals the one written; a wrong one fails the benchmark.
+bool Verify(benchmark::State& state, std::shared_ptr<Fixture::Record> got) {
+    if (got && Broken())
+        got->gold += 1;
+    if (!got) {
+        state.SkipWithError("the record did not read back");
+        return false;
+    }
+    if (Fixture::Dump(*got) != Shared().want) {
+        state.SkipWithError("the record read back differs from the one written");
+        return false;
+    }
+    return true;
+}
+
 void BM_SaveDataToFile(benchmark::State& state) {
     auto& s = Shared();
+    bool ok = false;
+    s.handler->SaveDataToFile(*s.record, s.path, [&](bool r) { ok = r; });
+    if (!ok) {
+        state.SkipWithError("write failed");
+        return;
+    }
+    if (!Verify(state, LoadOnce(s)))
+        return;
     for (auto _ : state) {
-        bool ok = false;
         s.handler->SaveDataToFile(*s.record, s.path, [&](bool r) { ok = r; });
-        if (!ok) state.SkipWithError("write failed");
+        if (!ok) {
+            state.SkipWithError("write failed");
+            break;
+        }
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(s.bytes.size()));
     state.counters["file_bytes"] = static_cast<double>(s.bytes.size());
@@ -51,30 +103,62 @@ void BM_SaveDataToFile(benchmark::State& state) {
 void BM_WriteSyncRenameFloor(benchmark::State& state) {
     auto& s = Shared();
     std::string floor = (s.dir / "floor.dat").string();
-    for (auto _ : state)
-        if (!engine::WriteFileAtomic(floor, s.bytes.data(), s.bytes.size())) state.SkipWithError("write failed");
+    if (!engine::WriteFileAtomic(floor, s.bytes.data(), s.bytes.size()) ||
+        engine::ReadBinaryFile(floor).value_or(std::vector<std::uint8_t>{}) != s.bytes) {
+        state.SkipWithError("the floor's file does not hold the bytes written");
+        return;
+    }
+    for (auto _ : state) {
+        if (!engine::WriteFileAtomic(floor, s.bytes.data(), s.bytes.size())) {
+            state.SkipWithError("write failed");
+            break;
+        }
+    }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(s.bytes.size()));
 }
 
 void BM_LoadData(benchmark::State& state) {
     auto& s = Shared();
+    if (!Verify(state, LoadOnce(s)))
+        return;
     for (auto _ : state) {
-        std::shared_ptr<Fixture::Record> got;
-        s.handler->LoadData<Fixture::Record>(s.path, [&](std::shared_ptr<Fixture::Record> r) { got = std::move(r); });
-        if (!got) state.SkipWithError("read failed");
+        if (!LoadOnce(s)) {
+            state.SkipWithError("read failed");
+            break;
+        }
     }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(s.bytes.size()));
+}
+
+void BM_ReadFileFloor(benchmark::State& state) {
+    auto& s = Shared();
+    if (engine::ReadBinaryFile(s.path).value_or(std::vector<std::uint8_t>{}) != s.bytes) {
+        state.SkipWithError("the file does not hold the bytes written");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine::ReadBinaryFile(s.path));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(s.bytes.size()));
 }
 
 void BM_SerializeInMemory(benchmark::State& state) {
     auto& s = Shared();
-    for (auto _ : state) benchmark::DoNotOptimize(engine::nrbf::Serialize(*s.record));
+    auto plain = engine::nrbf::Serialize(*s.record);
+    if (!plain || !Verify(state, engine::nrbf::Deserialize<Fixture::Record>(*plain)))
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine::nrbf::Serialize(*s.record));
+    state.counters["bytes"] = static_cast<double>(plain->size());
 }
 
 void BM_DeserializeInMemory(benchmark::State& state) {
     auto& s = Shared();
-    auto plain = engine::nrbf::Serialize(*s.record).value();
-    for (auto _ : state) benchmark::DoNotOptimize(engine::nrbf::Deserialize<Fixture::Record>(plain));
+    auto plain = engine::nrbf::Serialize(*s.record).value_or(std::vector<std::uint8_t>{});
+    if (!Verify(state, engine::nrbf::Deserialize<Fixture::Record>(plain)))
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine::nrbf::Deserialize<Fixture::Record>(plain));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(plain.size()));
 }
 
 }  // namespace
@@ -82,5 +166,6 @@ void BM_DeserializeInMemory(benchmark::State& state) {
 BENCHMARK(BM_SaveDataToFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteSyncRenameFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadData)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadFileFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SerializeInMemory)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeserializeInMemory)->Unit(benchmark::kMicrosecond);

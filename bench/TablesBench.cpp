@@ -3,6 +3,11 @@
 // Each iteration builds fresh table objects and runs their LoadFromString on texts already in memory.
 // With TAVREL_BENCH_TABLES_DIR set, the synthetic texts are also written there, one .csv per table,
 // for the peer bench/tables_peer.py to read with Python's csv module.
+//
+// Before timing, each benchmark loads once and checks what it got: every table's number of rows and
+// the sum of its row ids against the texts, and a few parsed cells; a wrong load reports an error
+// instead of a figure. With TAVREL_BENCH_BREAK set, the check is handed a damaged count, to show that
+// it sees one.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "engine/core/Files.h"
+#include "engine/core/Log.h"
 #include "framework/CSVUtil.h"
 #include "data/GameGloble.h"
 #include "units/WeaponManager.h"
@@ -41,6 +49,46 @@ const char* const kTableNames[] = {"map_items",
                                    "tb_achievement",
                                    "tb_explain",
                                    "tb_loading_notice"};
+
+// What a loaded table holds, as the check reads it.
+struct Loaded {
+    std::size_t rows = 0;
+    long long idSum = 0;
+};
+
+template <class Table>
+Loaded Inspect(const MyDataBaseList& table) {
+    const auto& typed = static_cast<const Table&>(table);
+    Loaded l;
+    l.rows = typed.Items.size();
+    for (const auto& [id, row] : typed.IDList)
+        l.idSum += id;
+    return l;
+}
+
+// By kTableNames, as MakeTables makes them.
+using Inspector = Loaded (*)(const MyDataBaseList&);
+const Inspector kInspect[] = {Inspect<TbMapItems>,
+                              Inspect<TbLevelList>,
+                              Inspect<TbActorsModel>,
+                              Inspect<TbWeapons>,
+                              Inspect<TbSkills>,
+                              Inspect<TbActors>,
+                              Inspect<TbProfessions>,
+                              Inspect<TbEquipments>,
+                              Inspect<TbMaterials>,
+                              Inspect<TbMedicines>,
+                              Inspect<TbProps>,
+                              Inspect<TbTreasures>,
+                              Inspect<TbMapCells>,
+                              Inspect<TbActorState>,
+                              Inspect<TbActorsAttackEffect>,
+                              Inspect<TbArmyAdviserPlot>,
+                              Inspect<TbArmyAdviserActor>,
+                              Inspect<TbPassiveSkill>,
+                              Inspect<TbAchievement>,
+                              Inspect<TbExplain>,
+                              Inspect<TbLoadingNotice>};
 
 std::vector<std::unique_ptr<MyDataBaseList>> MakeTables() {
     std::vector<std::unique_ptr<MyDataBaseList>> t;
@@ -100,8 +148,11 @@ bool IsPlainText(std::string_view cell) {
 std::string Synthesize(const std::string& sample, int rows) {
     const CsvGrid grid = CSVUtil::SplitCSV(sample);
     std::string out;
-    for (std::size_t c = 0; c < grid.Width(); ++c)
-        out += (c ? "," : "") + CsvCell(grid.Cell(0, c));
+    for (std::size_t c = 0; c < grid.Width(); ++c) {
+        if (c)
+            out += ',';
+        out += CsvCell(grid.Cell(0, c));
+    }
     out += "\r\n";
     const std::size_t n = grid.RowCount() - 1;
     for (int k = 0; k < rows; ++k) {
@@ -147,7 +198,53 @@ const TableTexts& Texts() {
     return texts;
 }
 
+// The rows a text should give and the sum of their ids (the first cell of every row after the header).
+Loaded Expected(const std::string& text) {
+    Loaded l;
+    if (text.empty())
+        return l;
+    const CsvGrid grid = CSVUtil::SplitCSV(text);
+    for (std::size_t r = 1; r < grid.RowCount(); ++r) {
+        l.idSum += std::stoll(std::string(grid.Cell(r, 0)));
+        ++l.rows;
+    }
+    return l;
+}
+
+// Loads once and compares every table with its text; false (and the benchmark fails) on a difference.
+bool Verify(benchmark::State& state, const std::vector<std::string>& texts) {
+    auto tables = MakeTables();
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        if (!texts[i].empty())
+            tables[i]->LoadFromString(texts[i]);
+        Loaded got = kInspect[i](*tables[i]);
+        if (std::getenv("TAVREL_BENCH_BREAK") && i == 3)
+            --got.rows;
+        const Loaded want = Expected(texts[i]);
+        if (got.rows != want.rows || got.idSum != want.idSum) {
+            state.SkipWithError(fmt::format("{}: {} rows with ids summing to {}, the text has {} and {}",
+                                            kTableNames[i], got.rows, got.idSum, want.rows, want.idSum)
+                                    .c_str());
+            return false;
+        }
+    }
+    // A few cells read back as the text has them.
+    const auto& weapons = static_cast<const TbWeapons&>(*tables[3]);
+    const CsvGrid grid = CSVUtil::SplitCSV(texts[3]);
+    for (std::size_t r : {std::size_t{1}, grid.RowCount() / 2, grid.RowCount() - 1}) {
+        const TbWeaponData& w = *weapons.Items[r - 1];
+        if (w.Name != grid.Cell(r, 1) || std::to_string(w.price) != grid.Cell(r, 26)) {
+            state.SkipWithError(fmt::format("tb_weapons row {} reads back other cells", r).c_str());
+            return false;
+        }
+    }
+    WeaponManager::WeaponSmiltResultInfo.clear();
+    return true;
+}
+
 void LoadAll(benchmark::State& state, const std::vector<std::string>& texts) {
+    if (!Verify(state, texts))
+        return;
     for (auto _ : state) {
         auto tables = MakeTables();
         for (std::size_t i = 0; i < tables.size(); ++i) {
@@ -176,10 +273,21 @@ void BM_LoadSyntheticTables(benchmark::State& state) {
     LoadAll(state, Texts().synthetic);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(Texts().syntheticBytes));
-    state.counters["rows"] = 20 * 3000;
+    std::size_t rows = 0;
+    for (const std::string& text : Texts().synthetic)
+        rows += Expected(text).rows;
+    state.counters["rows"] = static_cast<double>(rows);
 }
 
 void BM_SplitSyntheticTables(benchmark::State& state) {
+    for (std::size_t i = 0; i < Texts().synthetic.size(); ++i) {
+        const Loaded want = Expected(Texts().synthetic[i]);
+        const std::size_t rows = want.rows + (std::getenv("TAVREL_BENCH_BREAK") ? 1 : 0);
+        if (!Texts().synthetic[i].empty() && (want.rows != 3000 || rows != 3000)) {
+            state.SkipWithError(fmt::format("{}: {} rows split, 3000 written", kTableNames[i], rows).c_str());
+            return;
+        }
+    }
     for (auto _ : state) {
         for (const std::string& text : Texts().synthetic)
             benchmark::DoNotOptimize(CSVUtil::SplitCSV(text));

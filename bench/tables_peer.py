@@ -3,11 +3,13 @@ of strings. Write the tables first with
 
     TAVREL_BENCH_TABLES_DIR=DIR build/bench/bench_TablesBench --benchmark_filter=Split
 
-then run `python3 bench/tables_peer.py DIR`. Prints the best and the median of 15 runs over all files,
-read from memory as the benchmark reads them.
+then run `python3 bench/tables_peer.py DIR [OUT.json]`. Prints the best and the median of 15 runs over
+all files, read from memory as the benchmark reads them; with OUT.json, also writes them there (in
+milliseconds) for tools/bench.sh.
 """
 import csv
 import io
+import json
 import os
 import statistics
 import sys
@@ -29,7 +31,11 @@ def main() -> None:
         runs.append(time.perf_counter() - start)
         rows = sum(len(t) - 1 for t in tables)
         del tables
-    print(f"{len(texts)} tables, {rows} rows: best {min(runs) * 1000:.1f} ms, median {statistics.median(runs) * 1000:.1f} ms")
+    best, median = min(runs) * 1000, statistics.median(runs) * 1000
+    print(f"{len(texts)} tables, {rows} rows: best {best:.1f} ms, median {median:.1f} ms")
+    if len(sys.argv) > 2:
+        with open(sys.argv[2], "w", encoding="utf-8") as f:
+            json.dump({"tables": len(texts), "rows": rows, "best_ms": best, "median_ms": median}, f)
 
 
 if __name__ == "__main__":

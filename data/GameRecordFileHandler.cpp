@@ -65,9 +65,26 @@ void GameRecordFileHandler::LogDeserializeFailure(const std::string& message) {
 void GameRecordFileHandler::DoMyEncrypt(const std::string& key, std::vector<std::uint8_t>& buffer) {
     if (key.empty())
         return;
+    // The key repeated over a block whose length is a multiple of both the key's and a word's, so
+    // whole words combine at once and the key's phase is the same at every block's start.
     const std::size_t k = key.size();
-    for (std::size_t i = 0; i < buffer.size(); ++i)
-        buffer[i] ^= static_cast<std::uint8_t>(key[i % k]);
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    const std::size_t block = k * kWord;
+    std::vector<std::uint64_t> stream(k);
+    auto* streamBytes = reinterpret_cast<std::uint8_t*>(stream.data());
+    for (std::size_t i = 0; i < block; ++i)
+        streamBytes[i] = static_cast<std::uint8_t>(key[i % k]);
+    std::size_t at = 0;
+    for (; at + block <= buffer.size(); at += block) {
+        for (std::size_t w = 0; w < k; ++w) {
+            std::uint64_t word;
+            std::memcpy(&word, buffer.data() + at + w * kWord, kWord);
+            word ^= stream[w];
+            std::memcpy(buffer.data() + at + w * kWord, &word, kWord);
+        }
+    }
+    for (std::size_t i = 0; at < buffer.size(); ++at, ++i)
+        buffer[at] ^= streamBytes[i];
 }
 
 void GameRecordFileHandler::SaveFile(const std::string& path, const std::vector<std::uint8_t>& bytes,

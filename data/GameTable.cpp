@@ -1,11 +1,8 @@
 #include "data/GameTable.h"
 
-std::string_view RowCells::At(std::size_t col) const {
-    if (col >= grid_.Width()) {
-        throw CellParseError(CellParseError::Kind::IndexError,
-                             fmt::format("Row has {0} columns, column {1} was read", grid_.Width(), col));
-    }
-    return grid_.Cell(row_, col);
+void RowCells::ThrowMissingColumn(std::size_t col) const {
+    throw CellParseError(CellParseError::Kind::IndexError,
+                         fmt::format("Row has {0} columns, column {1} was read", grid_.Width(), col));
 }
 
 int RowCells::Int(std::size_t col) const {

@@ -26,7 +26,11 @@ class RowCells {
   public:
     RowCells(const CsvGrid& grid, std::size_t row) : grid_(grid), row_(row) {}
 
-    std::string_view At(std::size_t col) const;
+    std::string_view At(std::size_t col) const {
+        if (col >= grid_.Width()) [[unlikely]]
+            ThrowMissingColumn(col);
+        return grid_.Cell(row_, col);
+    }
     int Int(std::size_t col) const;
     std::uint8_t Byte(std::size_t col) const;
     float Float(std::size_t col) const;
@@ -56,6 +60,8 @@ class RowCells {
     bool HasBracket(std::size_t col) const { return At(col).find('[') != std::string_view::npos; }
 
   private:
+    [[noreturn]] void ThrowMissingColumn(std::size_t col) const;
+
     const CsvGrid& grid_;
     std::size_t row_;
 };

@@ -17,53 +17,65 @@ std::vector<std::vector<std::string>> CsvGrid::ToRows() const {
 
 namespace {
 
-// Collects rows of cells as they are scanned, then pads them to the widest.
+// Collects rows of cells as they are scanned. A cell stays a view into the text while its pieces
+// follow each other there; the first piece that does not (after a doubled quote) moves it to the
+// arena, where the rest of it is appended.
 class GridBuilder {
   public:
-    explicit GridBuilder(std::size_t sizeHint) {
-        text_.reserve(sizeHint);
-        rowEnds_.reserve(sizeHint / 4);
+    GridBuilder(std::string_view src, std::vector<CsvGrid::Span>& cells,
+                std::vector<std::uint32_t>& rowStarts, std::string& arena)
+        : src_(src), cells_(cells), rowStarts_(rowStarts), arena_(arena) {
+        // A cell takes two bytes of text or more, but for the empty ones; what is not used of the
+        // reservation is never touched.
+        cells_.reserve(src.size() / 3 + 2);
+        rowStarts_.push_back(0);
     }
 
-    std::string& Text() { return text_; }
-    bool PendingEmpty() const { return text_.size() == pendingStart_; }
-    std::size_t CellsInRow() const { return rowEnds_.size() - rowStart_; }
+    bool PendingEmpty() const { return pending_.length == 0; }
+    std::size_t CellsInRow() const { return cells_.size() - rowStarts_.back(); }
+    std::size_t Width() const { return width_; }
 
-    void EndCell() {
-        rowEnds_.push_back(static_cast<std::uint32_t>(text_.size()));
-        pendingStart_ = text_.size();
-    }
-    void EndRow() {
-        rowCounts_.push_back(CellsInRow());
-        width_ = std::max(width_, CellsInRow());
-        rowStart_ = rowEnds_.size();
-    }
-
-    void Finish(std::string& text, std::vector<std::uint32_t>& ends, std::size_t& width) {
-        width = width_;
-        text = std::move(text_);
-        if (std::all_of(rowCounts_.begin(), rowCounts_.end(), [&](std::size_t n) { return n == width_; })) {
-            ends = std::move(rowEnds_);
+    // Appends src[at, at + n) to the pending cell.
+    [[gnu::always_inline]] void Append(std::size_t at, std::size_t n) {
+        if (pending_.length == 0 && !inArena_) {
+            pending_.start = static_cast<std::uint32_t>(at);
+            pending_.length = static_cast<std::uint32_t>(n);
             return;
         }
-        ends.reserve(rowCounts_.size() * width_);
-        std::size_t at = 0;
-        for (std::size_t n : rowCounts_) {
-            for (std::size_t k = 0; k < n; ++k)
-                ends.push_back(rowEnds_[at + k]);
-            at += n;
-            std::uint32_t last = ends.empty() ? 0 : ends.back();
-            for (std::size_t k = n; k < width_; ++k)
-                ends.push_back(last);
+        if (!inArena_) {
+            if (pending_.start + pending_.length == at) {
+                pending_.length += static_cast<std::uint32_t>(n);
+                return;
+            }
+            MoveToArena();
         }
+        arena_.append(src_.substr(at, n));
+        pending_.length += static_cast<std::uint32_t>(n);
+    }
+    [[gnu::always_inline]] void EndCell() {
+        cells_.push_back({pending_.start, pending_.length | (inArena_ ? CsvGrid::Span::kInArena : 0)});
+        pending_ = {};
+        inArena_ = false;
+    }
+    [[gnu::always_inline]] void EndRow() {
+        width_ = std::max(width_, CellsInRow());
+        rowStarts_.push_back(static_cast<std::uint32_t>(cells_.size()));
     }
 
   private:
-    std::string text_;
-    std::vector<std::uint32_t> rowEnds_;
-    std::vector<std::size_t> rowCounts_;
-    std::size_t pendingStart_ = 0;
-    std::size_t rowStart_ = 0;
+    void MoveToArena() {
+        const std::size_t moved = arena_.size();
+        arena_.append(src_.substr(pending_.start, pending_.length));
+        pending_.start = static_cast<std::uint32_t>(moved);
+        inArena_ = true;
+    }
+
+    std::string_view src_;
+    std::vector<CsvGrid::Span>& cells_;
+    std::vector<std::uint32_t>& rowStarts_;
+    std::string& arena_;
+    CsvGrid::Span pending_;  // the cell being read; its length without the arena mark
+    bool inArena_ = false;
     std::size_t width_ = 0;
 };
 
@@ -75,22 +87,48 @@ constexpr std::array<bool, 256> kSpecial = [] {
     return t;
 }();
 
+// The first special character at or after i, or n. Cells are short, so a byte at a time.
+[[gnu::always_inline]] inline std::size_t ScanPlain(const char* s, std::size_t i, std::size_t n) {
+    while (i < n && !kSpecial[static_cast<unsigned char>(s[i])])
+        ++i;
+    return i;
+}
+
 }  // namespace
 
 CsvGrid CSVUtil::SplitCSV(std::string_view src) {
     CsvGrid grid;
     if (src.empty())
         return grid;
-    GridBuilder b(src.size());
+    // Cells are addressed by 32-bit offsets, with one bit of the length taken.
+    if (src.size() >= (std::size_t{1} << 31))
+        throw CsvSplitError("table text too large");
+    grid.src_ = src.data();
+    GridBuilder b(src, grid.cells_, grid.rowStarts_, grid.arena_);
     const std::size_t n = src.size();
     bool quoted = false;
     bool closedByLastChar = false;
     std::size_t i = 0;
     while (i < n) {
+        if (!quoted && b.PendingEmpty() && src[i] != '"') {
+            // Most cells are plain: the text up to the next special character, taken whole.
+            const std::size_t end = ScanPlain(src.data(), i, n);
+            if (end == n || src[end] != '"') {
+                b.Append(i, end - i);
+                i = end;
+                if (i == n)
+                    break;
+                if (src[i] == ',') {
+                    b.EndCell();
+                    ++i;
+                    continue;
+                }
+            }
+        }
         const char c = src[i];
         if (c == '\n' || c == '\r') {
             if (quoted) {
-                b.Text().push_back(c);
+                b.Append(i, 1);
                 ++i;
                 continue;
             }
@@ -103,7 +141,7 @@ CsvGrid CSVUtil::SplitCSV(std::string_view src) {
             ++i;
         } else if (c == ',') {
             if (quoted) {
-                b.Text().push_back(c);
+                b.Append(i, 1);
             } else {
                 b.EndCell();
             }
@@ -113,7 +151,7 @@ CsvGrid CSVUtil::SplitCSV(std::string_view src) {
                 if (b.PendingEmpty()) {
                     quoted = true;
                 } else {
-                    b.Text().push_back(c);
+                    b.Append(i, 1);
                 }
                 ++i;
                 continue;
@@ -131,7 +169,7 @@ CsvGrid CSVUtil::SplitCSV(std::string_view src) {
                 quoted = false;
                 i += 2;
             } else if (next == '"') {
-                b.Text().push_back('"');
+                b.Append(i, 1);
                 i += 2;
             } else if (next == '\n' || next == '\r') {
                 quoted = false;
@@ -147,13 +185,11 @@ CsvGrid CSVUtil::SplitCSV(std::string_view src) {
             const void* quote = std::memchr(src.data() + i, '"', n - i);
             const std::size_t end =
                 quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - src.data()) : n;
-            b.Text().append(src.data() + i, end - i);
+            b.Append(i, end - i);
             i = end;
         } else {
-            std::size_t end = i + 1;
-            while (end < n && !kSpecial[static_cast<unsigned char>(src[end])])
-                ++end;
-            b.Text().append(src.data() + i, end - i);
+            const std::size_t end = ScanPlain(src.data(), i + 1, n);
+            b.Append(i, end - i);
             i = end;
         }
     }
@@ -164,6 +200,8 @@ CsvGrid CSVUtil::SplitCSV(std::string_view src) {
             b.EndCell();
         b.EndRow();
     }
-    b.Finish(grid.text_, grid.ends_, grid.width_);
+    if (grid.cells_.empty())
+        grid.rowStarts_.clear();
+    grid.width_ = b.Width();
     return grid;
 }

@@ -1,6 +1,8 @@
-// Splits the whole text of a game table into a rectangular grid of cells: quoting, doubled quotes and
-// line breaks inside quoted cells. Every game table's loader calls it and then reads the grid by
-// column position. Stateless; main thread only.
+// Splits the whole text of a game table into rows of cells: quoting, doubled quotes and line breaks
+// inside quoted cells. Every game table's loader calls it and then reads the grid by column
+// position. Cells are views into the split text wherever the text holds them as they read (all but
+// those with doubled quotes), so the grid refers into that text, which must outlive it; its size is
+// bounded by the text's, whatever the shape of the rows. Stateless; main thread only.
 #pragma once
 
 #include <cstdint>
@@ -9,22 +11,35 @@
 #include <string_view>
 #include <vector>
 
-// Every row has Width() cells; cells that a shorter row of the text lacks are empty.
+// Rows keep the cells their text has; a cell that a row shorter than the widest lacks reads as empty.
 class CsvGrid {
   public:
-    std::size_t RowCount() const { return width_ == 0 ? 0 : ends_.size() / width_; }
+    // Where one cell's text lies.
+    struct Span {
+        static constexpr std::uint32_t kInArena = 0x80000000u;  // in arena_ rather than the split text
+        std::uint32_t start = 0;
+        std::uint32_t length = 0;  // with kInArena
+    };
+
+    std::size_t RowCount() const { return rowStarts_.empty() ? 0 : rowStarts_.size() - 1; }
+    // The widest row's number of cells.
     std::size_t Width() const { return width_; }
     std::string_view Cell(std::size_t row, std::size_t col) const {
-        std::size_t i = row * width_ + col;
-        std::uint32_t start = i == 0 ? 0 : ends_[i - 1];
-        return std::string_view(text_).substr(start, ends_[i] - start);
+        const std::size_t at = rowStarts_[row] + col;
+        if (at >= rowStarts_[row + 1])
+            return {};
+        const Span s = cells_[at];
+        return {((s.length & Span::kInArena) ? arena_.data() : src_) + s.start, s.length & ~Span::kInArena};
     }
+    // Every row padded to Width() cells.
     std::vector<std::vector<std::string>> ToRows() const;
 
   private:
     friend class CSVUtil;
-    std::string text_;                 // the cells' texts one after another
-    std::vector<std::uint32_t> ends_;  // end of each cell in text_, row by row
+    const char* src_ = nullptr;
+    std::string arena_;                     // the unescaped texts of cells with doubled quotes
+    std::vector<Span> cells_;               // row by row
+    std::vector<std::uint32_t> rowStarts_;  // first cell of each row, then the end
     std::size_t width_ = 0;
 };
 

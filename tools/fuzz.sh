@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and libFuzzer in build-fuzz/ and runs one of them, its corpus
-# seeded by the test fixtures. Installs clang and libfuzzer-14-dev when they are missing.
+# Builds the fuzz targets with clang and libFuzzer in build-fuzz/ and runs one of them on one core,
+# its corpus seeded by the shipped files and test fixtures. Installs clang and libfuzzer-14-dev when
+# they are missing.
 #   bash tools/fuzz.sh [seconds] [target]     defaults: 60 NrbfReader
+# Targets: NrbfReader Tables AuxLists MapFile Xml JsonReaders Screenshot
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -21,14 +23,23 @@ fi
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTAVREL_FUZZ=ON -DTAVREL_TESTS=OFF -DTAVREL_BENCH=OFF
-cmake --build build-fuzz --target "fuzz_${target}" --parallel 8
+cmake --build build-fuzz --target "fuzz_${target}" --parallel 4
 corpus="build-fuzz/corpus/${target}"
 mkdir -p "$corpus"
 seeds=()
 case "$target" in
-  NrbfReader) seeds=(tests/fixtures/nrbf/*.bin) ;;
+  NrbfReader) seeds=(tests/fixtures/nrbf/*) ;;
+  Tables) seeds=(assets/resources/Table/*.csv tests/fixtures/tables/*.csv) ;;
+  AuxLists) seeds=(assets/streaming/Data/Table/*.csv) ;;
+  MapFile) seeds=(assets/streaming/Data/Maps/*.bytes) ;;
+  Xml) seeds=(fuzz/seeds/Xml/*) ;;
+  JsonReaders) seeds=(assets/config/*.json assets/catalog/*.json fuzz/seeds/JsonReaders/*) ;;
+  Screenshot) seeds=(fuzz/seeds/Screenshot/*) ;;
+  *) echo "unknown target $target" >&2; exit 2 ;;
 esac
 for f in "${seeds[@]}"; do
-  [[ -e "$corpus/$(basename "$f")" ]] || cp "$f" "$corpus/"
+  # Two seed folders may hold files of one name (the tables).
+  name="$(basename "$(dirname "$f")")_$(basename "$f")"
+  [[ -e "$corpus/$name" ]] || cp "$f" "$corpus/$name"
 done
 "build-fuzz/fuzz/fuzz_${target}" -max_total_time="$seconds" -max_len=16384 -print_final_stats=1 "$corpus"

@@ -10,6 +10,51 @@
 
 namespace engine {
 
+namespace {
+
+// stb_image 2.27 fills a JPEG Huffman table from its 16 code counts before checking that they fit
+// the table's 256 symbols (later versions refuse such a table), so a damaged file writes past it.
+// This walks the file's segments as the decoder reads them and refuses such a table first.
+bool JpegHuffmanTablesFit(std::span<const std::uint8_t> b) {
+    // The start-of-image marker, after any number of fill bytes, makes a JPEG for the decoder.
+    std::size_t i = 0;
+    while (i < b.size() && b[i] == 0xFF)
+        ++i;
+    if (i == 0 || i >= b.size() || b[i] != 0xD8)
+        return true;
+    ++i;
+    // The decoder reads zeros past the end.
+    auto at = [&](std::size_t k) -> unsigned { return k < b.size() ? b[k] : 0; };
+    while (i + 1 < b.size()) {
+        const unsigned marker = b[i + 1];
+        // Entropy-coded bytes, fill bytes, stuffed zeros and restart markers carry no segment.
+        if (b[i] != 0xFF || marker == 0xFF || marker == 0x00 || marker == 0x01 ||
+            (marker >= 0xD0 && marker <= 0xD7)) {
+            ++i;
+            continue;
+        }
+        if (marker == 0xD9)
+            return true;
+        const std::size_t length = at(i + 2) << 8 | at(i + 3);
+        if (marker == 0xC4) {
+            std::size_t p = i + 4;
+            for (long left = static_cast<long>(length) - 2; left > 0;) {
+                unsigned symbols = 0;
+                for (std::size_t k = 1; k <= 16; ++k)
+                    symbols += at(p + k);
+                if (symbols > 256)
+                    return false;
+                p += 17 + symbols;
+                left -= 17 + static_cast<long>(symbols);
+            }
+        }
+        i += 2 + length;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<RgbImage> Crop(const RgbImage& image, int x, int y, int w, int h) {
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x > image.width - w || y > image.height - h ||
         image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 3)
@@ -25,6 +70,8 @@ std::optional<RgbImage> Crop(const RgbImage& image, int x, int y, int w, int h) 
 
 std::optional<RgbImage> DecodeImage(std::span<const std::uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    if (!JpegHuffmanTablesFit(bytes))
         return std::nullopt;
     int w = 0, h = 0, channels = 0;
     // The header alone may claim a picture of gigabytes (a short JPEG decodes its missing scan as

@@ -191,7 +191,8 @@ struct Constant {
     using Type = V;
     std::string_view name;
     const V* ptr;
-    Attrs attrs{};
+    // No default initialiser: clang 14 would then need every annotation to be default-constructible.
+    Attrs attrs;
 
     const V& Get() const { return *ptr; }
 };

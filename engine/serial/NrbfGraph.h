@@ -9,7 +9,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace engine::nrbf::detail {
@@ -61,37 +60,52 @@ struct Meta {
     std::vector<MemberType> types;
 };
 
+inline constexpr std::uint32_t kNoNode = 0xffffffffu;
+
 // One value in a member or array slot.
 struct Val {
     enum class K : std::uint8_t { Null, Prim, Ref, Node };
-    K k = K::Null;
-    Prim prim = Prim::None;
     std::uint64_t bits = 0;  // primitive payload, little-endian value widened
     std::int32_t ref = 0;    // K::Ref: object id
-    std::uint32_t node = 0;  // K::Node: index of an inline record in Graph::nodes
+    // K::Node: index of an inline record in Graph::nodes; K::Ref: the record the id names once the
+    // whole stream is read, or kNoNode when no record has it.
+    std::uint32_t node = kNoNode;
+    K k = K::Null;
+    Prim prim = Prim::None;
 };
 
+// Records hold no storage of their own: values live in Graph::vals, texts and primitive elements
+// stay inside the parsed buffer.
 struct Node {
     enum class K : std::uint8_t { Class, String, PrimArray, ObjArray };
     K k = K::Class;
+    Prim prim = Prim::None;  // K::PrimArray element type
     std::int32_t id = 0;
-    std::uint32_t meta = 0;             // K::Class
-    std::vector<Val> vals;              // class members in the record's order, or array elements
-    std::string text;                   // K::String
-    Prim prim = Prim::None;             // K::PrimArray element type
-    std::uint32_t count = 0;            // K::PrimArray element count
-    std::span<const std::uint8_t> raw;  // K::PrimArray elements, inside the parsed buffer
-    MemberType elem;                    // K::ObjArray declared element type
+    std::uint32_t meta = 0;              // K::Class: index in Graph::metas; K::ObjArray: in Graph::elems
+    std::uint32_t first = 0;             // K::Class, K::ObjArray: first value in Graph::vals
+    std::uint32_t count = 0;             // values (K::Class, K::ObjArray) or elements (K::PrimArray)
+    std::uint32_t size = 0;              // K::String, K::PrimArray: bytes at data
+    const std::uint8_t* data = nullptr;  // K::String: UTF-8 text; K::PrimArray: elements
 };
 
 struct Graph {
     std::vector<Node> nodes;
+    std::vector<Val> vals;
     std::vector<Meta> metas;
-    std::unordered_map<std::int32_t, std::uint32_t> byId;
+    std::vector<MemberType> elems;  // declared element types of object arrays
     std::int32_t rootId = 0;
+    std::uint32_t root = 0;  // index of the root record
 
     // The node a value stands for (inline or by reference), or null.
-    const Node* Resolve(const Val& v) const;
+    const Node* Resolve(const Val& v) const {
+        if ((v.k != Val::K::Node && v.k != Val::K::Ref) || v.node == kNoNode)
+            return nullptr;
+        return &nodes[v.node];
+    }
+    std::span<const Val> Vals(const Node& n) const { return {vals.data() + n.first, n.count}; }
+    std::string_view Text(const Node& n) const { return {reinterpret_cast<const char*>(n.data), n.size}; }
+    std::span<const std::uint8_t> Raw(const Node& n) const { return {n.data, n.size}; }
+    const MemberType& Elem(const Node& n) const { return elems[n.meta]; }
 };
 
 // Parses a whole stream; the graph refers into `bytes`, which must outlive it. Nothing and a reason

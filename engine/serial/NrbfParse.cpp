@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <unordered_set>
@@ -33,6 +34,64 @@ enum Record : std::uint8_t {
 
 constexpr int kMaxDepth = 64;
 
+// Object ids to record indices: open addressing over a power-of-two table, id 0 (never a valid id)
+// marking a free slot. Ids are whatever the file says, so the hash mixes them first.
+class IdTable {
+  public:
+    // False when the id is already there or is 0.
+    bool Insert(std::int32_t id, std::uint32_t value) {
+        if (id == 0)
+            return false;
+        if (2 * (used_ + 1) > slots_.size())
+            Grow();
+        Slot& s = slots_[Index(id)];
+        if (s.id == id)
+            return false;
+        s = {id, value};
+        ++used_;
+        return true;
+    }
+    void Assign(std::int32_t id, std::uint32_t value) {
+        if (id != 0 && !Insert(id, value))
+            slots_[Index(id)].value = value;
+    }
+    std::uint32_t Find(std::int32_t id) const {
+        if (id == 0 || slots_.empty())
+            return kNoNode;
+        const Slot& s = slots_[Index(id)];
+        return s.id == id ? s.value : kNoNode;
+    }
+    void Reserve(std::size_t n) {
+        while (2 * n > slots_.size())
+            Grow();
+    }
+
+  private:
+    struct Slot {
+        std::int32_t id = 0;
+        std::uint32_t value = 0;
+    };
+    std::size_t Index(std::int32_t id) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = static_cast<std::size_t>(
+            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) * 0x9E3779B97F4A7C15ull) >> shift_);
+        while (slots_[i].id != 0 && slots_[i].id != id)
+            i = (i + 1) & mask;
+        return i;
+    }
+    void Grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
+        shift_ = 64 - std::countr_zero(slots_.size());
+        for (const Slot& s : old)
+            if (s.id != 0)
+                slots_[Index(s.id)] = s;
+    }
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+    int shift_ = 64;
+};
+
 struct ParseError {
     std::string what;
 };
@@ -48,7 +107,8 @@ class Parser {
         // A record takes a dozen bytes or more; reserving spares most regrowth.
         const std::size_t guess = std::min<std::size_t>(bytes_.size() / 16, 1 << 16);
         graph_.nodes.reserve(guess);
-        graph_.byId.reserve(guess);
+        graph_.vals.reserve(2 * guess);
+        byId_.Reserve(guess);
         if (U8() != SerializedStreamHeader)
             Throw("stream does not start with a header");
         graph_.rootId = I32();
@@ -70,8 +130,13 @@ class Parser {
                 Throw(fmt::format("record {} at top level", tag));
             ReadObject(tag, 0);
         }
-        if (graph_.byId.find(graph_.rootId) == graph_.byId.end())
+        graph_.root = byId_.Find(graph_.rootId);
+        if (graph_.root == kNoNode)
             Throw("root object missing");
+        // References may point forward, so they are resolved once every record is in.
+        for (Val& v : graph_.vals)
+            if (v.k == Val::K::Ref)
+                v.node = byId_.Find(v.ref);
         return std::move(graph_);
     }
 
@@ -88,22 +153,41 @@ class Parser {
         Need(1);
         return bytes_[pos_++];
     }
-    std::uint64_t Uint(std::size_t n) {
-        Need(n);
+    template <std::size_t N>
+    std::uint64_t UintN() {
+        Need(N);
+        const std::uint8_t* p = bytes_.data() + pos_;
         std::uint64_t v = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            v |= std::uint64_t(bytes_[pos_ + i]) << (8 * i);
-        pos_ += n;
+        for (std::size_t i = 0; i < N; ++i)
+            v |= std::uint64_t(p[i]) << (8 * i);
+        pos_ += N;
         return v;
     }
-    std::int32_t I32() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(Uint(4))); }
+    std::uint64_t Uint(std::size_t n) {
+        switch (n) {
+            case 1:
+                return UintN<1>();
+            case 2:
+                return UintN<2>();
+            case 4:
+                return UintN<4>();
+            case 8:
+                return UintN<8>();
+            default:
+                Need(n);
+                pos_ += n;
+                return 0;
+        }
+    }
+    std::int32_t I32() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(UintN<4>())); }
     std::int32_t Count(const char* what) {
         std::int32_t n = I32();
         if (n < 0)
             Throw(fmt::format("negative {}", what));
         return n;
     }
-    std::string Lps() {
+    std::string Lps() { return std::string(LpsView()); }
+    std::string_view LpsView() {
         std::uint32_t len = 0;
         for (int i = 0;; ++i) {
             if (i == 5)
@@ -116,7 +200,7 @@ class Parser {
         if (len > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
             Throw("string length too long");
         Need(len);
-        std::string s(reinterpret_cast<const char*>(bytes_.data() + pos_), len);
+        std::string_view s(reinterpret_cast<const char*>(bytes_.data() + pos_), len);
         pos_ += len;
         return s;
     }
@@ -173,14 +257,24 @@ class Parser {
             Throw(fmt::format("library {} declared twice", id));
     }
 
-    std::uint32_t AddNode(Node node) {
+    std::uint32_t AddNode(const Node& node) {
         if (node.id == 0)
             Throw("object id 0");
         auto index = static_cast<std::uint32_t>(graph_.nodes.size());
-        if (!graph_.byId.emplace(node.id, index).second)
+        if (!byId_.Insert(node.id, index))
             Throw(fmt::format("object id {} used twice", node.id));
-        graph_.nodes.push_back(std::move(node));
+        graph_.nodes.push_back(node);
         return index;
+    }
+
+    // Values are read onto scratch_ (nested records push and pop above them), then moved into
+    // Graph::vals in one piece, so every record's values lie side by side.
+    void TakeValues(Node& node, std::size_t mark) {
+        node.first = static_cast<std::uint32_t>(graph_.vals.size());
+        node.count = static_cast<std::uint32_t>(scratch_.size() - mark);
+        graph_.vals.insert(graph_.vals.end(), scratch_.begin() + static_cast<std::ptrdiff_t>(mark),
+                           scratch_.end());
+        scratch_.resize(mark);
     }
 
     MemberType ReadTypeExtra(Bt bt) {
@@ -224,12 +318,13 @@ class Parser {
         Node node;
         node.k = Node::K::Class;
         node.id = I32();
+        if (node.id == 0)
+            Throw("object id 0");
         if (tag == ClassWithId) {
             std::int32_t metaId = I32();
-            auto it = metaOf_.find(metaId);
-            if (it == metaOf_.end())
+            node.meta = metaOf_.Find(metaId);
+            if (node.meta == kNoNode)
                 Throw(fmt::format("unknown metadata id {}", metaId));
-            node.meta = it->second;
         } else {
             Meta meta;
             meta.canon = Canon(Lps());
@@ -257,16 +352,19 @@ class Parser {
             }
             node.meta = static_cast<std::uint32_t>(graph_.metas.size());
             graph_.metas.push_back(std::move(meta));
-            metaOf_[node.id] = node.meta;
+            metaOf_.Assign(node.id, node.meta);
         }
         // By index: reading values may grow graph_.metas.
         const std::size_t count = graph_.metas[node.meta].types.size();
-        node.vals.reserve(count);
+        const std::size_t mark = scratch_.size();
         for (std::size_t i = 0; i < count; ++i) {
             const MemberType& t = graph_.metas[node.meta].types[i];
-            node.vals.push_back(ReadValue(t.bt, t.prim, depth));
+            const Bt bt = t.bt;
+            const Prim prim = t.prim;
+            scratch_.push_back(ReadValue(bt, prim, depth));
         }
-        return AddNode(std::move(node));
+        TakeValues(node, mark);
+        return AddNode(node);
     }
 
     // A member or element value of declared type t.
@@ -324,8 +422,10 @@ class Parser {
                 Node node;
                 node.k = Node::K::String;
                 node.id = I32();
-                node.text = Lps();
-                return AddNode(std::move(node));
+                std::string_view text = LpsView();
+                node.data = reinterpret_cast<const std::uint8_t*>(text.data());
+                node.size = static_cast<std::uint32_t>(text.size());
+                return AddNode(node);
             }
             case ArraySinglePrimitive: {
                 Node node;
@@ -335,22 +435,20 @@ class Parser {
                 node.prim = ReadPrimCode();
                 if (node.prim == Prim::Char || node.prim == Prim::Decimal)
                     Throw("unsupported primitive array");
-                std::size_t size = PrimSize(node.prim) * static_cast<std::size_t>(n);
-                Need(size);
-                node.count = static_cast<std::uint32_t>(n);
-                node.raw = bytes_.subspan(pos_, size);
-                pos_ += size;
-                return AddNode(std::move(node));
+                TakeRaw(node, n);
+                return AddNode(node);
             }
             case ArraySingleObject:
             case ArraySingleString: {
                 Node node;
                 node.k = Node::K::ObjArray;
                 node.id = I32();
-                node.elem.bt = tag == ArraySingleString ? Bt::String : Bt::Object;
+                MemberType elem;
+                elem.bt = tag == ArraySingleString ? Bt::String : Bt::Object;
+                AddElem(node, std::move(elem));
                 std::int32_t n = Count("array length");
                 ReadElements(node, n, depth);
-                return AddNode(std::move(node));
+                return AddNode(node);
             }
             case BinaryArray: {
                 Node node;
@@ -364,35 +462,47 @@ class Parser {
                 std::uint8_t bt = U8();
                 if (bt > 7)
                     Throw(fmt::format("bad element type {}", bt));
-                node.elem = ReadTypeExtra(static_cast<Bt>(bt));
-                if (node.elem.bt == Bt::Primitive) {
-                    if (node.elem.prim == Prim::Char || node.elem.prim == Prim::Decimal)
+                MemberType elem = ReadTypeExtra(static_cast<Bt>(bt));
+                if (elem.bt == Bt::Primitive) {
+                    if (elem.prim == Prim::Char || elem.prim == Prim::Decimal)
                         Throw("unsupported primitive array");
                     node.k = Node::K::PrimArray;
-                    node.prim = node.elem.prim;
-                    std::size_t size = PrimSize(node.prim) * static_cast<std::size_t>(n);
-                    Need(size);
-                    node.count = static_cast<std::uint32_t>(n);
-                    node.raw = bytes_.subspan(pos_, size);
-                    pos_ += size;
+                    node.prim = elem.prim;
+                    TakeRaw(node, n);
                 } else {
                     node.k = Node::K::ObjArray;
+                    AddElem(node, std::move(elem));
                     ReadElements(node, n, depth);
                 }
-                return AddNode(std::move(node));
+                return AddNode(node);
             }
             default:
                 Throw(fmt::format("unknown record {}", tag));
         }
     }
 
+    void TakeRaw(Node& node, std::int32_t n) {
+        std::size_t size = PrimSize(node.prim) * static_cast<std::size_t>(n);
+        Need(size);
+        node.count = static_cast<std::uint32_t>(n);
+        node.size = static_cast<std::uint32_t>(size);
+        node.data = bytes_.data() + pos_;
+        pos_ += size;
+    }
+
+    void AddElem(Node& node, MemberType elem) {
+        node.meta = static_cast<std::uint32_t>(graph_.elems.size());
+        graph_.elems.push_back(std::move(elem));
+    }
+
     void ReadElements(Node& node, std::int32_t n, int depth) {
         if (static_cast<std::size_t>(n) > slotBudget_)
             Throw("array longer than the file allows");
         slotBudget_ -= static_cast<std::size_t>(n);
-        node.vals.reserve(static_cast<std::size_t>(n));
-        while (node.vals.size() < static_cast<std::size_t>(n)) {
-            std::size_t left = static_cast<std::size_t>(n) - node.vals.size();
+        const std::size_t mark = scratch_.size();
+        const std::size_t end = mark + static_cast<std::size_t>(n);
+        while (scratch_.size() < end) {
+            std::size_t left = end - scratch_.size();
             Need(1);
             std::uint8_t tag = bytes_[pos_];
             if (tag == ObjectNullMultiple || tag == ObjectNullMultiple256) {
@@ -400,18 +510,21 @@ class Parser {
                 std::int32_t nulls = tag == ObjectNullMultiple ? Count("null count") : U8();
                 if (static_cast<std::size_t>(nulls) > left)
                     Throw("null run past the array's end");
-                node.vals.resize(node.vals.size() + static_cast<std::size_t>(nulls));
+                scratch_.resize(scratch_.size() + static_cast<std::size_t>(nulls));
                 continue;
             }
-            node.vals.push_back(ReadValue(Bt::Untyped, Prim::None, depth));
+            scratch_.push_back(ReadValue(Bt::Untyped, Prim::None, depth));
         }
+        TakeValues(node, mark);
     }
 
     std::span<const std::uint8_t> bytes_;
     std::size_t pos_ = 0;
     std::size_t slotBudget_ = 0;
     Graph graph_;
-    std::unordered_map<std::int32_t, std::uint32_t> metaOf_;
+    std::vector<Val> scratch_;
+    IdTable byId_;
+    IdTable metaOf_;
     std::unordered_set<std::int32_t> libraries_;
 };
 
@@ -498,15 +611,6 @@ std::string CanonicalTypeName(std::string_view name) {
     if (!ParseTypeName(name, pos, out, 0) || pos != name.size())
         return {};
     return out;
-}
-
-const Node* Graph::Resolve(const Val& v) const {
-    if (v.k == Val::K::Node)
-        return &nodes[v.node];
-    if (v.k != Val::K::Ref)
-        return nullptr;
-    auto it = byId.find(v.ref);
-    return it == byId.end() ? nullptr : &nodes[it->second];
 }
 
 std::optional<Graph> Parse(std::span<const std::uint8_t> bytes, std::string& error) {

@@ -132,7 +132,7 @@ const Node* MemberNode(Ctx& c, const Node& cls, std::string_view member, const M
         if (meta.names[i] != member)
             continue;
         *type = &meta.types[i];
-        return c.g.Resolve(cls.vals[i]);
+        return c.g.Resolve(c.g.Vals(cls)[i]);
     }
     *type = nullptr;
     return nullptr;

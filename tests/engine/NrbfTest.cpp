@@ -203,6 +203,7 @@ TEST(Nrbf, DamagedStreamsFailCleanlyWithAReason) {
          true},
         {"other format version", patched(summary, {1, 0, 0, 0, 0, 0, 0, 0, 12}, {9}), "unsupported version"},
         {"record kind unknown", lastByte, "unknown record 99"},
+        {"root id 0", patched(summary, {0, 1, 0, 0, 0}, {0, 0, 0, 0, 0}), "root object missing"},
     };
     for (const auto& c : cases) {
         std::string error;

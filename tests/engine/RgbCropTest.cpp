@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(RgbCrop, TakesTheRectangleFromTheTopLeftAndRefusesWhatLiesOutside) {
     // 4 x 3 picture whose red channel holds the pixel's index.
     engine::RgbImage image{4, 3, {}};
@@ -23,4 +25,13 @@ TEST(RgbCrop, TakesTheRectangleFromTheTopLeftAndRefusesWhatLiesOutside) {
     };
     for (const Bad b : {Bad{-1, 0, 2, 2}, Bad{3, 0, 2, 1}, Bad{0, 2, 1, 2}, Bad{0, 0, 0, 1}})
         EXPECT_FALSE(engine::Crop(image, b.x, b.y, b.w, b.h)) << b.x << "," << b.y << " " << b.w << "x" << b.h;
+}
+
+TEST(RgbDecode, RefusesAJpegHuffmanTableWithMoreCodesThanItHolds) {
+    // Start of image, then a table whose 16 counts claim 16 x 255 codes, then its symbols.
+    std::vector<std::uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xC4, 0x10, 0x13, 0x00};
+    jpeg.insert(jpeg.end(), 16, 0xFF);
+    jpeg.insert(jpeg.end(), 4080, 0x01);
+    jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+    EXPECT_FALSE(engine::DecodeImage(jpeg));
 }
