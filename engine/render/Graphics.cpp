@@ -317,6 +317,19 @@ void Graphics::SetCaching(bool on) {
     S().caches.clear();
 }
 
+void Graphics::RenderCameras(Backend& backend, const std::vector<Camera*>& cameras) {
+    std::vector<Camera*> sorted;
+    for (Camera* c : cameras) {
+        if (c && c->IsAlive())
+            sorted.push_back(c);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    RenderStats stats;
+    for (Camera* c : sorted)
+        RenderCamera(backend, *c, stats);
+}
+
 const RenderStats& Graphics::lastStats() {
     return S().stats;
 }

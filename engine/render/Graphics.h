@@ -74,6 +74,8 @@ class Graphics {
   public:
     using Pass = std::function<void(Backend&)>;
     static void Render(Backend& backend);
+    // Only these cameras, in depth order, into the frame (a slot capture); no overlays.
+    static void RenderCameras(Backend& backend, const std::vector<Camera*>& cameras);
     enum class Which { All, Static, Dynamic };
     // What the camera's renderers give, sorted far to near; for tests and the renderer itself.
     static RenderList Collect(const Camera& camera, Which which = Which::All);

@@ -134,6 +134,32 @@ TEST_F(RenderTest, TheNearerObjectCoversTheFartherOneOnScreen) {
     EXPECT_EQ(engine::Graphics::lastStats().cameras, 1);
 }
 
+TEST_F(RenderTest, CamerasWithARenderTextureAndSlotCapturesReadTheirOwnPicture) {
+    engine::BackendOptions options;
+    options.headless = true;
+    options.width = 320;
+    options.height = 180;
+    auto backend = engine::Backend::Create(options);
+    ASSERT_TRUE(backend);
+    BattleCamera()->backgroundColor = {0, 1, 0, 1};
+    GameObject* other = GameObject::Create("Preview");
+    other->transform()->setPosition({5, 0.5f, 0});
+    Camera* preview = other->AddComponent<Camera>();
+    preview->backgroundColor = {0, 0, 0, 1};
+    preview->targetTexture = std::make_shared<engine::RenderTexture>(160, 90);
+    Block("block", {5, 0, 5}, {1, 0, 0, 1});
+    engine::Graphics::Render(*backend);
+    const engine::RgbImage& picture = preview->targetTexture->ReadPixelsRGB();
+    ASSERT_EQ(picture.width, 160);
+    EXPECT_GT(testsupport::PixelAt(picture, 80, 45).r, 100);  // the block, straight ahead
+    EXPECT_EQ(testsupport::PixelAt(picture, 2, 2), (engine::Color32{0, 0, 0, 255}));
+    EXPECT_EQ(testsupport::PixelAt(backend->ReadPixelsRGB(), 2, 2), (engine::Color32{0, 255, 0, 255}));
+    // A capture of the preview alone draws it into the frame.
+    preview->targetTexture.reset();
+    engine::Graphics::RenderCameras(*backend, {preview});
+    EXPECT_EQ(testsupport::PixelAt(backend->ReadPixelsRGB(), 2, 2), (engine::Color32{0, 0, 0, 255}));
+}
+
 TEST_F(RenderTest, RaysHitTheNearestColliderOfTheMask) {
     Camera* cam = BattleCamera();
     GameObject* block = GameObject::Create("block");
