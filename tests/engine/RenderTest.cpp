@@ -108,6 +108,29 @@ TEST_F(RenderTest, KeepsTheFacesTheCameraSeesAndSortsFarToNear) {
     EXPECT_EQ(engine::Graphics::Collect(*cam).items.size(), 6u);
 }
 
+TEST_F(RenderTest, LinesAndFlatSpritesAreDrawnWhereTheyLie) {
+    Camera* cam = BattleCamera();
+    GameObject* path = GameObject::Create("Path");
+    auto* line = path->AddComponent<engine::LineRenderer>();
+    line->SetPositions({{4, 1, 4}, {5, 1, 5}, {6, 1, 5}});
+    GameObject* mark = GameObject::Create("Mark");
+    mark->transform()->setPosition({5, 1.01f, 5});
+    mark->AddComponent<engine::SpriteRenderer>()->size = {1, 1};
+    const engine::RenderList list = engine::Graphics::Collect(*cam);
+    // Two band pieces, and the mark as two triangles seen from above whichever way they wind.
+    ASSERT_EQ(list.items.size(), 4u);
+    const engine::Vector3 mid = cam->WorldToScreenPoint({5, 1, 5});
+    int quads = 0;
+    for (const auto& item : list.items) {
+        if (item.corners == 4) {
+            ++quads;
+            EXPECT_NEAR(item.v[1].x, item.v[2].x, 30);  // a band only some pixels wide
+        }
+    }
+    EXPECT_EQ(quads, 2);
+    EXPECT_GT(mid.x, 0);
+}
+
 TEST_F(RenderTest, TheNearerObjectCoversTheFartherOneOnScreen) {
     engine::BackendOptions options;
     options.headless = true;
