@@ -39,8 +39,10 @@ void AudioPlayer::Run(float delay) {
 engine::Task<void> AudioPlayer::RunAfter(float delay) {
     const int run = ++runs_;
     const int ms = static_cast<int>(delay * 1000);
+    // The token is a local: a temporary in a co_await operand may be destroyed twice by g++ 12.
+    const engine::CancellationToken alive = destroyCancellationToken();
     if (ms > 0)
-        co_await engine::DelayRealtime(ms / 1000.0, destroyCancellationToken());
+        co_await engine::DelayRealtime(ms / 1000.0, alive);
     // A player handed back (and perhaps out again) meanwhile is no longer this start's.
     if (run != runs_ || !IsHaveClip())
         co_return;
@@ -212,9 +214,13 @@ engine::Task<AudioPlayer*> AudioSystem::Sound(std::string key, bool isLoop, floa
 }
 
 void AudioSystem::SoundAsync(std::string name, float delayed) {
-    StartTask([this, name = std::move(name),
-               delayed]() -> engine::Task<void> { co_await Sound(name, false, delayed); },
+    // The task's own frame holds what it needs: a lambda's captures would be gone after its first wait.
+    StartTask([this, &name, delayed] { return SoundOnce(std::move(name), delayed); },
               "AudioSystem.SoundAsync");
+}
+
+engine::Task<void> AudioSystem::SoundOnce(std::string name, float delayed) {
+    co_await Sound(std::move(name), false, delayed);
 }
 
 void AudioSystem::BGMAsync(std::string name) {

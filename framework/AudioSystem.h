@@ -208,6 +208,7 @@ class AudioSystem : public TSystem {
 
   private:
     engine::Task<void> PlayBgm(std::string name);
+    engine::Task<void> SoundOnce(std::string name, float delayed);
     float ToDecibels(float value) const { return mMax * value - 80; }
     float FromDecibels(float dB) const { return mMax > 0 ? (dB + 80) / mMax : 0; }
     // The level-music clip, kept alive while it plays.

@@ -66,7 +66,7 @@ class GameSettings {
     static int WidthAt720(int width, int height);
 
     // Told of every quality change while the battle camera controller exists. Not yet complete:
-    // CameraControler registers its OnQualityChange here when the presentation layer is built.
+    // The battle camera (CameraControler) puts its OnQualityChange here while it lives.
     static inline std::function<void(Quality)> onQualityChange;
 
     // The static initialiser's values, as at the start of a run; one of the hooks of

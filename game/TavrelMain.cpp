@@ -10,6 +10,7 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Font.h"
 #include "engine/platform/UserFolders.h"
+#include "engine/render/Graphics.h"
 
 #include <fmt/format.h>
 
@@ -59,10 +60,12 @@ int TavrelMain(int argc, const char* const* argv) {
         app.SetInputScript(cmd.input);
         if (app.Start()) {
             app.SetStep([](double realDelta) { engine::Engine::Step(realDelta); });
-            // Slot screenshots are the part of the last frame drawn; there are no cameras to render
-            // apart from it.
+            // Slot screenshots render their cameras into the frame (the next frame draws over it);
+            // without cameras they are the part of the last frame drawn.
             GameRecordFileHandler::SetFrameReader(
-                [&app](const GameRecordFileHandler::CameraList&, int x, int y, int w, int h) {
+                [&app](const GameRecordFileHandler::CameraList& cameras, int x, int y, int w, int h) {
+                    if (!cameras.empty())
+                        engine::Graphics::RenderCameras(app.backend(), cameras);
                     return engine::Crop(app.backend().ReadPixelsRGB(), x, y, w, h);
                 });
             InstallCheckScreen(app, engine::Font::OpenDefault(36));

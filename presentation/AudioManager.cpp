@@ -51,7 +51,8 @@ void AudioManager::PlayAudio(const std::string& name, bool loop, bool autoRecove
 }
 
 engine::Task<void> AudioManager::RecoverLater(std::string name, int ms) {
-    co_await engine::DelayRealtime(ms / 1000.0, destroyCancellationToken());
+    const engine::CancellationToken alive = destroyCancellationToken();
+    co_await engine::DelayRealtime(ms / 1000.0, alive);
     RecoverAudioSource(name, nullptr);
 }
 

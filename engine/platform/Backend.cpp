@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace engine {
@@ -358,6 +359,32 @@ std::shared_ptr<Texture> Backend::LoadTexture(const std::string& path) {
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return std::make_shared<Texture>(texture, w, h, life_);
+}
+
+std::shared_ptr<Texture> Backend::CreateLayer(int width, int height) {
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!texture) {
+        Log::Error(fmt::format("Layer {}x{} could not be created: {}", width, height, SDL_GetError()));
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    return std::make_shared<Texture>(texture, width, height, life_);
+}
+
+void Backend::DrawInto(const Texture* layer) {
+    SDL_SetRenderTarget(renderer_, layer && layer->handle() ? layer->handle() : target_);
+}
+
+void Backend::SetClip(const RectF* clip) {
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const SDL_Rect r{static_cast<int>(std::floor(clip->x)), static_cast<int>(std::floor(clip->y)),
+                     static_cast<int>(std::ceil(clip->x + clip->w) - std::floor(clip->x)),
+                     static_cast<int>(std::ceil(clip->y + clip->h) - std::floor(clip->y))};
+    SDL_RenderSetClipRect(renderer_, &r);
 }
 
 std::shared_ptr<Texture> Backend::CreateTexture(int width, int height, const std::uint8_t* rgba) {

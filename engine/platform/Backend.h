@@ -90,6 +90,15 @@ class Backend final : public ScreenDevice {
     // A texture from RGBA bytes (width * height * 4), for generated images.
     std::shared_ptr<Texture> CreateTexture(int width, int height, const std::uint8_t* rgba);
 
+    // ---- layers ----
+    // An off-screen picture of that size that drawing can go into (DrawInto), copied without
+    // blending; null (logged) when the renderer refuses.
+    std::shared_ptr<Texture> CreateLayer(int width, int height);
+    // Drawing goes into `layer` from now on; null goes back to the frame.
+    void DrawInto(const Texture* layer);
+    // Drawing only changes pixels inside `clip` (frame pixels); null lifts the clip.
+    void SetClip(const RectF* clip);
+
     // ---- read-back ----
     // The frame drawn so far (after Present: the last frame) as RGB.
     RgbImage ReadPixelsRGB();

@@ -1,5 +1,6 @@
 #include "engine/render/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/platform/Screen.h"
@@ -14,10 +15,38 @@ float FocalScale(float fov) {
     return 1.0f / std::tan(fov * 0.5f * kDegToRad);
 }
 
+std::vector<Camera*>& Enabled() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+
 }  // namespace
 
+Camera::Camera(const Camera& other)
+    : Behaviour(other),
+      fieldOfView(other.fieldOfView),
+      nearClipPlane(other.nearClipPlane),
+      farClipPlane(other.farClipPlane),
+      cullingMask(other.cullingMask),
+      depth(other.depth),
+      backgroundColor(other.backgroundColor),
+      targetTexture(other.targetTexture) {}
+
+const std::vector<Camera*>& Camera::allCameras() {
+    return Enabled();
+}
+
+void Camera::OnEnable() {
+    if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end())
+        Enabled().push_back(this);
+}
+
+void Camera::OnDisable() {
+    std::erase(Enabled(), this);
+}
+
 Camera* Camera::main() {
-    for (Camera* c : FindObjectsOfType<Camera>()) {
+    for (Camera* c : Enabled()) {
         if (c->isActiveAndEnabled() && c->gameObject()->name() == "Main Camera")
             return c;
     }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/MathTypes.h"
@@ -45,6 +46,16 @@ class Camera final : public Behaviour {
     Ray ScreenPointToRay(Vector3 screen) const;
     // World point to camera space (x right, y up, z forward).
     Vector3 WorldToCameraPoint(Vector3 world) const;
+
+    // The enabled cameras of active objects, in the order they were enabled.
+    static const std::vector<Camera*>& allCameras();
+
+    Camera() = default;
+    Camera(const Camera& other);
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace engine

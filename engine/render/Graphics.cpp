@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <span>
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Backend.h"
@@ -24,10 +26,21 @@ struct OverlayPass {
     Graphics::Pass pass;
 };
 
+// The cached scenery layer of one camera.
+struct Cache {
+    std::size_t key = 0;
+    std::shared_ptr<Texture> layer;
+    std::vector<RenderList::Item> items;  // far to near
+    std::vector<RectF> boxes;
+};
+
 struct State {
     RenderStats stats;
     std::vector<OverlayPass> overlays;
     int nextId = 1;
+    bool cull = true;
+    bool cache = true;
+    std::map<std::uint64_t, Cache> caches;
 };
 
 State& S() {
@@ -39,7 +52,7 @@ std::uint8_t Byte(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-void DrawList(Backend& b, const RenderList& list, RenderStats& stats) {
+void DrawList(Backend& b, std::span<const RenderList::Item> items, RenderStats& stats) {
     std::vector<Vertex> batch;
     Picture* batchPicture = nullptr;
     auto flush = [&] {
@@ -50,7 +63,7 @@ void DrawList(Backend& b, const RenderList& list, RenderStats& stats) {
         ++stats.calls;
         batch.clear();
     };
-    for (const RenderList::Item& item : list.items) {
+    for (const RenderList::Item& item : items) {
         ++stats.drawn;
         const bool screenAligned = item.upright && item.picture && item.v[0].u < item.v[1].u;
         if (screenAligned) {
@@ -83,12 +96,117 @@ void DrawList(Backend& b, const RenderList& list, RenderStats& stats) {
     flush();
 }
 
-void RenderCamera(Backend& b, const Camera& camera, RenderStats& stats) {
+RectF Box(const RenderList::Item& item) {
+    float minX = item.v[0].x, maxX = minX, minY = item.v[0].y, maxY = minY;
+    for (int i = 1; i < item.corners; ++i) {
+        minX = std::min(minX, item.v[i].x);
+        maxX = std::max(maxX, item.v[i].x);
+        minY = std::min(minY, item.v[i].y);
+        maxY = std::max(maxY, item.v[i].y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+bool Overlap(const RectF& a, const RectF& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+void Mix(std::size_t& h, std::size_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+}
+
+void Mix(std::size_t& h, float f) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    Mix(h, static_cast<std::size_t>(bits));
+}
+
+// What the cached layer depends on: the camera's view and every static renderer it draws.
+std::size_t StaticKey(const Camera& camera) {
+    std::size_t h = 0;
+    const Transform* t = camera.transform();
+    for (float f : {t->position().x, t->position().y, t->position().z, t->rotation().x, t->rotation().y,
+                    t->rotation().z, t->rotation().w, camera.fieldOfView, camera.backgroundColor.r,
+                    camera.backgroundColor.g, camera.backgroundColor.b})
+        Mix(h, f);
+    Mix(h, static_cast<std::size_t>(camera.pixelWidth()) * 65536 +
+               static_cast<std::size_t>(camera.pixelHeight()));
+    Mix(h, static_cast<std::size_t>(static_cast<unsigned>(camera.cullingMask)));
+    for (Renderer* r : Renderer::Enabled()) {
+        if (!r || !r->isStatic || !r->IsVisibleTo(camera))
+            continue;
+        const Transform* rt = r->transform();
+        Mix(h, reinterpret_cast<std::size_t>(r));
+        for (float f : {rt->position().x, rt->position().y, rt->position().z, rt->rotation().y,
+                        rt->rotation().w, rt->lossyScale().x, rt->lossyScale().y})
+            Mix(h, f);
+        if (const Material* m = r->sharedMaterial.get()) {
+            for (float f : {m->color.r, m->color.g, m->color.b, m->color.a})
+                Mix(h, f);
+            Mix(h, reinterpret_cast<std::size_t>(m->shader));
+        }
+        if (auto* mesh = dynamic_cast<MeshRenderer*>(r))
+            Mix(h, reinterpret_cast<std::size_t>(mesh->mesh.get()));
+        if (auto* sprite = dynamic_cast<SpriteRenderer*>(r))
+            Mix(h, reinterpret_cast<std::size_t>(sprite->sprite.get()));
+    }
+    return h;
+}
+
+void Clear(Backend& b, const Camera& camera) {
     const ColorF bg = camera.backgroundColor;
     b.Clear({Byte(bg.r), Byte(bg.g), Byte(bg.b), 255});
-    RenderList list = Graphics::Collect(camera);
+}
+
+void RenderCamera(Backend& b, const Camera& camera, RenderStats& stats) {
+    State& s = S();
+    if (!s.cache || camera.targetTexture) {
+        Clear(b, camera);
+        RenderList list = Graphics::Collect(camera);
+        stats.culled += list.culled;
+        DrawList(b, list.items, stats);
+        return;
+    }
+    Cache& cache = s.caches[camera.GetInstanceID()];
+    const std::size_t key = StaticKey(camera);
+    const int w = camera.pixelWidth(), h = camera.pixelHeight();
+    if (!cache.layer || !cache.layer->handle() || cache.layer->width() != w || cache.layer->height() != h ||
+        cache.key != key) {
+        if (!cache.layer || !cache.layer->handle() || cache.layer->width() != w || cache.layer->height() != h)
+            cache.layer = b.CreateLayer(w, h);
+        RenderList list = Graphics::Collect(camera, Graphics::Which::Static);
+        stats.culled += list.culled;
+        cache.items = std::move(list.items);
+        cache.boxes.clear();
+        for (const RenderList::Item& item : cache.items)
+            cache.boxes.push_back(Box(item));
+        cache.key = key;
+        b.DrawInto(cache.layer.get());
+        Clear(b, camera);
+        DrawList(b, cache.items, stats);
+        b.DrawInto(nullptr);
+    }
+    if (cache.layer) {
+        b.DrawImage(*cache.layer, {0, 0, static_cast<float>(w), static_cast<float>(h)});
+        ++stats.calls;
+    }
+    RenderList list = Graphics::Collect(camera, Graphics::Which::Dynamic);
     stats.culled += list.culled;
-    DrawList(b, list, stats);
+    std::vector<RenderList::Item> nearer;
+    for (const RenderList::Item& item : list.items) {
+        DrawList(b, std::span<const RenderList::Item>(&item, 1), stats);
+        const RectF box = Box(item);
+        nearer.clear();
+        for (std::size_t i = 0; i < cache.items.size(); ++i) {
+            if (cache.items[i].depth < item.depth && Overlap(cache.boxes[i], box))
+                nearer.push_back(cache.items[i]);
+        }
+        if (nearer.empty())
+            continue;
+        b.SetClip(&box);
+        DrawList(b, nearer, stats);
+        b.SetClip(nullptr);
+    }
 }
 
 }  // namespace
@@ -106,14 +224,14 @@ void RenderList::AddTriangle(const Camera& camera, const Vector3 world[3], const
     }
     // Clockwise on screen (y down) is the front.
     const float area = (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[1].y - s[0].y) * (s[2].x - s[0].x);
-    if (!twoSided && area <= 0) {
+    if (cull && !twoSided && area <= 0) {
         ++culled;
         return;
     }
     const float minX = std::min({s[0].x, s[1].x, s[2].x}), maxX = std::max({s[0].x, s[1].x, s[2].x});
     const float minY = std::min({s[0].y, s[1].y, s[2].y}), maxY = std::max({s[0].y, s[1].y, s[2].y});
-    if (maxX < 0 || maxY < 0 || minX > static_cast<float>(frameWidth) ||
-        minY > static_cast<float>(frameHeight)) {
+    if (cull && (maxX < 0 || maxY < 0 || minX > static_cast<float>(frameWidth) ||
+                 minY > static_cast<float>(frameHeight))) {
         ++culled;
         return;
     }
@@ -137,11 +255,14 @@ void RenderList::AddTriangle(const Camera& camera, const Vector3 world[3], const
     items.push_back(item);
 }
 
-RenderList Graphics::Collect(const Camera& camera) {
+RenderList Graphics::Collect(const Camera& camera, Which which) {
     RenderList list;
     list.frameWidth = camera.pixelWidth();
     list.frameHeight = camera.pixelHeight();
-    for (Renderer* r : FindObjectsOfType<Renderer>()) {
+    list.cull = S().cull;
+    for (Renderer* r : Renderer::Enabled()) {
+        if (!r || (which == Which::Static && !r->isStatic) || (which == Which::Dynamic && r->isStatic))
+            continue;
         if (r->IsVisibleTo(camera))
             r->Collect(camera, list);
     }
@@ -158,7 +279,7 @@ void Graphics::Render(Backend& backend) {
     State& s = S();
     s.stats = {};
     std::vector<Camera*> cameras;
-    for (Camera* c : FindObjectsOfType<Camera>()) {
+    for (Camera* c : Camera::allCameras()) {
         if (c->isActiveAndEnabled())
             cameras.push_back(c);
     }
@@ -166,6 +287,11 @@ void Graphics::Render(Backend& backend) {
         if ((a->targetTexture != nullptr) != (b->targetTexture != nullptr))
             return a->targetTexture != nullptr;
         return a->depth < b->depth;
+    });
+    // A camera that is gone takes its layer with it.
+    std::erase_if(s.caches, [&cameras](const auto& entry) {
+        return std::none_of(cameras.begin(), cameras.end(),
+                            [&entry](const Camera* c) { return c->GetInstanceID() == entry.first; });
     });
     for (Camera* c : cameras) {
         ++s.stats.cameras;
@@ -179,6 +305,29 @@ void Graphics::Render(Backend& backend) {
     std::vector<OverlayPass> passes = s.overlays;
     for (const OverlayPass& p : passes)
         p.pass(backend);
+}
+
+void Graphics::SetCulling(bool on) {
+    S().cull = on;
+    S().caches.clear();
+}
+
+void Graphics::SetCaching(bool on) {
+    S().cache = on;
+    S().caches.clear();
+}
+
+void Graphics::RenderCameras(Backend& backend, const std::vector<Camera*>& cameras) {
+    std::vector<Camera*> sorted;
+    for (Camera* c : cameras) {
+        if (c && c->IsAlive())
+            sorted.push_back(c);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    RenderStats stats;
+    for (Camera* c : sorted)
+        RenderCamera(backend, *c, stats);
 }
 
 const RenderStats& Graphics::lastStats() {

@@ -5,7 +5,12 @@
 // give (triangles, upright sprites) is sorted by distance along the view, far to near, and drawn in
 // that order; triangles that face away or lie wholly off screen are dropped, runs of plain-colour
 // triangles go to the backend as one call, upright sprites as screen-aligned pictures. Faces are
-// lit by one fixed light so that a block's top and sides read apart. Main thread only.
+// lit by one fixed light so that a block's top and sides read apart.
+//
+// Static renderers (isStatic: scenery) of a screen camera are drawn into a cached layer, drawn again
+// only when the camera or a static renderer changed. A frame copies that layer, draws the other
+// renderers in their order and, over each, the static faces nearer than it, clipped to it, so walls
+// still hide units. Main thread only.
 #pragma once
 
 #include <functional>
@@ -50,6 +55,7 @@ struct RenderList {
     };
     std::vector<Item> items;
     int culled = 0;
+    bool cull = true;  // drop faces turned away and faces off screen
     int frameWidth = 0;
     int frameHeight = 0;
     // Projects, lights, culls and appends a world triangle (corners clockwise seen from the front).
@@ -68,8 +74,14 @@ class Graphics {
   public:
     using Pass = std::function<void(Backend&)>;
     static void Render(Backend& backend);
+    // Only these cameras, in depth order, into the frame (a slot capture); no overlays.
+    static void RenderCameras(Backend& backend, const std::vector<Camera*>& cameras);
+    enum class Which { All, Static, Dynamic };
     // What the camera's renderers give, sorted far to near; for tests and the renderer itself.
-    static RenderList Collect(const Camera& camera);
+    static RenderList Collect(const Camera& camera, Which which = Which::All);
+    // Both on by default; off for measurements and comparisons.
+    static void SetCulling(bool on);
+    static void SetCaching(bool on);
     static const RenderStats& lastStats();
 
     // Overlay passes run after the cameras, smaller order first; the id removes one.

@@ -18,6 +18,54 @@ float PixelScale(const Camera& camera, float z) {
 
 }  // namespace
 
+namespace {
+
+struct Registry {
+    std::vector<Renderer*> list;
+    std::size_t holes = 0;
+};
+
+Registry& R() {
+    static Registry registry;
+    return registry;
+}
+
+}  // namespace
+
+Renderer::Renderer(const Renderer& other)
+    : Behaviour(other),
+      sharedMaterial(other.sharedMaterial),
+      sortingOrder(other.sortingOrder),
+      isStatic(other.isStatic) {}
+
+const std::vector<Renderer*>& Renderer::Enabled() {
+    Registry& r = R();
+    // Closing the holes keeps the list's order; done when they are a good part of it.
+    if (r.holes > 64 && r.holes * 4 > r.list.size()) {
+        std::erase(r.list, nullptr);
+        for (std::size_t i = 0; i < r.list.size(); ++i)
+            r.list[i]->slot_ = i;
+        r.holes = 0;
+    }
+    return r.list;
+}
+
+void Renderer::OnEnable() {
+    if (slot_ != SIZE_MAX)
+        return;
+    slot_ = R().list.size();
+    R().list.push_back(this);
+}
+
+void Renderer::OnDisable() {
+    Registry& r = R();
+    if (slot_ < r.list.size() && r.list[slot_] == this) {
+        r.list[slot_] = nullptr;
+        ++r.holes;
+    }
+    slot_ = SIZE_MAX;
+}
+
 Material& Renderer::material() {
     if (!ownMaterial_) {
         sharedMaterial = std::make_shared<Material>(sharedMaterial ? *sharedMaterial : Material());

@@ -6,6 +6,7 @@
 // only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,8 +32,19 @@ class Renderer : public Behaviour {
     // Appends what the renderer draws as the camera sees it.
     virtual void Collect(const Camera& camera, RenderList& out) const = 0;
 
+    // Every enabled renderer of an active object, in the order they were enabled (the drawing order
+    // of equal depths); entries may be null where a renderer left.
+    static const std::vector<Renderer*>& Enabled();
+
+  protected:
+    Renderer() = default;
+    Renderer(const Renderer& other);
+    void OnEnable() override;
+    void OnDisable() override;
+
   private:
     bool ownMaterial_ = false;
+    std::size_t slot_ = SIZE_MAX;
 };
 
 class MeshRenderer final : public Renderer {

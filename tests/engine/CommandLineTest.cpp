@@ -15,7 +15,8 @@ TEST(CommandLine, ReadsEveryOption) {
     engine::CommandLine cmd;
     std::string error;
     ASSERT_TRUE(
-        Parse({"--headless", "--data", "d", "--user-dir", "u", "--frames", "120", "--screenshot", "s.png"},
+        Parse({"--headless", "--data", "d", "--user-dir", "u", "--frames", "120", "--screenshot", "s.png",
+               "--input", "play.txt"},
               cmd, error))
         << error;
     EXPECT_TRUE(cmd.headless);
@@ -24,6 +25,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(cmd.userDir, "u");
     EXPECT_EQ(cmd.frames, 120);
     EXPECT_EQ(cmd.screenshot, "s.png");
+    EXPECT_EQ(cmd.input, "play.txt");
 
     ASSERT_TRUE(Parse({}, cmd, error));
     EXPECT_FALSE(cmd.headless);
@@ -44,6 +46,7 @@ TEST(CommandLine, RefusesBadOptionsWithAReason) {
         {"--data"},
         {"--user-dir", ""},
         {"--screenshot"},
+        {"--input"},
         {"--headless", "extra"},
     };
     for (const auto& args : bad) {

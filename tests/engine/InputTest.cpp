@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/platform/App.h"
 #include "engine/platform/Screen.h"
 
 namespace {
@@ -98,6 +99,29 @@ TEST_F(InputTest, BadScriptLinesWarnWithTheirLineAndAreSkipped) {
     EXPECT_TRUE(log.Contains("demo.txt:6"));
     ScriptedInput missing;
     EXPECT_FALSE(ScriptedInput::Load("no/such/script.txt", missing));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InputScriptRun, TheFrameLoopPlaysAScriptFromItsFirstFrame) {
+    const std::string path = std::string(TAVREL_FIXTURES_DIR) + "/input/space_on_frame_two.txt";
+    {
+        engine::App app({true, 3, ""});
+        app.SetInputScript(path);
+        ASSERT_TRUE(app.Start());
+        std::vector<bool> down;
+        app.SetStep([&](double) { down.push_back(Input::GetKeyDown(KeyCode::Space)); });
+        EXPECT_EQ(app.Run(), 0);
+        EXPECT_EQ(down, (std::vector<bool>{false, false, true}));
+    }
+    engine::LogCapture log;
+    engine::App missing({true, 3, ""});
+    missing.SetInputScript("no/such/script.txt");
+    EXPECT_FALSE(missing.Start());
+    EXPECT_TRUE(log.Contains("no/such/script.txt"));
+    Input::Reset();
 }
 
 }  // namespace

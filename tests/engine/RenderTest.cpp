@@ -108,6 +108,29 @@ TEST_F(RenderTest, KeepsTheFacesTheCameraSeesAndSortsFarToNear) {
     EXPECT_EQ(engine::Graphics::Collect(*cam).items.size(), 6u);
 }
 
+TEST_F(RenderTest, LinesAndFlatSpritesAreDrawnWhereTheyLie) {
+    Camera* cam = BattleCamera();
+    GameObject* path = GameObject::Create("Path");
+    auto* line = path->AddComponent<engine::LineRenderer>();
+    line->SetPositions({{4, 1, 4}, {5, 1, 5}, {6, 1, 5}});
+    GameObject* mark = GameObject::Create("Mark");
+    mark->transform()->setPosition({5, 1.01f, 5});
+    mark->AddComponent<engine::SpriteRenderer>()->size = {1, 1};
+    const engine::RenderList list = engine::Graphics::Collect(*cam);
+    // Two band pieces, and the mark as two triangles seen from above whichever way they wind.
+    ASSERT_EQ(list.items.size(), 4u);
+    const engine::Vector3 mid = cam->WorldToScreenPoint({5, 1, 5});
+    int quads = 0;
+    for (const auto& item : list.items) {
+        if (item.corners == 4) {
+            ++quads;
+            EXPECT_NEAR(item.v[1].x, item.v[2].x, 30);  // a band only some pixels wide
+        }
+    }
+    EXPECT_EQ(quads, 2);
+    EXPECT_GT(mid.x, 0);
+}
+
 TEST_F(RenderTest, TheNearerObjectCoversTheFartherOneOnScreen) {
     engine::BackendOptions options;
     options.headless = true;
@@ -132,6 +155,32 @@ TEST_F(RenderTest, TheNearerObjectCoversTheFartherOneOnScreen) {
     EXPECT_GT(px.r, 100);
     EXPECT_EQ(px.b, 0);
     EXPECT_EQ(engine::Graphics::lastStats().cameras, 1);
+}
+
+TEST_F(RenderTest, CamerasWithARenderTextureAndSlotCapturesReadTheirOwnPicture) {
+    engine::BackendOptions options;
+    options.headless = true;
+    options.width = 320;
+    options.height = 180;
+    auto backend = engine::Backend::Create(options);
+    ASSERT_TRUE(backend);
+    BattleCamera()->backgroundColor = {0, 1, 0, 1};
+    GameObject* other = GameObject::Create("Preview");
+    other->transform()->setPosition({5, 0.5f, 0});
+    Camera* preview = other->AddComponent<Camera>();
+    preview->backgroundColor = {0, 0, 0, 1};
+    preview->targetTexture = std::make_shared<engine::RenderTexture>(160, 90);
+    Block("block", {5, 0, 5}, {1, 0, 0, 1});
+    engine::Graphics::Render(*backend);
+    const engine::RgbImage& picture = preview->targetTexture->ReadPixelsRGB();
+    ASSERT_EQ(picture.width, 160);
+    EXPECT_GT(testsupport::PixelAt(picture, 80, 45).r, 100);  // the block, straight ahead
+    EXPECT_EQ(testsupport::PixelAt(picture, 2, 2), (engine::Color32{0, 0, 0, 255}));
+    EXPECT_EQ(testsupport::PixelAt(backend->ReadPixelsRGB(), 2, 2), (engine::Color32{0, 255, 0, 255}));
+    // A capture of the preview alone draws it into the frame.
+    preview->targetTexture.reset();
+    engine::Graphics::RenderCameras(*backend, {preview});
+    EXPECT_EQ(testsupport::PixelAt(backend->ReadPixelsRGB(), 2, 2), (engine::Color32{0, 0, 0, 255}));
 }
 
 TEST_F(RenderTest, RaysHitTheNearestColliderOfTheMask) {

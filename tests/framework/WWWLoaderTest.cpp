@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/Asset.h"
 #include "engine/core/Files.h"
+#include "engine/render/Sprite.h"
 #include "engine/core/Log.h"
 #include "framework/PhotoGraph.h"
 #include "support/TempDir.h"
@@ -64,4 +66,27 @@ TEST(PhotoGraph, WritesPngBytesUnderTheConfiguredFolder) {
     EXPECT_EQ(engine::ReadBinaryFile(dir.File("shots/_Photo/tree_01.png")), png);
     EXPECT_EQ(engine::ReadBinaryFile(dir.File("shots/Hero/Hero_23.png")), png);
     PhotoGraph::OutputRoot.clear();
+}
+
+TEST(WWWLoader, StreamedSoundsAndPicturesCompleteWithTheAssetOrNone) {
+    const std::string audio = std::string(TAVREL_FIXTURES_DIR) + "/audio/";
+    std::shared_ptr<engine::AudioClip> clip;
+    WWWLoader::LoadAudio(audio + "one_second.wav", [&](auto c) { clip = c; });
+    ASSERT_TRUE(clip);
+    EXPECT_NEAR(clip->length(), 1.0f, 0.01f);
+    engine::LogCapture log;
+    bool called = false;
+    for (const std::string& bad : {audio + "broken.mp3", audio + "missing.mp3", audio}) {
+        WWWLoader::LoadAudio(bad, [&](auto c) {
+            called = true;
+            EXPECT_FALSE(c) << bad;
+        });
+    }
+    EXPECT_TRUE(called);
+    EXPECT_EQ(log.Count("broken.mp3"), 1);
+    EXPECT_EQ(log.Count("Load audio error: " + audio + "missing.mp3"), 1);
+    std::shared_ptr<engine::Picture> picture;
+    WWWLoader::LoadTexture(audio + "broken.mp3", [&](auto p) { picture = p; });
+    EXPECT_FALSE(picture);
+    EXPECT_EQ(log.Count("Picture cannot decode " + audio + "broken.mp3"), 1);
 }

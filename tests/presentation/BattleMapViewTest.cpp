@@ -114,3 +114,44 @@ TEST(BattleMapPicking, ATileOverABlockIsPickedByTheAreaMaskAndTheBlockByTheMapMa
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BattleMapCache, TheCachedSceneryLayerDrawsWhatAFullSortDraws) {
+    engine::Engine::Reset();
+    engine::Screen::Reset();
+    engine::Paths::SetContentRoot(std::string(TAVREL_SOURCE_DIR) + "/assets");
+    GameGloble::LoadTable();
+    DbMapData map;
+    map.Init();
+    ASSERT_TRUE(map.LoadFromFile(std::string(TAVREL_SOURCE_DIR) + "/assets/streaming/Data/Maps/002.bytes"));
+    engine::BackendOptions options;
+    options.headless = true;
+    auto backend = engine::Backend::Create(options);
+    ASSERT_TRUE(backend);
+    ASSERT_TRUE(BattleMapView::Show(map, 12));
+    auto frame = [&](bool cache) {
+        engine::Graphics::SetCaching(cache);
+        engine::Graphics::Render(*backend);
+        return backend->ReadPixelsRGB();
+    };
+    auto differing = [](const engine::RgbImage& a, const engine::RgbImage& b) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.pixels.size(); i += 3)
+            n += a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] ||
+                 a.pixels[i + 2] != b.pixels[i + 2];
+        return n;
+    };
+    const engine::RgbImage sorted = frame(false);
+    EXPECT_EQ(differing(frame(true), sorted), 0);
+    EXPECT_EQ(differing(frame(true), sorted), 0);  // from the cache
+    // A figure walks behind a house; scenery moves: the cache follows both.
+    engine::GameObject::Find("Unit_0")->transform()->setPosition(MapItemManager::GetLandPos(GamePos(19, 14)));
+    MapItemManager::lstItems().front()->transform()->setPosition({0, 3, 0});
+    const engine::RgbImage cached = frame(true);
+    EXPECT_EQ(differing(cached, frame(false)), 0);
+    engine::Graphics::SetCaching(true);
+    engine::Engine::Reset();
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// The battle view's frame on the headless software renderer at 1920 × 1080: a 64 × 64 map of grass
+// with woods, hills, a river and villages, and 100 unit figures walking, seen through the battle
+// camera (distance 12). Beside it: the camera panning every frame, the same frame without culling or
+// the cached scenery layer, one full-screen picture copy (the floor of any frame), and the GL
+// renderer where the offscreen video driver gives one. Figures in docs/performance.md.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "data/DbMapData.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/platform/Backend.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Renderers.h"
+#include "framework/GameGloble.h"
+#include "presentation/BattleMapView.h"
+#include "presentation/CameraControler.h"
+#include "units/MapItemManager.h"
+
+namespace {
+
+constexpr int kSize = 64;
+
+DbMapData BenchMap() {
+    DbMapData map;
+    map.Init();
+    map.MapName = "bench";
+    map.SizeWidth = map.SizeHeight = kSize;
+    std::vector<std::uint8_t> cells(kSize * kSize, 1);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const bool river = std::abs(x - 40 - static_cast<int>(4 * std::sin(y * 0.2))) < 2;
+            const bool wood = !river && ((x * 7 + y * 13) % 11 == 0 || (x > 8 && x < 16 && y > 30 && y < 40));
+            const bool hill = !river && !wood && x > 50 && y < 14;
+            const bool house = !river && !wood && !hill && x > 20 && x < 26 && y > 10 && y < 14;
+            cells[x + y * kSize] = river ? 7 : wood ? 4 : hill ? 5 : house ? 10 : 1;
+            map.AddMapItem(river ? 8 : 1, static_cast<float>(x), 0, static_cast<float>(y), 0);
+            if (wood)
+                map.AddMapItem(15 + (x + y) % 2, static_cast<float>(x), 1, static_cast<float>(y), 0);
+            if (hill)
+                map.AddMapItem(19, static_cast<float>(x), 1, static_cast<float>(y), 0);
+            if (house)
+                map.AddMapItem(13, static_cast<float>(x), 1, static_cast<float>(y), 0);
+        }
+    }
+    map.AddMapCells(std::move(cells));
+    return map;
+}
+
+struct Scene {
+    std::unique_ptr<engine::Backend> backend;
+    CameraControler* camera = nullptr;
+    std::vector<engine::Transform*> walkers;
+    int frame = 0;
+
+    explicit Scene(bool gl) {
+        engine::Log::SetStderr(false);
+        engine::Engine::Reset();
+        engine::Screen::SetResolution(1920, 1080, false);
+        engine::Paths::SetContentRoot(std::string(TAVREL_SOURCE_DIR) + "/assets");
+        GameGloble::LoadTable();
+        engine::BackendOptions options;
+        options.headless = !gl;
+        options.width = 1920;
+        options.height = 1080;
+        backend = engine::Backend::Create(options);
+        if (!backend)
+            return;
+        camera = BattleMapView::Show(BenchMap(), 0);
+        camera->LookAtTarget({32, 1, 32}, -1);
+        camera->viewDistance = 12;
+        camera->UpdateCamera();
+        BattleMapView::RegisterFigures();
+        for (int i = 0; i < 100; ++i) {
+            engine::GameObject* go = engine::GameObject::Create("Walker");
+            auto* s = go->AddComponent<engine::SpriteRenderer>();
+            s->sprite = engine::SpriteAtlas::World().GetSprite(i % 2 ? "Unit_Our" : "Unit_Enemy");
+            s->upright = true;
+            s->size = {0.7f, 1.05f};
+            walkers.push_back(go->transform());
+        }
+        Walk();
+    }
+    ~Scene() {
+        engine::Engine::Reset();
+        backend.reset();
+        engine::Screen::Reset();
+    }
+    // The figures stroll round the view target, on the ground.
+    void Walk() {
+        ++frame;
+        for (std::size_t i = 0; i < walkers.size(); ++i) {
+            const float a = static_cast<float>(i) * 0.7f + frame * 0.01f;
+            const float r = 1.5f + static_cast<float>(i % 10) * 0.6f;
+            walkers[i]->setPosition({32 + r * std::cos(a), 1, 32 + r * std::sin(a)});
+        }
+    }
+};
+
+void Frames(benchmark::State& state, bool gl, bool pan, bool naive) {
+    Scene scene(gl);
+    if (!scene.backend) {
+        state.SkipWithError("no renderer");
+        return;
+    }
+    engine::Graphics::SetCulling(!naive);
+    engine::Graphics::SetCaching(!naive);
+    for (auto _ : state) {
+        scene.Walk();
+        if (pan) {
+            scene.camera->Move({0.02f * std::sin(scene.frame * 0.05f), 0.01f});
+        }
+        engine::Graphics::Render(*scene.backend);
+        scene.backend->Present();
+    }
+    engine::Graphics::SetCulling(true);
+    engine::Graphics::SetCaching(true);
+    state.counters["drawn"] = engine::Graphics::lastStats().drawn;
+    state.counters["culled"] = engine::Graphics::lastStats().culled;
+}
+
+void BM_StillCamera(benchmark::State& state) {
+    Frames(state, false, false, false);
+}
+void BM_PanningCamera(benchmark::State& state) {
+    Frames(state, false, true, false);
+}
+void BM_NaivePath(benchmark::State& state) {
+    Frames(state, false, false, true);
+}
+void BM_FullScreenCopy(benchmark::State& state) {
+    Scene scene(false);
+    std::vector<std::uint8_t> rgba(1920 * 1080 * 4, 128);
+    auto texture = scene.backend->CreateTexture(1920, 1080, rgba.data());
+    for (auto _ : state) {
+        scene.backend->DrawImage(*texture, {0, 0, 1920, 1080});
+        scene.backend->Present();
+    }
+}
+void BM_GlStillCamera(benchmark::State& state) {
+    // A window on the offscreen driver renders with OpenGL (Mesa's llvmpipe on a machine without a GPU).
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Frames(state, true, false, false);
+}
+
+}  // namespace
+
+BENCHMARK(BM_StillCamera)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PanningCamera)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_NaivePath)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_FullScreenCopy)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_GlStillCamera)->Unit(benchmark::kMillisecond)->MinTime(2);
