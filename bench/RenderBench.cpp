@@ -18,7 +18,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Renderers.h"
-#include "framework/GameGloble.h"
+#include "data/GameGloble.h"
 #include "presentation/BattleMapView.h"
 #include "presentation/CameraControler.h"
 #include "units/MapItemManager.h"
