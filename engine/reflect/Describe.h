@@ -138,6 +138,12 @@ constexpr bool HasAttribute(const Entry& entry) {
 template <class T>
 struct Describe;
 
+// A full name without its namespace ("ActorData" for "Game.ActorData").
+constexpr std::string_view ShortName(std::string_view fullName) {
+    auto dot = fullName.rfind('.');
+    return dot == std::string_view::npos ? fullName : fullName.substr(dot + 1);
+}
+
 template <class T>
 concept Described = requires {
     Describe<T>::FullName;

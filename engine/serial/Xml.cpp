@@ -24,6 +24,29 @@ void Parse(pugi::xml_document& doc, std::string_view text) {
         throw XmlError("XML document has no root element");
 }
 
+std::string XsiAttributeName(pugi::xml_node node, std::string_view local) {
+    for (pugi::xml_node n = node; n.type() == pugi::node_element; n = n.parent()) {
+        for (pugi::xml_attribute a : n.attributes()) {
+            std::string_view name = a.name();
+            if (name.starts_with("xmlns:") && std::string_view(a.value()) == kXsiNamespace)
+                return fmt::format("{0}:{1}", name.substr(6), local);
+        }
+    }
+    return fmt::format("xsi:{0}", local);
+}
+
+void DeclareXsiWhereUsed(pugi::xml_node root) {
+    auto usesXsi = [](pugi::xml_node n) {
+        for (pugi::xml_attribute a : n.attributes()) {
+            if (std::string_view(a.name()).starts_with("xsi:"))
+                return true;
+        }
+        return false;
+    };
+    if (usesXsi(root) || root.find_node(usesXsi))
+        root.prepend_attribute("xmlns:xsi") = kXsiNamespace;
+}
+
 std::string ToText(const pugi::xml_document& doc) {
     pugi::xml_document out;
     pugi::xml_node decl = out.append_child(pugi::node_declaration);

@@ -4,14 +4,27 @@
 // "true"/"false", enumerations by member name, lists as one child element per item named after the
 // item's type ("int", "string", "float", "double", "boolean", or the described type's name).
 //
-// Reading is the reverse; a field without its element keeps its value. Documents are parsed with
-// their declaration kept; a document type declaration (and so any entity it would define, internal
-// or external) is refused, never processed. Errors throw engine::XmlError. Main thread only.
+// Objects held by `std::shared_ptr` are written like the object; a null member is left out and a null
+// list item is an element with xsi:nil="true". A pointer to the base of a family
+// (engine/reflect/Family.h) names the object's class in xsi:type="Name" (the short name of its
+// description), and its element is named after the base, so a list of StoryItem pointers holds
+// <StoryItem xsi:type="StoryHeadTalk">...</StoryItem> elements; the root then declares the prefix
+// (xmlns:xsi), and a document without it is written without. An object of a class that its family does
+// not list cannot be written.
+//
+// Reading is the reverse; a field without its element keeps its value. The xsi prefix is the one a
+// declaration binds to the XML Schema instance namespace ("xsi" when none does). An element of a
+// family without xsi:type is the base, when the base is a described, concrete class. An xsi:type that
+// names no member of the family fails the read with the element and the name; ReadDocument then leaves
+// its object as it was. Documents are parsed with their declaration kept; a document type declaration
+// (and so any entity it would define, internal or external) is refused, never processed. Errors throw
+// engine::XmlError. Main thread only.
 #pragma once
 
 #include <fmt/format.h>
 #include <charconv>
 #include <cstdint>
+#include <memory>
 #include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
@@ -20,6 +33,7 @@
 #include <vector>
 
 #include "engine/reflect/Describe.h"
+#include "engine/reflect/Family.h"
 
 namespace engine {
 
@@ -35,15 +49,22 @@ void Parse(pugi::xml_document& doc, std::string_view text);
 // The document as UTF-8 text with an XML declaration, indented.
 std::string ToText(const pugi::xml_document& doc);
 
+inline constexpr const char* kXsiNamespace = "http://www.w3.org/2001/XMLSchema-instance";
+
+// The name of the XML Schema instance attribute `local` ("type", "nil") as node spells it: with the
+// prefix that a declaration on the node or an ancestor binds to the namespace, else with "xsi".
+std::string XsiAttributeName(pugi::xml_node node, std::string_view local);
+// Declares the xsi prefix on the root element when an element below it carries an xsi attribute.
+void DeclareXsiWhereUsed(pugi::xml_node root);
+
 template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
-
-constexpr std::string_view ShortName(std::string_view fullName) {
-    auto dot = fullName.rfind('.');
-    return dot == std::string_view::npos ? fullName : fullName.substr(dot + 1);
-}
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
 
 // The element name of a value of type T standing alone (root or list item).
 template <class T>
@@ -63,10 +84,17 @@ constexpr std::string_view TypeElementName() {
     } else if constexpr (std::is_same_v<T, std::uint8_t>) {
         return "unsignedByte";
     } else if constexpr (reflect::DescribedEnum<T>) {
-        return ShortName(reflect::DescribeEnum<T>::FullName);
+        return reflect::ShortName(reflect::DescribeEnum<T>::FullName);
+    } else if constexpr (IsSharedPtr<T>::value) {
+        using P = typename T::element_type;
+        if constexpr (reflect::Family<P>) {
+            return reflect::ShortName(reflect::DescribeFamily<P>::FullName);
+        } else {
+            return TypeElementName<P>();
+        }
     } else {
         static_assert(reflect::Described<T>, "type has no XML element name");
-        return ShortName(reflect::Describe<T>::FullName);
+        return reflect::ShortName(reflect::Describe<T>::FullName);
     }
 }
 
@@ -82,7 +110,12 @@ void ReadValue(pugi::xml_node node, T& value);
 template <reflect::Described T>
 void WriteFields(pugi::xml_node node, const T& obj) {
     reflect::ForEachField<T>([&](const auto& field) {
-        WriteValue(node.append_child(std::string(field.name).c_str()), field.Get(obj));
+        const auto& value = field.Get(obj);
+        if constexpr (IsSharedPtr<std::decay_t<decltype(value)>>::value) {
+            if (!value)
+                return;
+        }
+        WriteValue(node.append_child(std::string(field.name).c_str()), value);
     });
 }
 
@@ -114,9 +147,61 @@ void WriteValue(pugi::xml_node node, const T& value) {
         using Item = typename T::value_type;
         for (const Item& item : value)
             WriteValue(node.append_child(std::string(TypeElementName<Item>()).c_str()), item);
+    } else if constexpr (IsSharedPtr<T>::value) {
+        using P = typename T::element_type;
+        if (!value) {
+            node.append_attribute("xsi:nil") = "true";
+        } else if constexpr (reflect::Family<P>) {
+            const P& obj = *value;
+            const bool listed = reflect::VisitDerived(obj, [&](const auto& derived) {
+                using D = std::decay_t<decltype(derived)>;
+                node.append_attribute("xsi:type") = std::string(reflect::DerivedName<D>()).c_str();
+                WriteFields(node, derived);
+            });
+            if (!listed) {
+                if constexpr (reflect::Described<P>) {
+                    if (typeid(obj) == typeid(P)) {
+                        WriteFields(node, obj);
+                        return;
+                    }
+                }
+                Fail(node, fmt::format("the object is of a class that {0} does not list",
+                                       reflect::DescribeFamily<P>::FullName));
+            }
+        } else {
+            WriteValue(node, *value);
+        }
     } else {
         WriteFields(node, value);
     }
+}
+
+// The object that a family element names with xsi:type (the base without one, when it is concrete).
+template <reflect::Family P>
+std::shared_ptr<P> ReadFamilyMember(pugi::xml_node node) {
+    constexpr std::string_view family = reflect::DescribeFamily<P>::FullName;
+    std::shared_ptr<P> read;
+    pugi::xml_attribute type = node.attribute(XsiAttributeName(node, "type").c_str());
+    std::string_view name = type.value();
+    if (auto colon = name.rfind(':'); colon != std::string_view::npos)
+        name.remove_prefix(colon + 1);
+    if constexpr (reflect::Described<P> && !std::is_abstract_v<P>) {
+        if (!type || name == reflect::ShortName(family)) {
+            auto obj = std::make_shared<P>();
+            ReadFields(node, *obj);
+            return obj;
+        }
+    }
+    if (!type)
+        Fail(node, fmt::format("no xsi:type names the class of this {0}", family));
+    const bool known = reflect::VisitDerivedByName<P>(name, [&](auto id) {
+        auto obj = std::make_shared<typename decltype(id)::type>();
+        ReadFields(node, *obj);
+        read = std::move(obj);
+    });
+    if (!known)
+        Fail(node, fmt::format("xsi:type '{0}' names no class of {1}", name, family));
+    return read;
 }
 
 template <class T>
@@ -160,6 +245,18 @@ void ReadValue(pugi::xml_node node, T& value) {
             ReadValue(child, item);
             value.push_back(std::move(item));
         }
+    } else if constexpr (IsSharedPtr<T>::value) {
+        using P = typename T::element_type;
+        std::string_view nil = node.attribute(XsiAttributeName(node, "nil").c_str()).value();
+        if (nil == "true" || nil == "1") {
+            value.reset();
+        } else if constexpr (reflect::Family<P>) {
+            value = ReadFamilyMember<P>(node);
+        } else {
+            auto obj = std::make_shared<P>();
+            ReadValue(node, *obj);
+            value = std::move(obj);
+        }
     } else {
         ReadFields(node, value);
     }
@@ -169,7 +266,9 @@ void ReadValue(pugi::xml_node node, T& value) {
 template <reflect::Described T>
 std::string WriteDocument(const T& obj) {
     pugi::xml_document doc;
-    WriteValue(doc.append_child(std::string(TypeElementName<T>()).c_str()), obj);
+    pugi::xml_node root = doc.append_child(std::string(TypeElementName<T>()).c_str());
+    WriteValue(root, obj);
+    DeclareXsiWhereUsed(root);
     return ToText(doc);
 }
 
@@ -181,7 +280,13 @@ void ReadDocument(std::string_view text, T& obj) {
     if (TypeElementName<T>() != root.name()) {
         throw XmlError(fmt::format("XML root element <{0}> is not <{1}>", root.name(), TypeElementName<T>()));
     }
-    ReadValue(root, obj);
+    if constexpr (std::is_copy_assignable_v<T>) {
+        T read = obj;
+        ReadValue(root, read);
+        obj = std::move(read);
+    } else {
+        ReadValue(root, obj);
+    }
 }
 
 }  // namespace xml
