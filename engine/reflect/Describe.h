@@ -78,7 +78,7 @@ struct Field {
     using Type = M;
     std::string_view name;
     M C::*ptr;
-    Attrs attrs{};
+    Attrs attrs;
 
     M& Get(C& obj) const { return obj.*ptr; }
     const M& Get(const C& obj) const { return obj.*ptr; }
@@ -194,7 +194,7 @@ struct Constant {
     using Type = V;
     std::string_view name;
     const V* ptr;
-    Attrs attrs{};
+    Attrs attrs;
 
     const V& Get() const { return *ptr; }
 };
