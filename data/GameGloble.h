@@ -76,8 +76,8 @@ class GameGloble {
     static TbLoadingNotice loadingNotice;
 
     // Battle globals.
-    // The level file being played; set by the battle engine when a level loads. Not yet complete: the
-    // level file type comes with the level scripts.
+    // The level file being played (level/GameLevel.h); set by the battle engine when a level loads, read
+    // for the unit names of node texts.
     static inline std::shared_ptr<GameLevel> NowLevel;
     // File name of the level to play when the battle group is entered; empty for none.
     static inline std::string NextLevel;

@@ -3,7 +3,7 @@
 # its corpus seeded by the shipped files and test fixtures. Installs clang and libfuzzer-14-dev when
 # they are missing.
 #   bash tools/fuzz.sh [seconds] [target]     defaults: 60 NrbfReader
-# Targets: NrbfReader Tables AuxLists MapFile Xml JsonReaders Screenshot
+# Targets: NrbfReader Tables AuxLists MapFile Xml JsonReaders Screenshot LevelXml
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -27,6 +27,7 @@ cmake --build build-fuzz --target "fuzz_${target}" --parallel 4
 corpus="build-fuzz/corpus/${target}"
 mkdir -p "$corpus"
 seeds=()
+max_len=16384
 case "$target" in
   NrbfReader) seeds=(tests/fixtures/nrbf/*) ;;
   Tables) seeds=(assets/resources/Table/*.csv tests/fixtures/tables/*.csv) ;;
@@ -35,6 +36,7 @@ case "$target" in
   Xml) seeds=(fuzz/seeds/Xml/*) ;;
   JsonReaders) seeds=(assets/config/*.json assets/catalog/*.json fuzz/seeds/JsonReaders/*) ;;
   Screenshot) seeds=(fuzz/seeds/Screenshot/*) ;;
+  LevelXml) seeds=(tests/fixtures/levels/*.xml assets/streaming/Data/Levels/*.xml); max_len=65536 ;;
   *) echo "unknown target $target" >&2; exit 2 ;;
 esac
 for f in "${seeds[@]}"; do
@@ -42,4 +44,4 @@ for f in "${seeds[@]}"; do
   name="$(basename "$(dirname "$f")")_$(basename "$f")"
   [[ -e "$corpus/$name" ]] || cp "$f" "$corpus/$name"
 done
-"build-fuzz/fuzz/fuzz_${target}" -max_total_time="$seconds" -max_len=16384 -print_final_stats=1 "$corpus"
+"build-fuzz/fuzz/fuzz_${target}" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 "$corpus"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/reflect/Describe.h"
+#include "engine/serial/XmlAnnotations.h"
 #include "framework/GameTypes.h"
 #include "units/WeaponProficiency.h"
 
@@ -43,7 +44,8 @@ struct GameItem {
     int Count = 0;
     friend bool operator==(const GameItem&, const GameItem&) = default;
 };
-TAVREL_DESCRIBE(GameItem, "Game.GameItem", Id, Count)
+// Level files keep both numbers as attributes.
+TAVREL_DESCRIBE(GameItem, "Game.GameItem", (Id, engine::xml::XmlAttribute{}), (Count, engine::xml::XmlAttribute{}))
 
 // One active status effect: who caused it, rounds left and what it adds to each attribute.
 class ActorStateInfo {

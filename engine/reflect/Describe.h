@@ -81,7 +81,7 @@ struct Field {
     using Type = M;
     std::string_view name;
     M C::*ptr;
-    Attrs attrs{};
+    Attrs attrs;
 
     M& Get(C& obj) const { return obj.*ptr; }
     const M& Get(const C& obj) const { return obj.*ptr; }

@@ -14,6 +14,12 @@
 // (xmlns:xsi), and a document without it is written without. An object of a class that its family does
 // not list cannot be written.
 //
+// Annotations (engine/serial/XmlAnnotations.h) change a field's layout: an attribute instead of an
+// element, another name, named list items, a list without a wrapper (an empty wrapped list is left
+// out); a NonSerialized field is skipped both ways. An object deriving from SerializationCallbacks is
+// written as OnBeforeSerialize leaves a copy of it, and OnAfterDeserialize runs once its fields are
+// read (it may throw XmlError to fail the read).
+//
 // Reading is the reverse; a field without its element keeps its value. The xsi prefix is the one a
 // declaration binds to the XML Schema instance namespace ("xsi" when none does). An element of a
 // family without xsi:type is the base, when the base is a described, concrete class. An xsi:type that
@@ -24,6 +30,7 @@
 #pragma once
 
 #include <fmt/format.h>
+#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,9 +41,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/SerializationCallbacks.h"
 #include "engine/core/Text.h"
 #include "engine/reflect/Describe.h"
 #include "engine/reflect/Family.h"
+#include "engine/serial/XmlAnnotations.h"
 
 namespace engine {
 
@@ -104,26 +113,163 @@ void ReadValue(pugi::xml_node node, T& value);
 template <class T>
 inline constexpr bool kNoXmlForm = false;
 
+// The text of a scalar kept in an attribute (XmlAttribute), and its reverse; `name` names the
+// attribute in an error.
+template <class T>
+std::string ScalarText(pugi::xml_node node, std::string_view name, const T& value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return value ? "true" : "false";
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return value;
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        return fmt::format("{}", value);
+    } else if constexpr (reflect::DescribedEnum<T>) {
+        std::string_view member = reflect::EnumName(value);
+        if (member.empty()) {
+            Fail(node, fmt::format("attribute {0}: {1} is not a member of {2}", name,
+                                   static_cast<long long>(value), reflect::DescribeEnum<T>::FullName));
+        }
+        return std::string(member);
+    } else {
+        static_assert(std::is_same_v<T, bool>, "only scalars can be XML attributes");
+    }
+}
+
+template <class T>
+void ScalarFromText(pugi::xml_node node, std::string_view name, std::string_view t, T& value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        if (t == "true" || t == "1") {
+            value = true;
+        } else if (t == "false" || t == "0") {
+            value = false;
+        } else {
+            Fail(node, fmt::format("attribute {0}: '{1}' is not a boolean", name, t));
+        }
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        value = std::string(t);
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        t = TrimBlanks(t);
+        T parsed{};
+        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), parsed);
+        if (t.empty() || ec != std::errc() || end != t.data() + t.size())
+            Fail(node, fmt::format("attribute {0}: '{1}' is not a number of this field", name, t));
+        value = parsed;
+    } else if constexpr (reflect::DescribedEnum<T>) {
+        auto parsed = reflect::EnumParse<T>(t);
+        if (!parsed) {
+            Fail(node, fmt::format("attribute {0}: '{1}' is not a member of {2}", name, t,
+                                   reflect::DescribeEnum<T>::FullName));
+        }
+        value = *parsed;
+    } else {
+        static_assert(std::is_same_v<T, bool>, "only scalars can be XML attributes");
+    }
+}
+
+template <reflect::Described T>
+void WriteFieldsAsStored(pugi::xml_node node, const T& obj) {
+    reflect::ForEachField<T>([&](const auto& field) {
+        using F = std::decay_t<decltype(field)>;
+        if constexpr (!Annotated<reflect::NonSerialized, F>) {
+            const auto& value = field.Get(obj);
+            const std::string name(XmlFieldName(field));
+            if constexpr (Annotated<XmlAttribute, F>) {
+                node.append_attribute(name.c_str()) = ScalarText(node, name, value).c_str();
+            } else if constexpr (Annotated<XmlFlat, F>) {
+                for (const auto& item : value)
+                    WriteValue(node.append_child(name.c_str()), item);
+            } else if constexpr (Annotated<XmlItem, F>) {
+                if (value.empty())
+                    return;
+                pugi::xml_node list = node.append_child(name.c_str());
+                const std::string itemName(reflect::GetAttribute<XmlItem>(field)->name);
+                for (const auto& item : value)
+                    WriteValue(list.append_child(itemName.c_str()), item);
+            } else {
+                using M = std::decay_t<decltype(value)>;
+                if constexpr (reflect::IsSharedPtr<M>::value || reflect::IsOptional<M>::value) {
+                    if (!value)
+                        return;
+                }
+                WriteValue(node.append_child(name.c_str()), value);
+            }
+        }
+    });
+}
+
+// An object with serialisation callbacks is written as OnBeforeSerialize leaves a copy of it.
 template <reflect::Described T>
 void WriteFields(pugi::xml_node node, const T& obj) {
+    if constexpr (std::is_base_of_v<SerializationCallbacks, T>) {
+        T stored = obj;
+        stored.OnBeforeSerialize();
+        WriteFieldsAsStored(node, stored);
+    } else {
+        WriteFieldsAsStored(node, obj);
+    }
+}
+
+template <reflect::Described T>
+void ReadFieldsAsStored(pugi::xml_node node, T& obj) {
     reflect::ForEachField<T>([&](const auto& field) {
-        const auto& value = field.Get(obj);
-        using M = std::decay_t<decltype(value)>;
-        if constexpr (reflect::IsSharedPtr<M>::value || reflect::IsOptional<M>::value) {
-            if (!value)
-                return;
+        using F = std::decay_t<decltype(field)>;
+        if constexpr (!Annotated<reflect::NonSerialized, F>) {
+            auto& value = field.Get(obj);
+            const std::string name(XmlFieldName(field));
+            if constexpr (Annotated<XmlAttribute, F>) {
+                if (pugi::xml_attribute attr = node.attribute(name.c_str()))
+                    ScalarFromText(node, name, attr.value(), value);
+            } else if constexpr (Annotated<XmlFlat, F> || Annotated<XmlItem, F>) {
+                using Item = typename std::decay_t<decltype(value)>::value_type;
+                pugi::xml_node list = node;
+                std::string itemName = name;
+                if constexpr (Annotated<XmlItem, F>) {
+                    list = node.child(name.c_str());
+                    if (!list)
+                        return;
+                    itemName = std::string(reflect::GetAttribute<XmlItem>(field)->name);
+                }
+                value.clear();
+                for (pugi::xml_node child : list.children(itemName.c_str())) {
+                    Item item{};
+                    ReadValue(child, item);
+                    value.push_back(std::move(item));
+                }
+            } else {
+                if (pugi::xml_node child = node.child(name.c_str()))
+                    ReadValue(child, value);
+            }
         }
-        WriteValue(node.append_child(std::string(field.name).c_str()), value);
     });
+    engine::AfterLoad(obj);
+}
+
+// The name of T's XmlKey field, or an empty view.
+template <reflect::Described T>
+constexpr std::string_view KeyAttributeName() {
+    std::string_view key;
+    reflect::ForEachField<T>([&](const auto& field) {
+        if constexpr (Annotated<XmlKey, std::decay_t<decltype(field)>>) {
+            if (key.empty())
+                key = XmlFieldName(field);
+        }
+    });
+    return key;
 }
 
 template <reflect::Described T>
 void ReadFields(pugi::xml_node node, T& obj) {
-    reflect::ForEachField<T>([&](const auto& field) {
-        pugi::xml_node child = node.child(std::string(field.name).c_str());
-        if (child)
-            ReadValue(child, field.Get(obj));
-    });
+    constexpr std::string_view key = KeyAttributeName<T>();
+    if constexpr (key.empty()) {
+        ReadFieldsAsStored(node, obj);
+    } else {
+        try {
+            ReadFieldsAsStored(node, obj);
+        } catch (const XmlError& e) {
+            throw XmlError(fmt::format("{0} {1}={2}: {3}", node.name(), key,
+                                       node.attribute(std::string(key).c_str()).value(), e.what()));
+        }
+    }
 }
 
 // Writes a value into its element, by its kind.

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "data/GameGloble.h"
+#include "engine/assets/Catalog.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/serial/Xml.h"
+#include "level/LevelCheck.h"
+
+namespace {
+
+const char* const kLevels[] = {"001", "002", "003"};
+
+class CampaignLevelsTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
+        engine::Catalog::LoadFolder(TAVREL_SOURCE_DIR "/assets/catalog");
+        engine::LogCapture quiet;
+        GameGloble::LoadTable();
+    }
+};
+
+}  // namespace
+
+// The shipped levels load by name without a line logged, check clean, and are what the writer writes.
+TEST_F(CampaignLevelsTest, LoadCheckCleanAndRoundTrip) {
+    for (const char* name : kLevels) {
+        SCOPED_TRACE(name);
+        engine::LogCapture log;
+        auto level = GameLevel::Load("", name);
+        ASSERT_NE(level, nullptr);
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+        EXPECT_EQ(level->Name, GameGloble::tbLevelList.FindItemByFileName(name)->Name);
+        EXPECT_EQ(level->Map, GameGloble::tbLevelList.FindItemByFileName(name)->MapName);
+        for (const auto& finding : LevelCheck::CheckFile(name))
+            EXPECT_TRUE(finding.warning) << finding.Line();
+
+        auto shipped = engine::ReadTextFile(GameGloble::LevelPath() + name + ".xml");
+        ASSERT_TRUE(shipped);
+        EXPECT_EQ(engine::xml::WriteDocument(*level), *shipped);
+    }
+}
+
+TEST_F(CampaignLevelsTest, ScriptsReachTheReadyPhaseAVictoryAndADefeat) {
+    for (const char* name : kLevels) {
+        SCOPED_TRACE(name);
+        auto level = GameLevel::Load("", name);
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->Ready != nullptr, std::string(name) != "001");
+        if (level->Ready) {
+            EXPECT_TRUE(LevelCheck::StartReachesReady(*level));
+        }
+        EXPECT_TRUE(LevelCheck::VictoryReachable(*level));
+        EXPECT_TRUE(LevelCheck::DefeatReachable(*level));
+        ASSERT_TRUE(level->Init);
+        EXPECT_NE(level->GetActor(level->Init->OurMainActorGuid), nullptr);
+        EXPECT_EQ(level->GetActor(level->Init->OurMainActorGuid)->ActorId, 1) << "沈岚 leads every level";
+    }
+}
+
+// Together the levels hold every node kind the runner runs; the first level holds no picture and asks
+// its one question in the opening chain only.
+TEST_F(CampaignLevelsTest, TogetherTheyHoldEveryKind) {
+    std::set<int> actorIds;
+    std::set<std::string> kinds;
+    for (const char* name : kLevels) {
+        auto level = GameLevel::Load("", name);
+        ASSERT_NE(level, nullptr);
+        for (const auto& a : level->Actors)
+            actorIds.insert(a->ActorId > 0 ? 1 : a->ActorId);
+        for (const auto& s : level->Storys)
+            kinds.insert("story " + std::string(engine::reflect::EnumName(s->Type)));
+        for (const auto& c : level->CameraCtrs)
+            kinds.insert("camera " + std::string(engine::reflect::EnumName(c->CtrType)));
+        for (const auto& l : level->Logics)
+            kinds.insert("logic " + std::string(engine::reflect::EnumName(l->LogicType)));
+        for (const auto& t : level->Tasks)
+            kinds.insert("task " + std::string(engine::reflect::EnumName(t->Type)));
+        for (const auto& t : level->Triggers)
+            kinds.insert("trigger " + std::string(engine::reflect::EnumName(t->Type)));
+        if (std::string(name) == "001") {
+            for (const auto& a : level->Actions)
+                EXPECT_NE(a->ActionType, GL_ActionType::ShowImage);
+            int questions = 0;
+            for (const auto& l : level->Logics)
+                questions += l->LogicType == GL_LogicType::Options ? 1 : 0;
+            EXPECT_EQ(questions, 1);
+        }
+    }
+    EXPECT_EQ(actorIds, (std::set<int>{-2, -1, 0, 1}));
+    for (const char* kind : {"story FromFile",
+                             "story ActorTalk",
+                             "story Narrator",
+                             "story HintInfo",
+                             "camera Move",
+                             "camera MoveToActor",
+                             "logic Options",
+                             "logic Random",
+                             "logic Judge",
+                             "logic Difficulty",
+                             "task Main",
+                             "task Side",
+                             "task Hide",
+                             "task Lose",
+                             "trigger EnterMap",
+                             "trigger EnterArea",
+                             "trigger Meet",
+                             "trigger EnterRound",
+                             "trigger AttackSomeone",
+                             "trigger PeopleDie",
+                             "trigger SearchPoint",
+                             "trigger Talk",
+                             "trigger EnemyAllDie",
+                             "trigger OurAllDie",
+                             "trigger FriendAllDie"})
+        EXPECT_TRUE(kinds.count(kind)) << kind;
+}
