@@ -45,7 +45,8 @@ struct GameItem {
     friend bool operator==(const GameItem&, const GameItem&) = default;
 };
 // Level files keep both numbers as attributes.
-TAVREL_DESCRIBE(GameItem, "Game.GameItem", (Id, engine::xml::XmlAttribute{}), (Count, engine::xml::XmlAttribute{}))
+TAVREL_DESCRIBE(GameItem, "Game.GameItem", (Id, engine::xml::XmlAttribute{}),
+                (Count, engine::xml::XmlAttribute{}))
 
 // One active status effect: who caused it, rounds left and what it adds to each attribute.
 class ActorStateInfo {
