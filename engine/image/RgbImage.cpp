@@ -1,5 +1,7 @@
 #include "engine/image/RgbImage.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 // Static, so that another part of the program may carry its own copy of these decoders.
@@ -53,6 +55,25 @@ bool JpegHuffmanTablesFit(std::span<const std::uint8_t> b) {
     return true;
 }
 
+// stb_image 2.27 grows its PNG data buffer to a chunk's declared length before reading the chunk,
+// so a damaged length of gigabytes in a file of a few bytes asks for gigabytes. A PNG whose chunks
+// do not fit in the file is refused here first.
+bool PngChunksFit(std::span<const std::uint8_t> b) {
+    static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (b.size() < sizeof kSignature || !std::equal(std::begin(kSignature), std::end(kSignature), b.begin()))
+        return true;
+    std::size_t i = sizeof kSignature;
+    while (i + 8 <= b.size()) {
+        const std::size_t length = std::size_t{b[i]} << 24 | std::size_t{b[i + 1]} << 16 |
+                                   std::size_t{b[i + 2]} << 8 | std::size_t{b[i + 3]};
+        // Length, type, data and check sum.
+        if (length > b.size() - i - 12 || i + 12 > b.size())
+            return false;
+        i += 12 + length;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<RgbImage> Crop(const RgbImage& image, int x, int y, int w, int h) {
@@ -71,7 +92,7 @@ std::optional<RgbImage> Crop(const RgbImage& image, int x, int y, int w, int h) 
 std::optional<RgbImage> DecodeImage(std::span<const std::uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return std::nullopt;
-    if (!JpegHuffmanTablesFit(bytes))
+    if (!JpegHuffmanTablesFit(bytes) || !PngChunksFit(bytes))
         return std::nullopt;
     int w = 0, h = 0, channels = 0;
     // The header alone may claim a picture of gigabytes (a short JPEG decodes its missing scan as

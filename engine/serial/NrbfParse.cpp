@@ -267,14 +267,12 @@ class Parser {
         return index;
     }
 
-    // Values are read onto scratch_ (nested records push and pop above them), then moved into
-    // Graph::vals in one piece, so every record's values lie side by side.
-    void TakeValues(Node& node, std::size_t mark) {
+    // A record's values lie side by side in Graph::vals: their slots are taken (as nulls) before
+    // they are read, and records nested in them take theirs after.
+    void TakeSlots(Node& node, std::size_t count) {
         node.first = static_cast<std::uint32_t>(graph_.vals.size());
-        node.count = static_cast<std::uint32_t>(scratch_.size() - mark);
-        graph_.vals.insert(graph_.vals.end(), scratch_.begin() + static_cast<std::ptrdiff_t>(mark),
-                           scratch_.end());
-        scratch_.resize(mark);
+        node.count = static_cast<std::uint32_t>(count);
+        graph_.vals.resize(graph_.vals.size() + count);
     }
 
     MemberType ReadTypeExtra(Bt bt) {
@@ -356,25 +354,29 @@ class Parser {
         }
         // By index: reading values may grow graph_.metas.
         const std::size_t count = graph_.metas[node.meta].types.size();
-        const std::size_t mark = scratch_.size();
+        TakeSlots(node, count);
         for (std::size_t i = 0; i < count; ++i) {
             const MemberType& t = graph_.metas[node.meta].types[i];
             const Bt bt = t.bt;
             const Prim prim = t.prim;
-            scratch_.push_back(ReadValue(bt, prim, depth));
+            ReadValue(node.first + i, bt, prim, depth);
         }
-        TakeValues(node, mark);
         return AddNode(node);
     }
 
     // A member or element value of declared type t.
-    Val ReadValue(Bt bt, Prim prim, int depth) {
-        Val v;
+    // Reads a member or element value of declared type bt into its slot, a null until then. The
+    // slot is taken by index once any record the value holds has been read (reading it may move
+    // Graph::vals), and written in place: a value assembled elsewhere and copied in stalls on its own
+    // partial stores.
+    void ReadValue(std::size_t at, Bt bt, Prim prim, int depth) {
         if (bt == Bt::Primitive) {
+            const std::uint64_t bits = ReadPrimValue(prim);
+            Val& v = graph_.vals[at];
             v.k = Val::K::Prim;
             v.prim = prim;
-            v.bits = ReadPrimValue(prim);
-            return v;
+            v.bits = bits;
+            return;
         }
         for (;;) {
             std::uint8_t tag = U8();
@@ -383,27 +385,37 @@ class Parser {
                     ReadLibrary();
                     continue;
                 case ObjectNull:
-                    return v;
-                case MemberReference:
-                    v.k = Val::K::Ref;
-                    v.ref = I32();
-                    if (v.ref == 0)
+                    return;
+                case MemberReference: {
+                    const std::int32_t ref = I32();
+                    if (ref == 0)
                         Throw("reference to id 0");
-                    return v;
-                case MemberPrimitiveTyped:
+                    Val& v = graph_.vals[at];
+                    v.k = Val::K::Ref;
+                    v.ref = ref;
+                    return;
+                }
+                case MemberPrimitiveTyped: {
+                    const Prim p = ReadPrimCode();
+                    const std::uint64_t bits = ReadPrimValue(p);
+                    Val& v = graph_.vals[at];
                     v.k = Val::K::Prim;
-                    v.prim = ReadPrimCode();
-                    v.bits = ReadPrimValue(v.prim);
-                    return v;
+                    v.prim = p;
+                    v.bits = bits;
+                    return;
+                }
                 case ObjectNullMultiple:
                 case ObjectNullMultiple256:
                 case MessageEnd:
                 case SerializedStreamHeader:
                     Throw(fmt::format("record {} in a member", tag));
-                default:
+                default: {
+                    const std::uint32_t node = ReadObject(tag, depth + 1);
+                    Val& v = graph_.vals[at];
                     v.k = Val::K::Node;
-                    v.node = ReadObject(tag, depth + 1);
-                    return v;
+                    v.node = node;
+                    return;
+                }
             }
         }
     }
@@ -499,10 +511,10 @@ class Parser {
         if (static_cast<std::size_t>(n) > slotBudget_)
             Throw("array longer than the file allows");
         slotBudget_ -= static_cast<std::size_t>(n);
-        const std::size_t mark = scratch_.size();
-        const std::size_t end = mark + static_cast<std::size_t>(n);
-        while (scratch_.size() < end) {
-            std::size_t left = end - scratch_.size();
+        TakeSlots(node, static_cast<std::size_t>(n));
+        std::size_t i = 0;
+        while (i < node.count) {
+            const std::size_t left = node.count - i;
             Need(1);
             std::uint8_t tag = bytes_[pos_];
             if (tag == ObjectNullMultiple || tag == ObjectNullMultiple256) {
@@ -510,19 +522,18 @@ class Parser {
                 std::int32_t nulls = tag == ObjectNullMultiple ? Count("null count") : U8();
                 if (static_cast<std::size_t>(nulls) > left)
                     Throw("null run past the array's end");
-                scratch_.resize(scratch_.size() + static_cast<std::size_t>(nulls));
+                i += static_cast<std::size_t>(nulls);
                 continue;
             }
-            scratch_.push_back(ReadValue(Bt::Untyped, Prim::None, depth));
+            ReadValue(node.first + i, Bt::Untyped, Prim::None, depth);
+            ++i;
         }
-        TakeValues(node, mark);
     }
 
     std::span<const std::uint8_t> bytes_;
     std::size_t pos_ = 0;
     std::size_t slotBudget_ = 0;
     Graph graph_;
-    std::vector<Val> scratch_;
     IdTable byId_;
     IdTable metaOf_;
     std::unordered_set<std::int32_t> libraries_;

@@ -1,7 +1,10 @@
 #include "engine/image/RgbImage.h"
+#include "engine/platform/ImageFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 TEST(RgbCrop, TakesTheRectangleFromTheTopLeftAndRefusesWhatLiesOutside) {
@@ -34,4 +37,16 @@ TEST(RgbDecode, RefusesAJpegHuffmanTableWithMoreCodesThanItHolds) {
     jpeg.insert(jpeg.end(), 4080, 0x01);
     jpeg.insert(jpeg.end(), {0xFF, 0xD9});
     EXPECT_FALSE(engine::DecodeImage(jpeg));
+}
+
+TEST(RgbDecode, RefusesAPngWhoseChunkIsLongerThanTheFile) {
+    const engine::RgbImage image{6, 4, std::vector<std::uint8_t>(6 * 4 * 3, 90)};
+    std::vector<std::uint8_t> png = engine::EncodePng(image);
+    ASSERT_TRUE(engine::DecodeImage(png));
+    // The data chunk's length (the 4 bytes before its type) claims 2 GiB.
+    const std::string_view type = "IDAT";
+    auto at = std::search(png.begin(), png.end(), type.begin(), type.end());
+    ASSERT_NE(at, png.end());
+    at[-4] = 0x7F;
+    EXPECT_FALSE(engine::DecodeImage(png));
 }
