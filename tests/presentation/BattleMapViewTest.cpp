@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Backend.h"
@@ -16,6 +17,7 @@
 #include "engine/render/Graphics.h"
 #include "framework/GameGloble.h"
 #include "presentation/CameraControler.h"
+#include "presentation/MapItemLooks.h"
 #include "support/ImageRead.h"
 #include "units/MapItemManager.h"
 
@@ -87,6 +89,14 @@ TEST_P(BattleMapViewTest, CellsShowTheColourOfTheirKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, BattleMapViewTest, ::testing::Values("001", "002", "003"));
+
+TEST_F(BattleMapViewTest, EveryMapItemOfTheTableHasItsOwnLook) {
+    engine::LogCapture log;
+    EXPECT_EQ(MapItemLooks::RegisterAll(), static_cast<int>(GameGloble::tbMapItems.Items.size()));
+    EXPECT_FALSE(log.Contains("no look"));
+    EXPECT_FALSE(MapItemLooks::Register("MapItem/NoSuchThing"));  // a magenta block, and one warning
+    EXPECT_EQ(log.Count("no look for MapItem/NoSuchThing"), 1);
+}
 
 TEST(BattleMapPicking, ATileOverABlockIsPickedByTheAreaMaskAndTheBlockByTheMapMask) {
     engine::Engine::Reset();
