@@ -25,9 +25,10 @@ struct Registry {
     std::size_t holes = 0;
 };
 
+// Never destroyed: renderers left at exit may be freed after every other static.
 Registry& R() {
-    static Registry registry;
-    return registry;
+    static Registry* registry = new Registry();
+    return *registry;
 }
 
 }  // namespace
@@ -48,6 +49,11 @@ const std::vector<Renderer*>& Renderer::Enabled() {
         r.holes = 0;
     }
     return r.list;
+}
+
+// A renderer freed without being disabled first must not stay in the list.
+Renderer::~Renderer() {
+    OnDisable();
 }
 
 void Renderer::OnEnable() {

@@ -36,6 +36,8 @@ class Renderer : public Behaviour {
     // of equal depths); entries may be null where a renderer left.
     static const std::vector<Renderer*>& Enabled();
 
+    ~Renderer() override;
+
   protected:
     Renderer() = default;
     Renderer(const Renderer& other);
