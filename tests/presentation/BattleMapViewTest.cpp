@@ -15,11 +15,13 @@
 #include "engine/platform/Backend.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Renderers.h"
 #include "framework/GameGloble.h"
 #include "presentation/CameraControler.h"
 #include "presentation/MapItemLooks.h"
 #include "support/ImageRead.h"
 #include "units/MapItemManager.h"
+#include "units/MapItemTemplates.h"
 
 namespace {
 
@@ -153,6 +155,17 @@ TEST(BattleMapCache, TheCachedSceneryLayerDrawsWhatAFullSortDraws) {
         return n;
     };
     const engine::RgbImage sorted = frame(false);
+    // Dropping the faces blocks hide from each other changes nothing on screen.
+    const std::size_t before = engine::Graphics::Collect(*engine::Camera::main()).items.size();
+    for (const auto& item : MapItemManager::lstItems()) {
+        const TbMapItemData* row = item->GetComponent<MapItem>()->dataMapItem;
+        const auto* look = MapItemTemplates::Find(row->AssetName)->GetComponent<engine::MeshRenderer>();
+        item->GetComponent<engine::MeshRenderer>()->mesh = look->mesh;
+    }
+    const engine::RgbImage whole = frame(false);
+    EXPECT_GT(engine::Graphics::Collect(*engine::Camera::main()).items.size(), before);
+    EXPECT_EQ(differing(whole, sorted), 0);
+    MapItemLooks::TrimHiddenFaces();
     EXPECT_EQ(differing(frame(true), sorted), 0);
     EXPECT_EQ(differing(frame(true), sorted), 0);  // from the cache
     // A figure walks behind a house; scenery moves: the cache follows both.
