@@ -8,6 +8,49 @@
 #include "engine/core/Paths.h"
 #include "framework/WWWLoader.h"
 
+bool AudioUtils::Set_Enable(engine::AudioSource* source, bool enabled) {
+    if (!source)
+        return false;
+    source->setEnabled(enabled);
+    return true;
+}
+bool AudioUtils::Set_Clip(engine::AudioSource* source, engine::AudioClip* clip) {
+    if (!source || !clip)
+        return false;
+    source->clip = clip;
+    return true;
+}
+bool AudioUtils::Set_Loop(engine::AudioSource* source, bool loop) {
+    if (!source)
+        return false;
+    source->loop = loop;
+    return true;
+}
+bool AudioUtils::Set_Awake(engine::AudioSource* source, bool awake) {
+    if (!source)
+        return false;
+    source->playOnAwake = awake;
+    return true;
+}
+bool AudioUtils::Set_3D(engine::AudioSource* source, float blend) {
+    if (!source)
+        return false;
+    source->spatialBlend = blend;
+    return true;
+}
+bool AudioUtils::Set_Mixer(engine::AudioSource* source, engine::AudioMixerGroup* group) {
+    if (!source || !group)
+        return false;
+    source->outputAudioMixerGroup = group;
+    return true;
+}
+bool AudioUtils::Set_Volume(engine::AudioSource* source, float volume) {
+    if (!source)
+        return false;
+    source->volume = volume;
+    return true;
+}
+
 void AudioPlayer::Awake() {
     if (!_Source) {
         engine::AudioSource* source = GetComponent<engine::AudioSource>();

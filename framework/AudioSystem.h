@@ -59,6 +59,19 @@ class AudioClipStoreSO : public AssetStoreSO<AudioClipAddress, engine::AudioClip
 
 class AudioClipSystem : public AssetSystem<AudioClipStoreSO, AudioClipAddress, engine::AudioClip> {};
 
+// Null-safe setters of an audio source: false when the source (or, for Set_Clip and Set_Mixer, the
+// clip or the group) is missing, else the value is set.
+class AudioUtils {
+  public:
+    static bool Set_Enable(engine::AudioSource* source, bool enabled);
+    static bool Set_Clip(engine::AudioSource* source, engine::AudioClip* clip);
+    static bool Set_Loop(engine::AudioSource* source, bool loop);
+    static bool Set_Awake(engine::AudioSource* source, bool awake);
+    static bool Set_3D(engine::AudioSource* source, float blend);
+    static bool Set_Mixer(engine::AudioSource* source, engine::AudioMixerGroup* group);
+    static bool Set_Volume(engine::AudioSource* source, float volume);
+};
+
 // What a pooled player does.
 class IAudioPlayer {
   public:

@@ -4,6 +4,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "data/GameRecordFileHandler.h"
+#include "data/GameRecordManager.h"
+#include "framework/AudioSystem.h"
 #include "framework/Game.h"
 #include "game/Launcher.h"
 #include "engine/platform/App.h"
@@ -68,6 +70,12 @@ int TavrelMain(int argc, const char* const* argv) {
                         engine::Graphics::RenderCameras(app.backend(), cameras);
                     return engine::Crop(app.backend().ReadPixelsRGB(), x, y, w, h);
                 });
+            // Level music is remembered in the current record, so a resumed battle plays it again.
+            AudioSystem::recordLevelBgm = [](const std::string& name) {
+                GameRecordManager* records = GameRecordManager::Instance();
+                if (records && records->NowGameRecordData)
+                    records->NowGameRecordData->bgmFileName = name;
+            };
             InstallCheckScreen(app, engine::Font::OpenDefault(36));
             Launcher::RegisterFirstScene();
             engine::SceneManager::LoadScene(Launcher::kFirstScene);
@@ -75,6 +83,7 @@ int TavrelMain(int argc, const char* const* argv) {
             engine::Engine::Quit();
             engine::Engine::Reset();
             GameRecordFileHandler::SetFrameReader(nullptr);
+            AudioSystem::recordLevelBgm = nullptr;
         }
     }
     engine::Log::Info(fmt::format("tavrel: exit {}", code));

@@ -161,6 +161,7 @@ CameraControler* BattleMapView::Show(const DbMapData& map, int units) {
             item.Rotate);
     }
     MapItemManager::OptimizeItems(true);
+    MapItemLooks::TrimHiddenFaces();
     PlaceFigures(map, units);
     CameraControler* camera = CameraControler::Create();
     engine::Engine::Step(0);  // the camera starts

@@ -1,5 +1,6 @@
 #include "presentation/MapItemLooks.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -7,6 +8,7 @@
 #include "engine/render/Renderers.h"
 #include "data/GameGloble.h"
 #include "engine/assets/Asset.h"
+#include "units/MapItemManager.h"
 
 using engine::ColorF;
 using engine::GameObject;
@@ -183,6 +185,58 @@ bool MapItemLooks::Register(const std::string& address) {
         return item;
     });
     return known;
+}
+
+void MapItemLooks::TrimHiddenFaces() {
+    // Face order of Mesh::Cube, and each face's outward normal in the item's own space.
+    static const engine::Vector3 kNormals[6] = {{0, 1, 0},  {0, -1, 0}, {1, 0, 0},
+                                                {-1, 0, 0}, {0, 0, 1},  {0, 0, -1}};
+    std::map<std::pair<const Mesh*, int>, std::shared_ptr<Mesh>> trimmed;
+    for (const engine::Ref<GameObject>& item : MapItemManager::lstItems()) {
+        if (!item || !item->activeSelf())
+            continue;
+        const MapItem* placed = item->GetComponent<MapItem>();
+        auto* renderer = item->GetComponent<engine::MeshRenderer>();
+        if (!placed || !placed->dataMapItem || !placed->dataMapItem->CanOptimize || !renderer ||
+            !renderer->mesh)
+            continue;
+        // Only a whole block has the six faces of a cube, in that order.
+        const auto* source = renderer->mesh.get();
+        if (source->vertices.size() != 24 || source->triangles.size() != 36)
+            continue;
+        const engine::Vector3 at = item->transform()->position();
+        const int x = static_cast<int>(std::lround(at.x)), y = static_cast<int>(std::lround(at.y)),
+                  z = static_cast<int>(std::lround(at.z));
+        int keep = 0;
+        for (int f = 0; f < 6; ++f) {
+            const engine::Vector3 n = item->transform()->rotation() * kNormals[f];
+            const int dx = static_cast<int>(std::lround(n.x)), dy = static_cast<int>(std::lround(n.y)),
+                      dz = static_cast<int>(std::lround(n.z));
+            if (dy < 0)
+                continue;
+            if (MapItemManager::CheckItemNeedActive(x + dx, y + dy, z + dz))
+                keep |= 1 << f;
+        }
+        if (keep == 0b111111)
+            continue;
+        std::shared_ptr<Mesh>& mesh = trimmed[{source, keep}];
+        if (!mesh) {
+            mesh = std::make_shared<Mesh>();
+            for (int f = 0; f < 6; ++f) {
+                if (!(keep & (1 << f)))
+                    continue;
+                const int base = static_cast<int>(mesh->vertices.size());
+                for (int v = 0; v < 4; ++v) {
+                    mesh->vertices.push_back(source->vertices[static_cast<std::size_t>(f * 4 + v)]);
+                    if (!source->colors.empty())
+                        mesh->colors.push_back(source->colors[static_cast<std::size_t>(f * 4 + v)]);
+                }
+                for (int i : {0, 1, 2, 0, 2, 3})
+                    mesh->triangles.push_back(base + i);
+            }
+        }
+        renderer->mesh = mesh;
+    }
 }
 
 int MapItemLooks::RegisterAll() {

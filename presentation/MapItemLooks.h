@@ -14,4 +14,8 @@ class MapItemLooks {
     // Registers the look of one address; false (a placeholder is registered, one warning) when
     // the address has no look.
     static bool Register(const std::string& address);
+    // After a map is placed: drops the faces of solid blocks that touch another solid block (or face
+    // the ground), which no camera above the map can see; what is drawn stays the same, with far
+    // fewer faces to draw. Run again after the layout changes.
+    static void TrimHiddenFaces();
 };

@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
         return 1;
     if (overview) {
         camera->viewDistanceMax = std::max(
-            12.0f, 1.5f * static_cast<float>(std::max(MapItemManager::sizeX(), MapItemManager::sizeZ())));
+            12.0f, 6 + 1.5f * static_cast<float>(std::max(MapItemManager::sizeX(), MapItemManager::sizeZ())));
         camera->viewDistance = camera->viewDistanceMax;
         camera->UpdateCamera();
     }

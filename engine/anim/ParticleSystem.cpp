@@ -1,6 +1,7 @@
 #include "engine/anim/ParticleSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Time.h"
 
@@ -84,9 +85,9 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
 }
 
 void ParticleSystem::Advance(float dt) {
-    for (float& age : ages_)
-        age += dt;
-    std::erase_if(ages_, [this](float age) { return age >= startLifetime; });
+    for (Particle& p : ages_)
+        p.age += dt;
+    std::erase_if(ages_, [this](const Particle& p) { return p.age >= startLifetime; });
     if (!playing_ || paused_)
         return;
     const float before = time_;
@@ -102,8 +103,10 @@ void ParticleSystem::Advance(float dt) {
     const float emitEnd = loop ? to : std::min(to, duration);
     if (emissionEnabled && emitEnd > from) {
         pending_ += (emitEnd - from) * rateOverTime;
+        const Vector3 origin = transform()->position();
+        const Quaternion turn = transform()->rotation();
         while (pending_ >= 1 && static_cast<int>(ages_.size()) < maxParticles) {
-            ages_.push_back(0);
+            ages_.push_back({0, origin, turn * Direction() * startSpeed});
             pending_ -= 1;
         }
         pending_ = std::min(pending_, 1.0f);
@@ -111,6 +114,33 @@ void ParticleSystem::Advance(float dt) {
     if (!loop && to >= duration)
         playing_ = false;
 }
+
+// A direction in the emission cone about up, from the system's own sequence.
+Vector3 ParticleSystem::Direction() {
+    auto next = [this] {
+        seed_ = seed_ * 1664525u + 1013904223u;
+        return static_cast<float>(seed_ >> 8) / static_cast<float>(1u << 24);
+    };
+    constexpr float kDeg = 3.14159265f / 180;
+    const float tilt = coneAngle * kDeg * std::sqrt(next());
+    const float around = 2 * 3.14159265f * next();
+    return {std::sin(tilt) * std::cos(around), std::cos(tilt), std::sin(tilt) * std::sin(around)};
+}
+
+ParticleSystem::ParticleSystem(const ParticleSystem& other)
+    : Behaviour(other),
+      duration(other.duration),
+      loop(other.loop),
+      startDelay(other.startDelay),
+      startLifetime(other.startLifetime),
+      playOnAwake(other.playOnAwake),
+      emissionEnabled(other.emissionEnabled),
+      rateOverTime(other.rateOverTime),
+      maxParticles(other.maxParticles),
+      startSize(other.startSize),
+      startSpeed(other.startSpeed),
+      startColor(other.startColor),
+      coneAngle(other.coneAngle) {}
 
 void ParticleSystem::Update() {
     Advance(Time::deltaTime());

@@ -21,9 +21,10 @@ struct Device {
     AudioSource* musicOwner = nullptr;
 };
 
+// Never destroyed: sources left at exit may be freed after every other static.
 Device& D() {
-    static Device device;
-    return device;
+    static Device* device = new Device();
+    return *device;
 }
 
 float GroupGain(const AudioMixerGroup* g) {

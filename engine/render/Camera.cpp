@@ -15,9 +15,10 @@ float FocalScale(float fov) {
     return 1.0f / std::tan(fov * 0.5f * kDegToRad);
 }
 
+// Never destroyed: cameras left at exit may be freed after every other static.
 std::vector<Camera*>& Enabled() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+    static auto* cameras = new std::vector<Camera*>();
+    return *cameras;
 }
 
 }  // namespace
@@ -31,6 +32,10 @@ Camera::Camera(const Camera& other)
       depth(other.depth),
       backgroundColor(other.backgroundColor),
       targetTexture(other.targetTexture) {}
+
+Camera::~Camera() {
+    std::erase(Enabled(), this);
+}
 
 const std::vector<Camera*>& Camera::allCameras() {
     return Enabled();

@@ -52,6 +52,7 @@ class Camera final : public Behaviour {
 
     Camera() = default;
     Camera(const Camera& other);
+    ~Camera() override;
 
   protected:
     void OnEnable() override;

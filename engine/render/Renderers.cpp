@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 
@@ -25,9 +26,10 @@ struct Registry {
     std::size_t holes = 0;
 };
 
+// Never destroyed: renderers left at exit may be freed after every other static.
 Registry& R() {
-    static Registry registry;
-    return registry;
+    static Registry* registry = new Registry();
+    return *registry;
 }
 
 }  // namespace
@@ -48,6 +50,11 @@ const std::vector<Renderer*>& Renderer::Enabled() {
         r.holes = 0;
     }
     return r.list;
+}
+
+// A renderer freed without being disabled first must not stay in the list.
+Renderer::~Renderer() {
+    OnDisable();
 }
 
 void Renderer::OnEnable() {
@@ -159,6 +166,54 @@ void SpriteRenderer::Collect(const Camera& camera, RenderList& out) const {
     item.v[2] = {x + pw, y + ph, c, u1, v1};
     item.v[3] = {x, y + ph, c, u0, v1};
     out.items.push_back(item);
+}
+
+void ParticleSystemRenderer::Collect(const Camera& camera, RenderList& out) const {
+    const ParticleSystem* system = GetComponent<ParticleSystem>();
+    if (!system)
+        return;
+    Picture* picture = sprite ? sprite->picture.get() : nullptr;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (sprite && picture) {
+        u0 = sprite->rect.x / static_cast<float>(picture->width());
+        v0 = sprite->rect.y / static_cast<float>(picture->height());
+        u1 = (sprite->rect.x + sprite->rect.w) / static_cast<float>(picture->width());
+        v1 = (sprite->rect.y + sprite->rect.h) / static_cast<float>(picture->height());
+    }
+    const float H = static_cast<float>(out.frameHeight);
+    for (const ParticleSystem::Particle& p : system->particles()) {
+        const Vector3 s = camera.WorldToScreenPoint(p.position());
+        if (s.z < camera.nearClipPlane || s.z > camera.farClipPlane) {
+            ++out.culled;
+            continue;
+        }
+        const float half = system->startSize * PixelScale(camera, s.z) / 2;
+        const float x = s.x, y = H - s.y;
+        if (x + half < 0 || y + half < 0 || x - half > static_cast<float>(out.frameWidth) || y - half > H) {
+            ++out.culled;
+            continue;
+        }
+        ColorF c = system->startColor;
+        if (system->startLifetime > 0)
+            c.a *= std::max(0.0f, 1 - p.age / system->startLifetime);
+        if (sharedMaterial)
+            c = sharedMaterial->Shade(c);
+        const Color32 c32{static_cast<std::uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255),
+                          static_cast<std::uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255),
+                          static_cast<std::uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255),
+                          static_cast<std::uint8_t>(std::clamp(c.a, 0.0f, 1.0f) * 255)};
+        RenderList::Item item;
+        item.depth = s.z;
+        item.order = sortingOrder;
+        item.picture = picture;
+        item.corners = 4;
+        item.upright = true;
+        item.v[0] = {x - half, y - half, c32, u0, v0};
+        item.v[1] = {x + half, y - half, c32, u1, v0};
+        item.v[2] = {x + half, y + half, c32, u1, v1};
+        item.v[3] = {x - half, y + half, c32, u0, v1};
+        out.items.push_back(item);
+    }
 }
 
 void LineRenderer::Collect(const Camera& camera, RenderList& out) const {

@@ -1,6 +1,7 @@
 // The components that put something on screen: MeshRenderer (a triangle mesh), SpriteRenderer (a
-// picture lying flat in the object's x-z plane, or standing upright and always facing the camera)
-// and LineRenderer (a band through world points). Each draws with its material's colour and shader
+// picture lying flat in the object's x-z plane, or standing upright and always facing the camera),
+// LineRenderer (a band through world points) and ParticleSystemRenderer (a particle system's
+// particles). Each draws with its material's colour and shader
 // look, on its object's layer; Graphics::Render collects them per camera. A renderer marked
 // isStatic is scenery that does not move by itself (map items, area tiles, path marks). Main thread
 // only.
@@ -36,6 +37,8 @@ class Renderer : public Behaviour {
     // of equal depths); entries may be null where a renderer left.
     static const std::vector<Renderer*>& Enabled();
 
+    ~Renderer() override;
+
   protected:
     Renderer() = default;
     Renderer(const Renderer& other);
@@ -62,6 +65,14 @@ class SpriteRenderer final : public Renderer {
     bool upright = false;
     // World size; zero takes the sprite's own.
     Vector2 size;
+    void Collect(const Camera& camera, RenderList& out) const override;
+};
+
+// Draws the particles of the ParticleSystem on its object as squares facing the camera, of the
+// system's start size and colour (the sprite's picture when set), fading out over their lifetime.
+class ParticleSystemRenderer final : public Renderer {
+  public:
+    std::shared_ptr<Sprite> sprite;
     void Collect(const Camera& camera, RenderList& out) const override;
 };
 

@@ -2,11 +2,16 @@
 // and particle emitters through play, stop, delay, loop and simulate.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Renderers.h"
 
 namespace {
 
@@ -179,6 +184,26 @@ TEST_F(AnimationTest, ParticlesPlayStopLoopAndSimulate) {
     EXPECT_TRUE(root->isPaused());
     root->Clear();
     EXPECT_EQ(root->particleCount(), 0);
+}
+
+TEST_F(AnimationTest, ParticlesRiseInTheirConeAndAreDrawnFacingTheCamera) {
+    engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+    cam->AddComponent<engine::Camera>();
+    cam->transform()->setPosition({0, 1, -6});
+    engine::GameObject* fx = engine::GameObject::Create("Sparks");
+    auto* ps = fx->AddComponent<engine::ParticleSystem>();
+    ps->rateOverTime = 20;
+    ps->startLifetime = 1;
+    fx->AddComponent<engine::ParticleSystemRenderer>();
+    Engine::RunFrames(30);
+    ASSERT_GT(ps->particleCount(), 5);
+    for (const auto& p : ps->particles()) {
+        const engine::Vector3 at = p.position();
+        EXPECT_GE(at.y, 0);
+        EXPECT_LE(std::hypot(at.x, at.z), at.y * std::tan(25 * 3.14159f / 180) + 1e-4f);
+    }
+    const engine::RenderList list = engine::Graphics::Collect(*cam->GetComponent<engine::Camera>());
+    EXPECT_EQ(static_cast<int>(list.items.size()), ps->particleCount());
 }
 
 }  // namespace

@@ -188,6 +188,26 @@ TEST_F(AudioSystemTest, LevelMusicPlaysAndBadNamesKeepIt) {
     audio_->BGMStop();  // none playing: nothing
 }
 
+TEST_F(AudioSystemTest, SourceSettersRefuseWhatIsMissing) {
+    engine::AudioSource* source = engine::GameObject::Create("s")->AddComponent<engine::AudioSource>();
+    auto clip = engine::OpenAudioClip("one", (root_.path() / "audio/one_second").string());
+    EXPECT_FALSE(AudioUtils::Set_Clip(nullptr, clip.get()));
+    EXPECT_FALSE(AudioUtils::Set_Clip(source, nullptr));
+    EXPECT_FALSE(AudioUtils::Set_Mixer(source, nullptr));
+    EXPECT_FALSE(AudioUtils::Set_Volume(nullptr, 0.5f));
+    EXPECT_TRUE(AudioUtils::Set_Clip(source, clip.get()));
+    EXPECT_TRUE(AudioUtils::Set_Mixer(source, audio_->SoundMixer()));
+    EXPECT_TRUE(AudioUtils::Set_Volume(source, 0.5f));
+    EXPECT_TRUE(AudioUtils::Set_Loop(source, true));
+    EXPECT_TRUE(AudioUtils::Set_3D(source, 1));
+    EXPECT_TRUE(AudioUtils::Set_Awake(source, false));
+    EXPECT_TRUE(AudioUtils::Set_Enable(source, false));
+    EXPECT_EQ(source->clip.get(), clip.get());
+    EXPECT_EQ(source->outputAudioMixerGroup, audio_->SoundMixer());
+    EXPECT_TRUE(source->loop);
+    EXPECT_FALSE(source->enabled());
+}
+
 TEST_F(AudioSystemTest, ClipsKnowTheirLengthAndBrokenFilesWarnOnce) {
     engine::LogCapture log;
     auto clip = engine::OpenAudioClip("one", (root_.path() / "audio/one_second").string());

@@ -9,15 +9,19 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Graphics.h"
 #include "data/GameGloble.h"
+#include "engine/render/Renderers.h"
 #include "presentation/CameraControler.h"
+#include "presentation/MapItemLooks.h"
 #include "support/ImageRead.h"
 #include "units/MapItemManager.h"
+#include "units/MapItemTemplates.h"
 
 namespace {
 
@@ -88,6 +92,14 @@ TEST_P(BattleMapViewTest, CellsShowTheColourOfTheirKind) {
 
 INSTANTIATE_TEST_SUITE_P(Maps, BattleMapViewTest, ::testing::Values("001", "002", "003"));
 
+TEST_F(BattleMapViewTest, EveryMapItemOfTheTableHasItsOwnLook) {
+    engine::LogCapture log;
+    EXPECT_EQ(MapItemLooks::RegisterAll(), static_cast<int>(GameGloble::tbMapItems.Items.size()));
+    EXPECT_FALSE(log.Contains("no look"));
+    EXPECT_FALSE(MapItemLooks::Register("MapItem/NoSuchThing"));  // a magenta block, and one warning
+    EXPECT_EQ(log.Count("no look for MapItem/NoSuchThing"), 1);
+}
+
 TEST(BattleMapPicking, ATileOverABlockIsPickedByTheAreaMaskAndTheBlockByTheMapMask) {
     engine::Engine::Reset();
     engine::Paths::SetContentRoot(std::string(TAVREL_SOURCE_DIR) + "/assets");
@@ -143,6 +155,17 @@ TEST(BattleMapCache, TheCachedSceneryLayerDrawsWhatAFullSortDraws) {
         return n;
     };
     const engine::RgbImage sorted = frame(false);
+    // Dropping the faces blocks hide from each other changes nothing on screen.
+    const std::size_t before = engine::Graphics::Collect(*engine::Camera::main()).items.size();
+    for (const auto& item : MapItemManager::lstItems()) {
+        const TbMapItemData* row = item->GetComponent<MapItem>()->dataMapItem;
+        const auto* look = MapItemTemplates::Find(row->AssetName)->GetComponent<engine::MeshRenderer>();
+        item->GetComponent<engine::MeshRenderer>()->mesh = look->mesh;
+    }
+    const engine::RgbImage whole = frame(false);
+    EXPECT_GT(engine::Graphics::Collect(*engine::Camera::main()).items.size(), before);
+    EXPECT_EQ(differing(whole, sorted), 0);
+    MapItemLooks::TrimHiddenFaces();
     EXPECT_EQ(differing(frame(true), sorted), 0);
     EXPECT_EQ(differing(frame(true), sorted), 0);  // from the cache
     // A figure walks behind a house; scenery moves: the cache follows both.

@@ -12,6 +12,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Screen.h"
 #include "framework/GameSettings.h"
+#include "presentation/GameControler.h"
 
 namespace {
 
@@ -200,6 +201,45 @@ TEST_F(CameraTest, DesktopArrowsAndWheelInFreeControlOnly) {
     flat.y = 0;
     Near(cam->viewTarget, start + flat.normalized() * (2.0f / 60 * 1.5f), 1e-3f);
     EXPECT_EQ(cam->viewDistance, 11);  // ten wheel steps × 0.1
+}
+
+// What the battle controller does with the hub's drags and pinches.
+struct ToCamera : IGameControler {
+    void OnClick(Vector2) override {}
+    void OnDrag(Vector2 d) override { CameraControler::Instance()->Move(d); }
+    void OnScale(float v) override { CameraControler::Instance()->Scale(v); }
+    void OnRotate(float v) override { CameraControler::Instance()->RotateView(v); }
+    void OnCancel(InputType) override {}
+    void OnMove(Vector2) override {}
+    void OnChangeActor() override {}
+    void OnChangeRound() override {}
+};
+
+TEST_F(CameraTest, AFingerDraggedRightMovesTheMapWithItAndAPinchZoomsOut) {
+    ToCamera receiver;
+    GameControler::Instance()->Init();
+    GameControler::Instance()->AddControler(&receiver);
+    engine::Input::MouseMove(0, 720);
+    engine::ScriptedInput s = engine::ScriptedInput::Parse(
+        "0 touch began 0 600 400\n1 touch moved 0 620 400\n2 touch moved 0 640 400\n3 touch moved 0 660 400\n"
+        "4 touch moved 0 680 400\n5 touch moved 0 700 400\n6 touch ended 0\n"
+        "8 touch began 0 500 400\n9 touch began 1 700 400\n10 touch moved 0 540 400\n10 touch moved 1 660 "
+        "400\n"
+        "11 touch ended 0\n11 touch ended 1\n");
+    const Vector3 start = cam->viewTarget;
+    for (int f = 0; f <= 7; ++f) {
+        s.Step();
+        GameControler::Instance()->Update();
+    }
+    // Two drags of 20 pixels: 20 × 0.02 × -0.05 × (0.15 × 10) each, against the camera's right.
+    const Vector3 moved = cam->viewTarget - start;
+    EXPECT_NEAR(Vector3::Dot(moved, cam->transform()->right()), -0.06f, 1e-4);
+    for (int f = 8; f <= 12; ++f) {
+        s.Step();
+        GameControler::Instance()->Update();
+    }
+    EXPECT_NEAR(cam->viewDistance, 10 + 80 * 0.02f * 0.05f, 1e-4);  // fingers 80 pixels closer
+    GameControler::Instance()->Init();
 }
 
 TEST_F(CameraTest, TheQualitySettingSwitchesTheObscuranceEffect) {
