@@ -315,6 +315,29 @@ TEST_F(Blows, SplashSparesTheTargetsEnemies) {
     }
 }
 
+TEST_F(Blows, ASplashStopsOnceAReboundKillsTheAttacker) {
+    gridfix::Build({".....", ".....", "....."});
+    skill_tables::GiveSkills(GameGloble::actors, 13, {9});  // 反震: 20 % back
+    auto place = [](int hero, A side, GamePos cell) {
+        GameActor* unit = Plain(hero, side, 31, {cell.X + 0.5f, 0, cell.Y + 0.5f});
+        MapNodeManager::RefreshMapNodeActorInfo(cell, unit->gameObject(), side);
+        return unit;
+    };
+    GameActor* attacker = place(1, A::Our, {2, 0});
+    battle_units::Arm(attacker, 161);  // JiuGong: (1, 0), (1, 1), (1, 2), (2, 0), (2, 2), (3, 0) ...
+    attacker->OwnActorData()->Weapon->SetWeaponHitRate(300);
+    attacker->OwnActorData()->actorHP = 1;
+    GameActor* target = place(13, A::Enemy, {2, 1});
+    GameActor* first = place(13, A::Enemy, {1, 1});
+    GameActor* later = place(13, A::Enemy, {3, 1});
+    ScriptedRolls rolls;
+    rolls.Float(1, 100, 50.0f).Int(0, 10000, 9999).Chance(40.0f);
+    attacker->CheckRangeAttack(target, true);
+    EXPECT_TRUE(attacker->ActorDieFlag());
+    EXPECT_FALSE(first->OwnActorData()->HPIsFull());
+    EXPECT_TRUE(later->OwnActorData()->HPIsFull());
+}
+
 TEST_F(Blows, SupportHealsFullAtANineThousandNineHundredAndNinetyNineAndRefusesNothing) {
     for (auto& row : GameGloble::weapons.Items) {
         if (row->ID == 141)
