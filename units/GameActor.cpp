@@ -4,13 +4,11 @@
 
 #include <fmt/format.h>
 
-#include "data/NoticeMsg.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "framework/AALoader.h"
 #include "units/ActorController.h"
 #include "units/IActorEngine.h"
-#include "units/IActorFeedback.h"
 #include "units/MapItemManager.h"
 #include "units/MapNodeManager.h"
 
@@ -207,15 +205,8 @@ engine::Task<void> GameActor::OnChangeWeapon() {
         self->myController_->ChangeWeapon(weaponTemplate, type);
 }
 
-void GameActor::OnWeaponDurabilityChanged(int durability) {
-    if (!ownActorData_ || !ownActorData_->Weapon)
-        return;
-    if (ownActorData_->actorGroupType == ActorGroupType::Our &&
-        ownActorData_->Weapon->WeaponDurability <= 5) {
-        IActorFeedback::Msg(fmt::format(fmt::runtime(NoticeMsg::MsgWeaponNeedRepair),
-                                        ownActorData_->actorName, ownActorData_->Weapon->WeaponName()));
-    }
-    OnWeaponDurableChange.Invoke(durability);
+void GameActor::OnWeaponDurabilityChanged(int) {
+    CheckWeaponDurabilityAsync();
 }
 
 void GameActor::BindAction() {

@@ -11,9 +11,18 @@
 // scene object, NPC) has no range, is never "special", restrains nothing and is restrained by
 // nothing, and counts a weapon attack of 0. Main thread only.
 //
-// Files: GameActor.cpp (record, set-up, ranges, states), GameActorValues.cpp (attack and defence).
+// Blows, heals and status effects are tasks started through the unit's StartTask, so they stop at
+// their next wait once the unit is destroyed; they hold Refs across their waits. Every random draw
+// goes through engine::Random. A unit dies once: damage and poison on a unit at 0 HP change nothing.
+// The status map holds exactly one entry after every status operation.
+//
+// Files: GameActor.cpp (record, set-up, ranges, status queries), GameActorValues.cpp (attack and
+// defence), GameActorAttack.cpp (blows, splash, heals, weapon wear), GameActorExp.cpp (experience,
+// weapon and armour growth, level-up, base attributes), GameActorState.cpp (status changes, round
+// logic, medicines), GameActorHP.cpp (HP changes, death, passive-skill hooks after a blow).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,6 +32,7 @@
 #include "engine/async/Task.h"
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
+#include "engine/reflect/Describe.h"
 #include "framework/Multicast.h"
 #include "units/ActorData.h"
 
@@ -30,6 +40,11 @@ class ActorController;
 struct TbMapCellData;
 
 enum class RestrainState { None = 0, Restrain = 1, BeRestrained = 2 };
+
+// How a blow lands on its defender.
+enum class ActorBeAttackedState { Miss = 0, GeDang = 1, NoDamage = 2, Damaged = 3, DamagedWithCritical = 4 };
+TAVREL_ENUM(ActorBeAttackedState, "Game.ActorBeAttackedState", Miss, GeDang, NoDamage, Damaged,
+            DamagedWithCritical)
 
 class GameActor : public engine::Behaviour {
   public:
@@ -117,9 +132,112 @@ class GameActor : public engine::Behaviour {
     bool StateCanUseJiOrShu() const { return !InTargetState(ActorState::ChenMo); }
     // A status other than ZhengChang with no rounds left goes at the next round begin.
     bool StateWillChange() const;
-    // not yet complete: the status effect objects come with the status changes; until then nothing
-    // is shown.
-    void ShowStateEffect() {}
+
+    // ---- blows (GameActorAttack.cpp) ----
+    using ResultCallback = std::function<void(bool)>;
+    // One blow of an exchange: turn, "Attack", 0.6 s (scaled), the resolved blow and its splash, 1 s,
+    // then callBack. A blow on or by a dead unit calls back at once without a draw.
+    engine::Task<void> AttackLogicAsync(GameActor* targetActor, std::function<void()> callBack,
+                                        bool activeAttackFlag);
+    // A scripted blow of given damage, no rolls: 0 misses, below 0 is blocked, above 0 lands.
+    engine::Task<void> Attack(GameActor* targetActor, int fixedDamage, std::function<void()> callBack);
+    // offset: the damage factor, 1 for the main blow and 0.5 for a splash blow.
+    void DoAttack(GameActor* targetActor, float offset, bool activeAttackFlag);
+    // The weapon's splash on the cells around the target, sparing the target's enemies.
+    void CheckRangeAttack(GameActor* targetActor, bool activeAttackFlag);
+    bool CheckAttackHit(const GameActor* targetActor) const;
+    float GetAttackHitRate(const GameActor* targetActor, bool isFight) const;
+    // Asked of the defender, given the attacker's record.
+    bool CanGeDang(const ActorData& attackerData) const;
+    int GetAttackDamage(const GameActor* targetActor, bool isFight, bool activeAttackFlag) const;
+    float GetAttackCritical(const GameActor* targetActor, bool isFight) const;
+    // The defender's side of a blow; true when the defender is dead afterwards.
+    bool BeAttacked(ActorBeAttackedState state, GameActor* attacker, int damage);
+    // A support weapon's blow on its own side: heal or status, then the support experience.
+    void AttackToOurOrFriend(GameActor* targetActor);
+    // The HP change of the weapon's way on the target; callBack(false) for none or a dead target.
+    void ChangeActorHPByShu(GameActor* targetActor, ResultCallback callBack);
+    void ChangeActorHPToTargetValue(GameActor* targetActor, int HPValue, ResultCallback callBack);
+    // A heal of HPValue plus the healer's bonuses; 9999 or more heals to full.
+    engine::Task<void> RecoverActorHPAsync(GameActor* targetActor, int HPValue, ResultCallback callBack);
+    // Our side's own weapons wear by one a blow (not a summoned unit's).
+    void UseWeaponDurability();
+    void AttackUseWeaponDurability();
+    // The broken-weapon tip for our side at 5 or less, then OnWeaponDurableChange. Synchronous.
+    void CheckWeaponDurabilityAsync();
+    // After waitTime seconds (scaled; 0 at once) the model looks at the target.
+    engine::Task<void> TurnToTargetAsync(engine::Transform* targetTran, float waitTime);
+
+    // ---- experience and growth (GameActorExp.cpp) ----
+    // Pending experience of the current action, 0..100; on Hard only kills and fixed amounts count.
+    void TempAddEXP(int EXPValue, bool targetActorDie, bool fixAddExp);
+    void ValidAttackGetExp(const GameActor* targetActor, bool targetDieFlag);
+    void FuZhuAddExp();
+    // The level-up popup's steps, in this order: scale, bonus, apply, level up.
+    void RefreshExpByDifficulty();
+    void RefreshExpByPassiveSkill();
+    void CheckOperationAddEXPWhenToMax();
+    // True when a level was reached.
+    bool DoAddEXP();
+    void DoLevelUp();
+    int GetLevelUpAddPoint(HeroPoint point);
+    void AttackAddWeaponProficiency();
+    void AddWeaponProficiencyCallBack(bool isLevelUp, WeaponProficiencyLevel level);
+    void AttackAddWeaponExp(bool activeAttackFlag);
+    void CheckWeaponExp();
+    void BeAttackedAddEquipmentExp();
+    // Base attributes: value added, clamped to 0..the profession's maximum. ChangeBaseHP moves max HP
+    // and HP with it and fires OnHpChange.
+    void ChangeBaseHP(int value);
+    void ChangeBaseCE(int value);
+    void ChangeBaseMP(int value);
+    void ChangeBaseINT(int value);
+    void ChangeBaseAGI(int value);
+    void ChangeBaseTE(int value);
+    void ChangeBaseLuck(int value);
+    void ChangeBaseDEF(int value);
+    void ChangeBaseSpirit(int value);
+    void ChangeBaseLeadership(int value);
+    void ChangeBaseMove(int value);
+
+    // ---- status changes, rounds and medicines (GameActorState.cpp) ----
+    // A status replaces any other; callBack(true) once it is on. Scene objects and ids without a row
+    // are refused with callBack(false).
+    void SetActorState(ActorState targetState, int giverGuid, ResultCallback callBack);
+    void AddActorState(ActorState state, std::shared_ptr<ActorStateInfo> info);
+    void RemoveActorState(ActorState state);
+    // As RemoveActorState; a map left empty gets ZhengChang back and the recovery tip.
+    void RemoveAndCheckActorState(ActorState state);
+    void DoOnlyRetainState(ActorState state);
+    void StateActorAwake() { RemoveAndCheckActorState(ActorState::ShuiMian); }
+    // The round-begin tick: poison hurts, rounds count down, spent statuses go.
+    void CheckActorStateRoundBegin();
+    void StateZhongDuLogic(const TbActorStateData& stateData, int stateGiverGuid);
+    void CheckStateChangeForNotice(ActorState newState);
+    void ShowZhengChengNotice();
+    // Shows the effect object of the current status over the unit, once per status.
+    engine::Task<void> ShowStateEffect();
+    void RecoverEffect(ActorState state);
+    void ActorRoundBeginLogic();
+    void ActorRoundEndLogic();
+    void ActorRoundAgainLogic();
+    void SetMoveDis(int dis);
+    void EatMedicine(int id);
+
+    // ---- HP, death and passive hooks (GameActorHP.cpp) ----
+    void ChangeHP(int value);
+    void ChangeHPToTargetValue(int value);
+    void RecoverToMaxHP();
+    void ShowChangeHPAnim(bool addFlag, int value, bool critical, bool poisoning);
+    // Takes the damage and dies at 0; nothing on a unit that is already dead.
+    void HitDamage(int damage, GameActor* attacker, bool critical);
+    void ActorDead(GameActor* attacker);
+    void PassiveSkillAddHPWhenAttack(int damage, bool activeAttackFlag);
+    void PassiveSkillChangeActorState(GameActor* targetActor, bool activeAttackFlag);
+    void PassiveSkillGetGold(GameActor* targetActor, int damage, bool activeAttackFlag);
+    void ShowChangeGoldMsg(int gold);
+    // At most two extra actions a round from kills.
+    void CheckSkillWhenKillEnemy(bool activeAttackFlag);
 
     // ---- attack and defence values (GameActorValues.cpp) ----
     int GetOwnATK(const GameActor* target, bool isFight, bool activeAttackFlag) const;
@@ -157,6 +275,17 @@ class GameActor : public engine::Behaviour {
     // Basic attribute B and leadership L of an attack kind.
     enum class Kind { Physical, Magic, Tactic };
     int KindATK(Kind kind, bool special, const GameActor* target, bool isFight, bool activeAttackFlag) const;
+    // The blow's start shared by both kinds of blow: target, facing, animation, shot and swing.
+    void BeginBlow(GameActor* targetActor);
+    static engine::Task<void> AttackLogicTask(engine::Ref<GameActor> self, engine::Ref<GameActor> target,
+                                              std::function<void()> callBack, bool activeAttackFlag);
+    static engine::Task<void> AttackTask(engine::Ref<GameActor> self, engine::Ref<GameActor> target,
+                                         int fixedDamage, std::function<void()> callBack);
+    static engine::Task<void> RecoverActorHPTask(engine::Ref<GameActor> self, engine::Ref<GameActor> target,
+                                                 int HPValue, ResultCallback callBack);
+    static engine::Task<void> TurnToTargetTask(engine::Ref<GameActor> self,
+                                               engine::Ref<engine::Transform> target, float waitTime);
+    static engine::Task<void> ShowStateEffectTask(engine::Ref<GameActor> self);
 
     std::shared_ptr<ActorData> ownActorData_;
     engine::Ref<ActorController> myController_;

@@ -1,13 +1,20 @@
-// IActorFeedback: what the player sees of the unit rules: short tips (the toast list) and floating
-// numbers. The rules compute the text, the style and the world point; the screens turn the point into
-// a screen point and show it. The battle HUD installs its implementation (Install, null to take it
-// away) and keeps it alive while installed. Without one, tips and numbers are skipped, as when the
-// panels are absent. Main thread only.
+// IActorFeedback: what the player sees of the unit rules: short tips (the toast list), floating
+// numbers, the battle log of the HUD and the combat and status effects. The rules compute the text,
+// the style and the world point; the screens turn the point into a screen point and show it. The
+// battle HUD and the effect system install their implementation (Install, null to take it away) and
+// keep it alive while installed. Without one, tips, numbers, log lines and effects are skipped, as
+// when the panels and the effect manager are absent, and PlayEffect hands out no object. Main thread
+// only.
 #pragma once
 
 #include <string>
 
+#include "engine/async/Scheduler.h"
 #include "engine/core/MathTypes.h"
+
+namespace engine {
+class GameObject;
+}
 
 // The style of a floating number.
 enum class NumberType { Hit = 0, Health = 1, Poisoning = 2 };
@@ -21,6 +28,29 @@ class IActorFeedback {
     virtual void ShowNumber(const std::string& text, NumberType type, engine::Vector3 worldPos,
                             float delay) = 0;
 
+    // not yet complete: the effect system and the battle HUD implement the members below when they
+    // come; until then no implementation installs them and the defaults skip everything.
+    // The swing of a blow from the attacker's object towards the target's; fire and forget.
+    virtual void PlayAttackEffect(engine::GameObject* /*attacker*/, engine::GameObject* /*target*/) {}
+    // The impact of a damaging blow; fire and forget.
+    virtual void PlayAttackHitEffect(engine::GameObject* /*attacker*/, engine::GameObject* /*target*/) {}
+    // On the defender's object: a miss, a block, a harmless blow; fire and forget.
+    virtual void PlayMissEffect(engine::GameObject* /*obj*/) {}
+    virtual void PlayGeDangEffect(engine::GameObject* /*obj*/) {}
+    virtual void PlayWuShangEffect(engine::GameObject* /*obj*/) {}
+    // A pooled effect by template name under parent at a local point; returned to its pool after
+    // recoverMs milliseconds, or kept until RecoverEffect when recoverMs is 0 or less. The task gives
+    // the effect's object once it exists, or null.
+    virtual engine::Task<engine::GameObject*> PlayEffect(const std::string& /*name*/,
+                                                         engine::GameObject* /*parent*/,
+                                                         engine::Vector3 /*localPos*/, int /*recoverMs*/) {
+        return engine::FromResult<engine::GameObject*>(nullptr);
+    }
+    // Returns an effect object handed out by PlayEffect to its pool.
+    virtual void RecoverEffect(engine::GameObject* /*obj*/) {}
+    // A line of the battle HUD's log (rich-text colour tags kept).
+    virtual void AddHintInfo(const std::string& /*text*/) {}
+
     static void Install(IActorFeedback* feedback) { installed_ = feedback; }
     static IActorFeedback* Installed() { return installed_; }
 
@@ -32,6 +62,16 @@ class IActorFeedback {
     static void Number(const std::string& text, NumberType type, engine::Vector3 worldPos, float delay) {
         if (installed_)
             installed_->ShowNumber(text, type, worldPos, delay);
+    }
+    static void HintInfo(const std::string& text) {
+        if (installed_)
+            installed_->AddHintInfo(text);
+    }
+    // A pooled effect that returns by itself after recoverMs; its object is not wanted.
+    static void TimedEffect(const std::string& name, engine::GameObject* parent, engine::Vector3 localPos,
+                            int recoverMs) {
+        if (installed_)
+            engine::Start(installed_->PlayEffect(name, parent, localPos, recoverMs), "PlayEffect");
     }
 
   private:

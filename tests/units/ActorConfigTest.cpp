@@ -20,7 +20,7 @@ TEST(ActorConfigFile, CampaignAssetLoadsThroughTheSingleton) {
     EXPECT_EQ(config.actorRealLevelMax, 60);
     EXPECT_EQ(config.actorBeRestrainedATKAdd, -20);
     EXPECT_EQ(config.MJXWTreasureChestATKAdd, 100);
-    EXPECT_EQ(config.criticalAdd, 150);
+    EXPECT_EQ(config.criticalAdd, 2);  // a factor of the damage
     EXPECT_EQ(config.actorGrowInfo.size(), 15u);
     ASSERT_NE(config.FindActorGrow(7), nullptr);
     EXPECT_EQ(config.FindActorGrow(7)->GetGrowRange(), "5-8");
