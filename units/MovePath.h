@@ -1,9 +1,11 @@
 // A unit's route: a last-in-first-out stack of steps, each a position and the facing with which the
 // unit enters it. Routes are built from their far end back toward the start, so popping walks them
-// from the start outward.
+// from the start outward. TopFirst() reads the steps in walking order without consuming them (the
+// path marks draw them so).
 #pragma once
 
 #include <optional>
+#include <ranges>
 #include <vector>
 
 #include "framework/GameTypes.h"
@@ -28,6 +30,8 @@ class MovePath {
         Nodes.pop_back();
         return top;
     }
+    // The steps from the top (the next one) to the bottom (the target), leaving the path as it is.
+    auto TopFirst() const { return std::views::reverse(Nodes); }
     int Count() const { return static_cast<int>(Nodes.size()); }
     void Clear() { Nodes.clear(); }
 };

@@ -69,7 +69,7 @@ std::shared_ptr<Object> Open(const std::string& key, AssetType type) {
         throw LoadError("No catalog entry for the key " + key);
     using K = CatalogEntry::Kind;
     const bool isFile = entry->kind == K::Text || entry->kind == K::Audio || entry->kind == K::Folder;
-    AssetType has = entry->kind == K::Template ? AssetType::Template
+    AssetType has = entry->kind == K::Template || entry->kind == K::Family ? AssetType::Template
                     : entry->kind == K::Audio  ? AssetType::Audio
                     : entry->kind == K::Scene  ? AssetType::Any
                                                : AssetType::Text;
@@ -77,6 +77,14 @@ std::shared_ptr<Object> Open(const std::string& key, AssetType type) {
         has = AssetType::Audio;
     if (entry->kind == K::Scene || (type != AssetType::Any && type != has))
         throw LoadError("The key " + key + " does not name " + std::string(TypeName(type)));
+    if (entry->kind == K::Family) {
+        auto t = Templates::MakeFromFamily(entry->target, file);
+        if (!t)
+            throw LoadError("The template family " + entry->target + " builds nothing for " + file + " (key " +
+                            key + ")");
+        t->setName(key);
+        return t;
+    }
     if (has == AssetType::Template) {
         auto t = Templates::Make(entry->target);
         if (!t)

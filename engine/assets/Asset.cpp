@@ -55,6 +55,27 @@ std::shared_ptr<ObjectTemplate> Templates::Make(std::string_view name) {
     return std::make_shared<ObjectTemplate>(std::string(name), it->second);
 }
 
+namespace {
+std::map<std::string, Templates::Family, std::less<>>& Families() {
+    static std::map<std::string, Templates::Family, std::less<>> families;
+    return families;
+}
+}  // namespace
+
+void Templates::RegisterFamily(std::string name, Family family) {
+    Families()[std::move(name)] = std::move(family);
+}
+
+std::shared_ptr<ObjectTemplate> Templates::MakeFromFamily(std::string_view family, std::string_view rest) {
+    auto it = Families().find(family);
+    if (it == Families().end() || !it->second)
+        return nullptr;
+    ObjectTemplate::Builder builder = it->second(rest);
+    if (!builder)
+        return nullptr;
+    return std::make_shared<ObjectTemplate>(std::string(rest), std::move(builder));
+}
+
 void Templates::Unregister(std::string_view name) {
     auto it = Registry().find(name);
     if (it != Registry().end())

@@ -76,6 +76,14 @@ class Templates {
     // A fresh template asset of that name, or null.
     static std::shared_ptr<ObjectTemplate> Make(std::string_view name);
     static void Unregister(std::string_view name);
+
+    // A family builds the templates of every key under one catalog prefix: given the rest of the key
+    // it answers a builder, or an empty one for a name it does not know. A later registration under
+    // the same name replaces the family.
+    using Family = std::function<ObjectTemplate::Builder(std::string_view rest)>;
+    static void RegisterFamily(std::string name, Family family);
+    // A fresh template asset named `rest` from the family, or null (no family, or an unknown name).
+    static std::shared_ptr<ObjectTemplate> MakeFromFamily(std::string_view family, std::string_view rest);
 };
 
 }  // namespace engine

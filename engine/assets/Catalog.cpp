@@ -26,7 +26,7 @@ bool ParseKind(std::string_view text, CatalogEntry::Kind& kind) {
     using K = CatalogEntry::Kind;
     static const std::pair<std::string_view, K> kinds[] = {
         {"template", K::Template}, {"scene", K::Scene},   {"text", K::Text},
-        {"audio", K::Audio},       {"folder", K::Folder},
+        {"audio", K::Audio},       {"folder", K::Folder}, {"family", K::Family},
     };
     for (const auto& [name, k] : kinds) {
         if (name == text) {
@@ -92,7 +92,7 @@ bool ReadEntry(const nlohmann::json& j, CatalogEntry& e, std::string& error) {
             *out = it->get<bool>();
         }
     }
-    if (e.target.empty() && e.kind != CatalogEntry::Kind::Folder)
+    if (e.target.empty() && e.kind != CatalogEntry::Kind::Folder && e.kind != CatalogEntry::Kind::Family)
         e.target = e.key;
     if (!hasReference)
         e.reference = e.key;
@@ -170,7 +170,7 @@ const CatalogEntry* Catalog::Resolve(std::string_view key, std::string* file) {
         return nullptr;
     if (auto it = S().byKey.find(key); it != S().byKey.end()) {
         const CatalogEntry& e = S().lists.find(it->second.first)->second[it->second.second];
-        if (e.kind != CatalogEntry::Kind::Folder) {
+        if (e.kind != CatalogEntry::Kind::Folder && e.kind != CatalogEntry::Kind::Family) {
             if (file)
                 *file = e.target;
             return &e;
@@ -179,13 +179,16 @@ const CatalogEntry* Catalog::Resolve(std::string_view key, std::string* file) {
     const CatalogEntry* best = nullptr;
     for (const auto& [name, list] : S().lists) {
         for (const CatalogEntry& e : list) {
-            if (e.kind == CatalogEntry::Kind::Folder && key.size() > e.key.size() && key.starts_with(e.key) &&
+            const bool prefix = e.kind == CatalogEntry::Kind::Folder || e.kind == CatalogEntry::Kind::Family;
+            if (prefix && key.size() > e.key.size() && key.starts_with(e.key) &&
                 (!best || e.key.size() > best->key.size()))
                 best = &e;
         }
     }
-    if (best && file)
-        *file = best->target + std::string(key.substr(best->key.size()));
+    if (best && file) {
+        const std::string rest(key.substr(best->key.size()));
+        *file = best->kind == CatalogEntry::Kind::Family ? rest : best->target + rest;
+    }
     return best;
 }
 

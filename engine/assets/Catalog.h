@@ -9,7 +9,9 @@
 // kinds: "template" (an object template registered in code under `target`), "scene" (a scene builder
 // registered under `target`, with "mode" "Single" or "Additive" and "activeOnLoad"), "text" and
 // "audio" (a file, `target` relative to the content root), "folder" (every key that begins with the
-// entry's key names the file `target` + the rest of the key). "group", "sort", "keep" and "reference"
+// entry's key names the file `target` + the rest of the key), "family" (every key that begins with the
+// entry's key is an object template built by the template family registered under `target`, given
+// the rest of the key; see Templates::RegisterFamily). "group", "sort", "keep" and "reference"
 // (the asset id the store address holds; the entry's own key when left out, none when "") are what
 // the store addresses take; the loader itself reads only key, kind and target. An entry that cannot be
 // read is logged with its file and index and skipped; the first entry of a key wins. Main thread
@@ -25,7 +27,7 @@
 namespace engine {
 
 struct CatalogEntry {
-    enum class Kind { Template, Scene, Text, Audio, Folder };
+    enum class Kind { Template, Scene, Text, Audio, Folder, Family };
 
     std::string key;
     std::string group;
@@ -51,8 +53,9 @@ class Catalog {
     // The entries of a list in file order; empty for a list that was not read.
     static const std::vector<CatalogEntry>& List(std::string_view listName);
     static bool HasList(std::string_view listName);
-    // The entry of a key: its own entry, else the folder entry with the longest matching prefix
-    // (then `file` gets the folder's target + the rest of the key); null when none.
+    // The entry of a key: its own entry, else the folder or family entry with the longest matching
+    // prefix (then `file` gets a folder's target + the rest of the key, a family's the rest alone);
+    // null when none.
     static const CatalogEntry* Resolve(std::string_view key, std::string* file = nullptr);
 
     // Forgets every list (tests).

@@ -129,6 +129,29 @@ Font::~Font() {
     TTF_CloseFont(font_);
 }
 
+std::vector<std::uint8_t> Font::RenderCoverage(std::string_view utf8, int& width, int& height) const {
+    width = height = 0;
+    const std::string text(utf8);
+    SDL_Surface* drawn = TTF_RenderUTF8_Blended(font_, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!drawn)
+        return {};
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(drawn);
+    if (!argb)
+        return {};
+    width = argb->w;
+    height = argb->h;
+    std::vector<std::uint8_t> coverage(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                                                 static_cast<std::ptrdiff_t>(y) * argb->pitch);
+        for (int x = 0; x < width; ++x)
+            coverage[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(row[x] >> 24);
+    }
+    SDL_FreeSurface(argb);
+    return coverage;
+}
+
 int Font::lineHeight() const {
     return TTF_FontLineSkip(font_);
 }

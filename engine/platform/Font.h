@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -46,6 +47,10 @@ class Font {
     TextSize Measure(std::string_view utf8) const;
     // How many characters (code points) of the text fit in `width` pixels on one line.
     int FitCount(std::string_view utf8, int width) const;
+
+    // The text drawn on one line as coverage bytes (0 to 255, row by row from the top); empty when
+    // the face cannot draw it.
+    std::vector<std::uint8_t> RenderCoverage(std::string_view utf8, int& width, int& height) const;
 
     TTF_Font* handle() const { return font_; }
     // Distinguishes fonts in caches (never reused within a run).

@@ -40,6 +40,11 @@ float Material::GetFloat(const std::string& name) const {
     return it == floats_.end() ? 0.0f : it->second;
 }
 
+std::shared_ptr<Picture> Material::GetTexture(const std::string& name) const {
+    auto it = textures_.find(name);
+    return it == textures_.end() ? nullptr : it->second;
+}
+
 ColorF Material::GetColor(const std::string& name) const {
     auto it = colors_.find(name);
     return it == colors_.end() ? ColorF{} : it->second;

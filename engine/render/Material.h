@@ -32,11 +32,18 @@ class Material {
     float GetFloat(const std::string& name) const;
     void SetColor(const std::string& name, ColorF value) { colors_[name] = value; }
     ColorF GetColor(const std::string& name) const;
-    bool HasProperty(const std::string& name) const { return floats_.count(name) || colors_.count(name); }
+    // A named picture parameter (a dissolve's noise); the stand-ins keep it without drawing it.
+    void SetTexture(const std::string& name, std::shared_ptr<Picture> picture) { textures_[name] = std::move(picture); }
+    // Null for a parameter never set.
+    std::shared_ptr<Picture> GetTexture(const std::string& name) const;
+    bool HasProperty(const std::string& name) const {
+        return floats_.count(name) || colors_.count(name) || textures_.count(name);
+    }
 
   private:
     std::map<std::string, float> floats_;
     std::map<std::string, ColorF> colors_;
+    std::map<std::string, std::shared_ptr<Picture>> textures_;
 };
 
 }  // namespace engine

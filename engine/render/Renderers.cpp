@@ -111,17 +111,27 @@ void MeshRenderer::Collect(const Camera& camera, RenderList& out) const {
 
 void SpriteRenderer::Collect(const Camera& camera, RenderList& out) const {
     const ColorF tint = sharedMaterial ? sharedMaterial->Shade(color) : color;
-    const float w = size.x > 0 ? size.x : (sprite ? sprite->worldWidth() : 1);
-    const float h = size.y > 0 ? size.y : (sprite ? sprite->worldHeight() : 1);
-    Picture* picture = sprite ? sprite->picture.get() : nullptr;
-    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-    if (sprite && picture) {
-        u0 = sprite->rect.x / static_cast<float>(picture->width());
-        v0 = sprite->rect.y / static_cast<float>(picture->height());
-        u1 = (sprite->rect.x + sprite->rect.w) / static_cast<float>(picture->width());
-        v1 = (sprite->rect.y + sprite->rect.h) / static_cast<float>(picture->height());
+    const Sprite* shown = sprite.get();
+    bool mirror = flipX;
+    if (upright && backSprite) {
+        const Vector3 own = transform()->forward();
+        const Vector3 view = camera.transform()->forward();
+        const Vector3 right = camera.transform()->right();
+        if (own.x * view.x + own.z * view.z > 0)
+            shown = backSprite.get();
+        mirror = flipX != (own.x * right.x + own.z * right.z < 0);
     }
-    if (flipX)
+    const float w = size.x > 0 ? size.x : (shown ? shown->worldWidth() : 1);
+    const float h = size.y > 0 ? size.y : (shown ? shown->worldHeight() : 1);
+    Picture* picture = shown ? shown->picture.get() : nullptr;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (shown && picture) {
+        u0 = shown->rect.x / static_cast<float>(picture->width());
+        v0 = shown->rect.y / static_cast<float>(picture->height());
+        u1 = (shown->rect.x + shown->rect.w) / static_cast<float>(picture->width());
+        v1 = (shown->rect.y + shown->rect.h) / static_cast<float>(picture->height());
+    }
+    if (mirror)
         std::swap(u0, u1);
     if (!upright) {
         const Transform* t = transform();

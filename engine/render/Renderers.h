@@ -63,6 +63,11 @@ class SpriteRenderer final : public Renderer {
     bool flipX = false;
     // Upright: stands on the object's position, facing the camera. Flat: centred on it, face up.
     bool upright = false;
+    // An upright figure with a back view: the sprite shows the figure's front turned to the right.
+    // The object's forward against the camera's picks the view (back when both look the same way)
+    // and mirrors it when the object faces the screen's left, so four facings read apart. Without
+    // one, `sprite` and `flipX` stand as set.
+    std::shared_ptr<Sprite> backSprite;
     // World size; zero takes the sprite's own.
     Vector2 size;
     void Collect(const Camera& camera, RenderList& out) const override;
