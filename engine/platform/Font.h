@@ -46,6 +46,9 @@ class Font {
     TextSize Measure(std::string_view utf8) const;
     // How many characters (code points) of the text fit in `width` pixels on one line.
     int FitCount(std::string_view utf8, int width) const;
+    // The pen advance of one character in pixels; 0 when the face lacks it.
+    int GlyphAdvance(char32_t codepoint) const;
+    bool HasGlyph(char32_t codepoint) const;
 
     TTF_Font* handle() const { return font_; }
     // Distinguishes fonts in caches (never reused within a run).
