@@ -1,6 +1,7 @@
 #include "framework/TransfromUtils.h"
 
 #include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 
 using engine::Quaternion;
 using engine::Transform;
@@ -77,11 +78,14 @@ bool TransfromUtils::Set_Look(Transform* self, Transform* target) {
 }
 
 bool TransfromUtils::Set_Anchor3D(Transform* self, Vector3 pos) {
-    // not yet complete: UI rectangles come with the UI toolkit; until then no transform has an
-    // anchored position to set, so this refuses.
-    (void)self;
-    (void)pos;
-    return false;
+    if (!self)
+        return false;
+    auto* rect = self->gameObject()->GetComponent<engine::ui::RectTransform>();
+    if (!rect)
+        return false;
+    rect->anchoredPosition = {pos.x, pos.y};
+    self->setLocalPosition({self->localPosition().x, self->localPosition().y, pos.z});
+    return true;
 }
 
 Vector3 TransfromUtils::WorldToScreenPoint(Vector3 pos) {
@@ -89,16 +93,15 @@ Vector3 TransfromUtils::WorldToScreenPoint(Vector3 pos) {
     return camera ? camera->WorldToScreenPoint(pos) : Vector3::zero();
 }
 
-Vector2 TransfromUtils::WorldToUIPoint(Vector3 pos, engine::RectTransform* uiCanvas,
+Vector2 TransfromUtils::WorldToUIPoint(Vector3 pos, engine::ui::RectTransform* uiCanvas,
                                        engine::Camera* uiCamera) {
     return ScreenPointToUIPoint(WorldToScreenPoint(pos), uiCanvas, uiCamera);
 }
 
-Vector2 TransfromUtils::ScreenPointToUIPoint(Vector3 pos, engine::RectTransform* uiCanvas,
+Vector2 TransfromUtils::ScreenPointToUIPoint(Vector3 pos, engine::ui::RectTransform* uiCanvas,
                                              engine::Camera* uiCamera) {
-    // not yet complete: needs the UI toolkit's screen-to-rectangle conversion through the UI camera.
-    (void)pos;
-    (void)uiCanvas;
-    (void)uiCamera;
-    return Vector2{};
+    Vector2 local;
+    if (!engine::ui::ScreenPointToLocalPointInRectangle(uiCanvas, {pos.x, pos.y}, uiCamera, local))
+        return Vector2{};
+    return local;
 }

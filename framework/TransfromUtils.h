@@ -12,8 +12,10 @@
 
 namespace engine {
 class Camera;
-class RectTransform;
 }  // namespace engine
+namespace engine::ui {
+class RectTransform;
+}  // namespace engine::ui
 
 class TransfromUtils {
   public:
@@ -32,9 +34,9 @@ class TransfromUtils {
 
     // Through the main camera (bottom-left pixels, z the depth); zero without one.
     static engine::Vector3 WorldToScreenPoint(engine::Vector3 pos);
-    static engine::Vector2 WorldToUIPoint(engine::Vector3 pos, engine::RectTransform* uiCanvas,
+    static engine::Vector2 WorldToUIPoint(engine::Vector3 pos, engine::ui::RectTransform* uiCanvas,
                                           engine::Camera* uiCamera);
-    static engine::Vector2 ScreenPointToUIPoint(engine::Vector3 pos, engine::RectTransform* uiCanvas,
+    static engine::Vector2 ScreenPointToUIPoint(engine::Vector3 pos, engine::ui::RectTransform* uiCanvas,
                                                 engine::Camera* uiCamera);
 
     // The T on the child at the slash-separated `path`; null for a null transform, a missing child or

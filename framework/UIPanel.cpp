@@ -1,5 +1,52 @@
 #include "framework/UIPanel.h"
 
+using namespace engine::ui;
+
+void UIPanel::SetSorting(int sorting) {
+    sorting_ = sorting;
+    if (mCanvas) {
+        mCanvas->overrideSorting = true;
+        mCanvas->sortingOrder = sorting;
+    }
+}
+
+void UIPanel::Show(float alpha, bool blocks, bool running) {
+    if (mGroup) {
+        mGroup->alpha = alpha;
+        mGroup->blocksRaycasts = blocks;
+    }
+    isRuning = running;
+}
+
+void UIPanel::Validate() {
+    engine::GameObject* go = gameObject();
+    if (!mGroup) {
+        mGroup = go->GetComponent<CanvasGroup>();
+        if (!mGroup)
+            mGroup = go->AddComponent<CanvasGroup>();
+    }
+    if (!mCanvas) {
+        mCanvas = go->GetComponent<Canvas>();
+        if (!mCanvas)
+            mCanvas = go->AddComponent<Canvas>();
+        mCanvas->overrideSorting = true;
+        mCanvas->sortingOrder = sorting_;
+    }
+    if (!mRaycast) {
+        mRaycast = go->GetComponent<GraphicRaycaster>();
+        if (!mRaycast)
+            mRaycast = go->AddComponent<GraphicRaycaster>();
+    }
+    if (!mTran) {
+        mTran = go->GetComponent<RectTransform>();
+        if (!mTran) {
+            // A panel made in code covers its canvas, as the layout files' panels do.
+            mTran = go->AddComponent<RectTransform>();
+            mTran->Stretch();
+        }
+    }
+}
+
 engine::Task<UIPanel*> UIPool::Load() {
     if (UIPanel* live = Asset())
         co_return live;

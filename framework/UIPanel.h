@@ -1,37 +1,47 @@
 // UIPanel: the base of every screen, a pooled item with the four-step lifecycle the panel stack drives
 // (Enter, Exit, Pause, Resume). Panels stay active objects; showing and hiding change only the panel's
-// visibility and whether it takes input. Sorting is the panel's layer, given by its pool's sort.
-// not yet complete: the canvas, canvas group and raycaster come with the UI toolkit; until then the
-// panel keeps its alpha and input switch itself. Main thread only.
+// canvas group (its alpha, and whether it takes rays). Sorting is the panel's layer, given by its
+// pool's sort, and becomes the sorting order of the panel's own canvas. Validate (run when the panel
+// is added, and by a layout file's Bind) finds or adds the group, canvas, raycaster and rectangle.
+// Main thread only.
 #pragma once
 
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutFile.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/ComponentPool.h"
 
-class UIPanel : public ComponentItem {
+class UIPanel : public ComponentItem, public engine::ui::LayoutBound {
   public:
+    engine::Ref<engine::ui::CanvasGroup> mGroup;
+    engine::Ref<engine::ui::Canvas> mCanvas;
+    engine::Ref<engine::ui::GraphicRaycaster> mRaycast;
+    engine::Ref<engine::ui::RectTransform> mTran;
+
     UIPanel() = default;
     UIPanel(const UIPanel&) = default;
 
     int Sorting() const { return sorting_; }
-    float Alpha() const { return alpha_; }
-    bool BlocksRaycasts() const { return blocksRaycasts_; }
+    float Alpha() const { return mGroup ? mGroup->alpha : 0; }
+    bool BlocksRaycasts() const { return mGroup && mGroup->blocksRaycasts; }
 
     void Repair(int) override {}
-    virtual void SetSorting(int sorting) { sorting_ = sorting; }
+    virtual void SetSorting(int sorting);
     virtual void Enter() { Show(1, true, true); }
     virtual void Exit() { Show(0, false, false); }
     virtual void Pause() { Show(1, false, false); }
     virtual void Resume() { Show(1, true, true); }
+    // Fills each empty reference (group, canvas with its sorting override, raycaster, rectangle).
+    virtual void Validate();
+    // Takes the panel's parts from its layout by child paths; the base validates only.
+    void Bind(const engine::ui::BindContext&) override { Validate(); }
+
+  protected:
+    void Awake() override { Validate(); }
+    void Show(float alpha, bool blocks, bool running);
 
   private:
-    void Show(float alpha, bool blocks, bool running) {
-        alpha_ = alpha;
-        blocksRaycasts_ = blocks;
-        isRuning = running;
-    }
     int sorting_ = 0;
-    float alpha_ = 1;
-    bool blocksRaycasts_ = true;
 };
 
 class UIPanelReference : public ComponentReference<UIPanel> {

@@ -1,9 +1,17 @@
 #include "framework/UISystem.h"
 
+#include <algorithm>
+
+#include "framework/TransfromUtils.h"
+
 void UISystem::Run() {
+    // A system put together without its canvas rectangle takes the canvas's own.
+    if (_Canvas && !_CanvasTran)
+        _CanvasTran = engine::ui::RectTransform::Of(_Canvas->gameObject());
     UIFlagAttribute::Run<UIConst>();
     ComponentSystem::Run();
     SetUI<UILoading>(_Loding.get());
+    // not yet complete: SetUI<UIDebug>(_Debug) joins with the error-log panel.
 }
 
 engine::Task<UIPanel*> UISystem::GetFrom(UIPool* pool) {
@@ -12,7 +20,8 @@ engine::Task<UIPanel*> UISystem::GetFrom(UIPool* pool) {
     const engine::Ref<UISystem> self = this;
     const std::shared_ptr<UIStoreSO> store = _Store;
     UIPanel* panel = co_await pool->Allot();
-    if (panel && self)
+    // A panel pushed again is the same instance; listing it once keeps the list from growing.
+    if (panel && self && std::find(self->_All.begin(), self->_All.end(), engine::Ref<UIPanel>(panel)) == self->_All.end())
         self->_All.push_back(panel);
     co_return panel;
 }
@@ -72,4 +81,12 @@ UIPanel* UISystem::Pop(const std::type_index* type, std::size_t min) {
 void UISystem::Clear() {
     _Stacks.clear();
     _All.clear();
+}
+
+engine::Vector2 UISystem::WorldToUIPoint(engine::Vector3 pos) const {
+    return TransfromUtils::WorldToUIPoint(pos, _CanvasTran.get(), _UICamera.get());
+}
+
+engine::Vector2 UISystem::ScreenToUIPoint(engine::Vector3 pos) const {
+    return TransfromUtils::ScreenPointToUIPoint(pos, _CanvasTran.get(), _UICamera.get());
 }

@@ -9,6 +9,8 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/AssetSystem.h"
 #include "framework/UIConst.h"
 #include "framework/UIPanel.h"
@@ -20,10 +22,19 @@ class UIStoreSO : public ComponentStoreSO<UIPool, UIPanel> {
 
 class UISystem : public ComponentSystem<UIStoreSO, UIPool, UIPanel> {
   public:
+    // The shared canvas (panels are made under it), its rectangle and the camera that shows it.
+    engine::Ref<engine::ui::Canvas> _Canvas;
+    engine::Ref<engine::ui::RectTransform> _CanvasTran;
+    engine::Ref<engine::Camera> _UICamera;
     // The loading panel placed in the scene.
     engine::Ref<UILoading> _Loding;
 
     UILoading* Loading() const { return _Loding.get(); }
+    engine::ui::Canvas* Canvas() const { return _Canvas.get(); }
+    engine::Camera* UICamera() const { return _UICamera.get(); }
+    // Canvas-local points of a world position (through the main camera) and of a screen point.
+    engine::Vector2 WorldToUIPoint(engine::Vector3 pos) const;
+    engine::Vector2 ScreenToUIPoint(engine::Vector3 pos) const;
     void Run() override;
 
     template <class T>

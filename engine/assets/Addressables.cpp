@@ -1,5 +1,6 @@
 #include "engine/assets/Addressables.h"
 
+#include <filesystem>
 #include <map>
 
 #include "engine/assets/Catalog.h"
@@ -9,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/ui/LayoutFile.h"
 
 namespace engine {
 
@@ -69,7 +71,8 @@ std::shared_ptr<Object> Open(const std::string& key, AssetType type) {
         throw LoadError("No catalog entry for the key " + key);
     using K = CatalogEntry::Kind;
     const bool isFile = entry->kind == K::Text || entry->kind == K::Audio || entry->kind == K::Folder;
-    AssetType has = entry->kind == K::Template || entry->kind == K::Family ? AssetType::Template
+    AssetType has = entry->kind == K::Template || entry->kind == K::Family || entry->kind == K::Layout
+                        ? AssetType::Template
                     : entry->kind == K::Audio  ? AssetType::Audio
                     : entry->kind == K::Scene  ? AssetType::Any
                                                : AssetType::Text;
@@ -83,6 +86,15 @@ std::shared_ptr<Object> Open(const std::string& key, AssetType type) {
             throw LoadError("The template family " + entry->target + " builds nothing for " + file + " (key " +
                             key + ")");
         t->setName(key);
+        return t;
+    }
+    if (entry->kind == K::Layout) {
+        const std::string path = Paths::ContentRoot() + "/" + entry->target;
+        if (!std::filesystem::exists(path))
+            throw LoadError("No layout file for the key " + key + ": " + path);
+        auto t = std::make_shared<ObjectTemplate>(key, [path, target = entry->target](Transform* parent) {
+            return ui::LayoutFile::Build(path, parent, target);
+        });
         return t;
     }
     if (has == AssetType::Template) {

@@ -7,7 +7,8 @@
 //    "kind": "template", "target": "UI_Start", "reference": "UI_Start"}
 //
 // kinds: "template" (an object template registered in code under `target`), "scene" (a scene builder
-// registered under `target`, with "mode" "Single" or "Additive" and "activeOnLoad"), "text" and
+// registered under `target`, with "mode" "Single" or "Additive" and "activeOnLoad"), "layout" (an
+// object template built from the interface layout file `target`, engine/ui/LayoutFile.h), "text" and
 // "audio" (a file, `target` relative to the content root), "folder" (every key that begins with the
 // entry's key names the file `target` + the rest of the key), "family" (every key that begins with the
 // entry's key is an object template built by the template family registered under `target`, given
@@ -27,7 +28,7 @@
 namespace engine {
 
 struct CatalogEntry {
-    enum class Kind { Template, Scene, Text, Audio, Folder, Family };
+    enum class Kind { Template, Scene, Text, Audio, Folder, Family, Layout };
 
     std::string key;
     std::string group;

@@ -19,6 +19,7 @@ struct State {
     Vector2 mouseAtFrameStart;
     float scroll = 0;
     bool focus = true;
+    std::string typed;
 };
 
 State& S() {
@@ -68,6 +69,8 @@ KeyCode FromSdl(SDL_Keycode k) {
             return KeyCode::LeftShift;
         case SDLK_LCTRL:
             return KeyCode::LeftControl;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
         default:
             return KeyCode::None;
     }
@@ -107,6 +110,7 @@ KeyCode KeyFromName(std::string_view name) {
         {"Left", KeyCode::LeftArrow},      {"Right", KeyCode::RightArrow},
         {"Up", KeyCode::UpArrow},          {"Down", KeyCode::DownArrow},
         {"LeftShift", KeyCode::LeftShift}, {"LeftControl", KeyCode::LeftControl},
+        {"Backspace", KeyCode::Backspace},
     };
     for (const auto& [n, k] : named) {
         if (n == name)
@@ -180,6 +184,14 @@ bool Input::hasFocus() {
     return S().focus;
 }
 
+const std::string& Input::inputString() {
+    return S().typed;
+}
+
+void Input::TextInput(std::string_view utf8) {
+    S().typed += utf8;
+}
+
 void Input::BeginFrame() {
     State& s = S();
     s.down.fill(false);
@@ -187,6 +199,7 @@ void Input::BeginFrame() {
     s.keyDown.fill(false);
     s.keyUp.fill(false);
     s.scroll = 0;
+    s.typed.clear();
     s.mouseAtFrameStart = s.mouse;
     std::erase_if(s.touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -314,6 +327,9 @@ void Input::FeedSdl(const std::vector<SDL_Event>& events, int width, int height)
                 break;
             case SDL_FINGERUP:
                 TouchEnded(static_cast<int>(e.tfinger.fingerId), e.tfinger.x * fw, e.tfinger.y * fh);
+                break;
+            case SDL_TEXTINPUT:
+                TextInput(e.text.text);
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)

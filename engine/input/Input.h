@@ -13,6 +13,7 @@
 #include <SDL2/SDL_events.h>
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +69,7 @@ enum class KeyCode {
     DownArrow,
     LeftShift,
     LeftControl,
+    Backspace,
     Count
 };
 
@@ -101,6 +103,8 @@ class Input {
     // 0 for an unknown axis name.
     static float GetAxis(std::string_view name);
     static bool hasFocus();
+    // The text typed this frame (UTF-8), for input fields.
+    static const std::string& inputString();
 
     // ---- feeding (top-left frame pixels) ----
     static void BeginFrame();
@@ -117,6 +121,7 @@ class Input {
     static void TouchEnded(int finger);
     static void TouchCanceled(int finger);
     static void Focus(bool on);
+    static void TextInput(std::string_view utf8);
     // The platform's events of one frame (frame size `width` × `height` for the touch coordinates
     // SDL gives as fractions).
     static void FeedSdl(const std::vector<SDL_Event>& events, int width, int height);

@@ -81,6 +81,12 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, std::string_view sourc
             } else if (verb == "scroll") {
                 e.kind = Kind::Scroll;
                 ok = w.size() == 3 && ToFloat(w[2], e.x);
+            } else if (verb == "text") {
+                e.kind = Kind::Text;
+                const std::size_t at = line.find("text");
+                e.text = line.substr(at + 5 <= line.size() ? at + 5 : line.size());
+                e.text.erase(e.text.find_last_not_of(" \t\r") + 1);
+                ok = w.size() >= 3;
             } else if (verb == "focus") {
                 e.kind = Kind::Focus;
                 ok = w.size() == 3 && (w[2] == "on" || w[2] == "off");
@@ -156,6 +162,9 @@ void ScriptedInput::Feed() {
                 break;
             case Kind::Focus:
                 Input::Focus(e.on);
+                break;
+            case Kind::Text:
+                Input::TextInput(e.text);
                 break;
         }
     }

@@ -9,6 +9,7 @@
 //   30 touch began 1 x y    finger 1 touches; `touch moved 1 x y`, `touch ended 1 [x y]`, `touch cancelled 1`
 //   40 scroll 1             wheel steps (negative: towards the player)
 //   50 focus off            the window loses focus; `focus on`
+//   60 text 你好             text typed (the rest of the line)
 //
 // A line that cannot be read is reported with its file and line number and skipped. Step() begins
 // an input frame and feeds the next frame's events; frames run past the end feed nothing. Main thread
@@ -51,7 +52,8 @@ class ScriptedInput {
         TouchEnded,
         TouchCanceled,
         Scroll,
-        Focus
+        Focus,
+        Text
     };
     struct Event {
         int frame = 0;
@@ -60,6 +62,7 @@ class ScriptedInput {
         float x = 0, y = 0;
         bool hasPos = false;
         bool on = false;
+        std::string text;
     };
     std::vector<Event> events_;
     std::size_t next_ = 0;

@@ -173,4 +173,16 @@ int Font::FitCount(std::string_view utf8, int width) const {
     return count;
 }
 
+int Font::GlyphAdvance(char32_t codepoint) const {
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (!HasGlyph(codepoint) ||
+        TTF_GlyphMetrics32(font_, static_cast<Uint32>(codepoint), &minx, &maxx, &miny, &maxy, &advance) != 0)
+        return 0;
+    return advance;
+}
+
+bool Font::HasGlyph(char32_t codepoint) const {
+    return TTF_GlyphIsProvided32(font_, static_cast<Uint32>(codepoint)) != 0;
+}
+
 }  // namespace engine

@@ -47,6 +47,9 @@ class Font {
     TextSize Measure(std::string_view utf8) const;
     // How many characters (code points) of the text fit in `width` pixels on one line.
     int FitCount(std::string_view utf8, int width) const;
+    // The pen advance of one character in pixels; 0 when the face lacks it.
+    int GlyphAdvance(char32_t codepoint) const;
+    bool HasGlyph(char32_t codepoint) const;
 
     // The text drawn on one line as coverage bytes (0 to 255, row by row from the top); empty when
     // the face cannot draw it.

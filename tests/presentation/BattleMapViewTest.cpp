@@ -21,7 +21,7 @@
 #include "presentation/MapItemLooks.h"
 #include "support/ImageRead.h"
 #include "units/MapItemManager.h"
-#include "units/MapItemTemplates.h"
+#include "engine/assets/Asset.h"
 
 namespace {
 
@@ -159,8 +159,10 @@ TEST(BattleMapCache, TheCachedSceneryLayerDrawsWhatAFullSortDraws) {
     const std::size_t before = engine::Graphics::Collect(*engine::Camera::main()).items.size();
     for (const auto& item : MapItemManager::lstItems()) {
         const TbMapItemData* row = item->GetComponent<MapItem>()->dataMapItem;
-        const auto* look = MapItemTemplates::Find(row->AssetName)->GetComponent<engine::MeshRenderer>();
-        item->GetComponent<engine::MeshRenderer>()->mesh = look->mesh;
+        const std::shared_ptr<engine::ObjectTemplate> look = engine::Templates::Make(row->AssetName);
+        GameObject* whole = look->Build(nullptr, true);
+        item->GetComponent<engine::MeshRenderer>()->mesh = whole->GetComponent<engine::MeshRenderer>()->mesh;
+        engine::DestroyImmediate(whole);
     }
     const engine::RgbImage whole = frame(false);
     EXPECT_GT(engine::Graphics::Collect(*engine::Camera::main()).items.size(), before);

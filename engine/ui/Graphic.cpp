@@ -1,0 +1,357 @@
+#include "engine/ui/Graphic.h"
+
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_render.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Backend.h"
+#include "engine/platform/Font.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Texture.h"
+#include "engine/render/Graphics.h"
+
+namespace engine::ui {
+
+namespace {
+
+struct SpriteState {
+    std::map<std::string, std::string, std::less<>> paths;
+    std::map<std::pair<const Backend*, std::string>, std::shared_ptr<Texture>> textures;
+};
+
+SpriteState& SpriteS() {
+    static SpriteState s;
+    return s;
+}
+
+std::uint8_t Byte(float v) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(v * 255), 0L, 255L));
+}
+
+// Canvas units (y up) to frame pixels (y down).
+RectF ToFrame(const Rect& r) {
+    const float s = CanvasScale();
+    return {r.x * s, Screen::height() - r.yMax() * s, r.width * s, r.height * s};
+}
+
+class ClipScope {
+  public:
+    ClipScope(const DrawContext& ctx) : backend_(ctx.backend) {
+        if (!ctx.clipped || !backend_ || !backend_->sdlRenderer())
+            return;
+        const RectF f = ToFrame(ctx.clip);
+        SDL_Rect r{static_cast<int>(std::floor(f.x)), static_cast<int>(std::floor(f.y)),
+                   static_cast<int>(std::ceil(f.w)), static_cast<int>(std::ceil(f.h))};
+        SDL_RenderSetClipRect(backend_->sdlRenderer(), &r);
+        active_ = true;
+    }
+    ~ClipScope() {
+        if (active_)
+            SDL_RenderSetClipRect(backend_->sdlRenderer(), nullptr);
+    }
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+
+  private:
+    Backend* backend_;
+    bool active_ = false;
+};
+
+struct Batch {
+    int order = 0;
+    bool raycastable = false;
+    std::vector<DrawItem> items;
+};
+
+void Walk(Transform* t, std::vector<Batch>& batches, std::size_t batch, Rect clip, bool clipped) {
+    GameObject* go = t->gameObject();
+    if (!go->activeSelf())
+        return;
+    if (auto* mask = go->GetComponent<Mask>(); mask && mask->enabled()) {
+        const Rect r = RectTransform::Of(go)->worldRect();
+        clip = clipped ? clip.Intersect(r) : r;
+        clipped = true;
+    }
+    for (Graphic* g : go->GetComponents<Graphic>()) {
+        if (g->enabled())
+            batches[batch].items.push_back({g, clip, clipped, batches[batch].raycastable});
+    }
+    for (Transform* child : t->children()) {
+        Canvas* nested = child->gameObject()->GetComponent<Canvas>();
+        if (nested && nested->enabled() && nested->overrideSorting && child->gameObject()->activeSelf()) {
+            Batch b;
+            b.order = nested->sortingOrder;
+            auto* rc = child->gameObject()->GetComponent<GraphicRaycaster>();
+            b.raycastable = rc && rc->enabled();
+            batches.push_back(std::move(b));
+            Walk(child, batches, batches.size() - 1, clip, clipped);
+        } else {
+            Walk(child, batches, batch, clip, clipped);
+        }
+    }
+}
+
+std::set<char32_t>& WarnedGlyphs() {
+    static std::set<char32_t> warned;
+    return warned;
+}
+
+}  // namespace
+
+void Sprites::Register(std::string key, std::string path) {
+    SpriteS().paths[std::move(key)] = std::move(path);
+}
+
+bool Sprites::Has(std::string_view key) {
+    return SpriteS().paths.find(key) != SpriteS().paths.end();
+}
+
+Texture* Sprites::Get(Backend& backend, std::string_view key) {
+    auto it = SpriteS().paths.find(key);
+    if (it == SpriteS().paths.end())
+        return nullptr;
+    auto& slot = SpriteS().textures[{&backend, it->first}];
+    if (!slot) {
+        const std::string& p = it->second;
+        slot = backend.LoadTexture(p.starts_with("/") ? p : Paths::ContentRoot() + "/" + p);
+    }
+    return slot.get();
+}
+
+bool Sprites::Size(std::string_view key, Vector2& size) {
+    auto it = SpriteS().paths.find(key);
+    if (it == SpriteS().paths.end())
+        return false;
+    const std::string& p = it->second;
+    SDL_Surface* surface = IMG_Load((p.starts_with("/") ? p : Paths::ContentRoot() + "/" + p).c_str());
+    if (!surface)
+        return false;
+    size = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
+    SDL_FreeSurface(surface);
+    return true;
+}
+
+void Sprites::Reset() {
+    SpriteS().paths.clear();
+    SpriteS().textures.clear();
+}
+
+Color32 Graphic::DrawColor(float alpha) const {
+    return {Byte(color.r * tint.r), Byte(color.g * tint.g), Byte(color.b * tint.b),
+            Byte(color.a * tint.a * alpha)};
+}
+
+void Image::SetNativeSize() {
+    Vector2 size;
+    if (Sprites::Size(sprite, size))
+        rectTransform()->SetSize(size);
+}
+
+void Image::Draw(const DrawContext& ctx) {
+    const Color32 c = DrawColor(ctx.alpha);
+    if (c.a == 0 || !ctx.backend)
+        return;
+    ClipScope clip(ctx);
+    Rect r = rectTransform()->worldRect();
+    const float fill = type == ImageType::Filled ? std::clamp(fillAmount, 0.f, 1.f) : 1.f;
+    r.width *= fill;
+    if (r.width <= 0)
+        return;
+    Texture* tex = sprite.empty() ? nullptr : Sprites::Get(*ctx.backend, sprite);
+    if (!tex) {
+        ctx.backend->FillRect(ToFrame(r), c);
+        if (placeholder)
+            ctx.backend->DrawRect(ToFrame(r), {255, 0, 255, 255});
+        return;
+    }
+    RectF source{0, 0, tex->width() * fill, static_cast<float>(tex->height())};
+    ctx.backend->DrawImage(*tex, ToFrame(r), c, &source);
+}
+
+void RawImage::Draw(const DrawContext& ctx) {
+    const Color32 c = DrawColor(ctx.alpha);
+    if (c.a == 0 || !ctx.backend)
+        return;
+    ClipScope clip(ctx);
+    const RectF dest = ToFrame(rectTransform()->worldRect());
+    if (texture)
+        ctx.backend->DrawImage(*texture, dest, c);
+    else
+        ctx.backend->FillRect(dest, c);
+}
+
+Font* Text::FontAt(int pixelSize) {
+    static std::map<int, std::unique_ptr<Font>> fonts;
+    static bool failed = false;
+    if (pixelSize <= 0 || failed)
+        return nullptr;
+    auto& slot = fonts[pixelSize];
+    if (!slot) {
+        slot = Font::OpenDefault(pixelSize);
+        failed = !slot;
+    }
+    return slot.get();
+}
+
+std::string Text::FontFileName() {
+    return FindCjkFont().path;
+}
+
+float Text::Advance(char32_t codepoint, int size) {
+    const float scale = CanvasScale();
+    Font* font = FontAt(static_cast<int>(std::lround(size * scale)));
+    if (!font)
+        return size * 0.5f;
+    if (!font->HasGlyph(codepoint)) {
+        if (WarnedGlyphs().insert(codepoint).second)
+            Log::Warning(fmt::format("Text: the font has no glyph U+{:04X}; it is drawn as a box",
+                                     static_cast<std::uint32_t>(codepoint)));
+        return size * 0.5f;
+    }
+    return font->GlyphAdvance(codepoint) / scale;
+}
+
+float Text::LineHeight(int size) {
+    const float scale = CanvasScale();
+    Font* font = FontAt(static_cast<int>(std::lround(size * scale)));
+    return font ? font->lineHeight() / scale : size * 1.2f;
+}
+
+TextLayout Text::Layout() {
+    const Rect r = rectTransform()->worldRect();
+    const auto colour = DrawColor(1);
+    return LayoutText(ParseRichText(text, colour, fontSize, richText), wrap ? r.width : 0, &Text::Advance,
+                      &Text::LineHeight);
+}
+
+float Text::preferredWidth() {
+    return LayoutText(ParseRichText(text, {}, fontSize, richText), 0, &Text::Advance, &Text::LineHeight)
+        .width;
+}
+
+float Text::preferredHeight() {
+    return Layout().height;
+}
+
+void Text::Draw(const DrawContext& ctx) {
+    if (text.empty() || !ctx.backend)
+        return;
+    const Color32 base = DrawColor(ctx.alpha);
+    if (base.a == 0)
+        return;
+    ClipScope clip(ctx);
+    const Rect r = rectTransform()->worldRect();
+    const TextLayout layout = Layout();
+    const int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
+    const float top = row == 0   ? r.yMax()
+                      : row == 1 ? r.y + (r.height + layout.height) / 2
+                                 : r.y + layout.height;
+    const float scale = CanvasScale();
+    const float alphaScale = ctx.alpha * color.a * tint.a;
+    for (const TextLine& line : layout.lines) {
+        const float left = column == 0   ? r.x
+                           : column == 1 ? r.x + (r.width - line.width) / 2
+                                         : r.xMax() - line.width;
+        const float lineTop = top - line.top;
+        std::size_t i = 0;
+        while (i < line.glyphs.size()) {
+            const GlyphPlace& first = line.glyphs[i];
+            Font* font = FontAt(static_cast<int>(std::lround(first.size * scale)));
+            std::u32string piece;
+            std::size_t j = i;
+            for (; j < line.glyphs.size(); ++j) {
+                const GlyphPlace& g = line.glyphs[j];
+                if (g.size != first.size || !(g.color == first.color))
+                    break;
+                if (font && !font->HasGlyph(g.codepoint))
+                    break;
+                piece.push_back(g.codepoint);
+            }
+            Color32 c = first.color;
+            c.a = Byte(c.a / 255.f * alphaScale);
+            // Glyphs of smaller size sit on the line's baseline area: aligned to the line's bottom.
+            const float y = lineTop - (line.height - LineHeight(first.size));
+            const float fx = (left + first.x) * scale, fy = Screen::height() - y * scale;
+            if (piece.empty()) {
+                ctx.backend->DrawRect({fx + 1, fy + 2, first.advance * scale - 2, first.size * scale - 4}, c);
+                ++i;
+                continue;
+            }
+            if (font)
+                ctx.backend->DrawText(*font, EncodeUtf8(piece), fx, fy, c);
+            i = j;
+        }
+    }
+}
+
+std::vector<DrawItem> DrawOrder() {
+    std::vector<Batch> batches;
+    for (Canvas* canvas : Canvas::All()) {
+        if (!canvas->isRootCanvas())
+            continue;
+        Batch b;
+        b.order = canvas->sortingOrder;
+        auto* rc = canvas->GetComponent<GraphicRaycaster>();
+        b.raycastable = rc && rc->enabled();
+        batches.push_back(std::move(b));
+        Walk(canvas->transform(), batches, batches.size() - 1, {}, false);
+    }
+    std::stable_sort(batches.begin(), batches.end(),
+                     [](const Batch& a, const Batch& b) { return a.order < b.order; });
+    std::vector<DrawItem> all;
+    for (Batch& b : batches)
+        all.insert(all.end(), b.items.begin(), b.items.end());
+    return all;
+}
+
+Graphic* Raycast(Vector2 screen) {
+    const Vector2 p = ScreenToCanvas(screen);
+    const std::vector<DrawItem> items = DrawOrder();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        Graphic* g = it->graphic;
+        if (!it->raycastable || !g->raycastTarget || !g->gameObject()->activeInHierarchy())
+            continue;
+        if (it->clipped && !it->clip.Contains(p))
+            continue;
+        if (!g->rectTransform()->worldRect().Contains(p))
+            continue;
+        if (!GroupsOf(g->gameObject()).blocksRaycasts)
+            continue;
+        return g;
+    }
+    return nullptr;
+}
+
+void DrawAll(Backend& backend) {
+    for (const DrawItem& item : DrawOrder()) {
+        const GroupState groups = GroupsOf(item.graphic->gameObject());
+        if (groups.alpha <= 0)
+            continue;
+        item.graphic->Draw({&backend, groups.alpha, item.clip, item.clipped});
+    }
+}
+
+void Install() {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    Graphics::AddOverlay(100, [](Backend& backend) { DrawAll(backend); });
+    SetPointerOverUIQuery([] {
+        const Vector3 m = Input::mousePosition();
+        return Raycast({m.x, m.y}) != nullptr;
+    });
+}
+
+void Canvas::Awake() {
+    Install();
+}
+
+}  // namespace engine::ui

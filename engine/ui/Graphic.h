@@ -1,0 +1,138 @@
+// What interface objects draw: the Graphic base and its kinds (Image, RawImage, Text), the Mask that
+// clips children to a rectangle, the GraphicRaycaster that lets a canvas take rays, and the overlay
+// pass that draws every canvas after the cameras.
+//
+// Order: canvases by sorting order (a nested canvas with overrideSorting is a layer of its own), then
+// the hierarchy, depth first; a raycast walks that order backwards and stops at the first graphic that
+// is a ray target, contains the point, lies inside its masks, under groups that block rays, on a layer
+// whose canvas carries a raycaster. Group alphas multiply into every colour drawn. Sprites are named
+// by key (Sprites::Register); a Text draws in the CJK face and measures by glyph advances, so layout
+// and metrics run headless without a renderer. Main thread only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/MathTypes.h"
+#include "engine/platform/DrawTypes.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
+
+namespace engine {
+class Backend;
+class Font;
+class Texture;
+}  // namespace engine
+
+namespace engine::ui {
+
+// Picture files by sprite key; the textures are made by the backend that draws them.
+class Sprites {
+  public:
+    static void Register(std::string key, std::string path);
+    static bool Has(std::string_view key);
+    // The texture for the key on this backend; null when unknown or unreadable.
+    static Texture* Get(Backend& backend, std::string_view key);
+    // The picture's size in pixels, read from its file; false when unknown or unreadable.
+    static bool Size(std::string_view key, Vector2& size);
+    static void Reset();
+};
+
+struct DrawContext {
+    Backend* backend = nullptr;
+    float alpha = 1;
+    Rect clip;
+    bool clipped = false;
+};
+
+class Graphic : public Behaviour {
+  public:
+    ColorF color{1, 1, 1, 1};
+    bool raycastTarget = true;
+
+    RectTransform* rectTransform() { return RectTransform::Of(gameObject()); }
+    virtual void Draw(const DrawContext& ctx) = 0;
+    // The colour drawn now: color, times the selectable's tint, times the alpha given.
+    Color32 DrawColor(float alpha) const;
+    ColorF tint{1, 1, 1, 1};
+};
+
+enum class ImageType { Simple, Sliced, Filled };
+
+class Image final : public Graphic {
+  public:
+    std::string sprite;  // sprite key; empty: plain colour
+    ImageType type = ImageType::Simple;
+    float fillAmount = 1;      // Filled: the left part drawn (horizontal fill)
+    bool placeholder = false;  // the key named no sprite when it was loaded
+
+    void SetNativeSize();
+    void Draw(const DrawContext& ctx) override;
+};
+
+class RawImage final : public Graphic {
+  public:
+    std::shared_ptr<Texture> texture;
+    void Draw(const DrawContext& ctx) override;
+};
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+class Text final : public Graphic {
+  public:
+    std::string text;
+    int fontSize = 24;
+    bool richText = true;
+    bool wrap = true;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+
+    Text() { raycastTarget = false; }
+    // The lines in canvas units within the rectangle's width (without wrapping when wrap is off).
+    TextLayout Layout();
+    float preferredWidth();
+    float preferredHeight();
+    void Draw(const DrawContext& ctx) override;
+
+    // The face at a pixel size (cached); null when no CJK face could be opened.
+    static Font* FontAt(int pixelSize);
+    // Glyph advance in canvas units; the replacement box's width for a glyph the face lacks.
+    static float Advance(char32_t codepoint, int size);
+    static float LineHeight(int size);
+    // The face file the texts use.
+    static std::string FontFileName();
+};
+
+// Clips the children (and its own graphic) to its rectangle.
+class Mask final : public Behaviour {};
+
+// A canvas with one takes rays; a layer without one lets them pass.
+class GraphicRaycaster final : public Behaviour {};
+
+struct DrawItem {
+    Graphic* graphic = nullptr;
+    Rect clip;
+    bool clipped = false;
+    bool raycastable = false;
+};
+
+// Every visible graphic of every canvas in drawing order.
+std::vector<DrawItem> DrawOrder();
+// The topmost ray target at the screen point (bottom-left pixels); null when none.
+Graphic* Raycast(Vector2 screen);
+// Draws all canvases now.
+void DrawAll(Backend& backend);
+// Registers the overlay pass and the pointer-over-interface query (once; a canvas does it on Awake).
+void Install();
+
+}  // namespace engine::ui
