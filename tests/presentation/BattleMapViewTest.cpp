@@ -160,9 +160,9 @@ TEST(BattleMapCache, TheCachedSceneryLayerDrawsWhatAFullSortDraws) {
     for (const auto& item : MapItemManager::lstItems()) {
         const TbMapItemData* row = item->GetComponent<MapItem>()->dataMapItem;
         const std::shared_ptr<engine::ObjectTemplate> look = engine::Templates::Make(row->AssetName);
-        GameObject* whole = look->Build(nullptr, true);
-        item->GetComponent<engine::MeshRenderer>()->mesh = whole->GetComponent<engine::MeshRenderer>()->mesh;
-        engine::DestroyImmediate(whole);
+        engine::GameObject* fresh = look->Build(nullptr, true);
+        item->GetComponent<engine::MeshRenderer>()->mesh = fresh->GetComponent<engine::MeshRenderer>()->mesh;
+        engine::DestroyImmediate(fresh);
     }
     const engine::RgbImage whole = frame(false);
     EXPECT_GT(engine::Graphics::Collect(*engine::Camera::main()).items.size(), before);
