@@ -59,6 +59,7 @@ void MyEventSystem::DoEvent(const EventBase& aEvent) {
             handle.call(&aEvent);
 }
 
-bool MyEventSystem::HasEntry(std::type_index eventType) {
-    return Handles().count(eventType) > 0;
+int MyEventSystem::HandleCount(std::type_index eventType) {
+    auto entry = Handles().find(eventType);
+    return entry == Handles().end() ? -1 : static_cast<int>(entry->second.size());
 }

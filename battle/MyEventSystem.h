@@ -31,8 +31,8 @@ class MyEventSystem {
     static void Clear();
     static void DoEvent(const EventBase& aEvent);
 
-    // Whether eventType has an entry (possibly empty); for tests.
-    static bool HasEntry(std::type_index eventType);
+    // The handlers of eventType, -1 when it has no entry; for tests.
+    static int HandleCount(std::type_index eventType);
 
   private:
     static std::map<std::type_index, std::vector<EventHandle>>& Handles();
