@@ -77,6 +77,7 @@ class GameEngine : public Singleton<GameEngine> {
         Action action;
         std::string name;
     };
+    // not yet complete: their fields come with the stratagem planning.
     struct AdviserTrapInfo {};
     struct AdviserPlan {};
 
@@ -89,7 +90,7 @@ class GameEngine : public Singleton<GameEngine> {
     GL_ObjectBase* NowLevelNode = nullptr;
     // not yet complete: the unit registry and the level's trigger, trap and task tables come with the
     // unit scene object and the level files; until then they stay null and the engine keeps the unit
-    // objects itself (UnitObjects).
+    // objects through BattleUnitRules.
     std::shared_ptr<ActorManager> actorManager;
     std::shared_ptr<GL_TriggerManager> triggerManager;
     std::shared_ptr<GL_TrapManager> trapManager;
@@ -274,7 +275,6 @@ class GameEngine : public Singleton<GameEngine> {
     engine::Task<void> UseProp(engine::Ref<GameActor> actor, int propId, bool isLogic);
     engine::Task<void> PlayFightRoundAsync(ActorGroupType groupType, Action callBack);
 
-    GameActor* AddActorTail(GameActor* actor, const char* operation);
     void RemoveFromLists(GameActor* actor);
 
     // What the unit rules see of this engine (installed by Init).
