@@ -5,7 +5,7 @@
 #include "data/SdkManager.h"
 #include "framework/SceneEnum.h"
 #include "framework/UISystem.h"
-#include "game/GameFightSeam.h"
+#include "battle/GameFight.h"
 #include "presentation/EffectManager.h"
 
 void GameStartUp::StartUp(Game& game) {

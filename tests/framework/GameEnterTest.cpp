@@ -15,7 +15,7 @@
 #include "engine/platform/UserFolders.h"
 #include "framework/AudioSystem.h"
 #include "framework/CameraSystem.h"
-#include "game/GameFightSeam.h"
+#include "battle/GameFight.h"
 #include "data/GameGloble.h"
 #include "framework/GameSettings.h"
 #include "game/Launcher.h"

@@ -1,8 +1,8 @@
-#include "game/GameFightSeam.h"
+#include "battle/GameFight.h"
 
+#include "data/GameGloble.h"
 #include "engine/async/Scheduler.h"
 #include "engine/core/Log.h"
-#include "data/GameGloble.h"
 
 engine::Task<void> GameFight::Run(std::string testName) {
     lastLevel = GameGloble::NextLevel.empty() ? testName : GameGloble::NextLevel;

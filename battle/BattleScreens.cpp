@@ -1,0 +1,97 @@
+#include "battle/BattleScreens.h"
+
+#include "engine/async/Scheduler.h"
+#include "framework/LogUtils.h"
+
+namespace {
+
+engine::Task<void> CallNextFrame(std::function<void()> callBack) {
+    co_await engine::NextFrame();
+    if (callBack)
+        callBack();
+}
+
+struct AnimStandIn : IUIFightAnim {
+    engine::Task<void> ShowRoundAsync(ActorGroupType groupType) override {
+        LogUtils::Log("UIFightAnim round card " + std::to_string(static_cast<int>(groupType)));
+        co_await engine::NextFrame();
+    }
+    bool ShowOver(std::function<void()> callBack) override {
+        LogUtils::Log("UIFightAnim defeat card");
+        engine::Start(CallNextFrame(std::move(callBack)), "UIFightAnim.ShowOver");
+        return true;
+    }
+};
+
+struct AwardsStandIn : IUIFightAwards {
+    bool ShowVictory(const std::vector<GameAward>& awards, std::function<void()> callBack) override {
+        LogUtils::Log("UIFightAwards victory card, awards " + std::to_string(awards.size()));
+        engine::Start(CallNextFrame(std::move(callBack)), "UIFightAwards.ShowVictory");
+        return true;
+    }
+};
+
+struct LevelUpStandIn : IUIFightLevelUp {
+    void Show(GameActor*, std::function<void()> callBack) override {
+        LogUtils::Log("UIFightLevelUp popup");
+        engine::Start(CallNextFrame(std::move(callBack)), "UIFightLevelUp.Show");
+    }
+};
+
+IUIFight* fight = nullptr;
+IUIFightAnim* anim = nullptr;
+IUIFightAwards* awards = nullptr;
+IUIFightLevelUp* levelUp = nullptr;
+
+}  // namespace
+
+void UIFightStandIn::AddHintInfo(const std::string& info) {
+    lines.insert(lines.begin(), info);
+}
+
+void UIFightStandIn::SetBtnsVisible(bool menuV, bool cancelV) {
+    menuVisible = menuV;
+    cancelVisible = cancelV;
+}
+
+void UIFightStandIn::HideAll() {
+    menuVisible = false;
+    cancelVisible = false;
+}
+
+UIFightStandIn& UIFightStandInHud() {
+    static UIFightStandIn hud;
+    return hud;
+}
+
+IUIFight& UIFight() {
+    return fight ? *fight : UIFightStandInHud();
+}
+
+IUIFightAnim& UIFightAnim() {
+    static AnimStandIn standIn;
+    return anim ? *anim : standIn;
+}
+
+IUIFightAwards& UIFightAwards() {
+    static AwardsStandIn standIn;
+    return awards ? *awards : standIn;
+}
+
+IUIFightLevelUp& UIFightLevelUp() {
+    static LevelUpStandIn standIn;
+    return levelUp ? *levelUp : standIn;
+}
+
+void InstallUIFight(IUIFight* screen) {
+    fight = screen;
+}
+void InstallUIFightAnim(IUIFightAnim* screen) {
+    anim = screen;
+}
+void InstallUIFightAwards(IUIFightAwards* screen) {
+    awards = screen;
+}
+void InstallUIFightLevelUp(IUIFightLevelUp* screen) {
+    levelUp = screen;
+}

@@ -1,0 +1,128 @@
+#include "battle/BattleUnitRules.h"
+
+#include <map>
+
+#include <fmt/format.h>
+
+#include "data/UnitTables.h"
+#include "engine/async/Scheduler.h"
+#include "framework/LogUtils.h"
+#include "units/ActorController.h"
+#include "units/ActorHelp.h"
+#include "units/GameActor.h"
+#include "units/MapItemManager.h"
+#include "units/PassiveSkillManager.h"
+
+namespace {
+
+engine::Task<void> Completed() {
+    co_return;
+}
+
+std::map<int, engine::Ref<engine::GameObject>>& Objects() {
+    static std::map<int, engine::Ref<engine::GameObject>> objects;
+    return objects;
+}
+
+engine::Task<void> ArriveNextFrame(engine::Ref<GameActor> actor,
+                                   std::function<void(engine::GameObject*)> onArrive) {
+    co_await engine::NextFrame();
+    if (actor && onArrive)
+        onArrive(actor->gameObject());
+}
+
+}  // namespace
+
+BattleUnitRules BattleUnitRules::Defaults() {
+    BattleUnitRules rules;
+    rules.AttackLogicAsync = [](GameActor&, GameActor&, bool) { return Completed(); };
+    rules.Attack = [](GameActor&, GameActor&, int) { return Completed(); };
+    rules.CanDoubleAttack = [](const GameActor& a, bool active) {
+        return ActorHelp::CanDoubleAttack(&a, active);
+    };
+    rules.CanAttackBack = [](const GameActor& a, const GameActor& t) {
+        return ActorHelp::CanAttackBack(&a, &t);
+    };
+    rules.CanAttackAgain = [](const GameActor& a, const GameActor& t, bool active) {
+        return ActorHelp::CanAttackAgain(&a, &t, true, active);
+    };
+    rules.TargetInAttackRange = [](const GameActor& a, const GameActor& t) {
+        return ActorHelp::TargetInAttackRange(&a, t.gameObject());
+    };
+    rules.StateCanAttack = [](const GameActor& a) { return a.StateCanAttack(); };
+    rules.StateCanAttackBack = [](const GameActor& a) { return a.StateCanAttackBack(); };
+    rules.CanUseOtherTypeSkill = [](const GameActor& a, SkillOtherType type, bool active) {
+        return PassiveSkillManager::CanUseOtherTypeSkill(*a.OwnActorData(), type, active, false);
+    };
+    rules.ChangeHP = [](GameActor& actor, int value) {
+        ActorData& data = *actor.OwnActorData();
+        data.SetActorHP(data.ActorHP() + value);
+        const float rate =
+            data.ActorMaxHP() > 0 ? static_cast<float>(data.ActorHP()) / data.ActorMaxHP() : 0.0f;
+        actor.OnHpChange.Invoke(rate);
+    };
+    rules.ShowChangeHPAnim = [](GameActor& actor, bool add, int value) {
+        const engine::Vector3 pos = actor.transform()->position();
+        if (add)
+            ActorHelp::ShowAddHPNumAnim(value, pos, 0);
+        else
+            ActorHelp::ShowReduceHPNumAnim(value, false, pos, 0, false);
+    };
+    rules.SetActorState = [](GameActor&, ActorState) {};
+    rules.CheckActorStateRoundBegin = [](GameActor&) {};
+    rules.ActorRoundBeginLogic = [](GameActor& actor) {
+        actor.SetActorOPTypeInfo(ActorOPType::Waiting);
+        actor.LastAttackTarget = nullptr;
+    };
+    rules.ActorRoundEndLogic = [](GameActor& actor) { actor.SetActorOPTypeInfo(ActorOPType::FinishAll); };
+    rules.EatMedicine = [](GameActor&, int) {};
+    rules.Move = [](GameActor& actor, MovePath<GamePos> path, std::function<void(bool)> onStep,
+                    std::function<void(engine::GameObject*)> onArrive) {
+        if (!path.Nodes.empty() && actor.MyController())
+            actor.MyController()->SetActorPosition(MapItemManager::GetLandPos(path.Nodes.front().Pos));
+        if (onStep)
+            onStep(true);
+        engine::Start(ArriveNextFrame(&actor, std::move(onArrive)), "GameEngine.ActorMove");
+    };
+    rules.AddActorObject = [](int guid, const TbActorModelData& model, const std::string&,
+                              engine::Vector3 pos) -> engine::GameObject* {
+        auto found = Objects().find(guid);
+        if (found != Objects().end() && found->second) {
+            LogUtils::Warning(fmt::format("角色重复！Guid:{0} Name:{1}", guid, model.Name));
+            return nullptr;
+        }
+        engine::GameObject* obj = engine::GameObject::Create(model.Name);
+        obj->transform()->setPosition(pos);
+        obj->AddComponent<ActorController>();
+        Objects()[guid] = obj;
+        return obj;
+    };
+    rules.FindActorObject = [](int guid) -> engine::GameObject* {
+        auto found = Objects().find(guid);
+        return found == Objects().end() ? nullptr : found->second.get();
+    };
+    rules.RemoveActorObject = [](int guid, bool destroy) {
+        auto found = Objects().find(guid);
+        if (found == Objects().end())
+            return;
+        if (destroy && found->second)
+            engine::DestroyImmediate(found->second.get());
+        Objects().erase(found);
+    };
+    rules.ClearActorObjects = [] {
+        for (auto& [guid, obj] : Objects())
+            if (obj)
+                engine::DestroyImmediate(obj.get());
+        Objects().clear();
+    };
+    return rules;
+}
+
+BattleUnitRules& BattleUnitRules::Current() {
+    static BattleUnitRules rules = Defaults();
+    return rules;
+}
+
+void BattleUnitRules::Reset() {
+    Current() = Defaults();
+}

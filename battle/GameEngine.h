@@ -1,0 +1,282 @@
+// GameEngine: the battle engine, one object for the whole run (Singleton). It holds what a battle
+// needs while it lasts: the state, the map and the level, the units by side, the selected unit, the
+// limits, the collected awards, the stack of pending actions and the side and round in turn. The
+// battle controller, the computer side, the level runner, the screens and the save code read its
+// fields directly and call its operations; the unit rules reach it through IActorEngine, which Init
+// installs.
+//
+// Promises: side lists hold handles of battle units (a destroyed unit counts as none), every unit of a
+// side list is also in AllActors, NowOpActors is one of the side lists or null, never a copy. Every
+// timed step ends through the action stack (PushAction, DoActionQueue); DoActionQueue takes the top
+// entry off before it runs it, so an entry may push and call DoActionQueue again. Waits are
+// engine::Delay of seconds divided by the time scale. Refused operations log one line and change
+// nothing. Main thread only.
+//
+// Files: GameEngineState.cpp (construction, Init, Clear, queries), GameEngineTurns.cpp (stack, sides,
+// rounds), GameEngineRoundStart.cpp (round-start passes), GameEngineLevelEnd.cpp (level end, cards,
+// menus), GameEngineUnits.cpp (creation and placement), GameEngineUnitActions.cpp (retreat, medicine,
+// camp change, mutiny), GameEngineMoves.cpp, GameEngineAttack.cpp, GameEngineRunner.cpp (the level
+// runner's operations).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stack>
+#include <string>
+#include <vector>
+
+#include "data/GameRecordManager.h"
+#include "engine/async/Task.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/MathTypes.h"
+#include "framework/GameTypes.h"
+#include "framework/Singleton.h"
+#include "units/IActorEngine.h"
+#include "units/MovePath.h"
+
+class ActorData;
+class ActorManager;
+class DbMapData;
+class EventBase;
+class GameActor;
+class GameLevel;
+class GL_Actor;
+class GL_ObjectBase;
+class GL_Trigger;
+class GL_TriggerManager;
+class GL_TrapManager;
+class TaskSystem;
+struct TbActorData;
+struct TbArmyAdviserPlotData;
+
+// The limit a level action puts on the selected unit.
+enum class GL_OpLimitType {
+    None = 0,
+    OnlyTalk = 1,
+    OnlySearch = 2,
+    OnlyAttack = 3,
+    OnlyWait = 4,
+    CantCancel = 5
+};
+
+// An open search point: its cell and the Guid of the only unit allowed to search it (0 for any).
+struct SearchPoint {
+    GamePos Pos;
+    int LimitActor = 0;
+};
+
+class GameEngine : public Singleton<GameEngine> {
+  public:
+    using Action = std::function<void()>;
+    using ActorList = std::vector<engine::Ref<GameActor>>;
+
+    // A pending action and the name of the operation it runs (the trace prints it).
+    struct NamedAction {
+        Action action;
+        std::string name;
+    };
+    // not yet complete: their fields come with the stratagem planning.
+    struct AdviserTrapInfo {};
+    struct AdviserPlan {};
+
+    GameEngine();
+
+    // ---- state and registry ----
+    ::GameState GameState = ::GameState::Null;
+    std::shared_ptr<DbMapData> MapData;
+    std::shared_ptr<GameLevel> NowLevel;
+    GL_ObjectBase* NowLevelNode = nullptr;
+    // not yet complete: the unit registry and the level's trigger, trap and task tables come with the
+    // unit scene object and the level files; until then they stay null and the engine keeps the unit
+    // objects through BattleUnitRules.
+    std::shared_ptr<ActorManager> actorManager;
+    std::shared_ptr<GL_TriggerManager> triggerManager;
+    std::shared_ptr<GL_TrapManager> trapManager;
+    std::shared_ptr<TaskSystem> taskSystem;
+    std::function<void(GameResult)> OnLevelEnd;
+    engine::Ref<GameActor> SelectedActor;
+    engine::Ref<GameActor> CanTalkActor;
+
+  private:
+    // Insertion order by trigger Guid.
+    std::vector<std::pair<int, SearchPoint>> CanSearchPoints;
+
+  public:
+    GL_OpLimitType OpLimitType = GL_OpLimitType::None;
+    bool MoveLimit = false;
+    GamePos MoveLimitPos;
+    ActorList AllActors;
+    ActorList OurActors;
+    ActorList FriendActors;
+    ActorList EnemyActors;
+    std::vector<GameAward> TempAwardList;
+
+  private:
+    // Insertion order.
+    std::vector<std::pair<engine::Ref<GameActor>, engine::Ref<engine::GameObject>>> _readyActors;
+    std::vector<engine::Ref<engine::GameObject>> _readyShowPos;
+
+  public:
+    const TbArmyAdviserPlotData* NowPlotData = nullptr;
+
+  private:
+    std::vector<AdviserTrapInfo> _lstAdviserTraps;
+    std::vector<AdviserPlan> _adviserPlans;
+
+  public:
+    engine::Ref<GameActor> NowPlanSelectActor;
+    GamePos NowPlaneSelectPos;
+    static inline bool DebugLogic = false;
+    std::vector<NamedAction> ActionQueue;  // top is the back
+    ActorGroupType NowOpGroup = ActorGroupType::None;
+
+  private:
+    ActorList* NowOpActors = nullptr;
+
+  public:
+    int NowRounds = 0;
+    int MaxRounds = 100;
+
+    // not yet complete: what the engine reads of NowLevel (its Init node's main units, its type) comes
+    // with the level files; until then the battle set-up (and tests) state it here.
+    struct LevelFacts {
+        int OurMainActorGuid = 0;
+        int EnemyMainActorGuid = 0;
+        bool IsFight = true;        // GameLevel.Type Fight
+        bool IsFightOrCopy = true;  // Fight or Copy: units get health bars
+    };
+    LevelFacts levelFacts;
+
+    // ---- properties ----
+    engine::GameObject* SelectedActorObj() const;
+    const auto& ReadyActors() const { return _readyActors; }
+    const ActorList* NowOpActorList() const { return NowOpActors; }
+    int OurActorLiveCount() const;
+    int EnemyActorLiveCount() const;
+    int OurActorDieCount() const;
+    int EnemyActorDieCount() const;
+
+    // ---- set-up and tear-down ----
+    void Init(bool editor);
+    void Clear(bool clearMap);
+    // The source Init seeds the random generator from: the current local millisecond (0..999).
+    static inline std::function<std::uint32_t()> SeedSource;
+
+    // ---- unit queries ----
+    GameActor* FindActor(int guid) const;
+    GameActor* GetMainActor() const;
+    GameActor* GetMainEnemy(const GameActor& actor) const;
+    GameActor* GetActorOnMapPos(GamePos cell) const;
+    // The battle units of a side list that still exist, in order.
+    static std::vector<GameActor*> Living(const ActorList& list);
+
+    // The camp's list, null for None and OurAndFriend.
+    ActorList* ListOf(ActorGroupType camp);
+
+    // ---- model choice ----
+    static int FindActorModelID(const TbActorData& tbActorData, ActorGroupType camp, bool isHighLvJob);
+
+    // ---- action stack, sides and rounds ----
+    void PushAction(Action action, std::string name);
+    void DoActionQueue();
+    void ChangeOperateGroup();
+    void OnSelectedActorFinishOperate();
+    bool OurActorsFinishAll() const;
+    void PlayFightRound(ActorGroupType groupType, Action callBack);
+    void StatLevelAndRound();
+
+    // ---- level end, cards and menus ----
+    void GameEnd();
+    void PlayFightWin(std::vector<GameAward> awards, Action callBack);
+    void PlayFightOver(Action callBack);
+    void ShowMenu();
+    void PlayFightSetting();
+    void PlayMapSetting();
+    void ShowLevelUp(GameActor* actor, Action callBack);
+
+    // ---- events ----
+    void EventHandle_OnSelectedActorChangeItem(const EventBase* aEvent);
+    void EventHandle_OnWeaponSmelt(const EventBase* aEvent);
+
+    // ---- unit creation and placement ----
+    static void ChangeActorModel(GameActor* ac, int modelID);
+    static void ChangeActorModel(GameActor* ac, const TbActorData& data, ActorGroupType camp,
+                                 bool isHighLvJob);
+    GameActor* AddOurActor(int actorId, int guid, engine::Vector3 pos, ActorDir dir);
+    GameActor* AddActor(GL_Actor* glActor);
+    GameActor* AddActorFromRecord(std::shared_ptr<ActorData> actorData);
+    void AddActorCallBack(GameActor* actor, bool hideToShow);
+    engine::GameObject* MakeActor(int actorID, int weaponID, ActorGroupType camp, bool isHighLvJob);
+
+    // ---- unit actions ----
+    void ActorRetreat(int actorGuid, bool deleteNow);
+    void ActorUseProp(GameActor* actor, int propId, bool isLogic);
+    void ActorChangeCamp(int actorGuid, ActorGroupType group);
+    void AllFriendsMutiny();
+
+    // ---- moves ----
+    void ActorMove(GameActor* actor, engine::Vector3 target, bool showPath, Action endEvent);
+    void ActorMove(GameActor* actor, MovePath<GamePos> path, bool showPath, Action endEvent);
+    void ActorCtrMove(GameActor* actor, GamePos target, bool showPath);
+    void OnActorCtrMoveEnd(engine::GameObject* actorObj);
+
+    // ---- attack exchange ----
+    void ActorAttack(GameActor* attacker, GameActor* target, Action callBack);
+    bool ActorAttack(int atkGuid, int tgtGuid, int fixedDamage, Action callBack);
+    std::vector<engine::Vector3> FindMaybeAttackedActorsPos(GameActor* actor, GamePos mapPos);
+
+    // ---- the level runner's operations (their bodies come with the level runner) ----
+    bool DoLevelNode(GL_ObjectBase* node);
+    void DoNextNode();
+    void OnLevelLogicEnd();
+    void DoTrigger(GL_Trigger* trigger, bool remove);
+    void OnTriggerEnable(GL_Trigger* trigger);
+    void OnCloseTrigger(GL_Trigger* trigger);
+    void DelayDoAction(int msTime, Action action);
+    bool OnActorMoveEnd(engine::GameObject* actorObj);
+    void OnAttackEnd(GameActor* attacker, GameActor* target);
+    void OnActorDie(GameActor* actor, GameActor* killer);
+    bool OnActorTalk(Action onFinish);
+    bool OnActorSearchPoint(Action onFinish);
+    bool CheckSelectedActorTalkFlag();
+    bool CheckSelectedActorCanSearchPoint();
+    void SetActorCanTalk(int actorGUID, int limitActor);
+    void PlayTalkHide();
+    void GiveAllTempAward();
+
+    // ---- the set-up operations the core calls (their bodies come with the battle set-up) ----
+    void ClearReadyActors();
+    void Adviser_ClearAll();
+    engine::Task<void> DoAdviserPlanAsync();
+
+  protected:
+    void OnRoundChange();
+
+  private:
+    friend struct GameEngineTestPeer;
+
+    void LevelWin(std::string nextLevel);
+    void GameOver();
+    void StatsBeginLevel();
+    void StatsPassLevel();
+    void StatsFailLevel();
+    void StartSidePlay();
+
+    engine::Task<void> DoMapNodeChangeHP();
+    engine::Task<void> DoActorTreasureLogicAsync();
+    engine::Task<void> DoPassiveSkillLogicAsync();
+    engine::Task<void> DoActorStateLogicAsync();
+    engine::Task<void> ShowHPChange(engine::Ref<GameActor> actor, int value);
+
+    engine::Task<void> AttackExchange(engine::Ref<GameActor> attacker, engine::Ref<GameActor> target,
+                                      Action callBack);
+    engine::Task<void> UseProp(engine::Ref<GameActor> actor, int propId, bool isLogic);
+    engine::Task<void> PlayFightRoundAsync(ActorGroupType groupType, Action callBack);
+
+    void RemoveFromLists(GameActor* actor);
+
+    // What the unit rules see of this engine (installed by Init).
+    std::unique_ptr<IActorEngine> actorView_;
+};

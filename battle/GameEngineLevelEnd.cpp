@@ -1,0 +1,108 @@
+#include "battle/BattleScreens.h"
+#include "battle/GameEngine.h"
+#include "battle/GameFight.h"
+#include "data/GameGloble.h"
+#include "data/GameRecordManager.h"
+#include "data/TbLevelList.h"
+#include "engine/async/Scheduler.h"
+#include "framework/AudioSystem.h"
+#include "framework/Game.h"
+#include "framework/LogUtils.h"
+
+namespace {
+
+// not yet complete: the analytics fan-out (SDKStats) comes with the periphery; until then the level
+// reports go nowhere.
+void SendLevelStat(std::string_view, int) {}
+
+engine::Task<void> EnterEnd() {
+    co_await Game::Enter("End", false);
+}
+
+}  // namespace
+
+void GameEngine::LevelWin(std::string nextLevel) {
+    StatsPassLevel();
+    GameGloble::NextLevel = std::move(nextLevel);
+    GameState = ::GameState::End;
+    if (OnLevelEnd) {
+        auto onLevelEnd = std::move(OnLevelEnd);
+        OnLevelEnd = nullptr;
+        onLevelEnd(GameResult::Win);
+    }
+    if (GameRecordManager* records = GameRecordManager::Instance())
+        if (records->NowGameRecordData && records->NowGameRecordData->levelData)
+            records->NowGameRecordData->levelData->Reset();
+}
+
+void GameEngine::GameOver() {
+    ActionQueue.clear();
+    GameState = ::GameState::End;
+    if (OnLevelEnd) {
+        auto onLevelEnd = std::move(OnLevelEnd);
+        OnLevelEnd = nullptr;
+        onLevelEnd(GameResult::Fail);
+    }
+    StatsFailLevel();
+}
+
+void GameEngine::GameEnd() {
+    GameState = ::GameState::End;
+    if (AudioSystem* audio = Game::Audio())
+        audio->BGMStop();
+    engine::Start(EnterEnd(), "GameEngine.GameEnd");
+}
+
+void GameEngine::StatsBeginLevel() {
+    if (const TbLevelListItem* row = GameGloble::GetTbLevelListItem())
+        SendLevelStat("Level_Begin", row->ID);
+}
+
+void GameEngine::StatsPassLevel() {
+    if (const TbLevelListItem* row = GameGloble::GetTbLevelListItem())
+        SendLevelStat("Level_Pass", row->ID);
+}
+
+void GameEngine::StatsFailLevel() {
+    if (const TbLevelListItem* row = GameGloble::GetTbLevelListItem()) {
+        SendLevelStat("Level_Fail", row->ID);
+        SendLevelStat("Level_Fail_Round", row->ID * 10000 + NowRounds);
+    }
+}
+
+void GameEngine::PlayFightWin(std::vector<GameAward> awards, Action callBack) {
+    // A missing card must not stop the battle: the level goes on as if it had been dismissed.
+    if (!UIFightAwards().ShowVictory(awards, callBack)) {
+        LogUtils::Error("[Error]PlayFightWin no victory card");
+        if (callBack)
+            callBack();
+    }
+}
+
+void GameEngine::PlayFightOver(Action callBack) {
+    if (!UIFightAnim().ShowOver(callBack)) {
+        LogUtils::Error("[Error]PlayFightOver no defeat card");
+        if (callBack)
+            callBack();
+    }
+}
+
+void GameEngine::ShowMenu() {
+    GameFight* fight = GameFight::Instance();
+    const GameOperateType type = fight ? fight->GameOpType() : GameOperateType::None;
+    if (static_cast<int>(type) < 100) {
+        PlayFightSetting();
+        return;
+    }
+    PlayMapSetting();
+    fight->Ready_CancelSelectedActor();
+}
+
+// not yet complete: the system menu and the ready-phase map menu come with their screens; until
+// then neither exists, so the menu operations do nothing.
+void GameEngine::PlayFightSetting() {}
+void GameEngine::PlayMapSetting() {}
+
+void GameEngine::ShowLevelUp(GameActor* actor, Action callBack) {
+    UIFightLevelUp().Show(actor, std::move(callBack));
+}

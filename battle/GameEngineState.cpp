@@ -1,0 +1,168 @@
+#include <chrono>
+#include <typeindex>
+
+#include "battle/BattleUnitRules.h"
+#include "battle/GameEngine.h"
+#include "battle/GoToFightSystem.h"
+#include "battle/MyEventSystem.h"
+#include "data/GameGloble.h"
+#include "data/GameRecordManager.h"
+#include "framework/MT19937.h"
+#include "units/GameActor.h"
+#include "units/MapItemManager.h"
+#include "units/MapNodeManager.h"
+
+namespace {
+
+// The unit rules' view of the engine.
+class EngineActorView : public IActorEngine {
+  public:
+    explicit EngineActorView(const GameEngine& engine) : engine_(engine) {}
+    int NowRounds() const override { return engine_.NowRounds; }
+    std::vector<GameActor*> OurActors() const override { return GameEngine::Living(engine_.OurActors); }
+    int FindActorModelID(const TbActorData& heroRow, ActorGroupType camp, bool high) const override {
+        return GameEngine::FindActorModelID(heroRow, camp, high);
+    }
+
+  private:
+    const GameEngine& engine_;
+};
+
+std::uint32_t LocalMillisecond() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() %
+                                      1000);
+}
+
+const char* kChangeItemKey = "EventHandle_OnSelectedActorChangeItem";
+const char* kWeaponSmeltKey = "EventHandle_OnWeaponSmelt";
+
+int LiveCount(const GameEngine::ActorList& list) {
+    int count = 0;
+    for (GameActor* actor : GameEngine::Living(list))
+        if (!actor->ActorDieFlag() && !actor->IsSceneObj())
+            ++count;
+    return count;
+}
+
+LevelRecordData* NowLevelRecord() {
+    GameRecordManager* manager = GameRecordManager::Instance();
+    if (!manager || !manager->NowGameRecordData)
+        return nullptr;
+    return manager->NowGameRecordData->levelData.get();
+}
+
+}  // namespace
+
+GameEngine::GameEngine() : actorView_(std::make_unique<EngineActorView>(*this)) {}
+
+engine::GameObject* GameEngine::SelectedActorObj() const {
+    return SelectedActor ? SelectedActor->gameObject() : nullptr;
+}
+
+int GameEngine::OurActorLiveCount() const {
+    return LiveCount(OurActors);
+}
+
+int GameEngine::EnemyActorLiveCount() const {
+    return LiveCount(EnemyActors);
+}
+
+int GameEngine::OurActorDieCount() const {
+    LevelRecordData* level = NowLevelRecord();
+    return level ? level->OurDeadCount : 0;
+}
+
+int GameEngine::EnemyActorDieCount() const {
+    LevelRecordData* level = NowLevelRecord();
+    return level ? level->EnemyDeadCount : 0;
+}
+
+void GameEngine::Init(bool editor) {
+    MT19937::Init(SeedSource ? SeedSource() : LocalMillisecond());
+    MapItemManager::Init(editor);
+    IActorEngine::Install(actorView_.get());
+    MyEventSystem::RegisterEventHandle(
+        typeid(Event_SelectedActorChangeItem),
+        {this, kChangeItemKey, [this](const EventBase* e) { EventHandle_OnSelectedActorChangeItem(e); }});
+    MyEventSystem::RegisterEventHandle(
+        typeid(Event_WeaponSmelt),
+        {this, kWeaponSmeltKey, [this](const EventBase* e) { EventHandle_OnWeaponSmelt(e); }});
+}
+
+void GameEngine::Clear(bool clearMap) {
+    MyEventSystem::RemoveEventHandle(typeid(Event_SelectedActorChangeItem), {this, kChangeItemKey, nullptr});
+    MyEventSystem::RemoveEventHandle(typeid(Event_WeaponSmelt), {this, kWeaponSmeltKey, nullptr});
+    AllActors.clear();
+    OurActors.clear();
+    FriendActors.clear();
+    EnemyActors.clear();
+    GoToFightSystem::Clear();
+    CanSearchPoints.clear();
+    TempAwardList.clear();
+    ActionQueue.clear();
+    ClearReadyActors();
+    Adviser_ClearAll();
+    SelectedActor = nullptr;
+    CanTalkActor = nullptr;
+    if (clearMap)
+        MapItemManager::Clear();
+    // not yet complete: the trigger and trap tables come with the level files and the health bars with
+    // the HUD; until then only the unit objects have items to destroy.
+    BattleUnitRules::Current().ClearActorObjects();
+}
+
+std::vector<GameActor*> GameEngine::Living(const ActorList& list) {
+    std::vector<GameActor*> living;
+    living.reserve(list.size());
+    for (const engine::Ref<GameActor>& actor : list)
+        if (actor)
+            living.push_back(actor.get());
+    return living;
+}
+
+GameEngine::ActorList* GameEngine::ListOf(ActorGroupType camp) {
+    switch (camp) {
+        case ActorGroupType::Our:
+            return &OurActors;
+        case ActorGroupType::Friend:
+            return &FriendActors;
+        case ActorGroupType::Enemy:
+            return &EnemyActors;
+        default:
+            return nullptr;
+    }
+}
+
+GameActor* GameEngine::FindActor(int guid) const {
+    for (GameActor* actor : Living(AllActors))
+        if (actor->Guid() == guid && !actor->ActorDieFlag())
+            return actor;
+    return nullptr;
+}
+
+GameActor* GameEngine::GetMainActor() const {
+    return FindActor(levelFacts.OurMainActorGuid);
+}
+
+GameActor* GameEngine::GetMainEnemy(const GameActor& actor) const {
+    return actor.Camp() == ActorGroupType::Enemy ? FindActor(levelFacts.OurMainActorGuid)
+                                                 : FindActor(levelFacts.EnemyMainActorGuid);
+}
+
+GameActor* GameEngine::GetActorOnMapPos(GamePos cell) const {
+    MapNode* node = MapNodeManager::GetNode(cell);
+    if (!node || !node->Actor)
+        return nullptr;
+    return node->Actor->GetComponent<GameActor>();
+}
+
+int GameEngine::FindActorModelID(const TbActorData& tbActorData, ActorGroupType camp, bool isHighLvJob) {
+    const int baseId = isHighLvJob ? tbActorData.modelIDHigh : tbActorData.modelID;
+    int campId = 0;
+    if (camp == ActorGroupType::Enemy)
+        campId = isHighLvJob ? tbActorData.modelIDHighEnemy : tbActorData.modelIDEnemy;
+    else if (camp == ActorGroupType::Friend)
+        campId = isHighLvJob ? tbActorData.modelIDHighFriend : tbActorData.modelIDFriend;
+    return campId >= 1 ? campId : baseId;
+}

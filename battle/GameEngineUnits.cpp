@@ -1,0 +1,152 @@
+#include <fmt/format.h>
+
+#include "battle/BattleUnitRules.h"
+#include "battle/GameEngine.h"
+#include "data/GameGloble.h"
+#include "data/GameRecordManager.h"
+#include "framework/LogUtils.h"
+#include "units/ActorController.h"
+#include "units/GameActor.h"
+#include "units/MapItemManager.h"
+#include "units/MapNodeManager.h"
+#include "units/WeaponManager.h"
+
+namespace {
+
+// The weapon template of a weapon: its row's model, or empty (the model row's default weapon).
+std::string WeaponAsset(const std::shared_ptr<WeaponBase>& weapon) {
+    if (!weapon)
+        return {};
+    const TbWeaponData* row = GameGloble::weapons.Find(weapon->WeaponID);
+    return row ? row->modelID : std::string();
+}
+
+const TbActorModelData* ModelRow(int actorId, int modelID, int shownModelID) {
+    const TbActorModelData* model = GameGloble::tbActorsModel.Find(modelID);
+    if (!model)
+        LogUtils::Warning(fmt::format("Not found actor(id={0},modelID{1}).", actorId, shownModelID));
+    return model;
+}
+
+}  // namespace
+
+// not yet complete: the body swap (loading the model row's ActorAsset into ActorController.ChangeBody)
+// comes with the unit scene object; until then only the model row is looked up.
+void GameEngine::ChangeActorModel(GameActor* ac, int modelID) {
+    if (!ac || !GameGloble::tbActorsModel.Find(modelID))
+        return;
+}
+
+void GameEngine::ChangeActorModel(GameActor* ac, const TbActorData& data, ActorGroupType camp,
+                                  bool isHighLvJob) {
+    ChangeActorModel(ac, FindActorModelID(data, camp, isHighLvJob));
+}
+
+GameActor* GameEngine::AddOurActor(int actorId, int guid, engine::Vector3 pos, ActorDir dir) {
+    const TbActorData* row = GameGloble::actors.Find(actorId);
+    if (!row)
+        return nullptr;
+    GameRecordManager* records = GameRecordManager::Instance();
+    std::shared_ptr<ActorData> data = records ? records->FindOwnActorData(actorId) : nullptr;
+    if (!data) {
+        LogUtils::Warning(fmt::format("Not found our actor data. id={0})", actorId));
+        return nullptr;
+    }
+    data->ResetData();
+    const TbActorModelData* model = ModelRow(
+        actorId, FindActorModelID(*row, data->actorGroupType, data->IsHighProfession()), row->modelID);
+    if (!model)
+        return nullptr;
+    data->ActorGuid = guid;
+    data->Dir = dir;
+    if (!data->Weapon)
+        data->Weapon = WeaponManager::CreateWeapon(row->defWeaponId, 1);
+    engine::GameObject* obj =
+        BattleUnitRules::Current().AddActorObject(guid, *model, WeaponAsset(data->Weapon), pos);
+    if (!obj)
+        return nullptr;
+    GameActor* actor = obj->AddComponent<GameActor>();
+    actor->InitActorInfoFromRecord(data);
+    if (DebugLogic)
+        LogUtils::Log("AddOurActor name:" + data->actorName);
+    AddActorCallBack(actor, false);
+    return actor;
+}
+
+// not yet complete: units from level actor nodes come with the level files; until then none is made.
+GameActor* GameEngine::AddActor(GL_Actor* glActor) {
+    LogUtils::Warning(
+        fmt::format("AddActor: level actor nodes are not read yet. node:{0}", glActor ? "set" : "null"));
+    return nullptr;
+}
+
+GameActor* GameEngine::AddActorFromRecord(std::shared_ptr<ActorData> actorData) {
+    if (!actorData)
+        return nullptr;
+    const TbActorData* row = GameGloble::actors.Find(actorData->actorID);
+    if (!row) {
+        LogUtils::Warning(fmt::format("AddActorFromRecord: no hero row. id={0}", actorData->actorID));
+        return nullptr;
+    }
+    actorData->FixProfession();
+    const TbActorModelData* model = ModelRow(
+        actorData->actorID, FindActorModelID(*row, actorData->actorGroupType, actorData->IsHighProfession()),
+        row->modelID);
+    if (!model)
+        return nullptr;
+    const engine::Vector3 pos = MapItemManager::GetLandPos(actorData->ActorPosition);
+    engine::GameObject* obj = BattleUnitRules::Current().AddActorObject(actorData->ActorGuid, *model,
+                                                                        WeaponAsset(actorData->Weapon), pos);
+    if (!obj)
+        return nullptr;
+    GameActor* actor = obj->AddComponent<GameActor>();
+    actor->InitActorInfoFromRecord(actorData);
+    AddActorCallBack(actor, false);
+    if (DebugLogic)
+        LogUtils::Log(fmt::format("AddActorFromRecord name:{0},Guid:{1}，Exp:{2},", actorData->actorName,
+                                  actorData->ActorGuid, actorData->actorEXP) +
+                      fmt::format("ActorPosition:{0},{1},pos:{2},{3},{4} Hide:{5}",
+                                  actorData->ActorPosition.X, actorData->ActorPosition.Y, pos.x, pos.y, pos.z,
+                                  actorData->IsHide));
+    return actor;
+}
+
+void GameEngine::AddActorCallBack(GameActor* actor, bool hideToShow) {
+    if (!actor || !actor->gameObject())
+        return;
+    ActorData& data = *actor->OwnActorData();
+    if (!hideToShow) {
+        AllActors.emplace_back(actor);
+        if (ActorList* list = ListOf(data.actorGroupType))
+            list->emplace_back(actor);
+        else
+            LogUtils::Error(fmt::format("[Error]AddActorCallBack ActorName:{0},actorGroupType:{1}",
+                                        data.actorName, static_cast<int>(data.actorGroupType)));
+    }
+    if (data.IsHide) {
+        if (NowRounds != 0)
+            return;
+        data.IsHide = false;
+        actor->gameObject()->SetActive(true);
+    }
+    MapNodeManager::RefreshMapNodeActorInfo(actor->MapPos(), actor->gameObject(), data.actorGroupType);
+    // not yet complete: the floating health bars come with the HUD; until then no unit has one.
+    if (DebugLogic)
+        LogUtils::Log("AddActorCallBack name:" + data.actorName);
+}
+
+engine::GameObject* GameEngine::MakeActor(int actorID, int, ActorGroupType camp, bool isHighLvJob) {
+    const TbActorData* row = GameGloble::actors.Find(actorID);
+    if (!row) {
+        LogUtils::Warning(fmt::format("Not found actor(id={0}) data.", actorID));
+        return nullptr;
+    }
+    const int modelID = FindActorModelID(*row, camp, isHighLvJob);
+    const TbActorModelData* model = ModelRow(actorID, modelID, modelID);
+    if (!model)
+        return nullptr;
+    // not yet complete: the weapon model comes with the unit scene object; the object has its body only.
+    engine::GameObject* obj = engine::GameObject::Create(model->Name);
+    obj->AddComponent<ActorController>();
+    return obj;
+}

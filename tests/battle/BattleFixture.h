@@ -1,0 +1,98 @@
+// A small battle for the engine's tests: a plain 8 × 8 grid, the campaign's hero tables, a fresh
+// GameEngine (not the run's instance), the default unit rules, the stand-in screens and an empty
+// event bus. Units are put on cells with Put and registered as the engine registers them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/BattleScreens.h"
+#include "battle/BattleUnitRules.h"
+#include "battle/GameEngine.h"
+#include "battle/MyEventSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "framework/GameSettings.h"
+#include "support/BattleUnits.h"
+#include "support/GridFixture.h"
+#include "support/HeroTables.h"
+
+struct GameEngineTestPeer {
+    static void LevelWin(GameEngine& e, std::string next) { e.LevelWin(std::move(next)); }
+    static void GameOver(GameEngine& e) { e.GameOver(); }
+    static void OnRoundChange(GameEngine& e) { e.OnRoundChange(); }
+    static void SetSide(GameEngine& e, ActorGroupType side) {
+        e.NowOpGroup = side;
+        e.NowOpActors = e.ListOf(side);
+    }
+};
+
+class BattleTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        BattleUnitRules::Current().ClearActorObjects();
+        engine::Engine::Reset();
+        BattleUnitRules::Reset();
+        MyEventSystem::Clear();
+        UIFightStandInHud().lines.clear();
+        engine::Time::setTimeScale(1);
+        GameSettings::speed(GameSpeed::One);
+        GameSettings::AutoChangeRound(true);
+        GameSettings::AddSpeedOnOtherRound(true);
+        GameSettings::AutoLookMainActor(false);
+        hero_tables::LoadCampaign();
+        hero_tables::Load(GameGloble::tbActorsModel);
+        gridfix::Build(std::vector<std::string>(8, "........"));
+        eng = std::make_unique<GameEngine>();
+        eng->GameState = GameState::Playing;
+    }
+    void TearDown() override {
+        BattleUnitRules::Current().ClearActorObjects();
+        BattleUnitRules::Reset();
+        MyEventSystem::Clear();
+        GameEngine::DebugLogic = false;
+        IActorEngine::Install(nullptr);
+        engine::Engine::Reset();
+        engine::Time::setTimeScale(1);
+    }
+
+    // A unit of the hero on a cell, registered with the next Guid; computer units get an AI rule so
+    // their side counts as able to act.
+    GameActor* Put(int heroId, ActorGroupType side, GamePos cell) {
+        const TbActorData* row = GameGloble::actors.Find(heroId);
+        const TbActorModelData* model =
+            GameGloble::tbActorsModel.Find(GameEngine::FindActorModelID(*row, side, false));
+        engine::GameObject* obj = BattleUnitRules::Current().AddActorObject(
+            ++lastGuid, *model, "", {static_cast<float>(cell.X), 0, static_cast<float>(cell.Y)});
+        GameActor* actor = obj->AddComponent<GameActor>();
+        actor->InitActorInfo(heroId, 1, nullptr, side, false);
+        actor->SetGuid(lastGuid);
+        if (side != ActorGroupType::Our)
+            actor->SetAIType(ActorAIActionType::ZDCJ);
+        eng->AddActorCallBack(actor, false);
+        return actor;
+    }
+
+    // Frames stepped until done holds (at most max); -1 when it never does.
+    static int FramesUntil(const std::function<bool()>& done, int max = 2000) {
+        for (int frame = 0; frame <= max; ++frame) {
+            if (done())
+                return frame;
+            engine::Engine::Step();
+        }
+        return -1;
+    }
+
+    static std::vector<GameActor*> Units(const GameEngine::ActorList& list) {
+        return GameEngine::Living(list);
+    }
+
+    std::unique_ptr<GameEngine> eng;
+    engine::LogCapture log;
+    int lastGuid = 0;
+};

@@ -1,0 +1,47 @@
+// Unit moves with the stand-in walk: arrival hands over to the arrival checks and then the end
+// event, a scripted move ends on the nearest free cell, and Init's seed source fixes the draws.
+#include <vector>
+
+#include "BattleFixture.h"
+#include "framework/MT19937.h"
+#include "units/GameActor.h"
+#include "units/MapNodeManager.h"
+
+namespace {
+
+TEST_F(BattleTest, AMoveArrivesOnTheTargetCellThenCallsItsEndEvent) {
+    GameActor* actor = Put(1, ActorGroupType::Our, {1, 1});
+    eng->MoveLimit = true;
+    int ended = 0;
+    eng->ActorMove(actor, engine::Vector3{2, 0, 1}, true, [&] { ++ended; });
+    EXPECT_EQ(ended, 0);
+    engine::Engine::Step();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(actor->MapPos(), GamePos(2, 1));
+    EXPECT_EQ(eng->GetActorOnMapPos({2, 1}), actor);
+    EXPECT_EQ(eng->GetActorOnMapPos({1, 1}), nullptr);
+    EXPECT_FALSE(eng->MoveLimit);
+}
+
+TEST_F(BattleTest, AScriptedMoveToAnOccupiedCellEndsOnTheNearestFreeOne) {
+    GameActor* walker = Put(1, ActorGroupType::Our, {1, 1});
+    Put(2, ActorGroupType::Enemy, {4, 4});
+    eng->ActorCtrMove(walker, {4, 4}, false);
+    engine::Engine::RunFrames(2);
+    EXPECT_NE(walker->MapPos(), GamePos(4, 4));
+    EXPECT_EQ(eng->GetActorOnMapPos(walker->MapPos()), walker);
+    const GamePos at = walker->MapPos();
+    EXPECT_LE(std::abs(at.X - 4), 1);
+    EXPECT_LE(std::abs(at.Y - 4), 1);
+}
+
+TEST_F(BattleTest, InitSeedsTheGeneratorFromItsSource) {
+    GameEngine::SeedSource = [] { return 321u; };
+    eng->Init(false);
+    const std::uint64_t first = MT19937::Rand_int32();
+    MT19937::Init(321);
+    EXPECT_EQ(first, MT19937::Rand_int32());
+    GameEngine::SeedSource = nullptr;
+}
+
+}  // namespace
