@@ -2,8 +2,6 @@
 // damage, critical, passive bonus), the defender's reaction, support blows and heals, the splash and
 // weapon wear.
 #include <algorithm>
-#include <cmath>
-#include <exception>
 
 #include <fmt/format.h>
 
