@@ -2,8 +2,6 @@
 // damage, critical, passive bonus), the defender's reaction, support blows and heals, the splash and
 // weapon wear.
 #include <algorithm>
-#include <cmath>
-#include <exception>
 
 #include <fmt/format.h>
 
@@ -34,6 +32,16 @@ bool IsOur(const ActorData& data) {
 
 const TbWeaponData* WeaponRow(const ActorData& data) {
     return data.Weapon ? data.Weapon->WeaponDataInfo() : nullptr;
+}
+
+// A blow on or by a dead unit, or on none, ends at once (none is logged).
+bool BlowStarts(const char* operation, const GameActor& self, const GameActor* target) {
+    if (!target) {
+        engine::Log::Error(fmt::format("[Error]{0} {1} target null", operation,
+                                       self.OwnActorData() ? self.OwnActorData()->actorName : std::string()));
+        return false;
+    }
+    return !self.ActorDieFlag() && !target->ActorDieFlag();
 }
 
 }  // namespace
@@ -75,16 +83,11 @@ void GameActor::BeginBlow(GameActor* targetActor) {
 
 engine::Task<void> GameActor::AttackLogicTask(engine::Ref<GameActor> self, engine::Ref<GameActor> target,
                                               std::function<void()> callBack, bool activeAttackFlag) {
-    if (!target)
-        engine::Log::Error(
-            fmt::format("[Error]AttackLogicAsync {0} target null",
-                        self->OwnActorData() ? self->OwnActorData()->actorName : std::string()));
-    if (!target || self->ActorDieFlag() || target->ActorDieFlag()) {
+    if (!BlowStarts("AttackLogicAsync", *self, target.get())) {
         if (callBack)
             callBack();
         co_return;
     }
-    self->attackPerOffset = 1.0f;
     self->BeginBlow(target.get());
     co_await engine::Delay(kBlowWindUp);
     if (target) {
@@ -98,11 +101,7 @@ engine::Task<void> GameActor::AttackLogicTask(engine::Ref<GameActor> self, engin
 
 engine::Task<void> GameActor::AttackTask(engine::Ref<GameActor> self, engine::Ref<GameActor> target,
                                          int fixedDamage, std::function<void()> callBack) {
-    if (!target)
-        engine::Log::Error(fmt::format("[Error]Attack {0} target null", self->OwnActorData()
-                                                                            ? self->OwnActorData()->actorName
-                                                                            : std::string()));
-    if (!target || self->ActorDieFlag() || target->ActorDieFlag()) {
+    if (!BlowStarts("Attack", *self, target.get())) {
         if (callBack)
             callBack();
         co_return;
@@ -178,8 +177,8 @@ void GameActor::DoAttack(GameActor* targetActor, float offset, bool activeAttack
         engine::Log::Info(
             fmt::format("{0}Attack {1},criticalValue:{2},randomValue:{3},beAttackedState:{4},"
                         "damage:{5},passiveSkillDamageOffset:{6},targetDieFlag:{7}",
-                        self.actorName, targetName, criticalValue, randomValue, engine::reflect::EnumName(state),
-                        dealt, bonus, dead));
+                        self.actorName, targetName, criticalValue, randomValue,
+                        engine::reflect::EnumName(state), dealt, bonus, dead));
     }
     const TbWeaponData* row = WeaponRow(self);
     if (row && row->stateValue > 0 && !targetActor->ActorDieFlag())

@@ -3,7 +3,6 @@
 // our side's own units grow: other sides and summoned units keep no pending experience.
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <ctime>
 

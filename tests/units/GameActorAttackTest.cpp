@@ -179,6 +179,24 @@ TEST_F(Blows, MissBlockAndHarmlessBlowGiveBothSidesOneAndOnlyTheHarmlessOneInfli
     }
 }
 
+TEST_F(Blows, GrowthTipsOfProficiencyWeaponAndArmour) {
+    RecordingFeedback feedback;
+    GameActor* shen = Plain(1, A::Our, 11);
+    GameActor* lu = Plain(2, A::Our, 41);
+    shen->OwnActorData()->weaponProficiency->QieDuan.Value = 99;
+    shen->OwnActorData()->Weapon->SetWeaponHitRate(100);
+    shen->OwnActorData()->Weapon->SetWeaponEXP(99);
+    lu->OwnActorData()->Equipment = std::make_shared<EquipmentData>(1, 1, 0);
+    lu->OwnActorData()->Equipment->Exp = 99;
+    lu->OwnActorData()->actorBaseDEF = 999;
+    ScriptedRolls rolls;
+    rolls.Float(1, 100, 50.0f);
+    shen->DoAttack(lu, 1.0f, true);  // harmless
+    EXPECT_EQ(feedback.msgs, (std::vector<std::string>{"沈岚的武器熟练度(切)升级为新手，命中+2，暴击+1",
+                                                       "沈岚的武器(青锋剑)经验值已满，可以升级",
+                                                       "陆沉的防具(布巾)等级上升为2"}));
+}
+
 TEST_F(Blows, AMissWarnsAtFiveWithoutWear) {
     RecordingFeedback feedback;
     GameActor* shen = Unit(1, A::Our);

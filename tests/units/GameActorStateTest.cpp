@@ -123,6 +123,18 @@ TEST_F(UnitLife, NormalisingKeepsXingFenAndEndsPoisonWithOneTip) {
     EXPECT_EQ(feedback.EffectNames().back(), "Effect_Attack_HuiFuShu");
 }
 
+TEST_F(UnitLife, OneEffectObjectForTheFirstStatusInOrder) {
+    RecordingFeedback feedback;
+    Data().actorStates[St::ShuiMian] = std::make_shared<ActorStateInfo>();
+    Data().actorStates[St::ZhongDu] = std::make_shared<ActorStateInfo>();
+    shen->ShowStateEffect();
+    shen->ShowStateEffect();
+    EXPECT_EQ(feedback.EffectNames(), (std::vector<std::string>{"Effect_State_DuQi"}));
+    EXPECT_EQ(feedback.effects[0].parent, shen->gameObject());
+    ASSERT_EQ(shen->stateEffectObjs.size(), 1u);
+    EXPECT_EQ(shen->stateEffectObjs.at(St::ZhongDu).get(), feedback.effects[0].obj);
+}
+
 TEST_F(UnitLife, OneRoundStatusGoesAtTheNextRoundBeginAndDamageWakes) {
     shen->SetActorState(St::MaBi, 0, nullptr);  // roundCount 1
     EXPECT_EQ(Data().actorStates.at(St::MaBi)->stateRoundCount, 0);
