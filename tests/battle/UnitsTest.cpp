@@ -119,7 +119,8 @@ TEST_F(UnitsTest, ARetreatLeavesTheListsBeforeItsFadeAndFreesTheGuidAfter) {
     EXPECT_TRUE(eng->EnemyActors.empty());
     EXPECT_TRUE(eng->AllActors.empty());
     EXPECT_EQ(eng->GetActorOnMapPos({3, 3}), nullptr);
-    EXPECT_FALSE(ref);  // the stand-in fade ends at once, and the object goes with it
+    // The object goes when its fade ends.
+    ASSERT_TRUE(engine::Engine::RunUntil([&] { return !ref; }, 300));
     EXPECT_NE(BattleUnitRules::Current().AddActorObject(guid, *GameGloble::tbActorsModel.Find(102), "", {}),
               nullptr);
 
