@@ -740,6 +740,37 @@ void ActorData::FixProfession() {
     professionID = actorLevel < actorRealLevel ? row->professionIDHigh : row->professionID;
 }
 
+void ActorData::ApplyAttributeGains(const TbMedicineData& row,
+                                    const std::function<void(HeroPoint, int)>& onGain) {
+    if (row.addHP > 0) {
+        ChangeBaseHP(row.addHP);
+        onGain(HeroPoint::HP, row.addHP);
+    }
+    struct Column {
+        int value;
+        HeroPoint key;
+        void (ActorData::*change)(int);
+    };
+    const Column columns[] = {
+        {row.addCE, HeroPoint::CE, &ActorData::ChangeBaseCE},
+        {row.addMP, HeroPoint::MP, &ActorData::ChangeBaseMP},
+        {row.addINT, HeroPoint::INT, &ActorData::ChangeBaseINT},
+        {row.addAGI, HeroPoint::AGI, &ActorData::ChangeBaseAGI},
+        {row.addTE, HeroPoint::TE, &ActorData::ChangeBaseTE},
+        {row.addLuck, HeroPoint::Luck, &ActorData::ChangeBaseLuck},
+        {row.addDEF, HeroPoint::DEF, &ActorData::ChangeBaseDEF},
+        {row.addSpirit, HeroPoint::Spirit, &ActorData::ChangeBaseSpirit},
+        {row.addLeadership, HeroPoint::Leadership, &ActorData::ChangeBaseLeadership},
+        {row.addMove, HeroPoint::Move, &ActorData::ChangeBaseMove},
+    };
+    for (const Column& c : columns) {
+        if (c.value <= 0)
+            continue;
+        (this->*c.change)(c.value);
+        onGain(c.key, c.value);
+    }
+}
+
 void ActorData::EatMedicineOnlyNengLi(int id, const MedicineCallback& callBack) {
     if (GameRecordManager* m = Manager(); m && !m->OwnMedicine(id)) {
         if (callBack)
@@ -750,33 +781,7 @@ void ActorData::EatMedicineOnlyNengLi(int id, const MedicineCallback& callBack) 
     if (row == nullptr || row->medicineType != MedicineType::NengLi)
         return;
     std::map<HeroPoint, int> gains;
-    if (row->addHP > 0) {
-        ChangeBaseHP(row->addHP);
-        gains[HeroPoint::HP] = row->addHP;
-    }
-    struct Column {
-        int value;
-        HeroPoint key;
-        void (ActorData::*change)(int);
-    };
-    const Column columns[] = {
-        {row->addCE, HeroPoint::CE, &ActorData::ChangeBaseCE},
-        {row->addMP, HeroPoint::MP, &ActorData::ChangeBaseMP},
-        {row->addINT, HeroPoint::INT, &ActorData::ChangeBaseINT},
-        {row->addAGI, HeroPoint::AGI, &ActorData::ChangeBaseAGI},
-        {row->addTE, HeroPoint::TE, &ActorData::ChangeBaseTE},
-        {row->addLuck, HeroPoint::Luck, &ActorData::ChangeBaseLuck},
-        {row->addDEF, HeroPoint::DEF, &ActorData::ChangeBaseDEF},
-        {row->addSpirit, HeroPoint::Spirit, &ActorData::ChangeBaseSpirit},
-        {row->addLeadership, HeroPoint::Leadership, &ActorData::ChangeBaseLeadership},
-        {row->addMove, HeroPoint::Move, &ActorData::ChangeBaseMove},
-    };
-    for (const Column& c : columns) {
-        if (c.value <= 0)
-            continue;
-        (this->*c.change)(c.value);
-        gains[c.key] = c.value;
-    }
+    ApplyAttributeGains(*row, [&gains](HeroPoint point, int value) { gains[point] = value; });
     if (callBack)
         callBack(actorName, &gains);
 }

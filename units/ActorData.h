@@ -206,6 +206,9 @@ class ActorData {
     void FixProfession();
     // callBack(name, gains): an empty name and no gains when the medicine is not owned.
     using MedicineCallback = std::function<void(const std::string&, const std::map<HeroPoint, int>*)>;
+    // Applies an attribute medicine's gains (base HP, then each attribute column above 0) and reports
+    // each gain with the table's amount, also where a cap took part of it.
+    void ApplyAttributeGains(const TbMedicineData& row, const std::function<void(HeroPoint, int)>& onGain);
     void EatMedicineOnlyNengLi(int id, const MedicineCallback& callBack);
 
     // ---- items ----

@@ -325,33 +325,14 @@ void GameActor::EatMedicine(int id) {
                 SetActorState(static_cast<ActorState>(state), 0, nullptr);
         }
     } else if (row->medicineType == MedicineType::NengLi) {
-        if (row->addHP > 0) {
-            ChangeBaseHP(row->addHP);
-            ShowChangeHPAnim(true, row->addHP, false, false);
-        }
-        struct Column {
-            int value;
-            HeroPoint point;
-            void (ActorData::*change)(int);
-        };
-        const Column columns[] = {
-            {row->addCE, HeroPoint::CE, &ActorData::ChangeBaseCE},
-            {row->addMP, HeroPoint::MP, &ActorData::ChangeBaseMP},
-            {row->addINT, HeroPoint::INT, &ActorData::ChangeBaseINT},
-            {row->addAGI, HeroPoint::AGI, &ActorData::ChangeBaseAGI},
-            {row->addTE, HeroPoint::TE, &ActorData::ChangeBaseTE},
-            {row->addLuck, HeroPoint::Luck, &ActorData::ChangeBaseLuck},
-            {row->addDEF, HeroPoint::DEF, &ActorData::ChangeBaseDEF},
-            {row->addSpirit, HeroPoint::Spirit, &ActorData::ChangeBaseSpirit},
-            {row->addLeadership, HeroPoint::Leadership, &ActorData::ChangeBaseLeadership},
-            {row->addMove, HeroPoint::Move, &ActorData::ChangeBaseMove},
-        };
-        for (const Column& c : columns) {
-            if (c.value <= 0)
-                continue;
-            (data.*c.change)(c.value);
-            // The tip names the table's amount, also when the cap took part of it.
-            ActorHelp::ShowATRAddMsg(data.actorName, c.point, c.value);
-        }
+        data.ApplyAttributeGains(*row, [this, &data](HeroPoint point, int value) {
+            if (point == HeroPoint::HP) {
+                OnHpChange.Invoke(data.HPRemainRatio());
+                ShowChangeHPAnim(true, value, false, false);
+            } else {
+                // The tip names the table's amount, also when the cap took part of it.
+                ActorHelp::ShowATRAddMsg(data.actorName, point, value);
+            }
+        });
     }
 }
