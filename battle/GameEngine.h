@@ -3,7 +3,7 @@
 // limits, the collected awards, the stack of pending actions and the side and round in turn. The
 // battle controller, the computer side, the level runner, the screens and the save code read its
 // fields directly and call its operations; the unit rules reach it through IActorEngine, which Init
-// installs.
+// installs, and the saves through BattleStateSource, which Init installs too.
 //
 // Promises: side lists hold handles of battle units (a destroyed unit counts as none), every unit of a
 // side list is also in AllActors, NowOpActors is one of the side lists or null, never a copy. Every
@@ -37,6 +37,7 @@
 #include "units/MovePath.h"
 
 class ActorData;
+class BattleStateSource;
 class ActorManager;
 class DbMapData;
 class EventBase;
@@ -82,6 +83,7 @@ class GameEngine : public Singleton<GameEngine> {
     struct AdviserPlan {};
 
     GameEngine();
+    ~GameEngine();
 
     // ---- state and registry ----
     ::GameState GameState = ::GameState::Null;
@@ -277,6 +279,7 @@ class GameEngine : public Singleton<GameEngine> {
 
     void RemoveFromLists(GameActor* actor);
 
-    // What the unit rules see of this engine (installed by Init).
+    // What the unit rules and the saves see of this engine (installed by Init, taken away with it).
     std::unique_ptr<IActorEngine> actorView_;
+    std::unique_ptr<BattleStateSource> stateSource_;
 };

@@ -27,7 +27,8 @@ void StopSound(const engine::Ref<AudioPlayer>& player) {
         player->Stop();
 }
 
-// not yet complete: the path marks come with the operation markers; until then nothing is shown.
+// not yet complete: the path marks come with the operation markers and the distance moved (SetMoveDis)
+// with the unit rules; until then neither is kept.
 void OnStep(bool) {}
 
 }  // namespace

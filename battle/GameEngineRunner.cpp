@@ -32,7 +32,8 @@ void GameEngine::DoNextNode() {}
 void GameEngine::OnLevelLogicEnd() {
     if (GameState == ::GameState::Story || GameState == ::GameState::Ready)
         GameState = ::GameState::Playing;
-    // The battle start card comes with the battle set-up; until then the first turn begins at once.
+    // not yet complete: the battle start card comes with the battle set-up; until then the first turn
+    // begins at once.
     if (NowOpGroup == ActorGroupType::None)
         ChangeOperateGroup();
     else

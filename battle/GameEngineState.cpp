@@ -5,9 +5,11 @@
 #include "battle/GameEngine.h"
 #include "battle/GoToFightSystem.h"
 #include "battle/MyEventSystem.h"
+#include "data/BattleStateSource.h"
 #include "data/GameGloble.h"
 #include "data/GameRecordManager.h"
 #include "framework/MT19937.h"
+#include "units/ActorController.h"
 #include "units/GameActor.h"
 #include "units/MapItemManager.h"
 #include "units/MapNodeManager.h"
@@ -26,6 +28,37 @@ class EngineActorView : public IActorEngine {
 
   private:
     const GameEngine& engine_;
+};
+
+// What a save reads of the running battle.
+class EngineStateSource : public BattleStateSource {
+  public:
+    explicit EngineStateSource(GameEngine& engine) : engine_(engine) {}
+    int NowRounds() const override { return engine_.NowRounds; }
+    ActorGroupType NowOpGroup() const override { return engine_.NowOpGroup; }
+    GameState NowGameState() const override { return engine_.GameState; }
+    // not yet complete: node Guids come with the level files; until then no node counts as running.
+    int NowLevelNodeGuid() const override { return 0; }
+    std::vector<std::shared_ptr<ActorData>> CampActorDatas(ActorGroupType group) override {
+        std::vector<std::shared_ptr<ActorData>> datas;
+        const GameEngine::ActorList* list = engine_.ListOf(group);
+        if (!list)
+            return datas;
+        for (GameActor* actor : GameEngine::Living(*list)) {
+            actor->OwnActorData()->ActorPosition = actor->MapPos();
+            if (actor->MyController())
+                actor->OwnActorData()->Dir = actor->MyController()->OwnActorDir();
+            datas.push_back(actor->OwnActorData());
+        }
+        return datas;
+    }
+    // not yet complete: the trigger, trap, plan and task lists, the adviser and the deployment come
+    // with the level files and the battle set-up; until then the record keeps its own.
+    void RefreshRecordLists(GameRecordData&) override {}
+    void ResetAdviser() override {}
+
+  private:
+    GameEngine& engine_;
 };
 
 std::uint32_t LocalMillisecond() {
@@ -54,7 +87,16 @@ LevelRecordData* NowLevelRecord() {
 
 }  // namespace
 
-GameEngine::GameEngine() : actorView_(std::make_unique<EngineActorView>(*this)) {}
+GameEngine::GameEngine()
+    : actorView_(std::make_unique<EngineActorView>(*this)),
+      stateSource_(std::make_unique<EngineStateSource>(*this)) {}
+
+GameEngine::~GameEngine() {
+    if (IActorEngine::Installed() == actorView_.get())
+        IActorEngine::Install(nullptr);
+    if (BattleStateSource::Installed() == stateSource_.get())
+        BattleStateSource::Install(nullptr);
+}
 
 engine::GameObject* GameEngine::SelectedActorObj() const {
     return SelectedActor ? SelectedActor->gameObject() : nullptr;
@@ -82,6 +124,7 @@ void GameEngine::Init(bool editor) {
     MT19937::Init(SeedSource ? SeedSource() : LocalMillisecond());
     MapItemManager::Init(editor);
     IActorEngine::Install(actorView_.get());
+    BattleStateSource::Install(stateSource_.get());
     MyEventSystem::RegisterEventHandle(
         typeid(Event_SelectedActorChangeItem),
         {this, kChangeItemKey, [this](const EventBase* e) { EventHandle_OnSelectedActorChangeItem(e); }});

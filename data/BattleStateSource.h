@@ -3,7 +3,7 @@
 // the battle's record lists, the adviser, the area markers and the deployment lists. The battle lies
 // above the model, so it implements this interface and installs it; with none installed those fields
 // of the record stay as they are and the round is the one the record's summary last held.
-// Not yet complete: the battle's implementation comes with the battle set-up. Main thread only.
+// The battle engine installs it in Init. Main thread only.
 #pragma once
 
 #include <memory>

@@ -1,9 +1,11 @@
-// The action stack, the engine's state changes, the order of sides and rounds, and level end.
+// The action stack, the engine's state changes, the order of sides and rounds, the camera at a side's start,
+// and level end.
 #include <string>
 #include <vector>
 
 #include "BattleFixture.h"
 #include "data/GameRecordManager.h"
+#include "presentation/CameraControler.h"
 #include "support/RecordManagers.h"
 #include "units/GameActor.h"
 
@@ -284,6 +286,30 @@ TEST_F(BattleTest, CardsCallBackOnALaterFrameAndAMissingCardAtOnce) {
     InstallUIFightAnim(nullptr);
     EXPECT_EQ(calls, 4);
     EXPECT_TRUE(log.Contains("PlayFightWin no victory card"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BattleTest, TheCameraGoesToTheSidesMainUnitOrElseItsFirstLivingOne) {
+    for (bool mainDead : {false, true}) {
+        SetUp();
+        CameraControler* camera = CameraControler::Create();
+        engine::Engine::Step();
+        GameSettings::AutoLookMainActor(true);
+        GameActor* first = Put(1, ActorGroupType::Our, {1, 1});
+        GameActor* main = Put(2, ActorGroupType::Our, {6, 6});
+        eng->levelFacts.OurMainActorGuid = main->Guid();
+        if (mainDead)
+            main->OwnActorData()->SetActorHP(0);
+        GameEngineTestPeer::SetSide(*eng, ActorGroupType::Our);
+        GameEngineTestPeer::OnRoundChange(*eng);
+        engine::Engine::RunFrames(300);
+        const engine::Vector3 expected = (mainDead ? first : main)->transform()->position();
+        EXPECT_LT(engine::Vector3::Distance(camera->viewTarget, expected), 0.2f) << "main dead " << mainDead;
+        TearDown();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "BattleFixture.h"
+#include "data/BattleStateSource.h"
 #include "framework/MT19937.h"
 #include "units/GameActor.h"
 #include "units/MapNodeManager.h"
@@ -42,6 +43,28 @@ TEST_F(BattleTest, InitSeedsTheGeneratorFromItsSource) {
     MT19937::Init(321);
     EXPECT_EQ(first, MT19937::Rand_int32());
     GameEngine::SeedSource = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BattleTest, ASaveReadsTheRunningBattleThroughTheInstalledSource) {
+    eng->Init(false);
+    BattleStateSource* source = BattleStateSource::Installed();
+    ASSERT_NE(source, nullptr);
+    GameActor* actor = Put(1, ActorGroupType::Our, {1, 1});
+    eng->ActorMove(actor, engine::Vector3{3, 0, 1}, false, nullptr);
+    engine::Engine::Step();
+    eng->NowRounds = 4;
+    EXPECT_EQ(source->NowRounds(), 4);
+    const std::vector<std::shared_ptr<ActorData>> ours = source->CampActorDatas(ActorGroupType::Our);
+    ASSERT_EQ(ours.size(), 1u);
+    EXPECT_EQ(ours[0], actor->OwnActorData());
+    EXPECT_EQ(ours[0]->ActorPosition, GamePos(3, 1));
+    EXPECT_TRUE(source->CampActorDatas(ActorGroupType::None).empty());
+    eng.reset();
+    EXPECT_EQ(BattleStateSource::Installed(), nullptr);
 }
 
 }  // namespace
