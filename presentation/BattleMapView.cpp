@@ -9,15 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "data/GameGloble.h"
+#include "engine/assets/Asset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Renderers.h"
-#include "data/GameGloble.h"
 #include "presentation/CameraControler.h"
 #include "presentation/MapItemLooks.h"
 #include "units/MapItemManager.h"
-#include "engine/assets/Asset.h"
 
 using engine::Vector3;
 
@@ -130,7 +130,8 @@ void PlaceFigures(const DbMapData& map, int units) {
                 Free().emplace_back(x, y);
     const float mx = (w - 1) / 2.0f, my = (h - 1) / 2.0f;
     std::stable_sort(Free().begin(), Free().end(), [mx, my](const GamePos& a, const GamePos& b) {
-        const float da = std::abs(a.X - mx) + std::abs(a.Y - my), db = std::abs(b.X - mx) + std::abs(b.Y - my);
+        const float da = std::abs(a.X - mx) + std::abs(a.Y - my),
+                    db = std::abs(b.X - mx) + std::abs(b.Y - my);
         return da < db;
     });
 }

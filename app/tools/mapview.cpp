@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "data/GameGloble.h"
 #include "engine/assets/Catalog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -24,7 +25,6 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/UserFolders.h"
 #include "engine/render/Graphics.h"
-#include "data/GameGloble.h"
 #include "presentation/ActorLooks.h"
 #include "presentation/BattleMapView.h"
 #include "presentation/CameraControler.h"
