@@ -16,11 +16,11 @@ void MoveController::MoveTo(engine::GameObject* target, float speed, std::functi
 
 void MoveController::Update() {
     if (!Target) {
-        // The target went away in flight: the shot ends as if it had arrived.
+        // The target went away in flight: the mover stops and the shot ends as if it had arrived.
+        setEnabled(false);
+        Callback = nullptr;
         if (auto lost = std::move(LostCallback)) {
             LostCallback = nullptr;
-            Callback = nullptr;
-            setEnabled(false);
             lost();
         }
         return;
