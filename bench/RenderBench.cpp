@@ -56,10 +56,11 @@ void Walk(ActorController* c, GamePos from) {
     });
 }
 
-void Frames(benchmark::State& state, View& view) {
+void Frames(benchmark::State& state, View& view, bool draw = true) {
     for (auto _ : state) {
         engine::Engine::Step();
-        engine::Graphics::Render(*view.backend);
+        if (draw)
+            engine::Graphics::Render(*view.backend);
     }
     state.counters["drawn"] = engine::Graphics::lastStats().drawn;
 }
@@ -73,7 +74,7 @@ void BM_StandInFigures(benchmark::State& state) {
     Frames(state, *view);
 }
 
-void BM_RegistryUnitsWalking(benchmark::State& state) {
+void RegistryUnitsWalking(benchmark::State& state, bool draw) {
     auto view = Open(0);
     if (!view) {
         state.SkipWithError("map 001 did not open");
@@ -92,11 +93,21 @@ void BM_RegistryUnitsWalking(benchmark::State& state) {
     for (auto& [c, cell] : walkers)
         if (c)
             Walk(c.get(), cell);
-    Frames(state, *view);
+    Frames(state, *view, draw);
     state.counters["units"] = static_cast<double>(walkers.size());
+}
+
+void BM_RegistryUnitsWalking(benchmark::State& state) {
+    RegistryUnitsWalking(state, true);
+}
+
+// The frame step alone (walks, animators, triggers), without the draw.
+void BM_RegistryUnitsWalkingStepOnly(benchmark::State& state) {
+    RegistryUnitsWalking(state, false);
 }
 
 }  // namespace
 
 BENCHMARK(BM_StandInFigures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegistryUnitsWalking)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegistryUnitsWalkingStepOnly)->Unit(benchmark::kMillisecond);
