@@ -211,9 +211,7 @@ std::vector<std::uint8_t> DrawHorse(Rgb coat, bool back) {
     Canvas c(w, h);
     const Rgb mane{static_cast<std::uint8_t>(coat.r * 0.45), static_cast<std::uint8_t>(coat.g * 0.45),
                    static_cast<std::uint8_t>(coat.b * 0.45)};
-    c.Fill([&](int x,
-               int y) { return y >= 30 && y < 43 && (x % 12 >= 9 - 0) && (x % 12 < 12) && x > 8 && x < 50; },
-           mane);
+    c.Fill([&](int x, int y) { return y >= 30 && y < 43 && x % 12 >= 9 && x > 8 && x < 50; }, mane);
     c.Fill(
         [&](int x, int y) {
             const float dx = (x - 28) / 20.0f, dy = (y - 24) / 9.0f;
@@ -648,14 +646,4 @@ void ActorLooks::RegisterAll() {
     engine::Templates::RegisterFamily("Actor", BodyBuilder);
     engine::Templates::RegisterFamily("Horse", HorseBuilder);
     engine::Templates::RegisterFamily("Weapon", WeaponBuilder);
-}
-
-bool ActorLooks::Knows(std::string_view family, std::string_view name) {
-    if (family == "Actor")
-        return static_cast<bool>(BodyBuilder(name));
-    if (family == "Horse")
-        return static_cast<bool>(HorseBuilder(name));
-    if (family == "Weapon")
-        return static_cast<bool>(WeaponBuilder(name));
-    return false;
 }
