@@ -3,9 +3,13 @@
 #include <fmt/format.h>
 #include <filesystem>
 
+#include "engine/assets/ResourceStore.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Time.h"
+#include "engine/platform/ImageFile.h"
+#include "framework/AALoader.h"
 
 std::string PhotoGraph::OutputFolder() {
     return OutputRoot.empty() ? engine::Paths::PersistentDataPath() + "/Photo" : OutputRoot;
@@ -50,4 +54,94 @@ bool PhotoGraph::WritePng(std::string_view folderName, std::string_view name, in
         return false;
     }
     return true;
+}
+
+bool PhotoGraph::SaveRenderToPng(const engine::RenderTexture* renderT, std::string_view folderName,
+                                 std::string_view name, int index) {
+    if (!renderT || renderT->ReadPixelsRGB().pixels.empty()) {
+        engine::Log::Error("PhotoGraph has no rendered picture to save: " + std::string(name));
+        return false;
+    }
+    return WritePng(folderName, name, index, engine::EncodePng(renderT->ReadPixelsRGB()));
+}
+
+void PhotoGraph::OnBtnClick() {
+    if (Busy())
+        return;
+    lastRanderTime = static_cast<float>(engine::Time::realtimeSinceStartup());
+    FrameCount = static_cast<int>(AnimTime / dtTime);
+    FrameIndex = 0;
+    renderType = RenderType::ANIMAT;
+    isReadering = true;
+}
+
+void PhotoGraph::OnBtn2Click() {
+    if (Busy())
+        return;
+    SaveRenderToPng(Image.get(), "Photo", ModelName(), -1);
+    engine::Log::Info("渲染完成. 目录:" + OutputFolder() + "/Photo");
+}
+
+void PhotoGraph::OnBtnRenderMapItemsClick() {
+    if (Busy())
+        return;
+    lastRanderTime = static_cast<float>(engine::Time::realtimeSinceStartup());
+    FrameIndex = 0;
+    dtTime = 1;
+    FrameCount = static_cast<int>(MapItemAssets.size());
+    renderType = RenderType::MAP_ITEMS;
+    isReadering = true;
+    StartTask([this] { return LoadMapItemToModel(0); }, "PhotoGraph.LoadMapItemToModel");
+}
+
+engine::Task<void> PhotoGraph::LoadMapItemToModel(int itemIndex) {
+    engine::Ref<PhotoGraph> self(this);
+    DropModel();
+    if (itemIndex < 0 || itemIndex >= static_cast<int>(MapItemAssets.size()))
+        co_return;
+    const std::string key = MapItemAssets[static_cast<std::size_t>(itemIndex)];
+    engine::GameObject* go = co_await AALoader::InstantiateTemplate(key, nullptr);
+    if (!self) {
+        if (go)
+            engine::Destroy(go);
+        co_return;
+    }
+    self->Model = go;
+    if (go)
+        go->setName(key);
+}
+
+void PhotoGraph::Update() {
+    if (!isReadering)
+        return;
+    const auto now = static_cast<float>(engine::Time::realtimeSinceStartup());
+    if (now < lastRanderTime + dtTime)
+        return;
+    lastRanderTime = now;
+    if (renderType == RenderType::MAP_ITEMS) {
+        SaveRenderToPng(Image.get(), "Photo", ModelName(), -1);
+        ++FrameIndex;
+        StartTask([this] { return LoadMapItemToModel(FrameIndex); }, "PhotoGraph.LoadMapItemToModel");
+    } else if (renderType == RenderType::ANIMAT) {
+        SaveRenderToPng(Image.get(), ModelName(), ModelName(), FrameIndex);
+        ++FrameIndex;
+    } else {
+        ++FrameIndex;
+    }
+    if (FrameIndex < FrameCount)
+        return;
+    isReadering = false;
+    const std::string name = ModelName();
+    if (renderType == RenderType::MAP_ITEMS) {
+        DropModel();
+        engine::ResourceStore::UnloadUnusedAssets();
+    }
+    engine::Log::Info("渲染完成. 目录:" + OutputFolder() + "/" + name);
+}
+
+void PhotoGraph::DropModel() {
+    // An instance of the loader gives its template's count back; any other model is destroyed.
+    if (Model && !engine::Addressables::ReleaseInstance(Model.get()))
+        engine::Destroy(Model.get());
+    Model = nullptr;
 }

@@ -1,24 +1,34 @@
-// PhotoGraph: the authoring tool that saves PNG snapshots of a model (a single picture, an
-// animation sequence, or one picture per map item). No game scene uses it.
+// PhotoGraph: the authoring tool component that saves PNG snapshots of what a camera draws into its
+// render picture (Image): a single picture of the Model, an animation sequence (AnimTime / dtTime
+// pictures, dtTime real seconds apart) or one picture per map item, each instantiated in turn from
+// its template key as the Model. Three buttons start the runs; a run in progress or a missing Image
+// ignores them. No game scene uses it; the map-item keys come from its owner (MapItemAssets), since
+// the tables live above the framework.
 //
 // Snapshots go into one configured output folder (OutputRoot, by default "Photo" under the
 // persistent data folder); the folder and file names made from model names are reduced to one safe
 // path component each, so a name can never leave that folder. Files are replaced atomically.
-//
-// not yet complete: capturing needs render pictures, cameras and object templates of the engine;
-// the run state and the buttons come with them. What is here is the part that names and writes the
-// files. Main thread only.
+// Snapshot timing uses real time, not the game's time scale. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class PhotoGraph {
+#include "engine/core/GameObject.h"
+#include "engine/render/Graphics.h"
+
+class PhotoGraph : public engine::Behaviour {
   public:
     enum class RenderType { NONE = 0, ANIMAT = 1, MAP_ITEMS = 2 };
+
+    engine::Ref<engine::GameObject> Model;
+    std::shared_ptr<engine::RenderTexture> Image;
+    // The asset names of the map-item rows, in table order.
+    std::vector<std::string> MapItemAssets;
 
     float AnimTime = 1.0f;
     int FrameCount = 0;
@@ -40,8 +50,28 @@ class PhotoGraph {
     // <OutputFolder>/<folder>/<name>.png, or <name>_<index>.png when index >= 0.
     static std::string SnapshotPath(std::string_view folderName, std::string_view name, int index);
 
+    // The animation button: starts a run of AnimTime / dtTime pictures of the Model.
+    void OnBtnClick();
+    // The single-picture button: saves one picture at once.
+    void OnBtn2Click();
+    // The map-items button: one picture per map item, a second apart.
+    void OnBtnRenderMapItemsClick();
+    // Replaces the Model by an instance of the item's template (none past the last item).
+    engine::Task<void> LoadMapItemToModel(int itemIndex);
+    // The render picture's last frame as a PNG under SnapshotPath; false (logged) when it fails.
+    static bool SaveRenderToPng(const engine::RenderTexture* renderT, std::string_view folderName,
+                                std::string_view name, int index);
+
     // Writes already-encoded PNG bytes to SnapshotPath, creating the folder; false with a log line
     // when it fails.
     static bool WritePng(std::string_view folderName, std::string_view name, int index,
                          const std::vector<std::uint8_t>& png);
+
+  protected:
+    void Update() override;
+
+  private:
+    void DropModel();
+    std::string ModelName() const { return Model ? Model->name() : std::string("Model"); }
+    bool Busy() const { return !Image || isReadering; }
 };

@@ -6,7 +6,9 @@
 #include "framework/SceneEnum.h"
 #include "framework/UISystem.h"
 #include "battle/GameFight.h"
+#include "presentation/ActorLooks.h"
 #include "presentation/EffectManager.h"
+#include "units/ActorTransfer.h"
 
 void GameStartUp::StartUp(Game& game) {
     if (game.isSDK) {
@@ -19,6 +21,9 @@ void GameStartUp::StartUp(Game& game) {
     GameManager::InitManager("GameManager");
     EffectManager::InitManager("EffectManager");
     GameGloble::LoadTable();
+    // The unit models' families and the promotion preview's set-up, before any unit loads.
+    ActorLooks::RegisterAll();
+    ActorTransfer::RegisterTemplate();
 }
 
 std::string GameStartUp::LoadingNotice() {

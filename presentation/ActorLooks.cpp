@@ -117,6 +117,17 @@ std::string FirstCharacter(const std::string& utf8) {
     return utf8.substr(0, std::min(n, utf8.size()));
 }
 
+// The chest mark: a light badge behind the glyph keeps it legible on every tunic colour.
+void DrawMark(Canvas& c, const std::string& mark) {
+    int gw = 0, gh = 0;
+    const auto* cov = Coverage(mark, gw, gh);
+    if (!cov)
+        return;
+    const int cx = kW / 2;
+    c.Fill([&](int x, int y) { return std::abs(x - cx) <= 8 && y >= 23 && y < 39; }, {246, 240, 224});
+    c.Glyph(*cov, gw, gh, cx, 31, {24, 20, 18});
+}
+
 struct BodyStyle {
     Rgb tunic;
     Rgb trim;
@@ -124,8 +135,37 @@ struct BodyStyle {
     std::string mark;
 };
 
-// One view of a standing figure turned to the right (front) or seen from behind (back).
-std::vector<std::uint8_t> DrawFigure(const BodyStyle& s, bool back) {
+// The pixels mirrored left to right.
+std::vector<std::uint8_t> Mirrored(const std::vector<std::uint8_t>& px, int w, int h) {
+    std::vector<std::uint8_t> out(px.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < 4; ++k)
+                out[static_cast<std::size_t>((y * w + x) * 4 + k)] =
+                    px[static_cast<std::size_t>((y * w + (w - 1 - x)) * 4 + k)];
+    return out;
+}
+
+// One view of a standing figure turned to the right (front), to the left with its chest mark still
+// readable (left), or seen from behind (back).
+std::vector<std::uint8_t> DrawFigure(BodyStyle s, bool back, bool left = false) {
+    if (left) {
+        const std::string mark = s.mark;
+        s.mark.clear();
+        std::vector<std::uint8_t> px = Mirrored(DrawFigure(s, false), kW, kH);
+        if (mark.empty())
+            return px;
+        Canvas c(kW, kH);
+        // Redraw on a canvas holding the mirrored figure, then put the mark back the right way.
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const std::uint8_t* p = &px[static_cast<std::size_t>(y * kW + x) * 4];
+                if (p[3])
+                    c.Put(x, y, {p[0], p[1], p[2]}, p[3]);
+            }
+        DrawMark(c, mark);
+        return c.pixels();
+    }
     Canvas c(kW, kH);
     const Rgb skin{236, 200, 160}, hair{48, 36, 30}, boots{58, 42, 30}, gold{236, 196, 64};
     const int cx = kW / 2;
@@ -160,14 +200,8 @@ std::vector<std::uint8_t> DrawFigure(const BodyStyle& s, bool back) {
                gold);
         c.Fill([&](int x, int y) { return y >= 2 && y < 5 && std::abs(x - cx) <= 5; }, gold);
     }
-    if (!back && !s.mark.empty()) {
-        int gw = 0, gh = 0;
-        if (const auto* cov = Coverage(s.mark, gw, gh)) {
-            // A light badge behind the glyph keeps it legible on every tunic colour.
-            c.Fill([&](int x, int y) { return std::abs(x - cx) <= 8 && y >= 23 && y < 39; }, {246, 240, 224});
-            c.Glyph(*cov, gw, gh, cx, 31, {24, 20, 18});
-        }
-    }
+    if (!back && !s.mark.empty())
+        DrawMark(c, s.mark);
     c.Outline();
     return c.pixels();
 }
@@ -177,9 +211,7 @@ std::vector<std::uint8_t> DrawHorse(Rgb coat, bool back) {
     Canvas c(w, h);
     const Rgb mane{static_cast<std::uint8_t>(coat.r * 0.45), static_cast<std::uint8_t>(coat.g * 0.45),
                    static_cast<std::uint8_t>(coat.b * 0.45)};
-    c.Fill([&](int x,
-               int y) { return y >= 30 && y < 43 && (x % 12 >= 9 - 0) && (x % 12 < 12) && x > 8 && x < 50; },
-           mane);
+    c.Fill([&](int x, int y) { return y >= 30 && y < 43 && x % 12 >= 9 && x > 8 && x < 50; }, mane);
     c.Fill(
         [&](int x, int y) {
             const float dx = (x - 28) / 20.0f, dy = (y - 24) / 9.0f;
@@ -361,11 +393,14 @@ engine::ObjectTemplate::Builder BodyBuilder(std::string_view rest) {
         auto* r = figure->AddComponent<engine::SpriteRenderer>();
         r->sprite = Sprite(sprite, kW, kH, DrawFigure(style, false));
         r->backSprite = Sprite(sprite + "/back", kW, kH, DrawFigure(style, true));
+        r->leftSprite = Sprite(sprite + "/left", kW, kH, DrawFigure(style, false, true));
         r->upright = true;
         r->size = {0.74f, 1.1f};
         r->sortingOrder = 1;
         GameObject* hand = GameObject::Create("Bone_RightHand", figure->transform());
-        hand->transform()->setLocalPosition({0.26f, 0.5f, 0.08f});
+        // High on the figure: a standing picture shows its full height while a point in space is
+        // foreshortened by the camera's pitch.
+        hand->transform()->setLocalPosition({0.26f, 0.85f, 0.08f});
         AddFigureAnimator(body, figure, "ActorBody");
         return body;
     };
@@ -611,14 +646,4 @@ void ActorLooks::RegisterAll() {
     engine::Templates::RegisterFamily("Actor", BodyBuilder);
     engine::Templates::RegisterFamily("Horse", HorseBuilder);
     engine::Templates::RegisterFamily("Weapon", WeaponBuilder);
-}
-
-bool ActorLooks::Knows(std::string_view family, std::string_view name) {
-    if (family == "Actor")
-        return static_cast<bool>(BodyBuilder(name));
-    if (family == "Horse")
-        return static_cast<bool>(HorseBuilder(name));
-    if (family == "Weapon")
-        return static_cast<bool>(WeaponBuilder(name));
-    return false;
 }

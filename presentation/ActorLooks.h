@@ -10,12 +10,8 @@
 // body's surname. Main thread only.
 #pragma once
 
-#include <string_view>
-
 class ActorLooks {
   public:
     // Registers the three families and the three animator controllers; again replaces them.
     static void RegisterAll();
-    // Whether the family of that prefix ("Actor", "Horse", "Weapon") builds the name.
-    static bool Knows(std::string_view family, std::string_view name);
 };

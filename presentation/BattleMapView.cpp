@@ -1,5 +1,6 @@
 #include "presentation/BattleMapView.h"
 
+#include <algorithm>
 #include <map>
 
 #include <fmt/format.h>
@@ -8,15 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "data/GameGloble.h"
+#include "engine/assets/Asset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Renderers.h"
-#include "data/GameGloble.h"
 #include "presentation/CameraControler.h"
 #include "presentation/MapItemLooks.h"
 #include "units/MapItemManager.h"
-#include "engine/assets/Asset.h"
 
 using engine::Vector3;
 
@@ -81,8 +82,14 @@ bool Walkable(const DbMapData& map, int x, int y) {
     return row && row->moveOffset1 > -99;
 }
 
+std::vector<GamePos>& Free() {
+    static std::vector<GamePos> cells;
+    return cells;
+}
+
 void PlaceFigures(const DbMapData& map, int units) {
     const int w = map.SizeWidth, h = map.SizeHeight;
+    Free().clear();
     if (map.CellsData().size() != static_cast<std::size_t>(w) * h)
         return;
     std::set<std::pair<int, int>> used;
@@ -117,6 +124,16 @@ void PlaceFigures(const DbMapData& map, int units) {
             }
         }
     }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (!used.count({x, y}) && Walkable(map, x, y))
+                Free().emplace_back(x, y);
+    const float mx = (w - 1) / 2.0f, my = (h - 1) / 2.0f;
+    std::stable_sort(Free().begin(), Free().end(), [mx, my](const GamePos& a, const GamePos& b) {
+        const float da = std::abs(a.X - mx) + std::abs(a.Y - my),
+                    db = std::abs(b.X - mx) + std::abs(b.Y - my);
+        return da < db;
+    });
 }
 
 }  // namespace
@@ -127,6 +144,10 @@ void BattleMapView::RegisterFigures() {
         atlas.Add("Unit_Our", kFigureW, kFigureH, Figure(40, 90, 200), 48);
     if (!atlas.Has("Unit_Enemy"))
         atlas.Add("Unit_Enemy", kFigureW, kFigureH, Figure(190, 40, 36), 48);
+}
+
+const std::vector<GamePos>& BattleMapView::FreeCells() {
+    return Free();
 }
 
 CameraControler* BattleMapView::Show(const std::string& mapName, int units) {

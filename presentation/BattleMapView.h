@@ -6,8 +6,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "data/DbMapData.h"
+#include "data/GameGloble.h"
 
 class CameraControler;
 
@@ -16,6 +18,9 @@ class BattleMapView {
     // Loads "Data/Maps/" + name + ".bytes"; null (logged) when it does not load.
     static CameraControler* Show(const std::string& mapName, int units);
     static CameraControler* Show(const DbMapData& map, int units);
+    // The walkable cells of the last map shown that no stand-in figure holds, nearest the map's
+    // middle first.
+    static const std::vector<GamePos>& FreeCells();
     // The generated stand-in figures, "Unit_Our" and "Unit_Enemy" in SpriteAtlas::World().
     static void RegisterFigures();
 };

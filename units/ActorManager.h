@@ -32,7 +32,6 @@ class ActorManager : public BaseManager<engine::Ref<engine::GameObject>> {
 
     void Init() override;
     void Update() override {}
-    void Remove(int id, bool destroy) override { BaseManager::Remove(id, destroy); }
 
     // A new unit object, not registered; its parts arrive when the templates have loaded. An empty
     // weapon key takes the row's WeaponAsset.

@@ -16,11 +16,11 @@ void MoveController::MoveTo(engine::GameObject* target, float speed, std::functi
 
 void MoveController::Update() {
     if (!Target) {
-        // The target went away in flight: the shot ends as if it had arrived.
+        // The target went away in flight: the mover stops and the shot ends as if it had arrived.
+        setEnabled(false);
+        Callback = nullptr;
         if (auto lost = std::move(LostCallback)) {
             LostCallback = nullptr;
-            Callback = nullptr;
-            setEnabled(false);
             lost();
         }
         return;
@@ -90,7 +90,14 @@ engine::Task<void> WeaponController::EffectFlight(engine::Ref<engine::GameObject
         else
             copy->transform()->setPosition(transform()->position());
     }
-    co_await engine::Delay(DelayTick / 1000.0);
+    try {
+        co_await engine::Delay(DelayTick / 1000.0);
+    } catch (...) {
+        // The weapon went away before the launch: its copy goes with it.
+        if (copy)
+            engine::Destroy(copy.get());
+        throw;
+    }
     if (!self || !copy)
         co_return;
     auto* mover = copy->AddComponent<MoveController>();
@@ -111,9 +118,12 @@ engine::Task<void> WeaponController::ArrowFlight(engine::Ref<engine::GameObject>
     if (self->Effect)
         self->Effect->SetActive(true);
     auto* mover = self->ObjJian->GetComponent<MoveController>();
-    auto back = [self] {
+    engine::Ref<engine::GameObject> arrow = self->ObjJian;
+    auto back = [self, arrow] {
         if (self)
             self->PutArrowBack();
+        else if (arrow)
+            engine::Destroy(arrow.get());  // its weapon is gone
     };
     mover->LostCallback = back;
     mover->MoveTo(target.get(), 10, back);

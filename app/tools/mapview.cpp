@@ -1,11 +1,13 @@
 // mapview: shows a battle map through the battle camera, with stand-in unit figures.
 //
-//   mapview --map NAME [--units N] [--headless] [--software] [--frames N] [--screenshot FILE]
-//           [--input FILE] [--data DIR] [--overview]
+//   mapview --map NAME [--units N] [--models all] [--headless] [--software] [--frames N]
+//           [--screenshot FILE] [--input FILE] [--data DIR] [--overview]
 //
 // The map is "Data/Maps/NAME.bytes" of the content root. Drag (mouse or one finger) pans, pinch or
 // the wheel zooms, two fingers or Q/E turn, arrow keys pan; a click names the cell under the pointer.
-// --overview lets the camera back off far enough to take in the whole map. Without --frames a window
+// --overview lets the camera back off far enough to take in the whole map. --models all puts every
+// row of the unit-model table on the map through the unit registry, on free cells from the middle
+// outwards in row order, instead of the stand-in figures. Without --frames a window
 // runs until it is closed; headless or with --screenshot, one frame.
 #include <charconv>
 #include <cstdio>
@@ -13,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "data/GameGloble.h"
 #include "engine/assets/Catalog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -22,17 +25,19 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/UserFolders.h"
 #include "engine/render/Graphics.h"
-#include "data/GameGloble.h"
+#include "presentation/ActorLooks.h"
 #include "presentation/BattleMapView.h"
 #include "presentation/CameraControler.h"
 #include "presentation/GameControler.h"
+#include "units/ActorController.h"
+#include "units/ActorManager.h"
 #include "units/MapItemManager.h"
 
 namespace {
 
 const char* kUsage =
-    "usage: mapview --map NAME [--units N] [--headless] [--software] [--frames N] [--screenshot FILE]\n"
-    "               [--input FILE] [--data DIR] [--overview]\n";
+    "usage: mapview --map NAME [--units N] [--models all] [--headless] [--software] [--frames N]\n"
+    "               [--screenshot FILE] [--input FILE] [--data DIR] [--overview]\n";
 
 // What the battle controller does with the hub's events, without a battle.
 class ViewControls : public IGameControler {
@@ -66,7 +71,7 @@ bool ToInt(const std::string& s, int& out) {
 int main(int argc, char** argv) {
     std::string map, screenshot, input, data;
     int units = 6, frames = -1;
-    bool headless = false, software = false, overview = false;
+    bool headless = false, software = false, overview = false, models = false;
     for (int a = 1; a < argc; ++a) {
         const std::string arg = argv[a];
         const bool hasValue = a + 1 < argc;
@@ -82,6 +87,9 @@ int main(int argc, char** argv) {
             input = argv[++a];
         } else if (arg == "--data" && hasValue) {
             data = argv[++a];
+        } else if (arg == "--models" && hasValue && std::string(argv[a + 1]) == "all") {
+            models = true;
+            ++a;
         } else if (arg == "--headless") {
             headless = true;
         } else if (arg == "--software") {
@@ -101,8 +109,9 @@ int main(int argc, char** argv) {
     cmd.dataDir = data;
     engine::Paths::SetContentRoot(engine::UserFolders::Resolve(cmd, engine::ExecutableDir()).contentRoot);
     // A headless run or a screenshot needs one frame unless more are asked for.
+    // The models' templates arrive over a few frames.
     if ((headless || !screenshot.empty()) && frames < 0)
-        frames = 1;
+        frames = models ? 8 : 1;
 
     engine::Catalog::LoadFolder(engine::Paths::CatalogPath());
     GameGloble::LoadTable();
@@ -111,9 +120,27 @@ int main(int argc, char** argv) {
     app.SetSoftwareRenderer(software);
     if (!app.Start())
         return 1;
-    CameraControler* camera = BattleMapView::Show(map, units);
+    CameraControler* camera = BattleMapView::Show(map, models ? 0 : units);
     if (!camera)
         return 1;
+    ActorManager actors;
+    if (models) {
+        ActorLooks::RegisterAll();
+        actors.Init();
+        const auto& cells = BattleMapView::FreeCells();
+        std::size_t next = 0;
+        for (const auto& row : GameGloble::tbActorsModel.Items) {
+            if (next >= cells.size())
+                break;
+            engine::GameObject* go =
+                actors.AddActor(row->ModelID, *row, "", MapItemManager::GetLandPos(cells[next]));
+            if (!go)
+                continue;
+            // Alternate facings so every view of the figures shows.
+            go->GetComponent<ActorController>()->SetDir(static_cast<ActorDir>(next % 4));
+            ++next;
+        }
+    }
     if (overview) {
         camera->viewDistanceMax = std::max(
             12.0f, 6 + 1.5f * static_cast<float>(std::max(MapItemManager::sizeX(), MapItemManager::sizeZ())));

@@ -6,6 +6,7 @@
 #include "engine/core/ObjectStore.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
 
 namespace engine {
 
@@ -27,6 +28,7 @@ void Engine::Step(double realDelta) {
     Scheduler::Tick();
     ObjectStore::RunStarts();
     ObjectStore::RunUpdates();
+    Physics::ReportTriggers();
     ObjectStore::EndOfFrame();
 }
 
@@ -56,6 +58,7 @@ void Engine::Reset() {
     Time::Reset();
     Addressables::Reset();
     Random::Reset();
+    Physics::ResetTriggers();
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -42,7 +44,141 @@ bool Sphere(Vector3 o, Vector3 d, Vector3 c, float r, float& t) {
     return true;
 }
 
+std::vector<Collider*>& LiveColliders() {
+    static std::vector<Collider*> colliders;
+    return colliders;
+}
+
+// World box of a local box through the transform.
+void BoxBounds(const Transform* t, Vector3 lo, Vector3 hi, Vector3& outLo, Vector3& outHi) {
+    bool first = true;
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 corner{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+        const Vector3 w = t->TransformPoint(corner);
+        if (first) {
+            outLo = outHi = w;
+            first = false;
+            continue;
+        }
+        outLo = {std::min(outLo.x, w.x), std::min(outLo.y, w.y), std::min(outLo.z, w.z)};
+        outHi = {std::max(outHi.x, w.x), std::max(outHi.y, w.y), std::max(outHi.z, w.z)};
+    }
+}
+
+struct Contacts {
+    Ref<Collider> trigger;
+    std::map<std::uint64_t, Ref<Collider>> inside;
+};
+
+std::map<std::uint64_t, Contacts>& AllContacts() {
+    static std::map<std::uint64_t, Contacts> contacts;
+    return contacts;
+}
+
+bool Overlap(const Collider& a, const Collider& b) {
+    Vector3 alo, ahi, blo, bhi;
+    a.Bounds(alo, ahi);
+    b.Bounds(blo, bhi);
+    const bool xy = alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y;
+    return a.Is2D() ? xy : xy && alo.z <= bhi.z && blo.z <= ahi.z;
+}
+
+void Tell(Collider* trigger, Collider* other, bool entered) {
+    for (const auto& c : trigger->gameObject()->components()) {
+        if (!c->IsAlive())
+            continue;
+        if (auto* listener = dynamic_cast<TriggerListener*>(c.get())) {
+            if (entered)
+                listener->OnTriggerEnter(other);
+            else
+                listener->OnTriggerExit(other);
+        }
+    }
+}
+
 }  // namespace
+
+Collider::Collider() {
+    LiveColliders().push_back(this);
+}
+
+Collider::Collider(const Collider& other) : Behaviour(other), isTrigger(other.isTrigger) {
+    LiveColliders().push_back(this);
+}
+
+Collider::~Collider() {
+    auto& all = LiveColliders();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void BoxCollider::Bounds(Vector3& lo, Vector3& hi) const {
+    BoxBounds(transform(), center - size * 0.5f, center + size * 0.5f, lo, hi);
+}
+
+void CapsuleCollider::Bounds(Vector3& lo, Vector3& hi) const {
+    const Vector3 half{radius, std::max(radius, height * 0.5f), radius};
+    BoxBounds(transform(), center - half, center + half, lo, hi);
+}
+
+void BoxCollider2D::Bounds(Vector3& lo, Vector3& hi) const {
+    const Vector3 a{offset.x - size.x * 0.5f, offset.y - size.y * 0.5f, 0};
+    const Vector3 b{offset.x + size.x * 0.5f, offset.y + size.y * 0.5f, 0};
+    BoxBounds(transform(), a, b, lo, hi);
+}
+
+void Physics::ReportTriggers() {
+    auto& contacts = AllContacts();
+    std::vector<Collider*> live;
+    std::vector<Collider*> triggers;
+    for (Collider* c : LiveColliders()) {
+        if (c->IsAlive() && c->isActiveAndEnabled()) {
+            live.push_back(c);
+            if (c->isTrigger)
+                triggers.push_back(c);
+        }
+    }
+    if (triggers.empty() && contacts.empty())
+        return;
+    // Triggers that went away forget their contacts without a report.
+    for (auto it = contacts.begin(); it != contacts.end();) {
+        Collider* t = it->second.trigger.get();
+        if (!t || !t->isActiveAndEnabled() || !t->isTrigger)
+            it = contacts.erase(it);
+        else
+            ++it;
+    }
+    for (Collider* t : triggers) {
+        Contacts& known = contacts[t->GetInstanceID()];
+        known.trigger = t;
+        std::map<std::uint64_t, Ref<Collider>> now;
+        for (Collider* o : live) {
+            if (o == t || o->gameObject() == t->gameObject() || o->Is2D() != t->Is2D())
+                continue;
+            if (Overlap(*t, *o))
+                now.emplace(o->GetInstanceID(), o);
+        }
+        // Entries are reported after the sets are settled, so a listener may change colliders.
+        std::vector<Ref<Collider>> entered, left;
+        for (const auto& [id, o] : now)
+            if (!known.inside.count(id))
+                entered.push_back(o);
+        for (const auto& [id, o] : known.inside)
+            if (!now.count(id) && o)
+                left.push_back(o);
+        known.inside = std::move(now);
+        Ref<Collider> self(t);
+        for (const Ref<Collider>& o : left)
+            if (self && o)
+                Tell(self.get(), o.get(), false);
+        for (const Ref<Collider>& o : entered)
+            if (self && o)
+                Tell(self.get(), o.get(), true);
+    }
+}
+
+void Physics::ResetTriggers() {
+    AllContacts().clear();
+}
 
 bool BoxCollider::Intersect(const Ray& ray, float& distance) const {
     const Ray local = ToLocal(transform(), ray);

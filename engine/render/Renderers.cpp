@@ -120,6 +120,10 @@ void SpriteRenderer::Collect(const Camera& camera, RenderList& out) const {
         if (own.x * view.x + own.z * view.z > 0)
             shown = backSprite.get();
         mirror = flipX != (own.x * right.x + own.z * right.z < 0);
+        if (mirror && shown == sprite.get() && leftSprite) {
+            shown = leftSprite.get();
+            mirror = false;
+        }
     }
     const float w = size.x > 0 ? size.x : (shown ? shown->worldWidth() : 1);
     const float h = size.y > 0 ? size.y : (shown ? shown->worldHeight() : 1);

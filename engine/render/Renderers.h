@@ -66,8 +66,10 @@ class SpriteRenderer final : public Renderer {
     // An upright figure with a back view: the sprite shows the figure's front turned to the right.
     // The object's forward against the camera's picks the view (back when both look the same way)
     // and mirrors it when the object faces the screen's left, so four facings read apart. Without
-    // one, `sprite` and `flipX` stand as set.
+    // one, `sprite` and `flipX` stand as set. A figure whose front must not be mirrored (a mark on
+    // its chest) gives its left-facing front as leftSprite, drawn as it is.
     std::shared_ptr<Sprite> backSprite;
+    std::shared_ptr<Sprite> leftSprite;
     // World size; zero takes the sprite's own.
     Vector2 size;
     void Collect(const Camera& camera, RenderList& out) const override;

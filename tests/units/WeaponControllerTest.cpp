@@ -121,4 +121,23 @@ TEST_F(WeaponControllerTest, AMovingTargetIsFollowedAndADestroyedOneEndsTheShot)
     EXPECT_EQ(Copies(), 0);
 }
 
+TEST_F(WeaponControllerTest, AShotEndsWithItsWeapon) {
+    // Destroyed before the launch: the effect copy goes too.
+    Game::WeaponController* spell = Weapon("Weapon/w14_a");
+    spell->OnAttack(Target({0, 1, 5}));
+    ASSERT_EQ(Copies(), 1);
+    engine::Destroy(spell->gameObject());
+    engine::Engine::RunFrames(2);
+    EXPECT_EQ(Copies(), 0);
+
+    // Destroyed in flight: the arrow does not stay where it lands.
+    Game::WeaponController* bow = Weapon("Weapon/w09_a");
+    engine::Ref<engine::GameObject> arrow(bow->ObjJian.get());
+    bow->OnAttack(Target({3, 1, 0}));
+    engine::Engine::RunFrames(35);
+    ASSERT_EQ(arrow->transform()->parent(), nullptr);
+    engine::Destroy(bow->gameObject());
+    EXPECT_TRUE(engine::Engine::RunUntil([&] { return !arrow; }, 120));
+}
+
 }  // namespace
