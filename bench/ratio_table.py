@@ -92,12 +92,12 @@ def main():
         None if des[0] is None else des[0] <= 0.5)
     ser = get("BM_SerializeInMemory")
     row("record writer in memory", ser, "Mono BinaryFormatter", mono.get("serialise_us"), "", None)
-    # The durable write's own cost swings with the disk's other users, so the save is read against it:
-    # 3 ms for a save where the floor took 1.5 ms.
+    # The durable write's own cost swings with the disk's other users (from under 0.5 ms to over 10 ms),
+    # so the 3 ms goal, set when the floor took 1.5 ms, is read as twice the floor when it takes longer.
     save = get("BM_SaveDataToFile")
     floor_write = get("BM_WriteSyncRenameFloor")[0]
-    row("record save to file", save, "write+fsync+rename", floor_write, "≤ 2 × floor",
-        None if save[0] is None or floor_write is None else save[0] <= 2 * floor_write)
+    row("record save to file", save, "write+fsync+rename", floor_write, "≤ 3 ms or 2 × floor",
+        None if save[0] is None or floor_write is None else save[0] <= max(3.0, 2 * floor_write))
 
     for kind, label in ((0, "open"), (1, "walled"), (2, "units")):
         for size in (32, 64, 128, 255):

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "framework/IdIndex.h"
 
 class MyDataBaseList {
   public:
@@ -54,7 +55,7 @@ class MyDataIDList : public MyDataBaseList {
         return it == IDList.end() ? nullptr : it->second;
     }
 
-    std::unordered_map<int, T*> IDList;
+    IdIndex<T> IDList;
 };
 
 template <class T>
@@ -101,6 +102,6 @@ class MyDataList : public MyDataBaseList {
         return it == NameList.end() ? nullptr : it->second;
     }
 
-    std::unordered_map<int, T*> IDList;
+    IdIndex<T> IDList;
     std::unordered_map<std::string, T*> NameList;
 };

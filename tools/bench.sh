@@ -14,8 +14,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-Wn
   -DTAVREL_BENCH=ON >/dev/null
 cmake --build "$build" --parallel 4
 
-out="$(mktemp -d)"
-trap 'rm -rf "$out"' EXIT
+# The results stay for a second look: python3 bench/ratio_table.py build-bench/results
+out="$build/results"
+rm -rf "$out"
+mkdir -p "$out"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 run() {
   local program="$1"

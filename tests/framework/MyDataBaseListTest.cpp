@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 struct Row {
     int v = 0;
@@ -47,4 +49,32 @@ TEST(MyDataBaseList, RowIsNeverStoredUnderOneKeyAlone) {
     EXPECT_FALSE(table.AddItem(1, "b", &z));
     EXPECT_EQ(table.Find("b"), nullptr);
     EXPECT_TRUE(log.Contains("Item is exists. ID:1 Table:both"));
+}
+
+TEST(MyDataBaseList, IdLookupFindsEveryRowThroughGrowthAndRemoval) {
+    // Ids that share their low bits, negative ids and 0, past several growths of the table.
+    std::vector<int> ids;
+    for (int k = 0; k < 3000; ++k)
+        ids.push_back(k % 3 == 0 ? k * 4096 : (k % 3 == 1 ? -k : k));
+    std::vector<Row> rows(ids.size());
+    IdTable table;
+    for (std::size_t k = 0; k < ids.size(); ++k)
+        ASSERT_TRUE(table.AddItem(ids[k], &rows[k])) << ids[k];
+    ASSERT_EQ(table.IDList.erase(ids[10]), 1u);
+    EXPECT_EQ(table.IDList.erase(ids[10]), 0u);
+    EXPECT_EQ(table.Find(ids[10]), nullptr);
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        if (k == 10)
+            continue;
+        ASSERT_EQ(table.Find(ids[k]), &rows[k]) << ids[k];
+    }
+    // Entries stay in the order they were added.
+    auto it = table.IDList.begin();
+    EXPECT_EQ(it->first, ids[0]);
+    EXPECT_EQ((it + 10)->first, ids[11]);
+    EXPECT_EQ(table.IDList.size(), ids.size() - 1);
+    table.IDList.clear();
+    EXPECT_TRUE(table.IDList.empty());
+    EXPECT_EQ(table.Find(ids[0]), nullptr);
+    EXPECT_TRUE(table.AddItem(ids[0], &rows[0]));
 }
