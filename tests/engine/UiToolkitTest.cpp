@@ -24,6 +24,12 @@ namespace {
 
 const Color32 kWhite{255, 255, 255, 255};
 
+// A second click handler beside a button (as the button sounds are).
+struct ClickCounter : Behaviour, IPointerClickHandler {
+    int clicks = 0;
+    void OnPointerClick(const PointerEventData&) override { ++clicks; }
+};
+
 TEST(RichText, TagsNestAndBadTagsStayText) {
     struct Case {
         const char* markup;
@@ -137,6 +143,7 @@ TEST_F(UiEvents, ClicksReachButtonsOnlyWhereGroupsLetRaysThrough) {
     auto* button = Box("Button", panel->transform(), {200, 200}, {100, 50})->AddComponent<Button>();
     int clicks = 0;
     button->onClick.AddListener([&] { ++clicks; });
+    auto* sound = button->gameObject()->AddComponent<ClickCounter>();
     GameObject* inner = GameObject::Create("Inner", panel->transform());
     RectTransform::Of(inner)->Stretch();
     auto* innerGroup = inner->AddComponent<CanvasGroup>();
@@ -149,6 +156,7 @@ TEST_F(UiEvents, ClicksReachButtonsOnlyWhereGroupsLetRaysThrough) {
         "0 down 0 " + At(200, 200) + "\n1 up 0\n2 down 0 " + At(600, 200) + "\n3 up 0\n";
     Play(clickBoth);
     EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(sound->clicks, 1);  // every handler of the object hears it
     EXPECT_EQ(ownClicks, 1);
     EXPECT_TRUE(PointerOverUI());
 
