@@ -1,7 +1,9 @@
 // Row lists: UIItems<ItemClass> makes rows on demand from one template row (its child "Item"), the
 // first row being the template itself and later ones its clones under the list's rectangle; rows are
 // reused and only hidden, never destroyed. UIItem is the record of one row; screens derive from it
-// and find the row's controls in InitSelf. Lists start with every row hidden. Main thread only.
+// and find the row's controls in InitSelf. Lists start with every row hidden. UIScrollView<ItemClass>
+// is such a list inside a scroll view ("Scroll View" / "Viewport" / "Content" / "Item", with
+// its two scrollbars). Main thread only.
 #pragma once
 
 #include <memory>
@@ -10,6 +12,7 @@
 
 #include "engine/ui/LayoutFile.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 
 class UIItem {
   public:
@@ -106,5 +109,47 @@ class UIItems : public engine::Behaviour, public engine::ui::LayoutBound {
     void Awake() override {
         CheckView();
         Refresh();
+    }
+};
+
+template <class ItemClass>
+class UIScrollView : public UIItems<ItemClass> {
+  public:
+    engine::Ref<engine::ui::ScrollRect> mRect;
+    engine::Ref<engine::ui::Scrollbar> mBar_H;
+    engine::Ref<engine::ui::Scrollbar> mBar_V;
+    engine::Ref<engine::ui::Mask> mMask;
+    engine::Ref<engine::ui::Image> mImg_Rect;
+    engine::Ref<engine::ui::Image> mImg_H;
+    engine::Ref<engine::ui::Image> mImg_V;
+    engine::Ref<engine::ui::Image> mImg_Mask;
+
+    engine::ui::RectTransform* ContentTran() const { return this->mItemRoot.get(); }
+
+    void CheckView() override {
+        auto on = [](engine::Transform* t, const char* child) -> engine::GameObject* {
+            engine::Transform* c = t ? t->Find(child) : nullptr;
+            return c ? c->gameObject() : nullptr;
+        };
+        mRect = this->template GetComponent<engine::ui::ScrollRect>();
+        if (!mRect) {
+            engine::GameObject* view = on(this->transform(), "Scroll View");
+            mRect = view ? view->GetComponent<engine::ui::ScrollRect>() : nullptr;
+        }
+        engine::Transform* rect = mRect ? mRect->transform() : nullptr;
+        engine::GameObject* h = on(rect, "Scrollbar Horizontal");
+        engine::GameObject* v = on(rect, "Scrollbar Vertical");
+        engine::GameObject* viewport = on(rect, "Viewport");
+        mBar_H = h ? h->GetComponent<engine::ui::Scrollbar>() : nullptr;
+        mBar_V = v ? v->GetComponent<engine::ui::Scrollbar>() : nullptr;
+        mMask = viewport ? viewport->GetComponent<engine::ui::Mask>() : nullptr;
+        mImg_Rect = mRect ? mRect->template GetComponent<engine::ui::Image>() : nullptr;
+        mImg_H = h ? h->GetComponent<engine::ui::Image>() : nullptr;
+        mImg_V = v ? v->GetComponent<engine::ui::Image>() : nullptr;
+        mImg_Mask = viewport ? viewport->GetComponent<engine::ui::Image>() : nullptr;
+        engine::GameObject* content = on(mMask ? mMask->transform() : nullptr, "Content");
+        this->mItemRoot = content ? engine::ui::RectTransform::Of(content) : nullptr;
+        engine::GameObject* item = on(content ? content->transform() : nullptr, "Item");
+        this->mItemObj = item;
     }
 };

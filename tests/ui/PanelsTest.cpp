@@ -182,6 +182,27 @@ TEST_F(PanelsTest, MessageBoxClosesThenRunsThisShowingsActionOnce) {
     EXPECT_TRUE(box->mBox->mTitle->gameObject()->activeSelf());
 }
 
+TEST_F(PanelsTest, ABrokenLayoutReportsEachFaultAndThePanelStillOpens) {
+    Build({{"UI_Start", "Start", 10}, {"UI_MsgBox", "Start", 60}});
+    Paths::SetContentRoot(TAVREL_FIXTURES_DIR);
+    LogCapture log;
+    Push<UIStart>();
+    UIMsgBox* box = Push<UIMsgBox>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(State(box), "entered");  // the missing group, canvas and raycaster were added
+    for (const char* line :
+         {"ui/UI_MsgBox.xml: UI_MsgBox: unknown component Sparkles",
+          "ui/UI_MsgBox.xml: UI_MsgBox/Box/Title/Text: bad value \"big\" for fontSize (skipped)",
+          "ui/UI_MsgBox.xml: no child BtnNo for mBtnNo"})
+        EXPECT_EQ(log.Count(line), 1) << line;
+    EXPECT_EQ(box->mBox->mBtnNo.get(), nullptr);
+    int yes = 0;
+    box->SetEvent([&] { ++yes; }, [&] { ++yes; });  // the missing button is skipped
+    Click(box->mBox->mBtnYes.get());
+    EXPECT_EQ(yes, 1);
+    EXPECT_EQ(State(box), "exited");
+}
+
 TEST_F(PanelsTest, ToastsQueueForThreeSecondsOfGameTimeEach) {
     Build({{"UI_Start", "Start", 10}, {"UI_MsgTips", "Start", 90}});
     Task<void> preheat = ui->Auto("Start");

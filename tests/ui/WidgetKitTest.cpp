@@ -54,6 +54,22 @@ TEST_F(WidgetKitTest, RowsAreMadeOnDemandFromTheTemplateAndOnlyHidden) {
         EXPECT_FALSE(r->mSelf->activeSelf());
 }
 
+TEST_F(WidgetKitTest, AScrollListFindsItsPartsByName) {
+    GameObject* root = GameObject::Create("List");
+    GameObject* view = GameObject::Create("Scroll View", root->transform());
+    view->AddComponent<ScrollRect>();
+    GameObject* viewport = GameObject::Create("Viewport", view->transform());
+    viewport->AddComponent<Mask>();
+    GameObject* content = GameObject::Create("Content", viewport->transform());
+    GameObject::Create("Item", content->transform());
+    GameObject::Create("Scrollbar Vertical", view->transform())->AddComponent<Scrollbar>();
+    auto* list = root->AddComponent<UIScrollView<Row>>();
+    EXPECT_TRUE(list->mRect && list->mMask && list->mBar_V);
+    EXPECT_FALSE(list->mBar_H);
+    EXPECT_EQ(list->ContentTran()->gameObject(), content);
+    EXPECT_EQ(list->GetItem(1, true)->mSelf->transform()->parent(), content->transform());
+}
+
 TEST_F(WidgetKitTest, EnumTogglesReportNewSelectionsAndKeepOnlyWhenAsked) {
     for (bool keep : {false, true}) {
         GameObject* go = GameObject::Create("Tabs");
