@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
@@ -89,6 +90,36 @@ TEST(RichText, LinesWrapByGlyphAdvance) {
     EXPECT_EQ(lines("上\n下", 0), (std::vector<std::u32string>{U"上", U"下"}));
     const TextLayout mixed = LayoutText(ParseRichText("a<size=40>b</size>", kWhite, 20), 0, fixed, height);
     EXPECT_FLOAT_EQ(mixed.height, 60);  // the line is as tall as its biggest glyph
+}
+
+TEST(RichText, AGlyphTheFontLacksWarnsOnceAndTakesABox) {
+    if (!Text::FontAt(24))
+        GTEST_SKIP() << "no CJK font on this machine";
+    LogCapture log;
+    const char32_t missing = 0x10FFFD;  // a private-use code point no text face carries
+    EXPECT_FLOAT_EQ(Text::Advance(missing, 24), 12);
+    Text::Advance(missing, 24);
+    EXPECT_EQ(log.Count("U+10FFFD"), 1);
+    EXPECT_GT(Text::Advance(U'汉', 24), 0);
+    EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+TEST(UiTweens, AlphaAndPositionArriveOnTheirClock) {
+    Engine::Reset();
+    GameObject* go = GameObject::Create("Faded");
+    auto* group = go->AddComponent<CanvasGroup>();
+    RectTransform* rect = RectTransform::Of(go);
+    TweenAlpha(group, 0, 0.5f);
+    TweenAnchorPos(rect, {100, 50}, 0.5f);
+    Engine::RunFrames(15);
+    EXPECT_NEAR(group->alpha, 0.5f, 0.05f);
+    Engine::RunFrames(20);
+    EXPECT_FLOAT_EQ(group->alpha, 0);
+    EXPECT_EQ(rect->anchoredPosition, (Vector2{100, 50}));
+    TweenLocalY(rect, -20, 0.1f);
+    DestroyImmediate(go);
+    Engine::RunFrames(10);  // the target went first: nothing is written
+    Engine::Reset();
 }
 
 // A root canvas with an event system; widgets hang under it.
