@@ -5,6 +5,8 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/LayoutFile.h"
 #include "framework/AudioSystem.h"
 #include "framework/CameraSystem.h"
 #include "framework/EffectSystem.h"
@@ -12,6 +14,7 @@
 #include "framework/SceneSystem.h"
 #include "framework/TStoreSO.h"
 #include "framework/UISystem.h"
+#include "ui/UiContent.h"
 
 namespace {
 
@@ -48,6 +51,7 @@ void RootSystems::RegisterContent() {
             engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
         });
     }
+    UiContent::Register();
     PanelTemplate<UIStart>("UI_Start");
     PanelTemplate<UILoading>("UI_Loading");
     PanelTemplate<AudioPlayer>("AudioPlayer_Music");
@@ -65,10 +69,24 @@ void RootSystems::Build(engine::GameObject* launcher, Game& game) {
 
     auto* ui = AddSystem<UISystem>(root, "UISystem");
     ui->SetStore(ReadStore<UIStoreSO>("UIStoreSO"));
-    engine::GameObject* canvas = engine::GameObject::Create("Canvas", ui->transform());
+    // The scene's "UI": the shared canvas with its pointer events, the UI camera (the overlay canvases
+    // draw without it; conversions are seen from it) and the loading panel from its layout file.
+    engine::GameObject* uiRoot = engine::GameObject::Create("UI", ui->transform());
+    uiRoot->AddComponent<engine::ui::EventSystem>();
+    engine::GameObject* canvas = engine::GameObject::Create("Canvas", uiRoot->transform());
+    ui->_Canvas = canvas->AddComponent<engine::ui::Canvas>();
+    canvas->AddComponent<engine::ui::GraphicRaycaster>();
+    ui->_CanvasTran = engine::ui::RectTransform::Of(canvas);
+    engine::GameObject* uiCamera = engine::GameObject::Create("UI Camera", uiRoot->transform());
+    ui->_UICamera = uiCamera->AddComponent<engine::Camera>();
+    ui->_UICamera->setEnabled(false);
     ui->SetRoot(canvas->transform());
-    engine::GameObject* loading = engine::GameObject::Create("UI_Loading", canvas->transform());
-    ui->_Loding = loading->AddComponent<UILoading>();
+    engine::GameObject* loading = engine::ui::LayoutFile::Build(
+        engine::Paths::ContentRoot() + "/ui/UI_Loading.xml", canvas->transform(), "ui/UI_Loading.xml");
+    UILoading* panel = loading ? loading->GetComponent<UILoading>() : nullptr;
+    if (!panel)
+        panel = engine::GameObject::Create("UI_Loading", canvas->transform())->AddComponent<UILoading>();
+    ui->_Loding = panel;
 
     auto* effect = AddSystem<EffectSystem>(root, "EffectSystem");
     effect->SetStore(ReadStore<EffectStoreSO>("EffectStoreSO"));
@@ -80,5 +98,6 @@ void RootSystems::Build(engine::GameObject* launcher, Game& game) {
     audio->Players->SetStore(ReadStore<AudioPlayerStoreSO>("AudioPlayerStoreSO"));
 
     auto* camera = AddSystem<CameraSystem>(root, "CameraSystem");
+    camera->UI(ui->_UICamera.get());
     game.SetSystems(scene, ui, effect, audio, camera);
 }

@@ -1,5 +1,6 @@
 #include "presentation/UIButtonAudio.h"
 
+#include "engine/ui/Widgets.h"
 #include "presentation/AudioGloble.h"
 
 void UIButtonAudio::OnPointerClick() {
@@ -9,4 +10,12 @@ void UIButtonAudio::OnPointerClick() {
 void UIButtonAudio::OnPointerEnter() {
     if (!hasButton || buttonInteractable)
         AudioGloble::PlayBtnEnter();
+}
+
+void UIButtonAudio::OnPointerEnter(const engine::ui::PointerEventData&) {
+    if (auto* button = GetComponent<engine::ui::Selectable>()) {
+        hasButton = true;
+        buttonInteractable = button->IsInteractable();
+    }
+    OnPointerEnter();
 }

@@ -130,8 +130,8 @@ class Input {
     static void Reset();
 };
 
-// Whether the pointer rests over an interface element. not yet complete: answers false until the UI
-// toolkit registers its raycaster through SetPointerOverUIQuery.
+// Whether the pointer rests over an interface element: false until the UI toolkit registers its
+// raycaster through SetPointerOverUIQuery (its first canvas or event system does).
 bool PointerOverUI();
 void SetPointerOverUIQuery(std::function<bool()> query);
 

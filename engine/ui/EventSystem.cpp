@@ -14,12 +14,6 @@ std::vector<EventSystem*>& Systems() {
     return systems;
 }
 
-template <class H>
-GameObject* OwnerOf(H* handler) {
-    auto* c = dynamic_cast<Component*>(handler);
-    return c ? c->gameObject() : nullptr;
-}
-
 }  // namespace
 
 EventSystem* EventSystem::current() {
@@ -70,12 +64,16 @@ void EventSystem::Process() {
 
     if (over != hovered_.get()) {
         GameObject* old = hovered_.get();
-        auto* oldExit = FindHandler<IPointerExitHandler>(old);
-        auto* newEnter = FindHandler<IPointerEnterHandler>(over);
-        if (oldExit && OwnerOf(oldExit) != OwnerOf(newEnter))
-            oldExit->OnPointerExit(data);
-        if (newEnter && OwnerOf(newEnter) != OwnerOf(FindHandler<IPointerEnterHandler>(old)))
-            newEnter->OnPointerEnter(data);
+        GameObject* oldExit = HandlerObject<IPointerExitHandler>(old);
+        GameObject* newEnter = HandlerObject<IPointerEnterHandler>(over);
+        if (oldExit && oldExit != newEnter) {
+            for (auto* h : FindHandlers<IPointerExitHandler>(oldExit))
+                h->OnPointerExit(data);
+        }
+        if (newEnter && newEnter != HandlerObject<IPointerEnterHandler>(old)) {
+            for (auto* h : FindHandlers<IPointerEnterHandler>(newEnter))
+                h->OnPointerEnter(data);
+        }
         hovered_ = over;
     }
 
@@ -83,37 +81,37 @@ void EventSystem::Process() {
         button_ = data.button;
         pressPosition_ = data.position;
         data.pressPosition = data.position;
-        auto* press = FindHandler<IPointerDownHandler>(over);
-        pressed_ = press ? OwnerOf(press) : over;
+        GameObject* press = HandlerObject<IPointerDownHandler>(over);
+        pressed_ = press ? press : over;
         data.pointerPress = pressed_.get();
-        if (press)
-            press->OnPointerDown(data);
-        clickTarget_ = OwnerOf(FindHandler<IPointerClickHandler>(over));
-        dragTarget_ = OwnerOf(FindHandler<IDragHandler>(over));
+        for (auto* h : FindHandlers<IPointerDownHandler>(press))
+            h->OnPointerDown(data);
+        clickTarget_ = HandlerObject<IPointerClickHandler>(over);
+        dragTarget_ = HandlerObject<IDragHandler>(over);
         dragging_ = false;
-    } else if (held && !up && dragTarget_) {
-        if (data.delta.x != 0 || data.delta.y != 0) {
-            if (auto* drag = FindHandler<IDragHandler>(dragTarget_.get())) {
-                if (!dragging_) {
-                    dragging_ = true;
-                    drag->OnBeginDrag(data);
-                }
-                drag->OnDrag(data);
-            }
+    } else if (held && !up && dragTarget_ && (data.delta.x != 0 || data.delta.y != 0)) {
+        for (auto* h : FindHandlers<IDragHandler>(dragTarget_.get())) {
+            if (!dragging_)
+                h->OnBeginDrag(data);
         }
+        dragging_ = true;
+        for (auto* h : FindHandlers<IDragHandler>(dragTarget_.get()))
+            h->OnDrag(data);
     }
 
     if (up && button_ >= 0) {
         data.button = button_;
         data.pointerPress = pressed_.get();
-        if (auto* release = FindHandler<IPointerUpHandler>(pressed_.get()))
-            release->OnPointerUp(data);
-        auto* click = FindHandler<IPointerClickHandler>(over);
-        if (click && clickTarget_ && OwnerOf(click) == clickTarget_.get())
-            click->OnPointerClick(data);
+        for (auto* h : FindHandlers<IPointerUpHandler>(pressed_.get()))
+            h->OnPointerUp(data);
+        GameObject* click = HandlerObject<IPointerClickHandler>(over);
+        if (click && click == clickTarget_.get()) {
+            for (auto* h : FindHandlers<IPointerClickHandler>(click))
+                h->OnPointerClick(data);
+        }
         if (dragging_) {
-            if (auto* drag = FindHandler<IDragHandler>(dragTarget_.get()))
-                drag->OnEndDrag(data);
+            for (auto* h : FindHandlers<IDragHandler>(dragTarget_.get()))
+                h->OnEndDrag(data);
         }
         dragging_ = false;
         pressed_ = nullptr;
@@ -125,8 +123,8 @@ void EventSystem::Process() {
     const Vector2 wheel = Input::mouseScrollDelta();
     if (wheel.x != 0 || wheel.y != 0) {
         data.scrollDelta = wheel;
-        if (auto* scroll = FindHandler<IScrollHandler>(over))
-            scroll->OnScroll(data);
+        for (auto* h : FindHandlers<IScrollHandler>(over))
+            h->OnScroll(data);
     }
 }
 

@@ -1,13 +1,15 @@
 // Pointer events for interface objects: one pointer read from engine::Input (the mouse, or the first
 // touch when there is one) is cast against the canvases each frame, and enter, exit, down, up, click
-// (with its button), begin-drag, drag, end-drag and scroll go to the nearest component up the tree
-// from the hit graphic that handles them. A click is a release over the same handler that took the
-// press. The system also serves engine::PointerOverUI(). Tests drive it through ScriptedInput and
-// Engine::Step like players do. Main thread only.
+// (with its button), begin-drag, drag, end-drag and scroll go to every component that handles them on
+// the nearest object up the tree from the hit graphic that has one. A click is a release over the same
+// handler that took the press. The system also serves engine::PointerOverUI(). Tests drive it through
+// ScriptedInput and Engine::Step like players do. Main thread only.
 #pragma once
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+
+#include <vector>
 
 namespace engine::ui {
 
@@ -61,19 +63,28 @@ class IScrollHandler {
     virtual void OnScroll(const PointerEventData& data) = 0;
 };
 
-// The nearest live, enabled component implementing H on the object or above it.
+// The live, enabled components implementing H on the nearest object (the given one or above it)
+// that has any; empty when none has.
 template <class H>
-H* FindHandler(GameObject* go) {
-    for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
+std::vector<H*> FindHandlers(GameObject* go) {
+    std::vector<H*> found;
+    for (Transform* t = go ? go->transform() : nullptr; t && found.empty(); t = t->parent()) {
         for (const auto& c : t->gameObject()->components()) {
             auto* b = dynamic_cast<Behaviour*>(c.get());
             if (!c->IsAlive() || (b && !b->enabled()))
                 continue;
             if (auto* h = dynamic_cast<H*>(c.get()))
-                return h;
+                found.push_back(h);
         }
     }
-    return nullptr;
+    return found;
+}
+
+// The object of the nearest handlers of H; null when none.
+template <class H>
+GameObject* HandlerObject(GameObject* go) {
+    const std::vector<H*> found = FindHandlers<H>(go);
+    return found.empty() ? nullptr : dynamic_cast<Component*>(found.front())->gameObject();
 }
 
 class EventSystem final : public Behaviour {

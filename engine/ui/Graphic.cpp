@@ -161,8 +161,18 @@ void Image::Draw(const DrawContext& ctx) {
     ClipScope clip(ctx);
     Rect r = rectTransform()->worldRect();
     const float fill = type == ImageType::Filled ? std::clamp(fillAmount, 0.f, 1.f) : 1.f;
-    r.width *= fill;
-    if (r.width <= 0)
+    const bool vertical = fillMethod == FillMethod::Vertical;
+    const float full = vertical ? r.height : r.width;
+    if (vertical) {
+        if (fillOrigin == 1)
+            r.y += r.height * (1 - fill);
+        r.height *= fill;
+    } else {
+        if (fillOrigin == 1)
+            r.x += r.width * (1 - fill);
+        r.width *= fill;
+    }
+    if (r.width <= 0 || r.height <= 0 || full <= 0)
         return;
     Texture* tex = sprite.empty() ? nullptr : Sprites::Get(*ctx.backend, sprite);
     if (!tex) {
@@ -171,7 +181,15 @@ void Image::Draw(const DrawContext& ctx) {
             ctx.backend->DrawRect(ToFrame(r), {255, 0, 255, 255});
         return;
     }
-    RectF source{0, 0, tex->width() * fill, static_cast<float>(tex->height())};
+    const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+    RectF source{0, 0, tw, th};
+    if (vertical) {
+        source.h = th * fill;
+        source.y = fillOrigin == 1 ? 0 : th - source.h;  // texture rows run top down
+    } else {
+        source.w = tw * fill;
+        source.x = fillOrigin == 1 ? tw - source.w : 0;
+    }
     ctx.backend->DrawImage(*tex, ToFrame(r), c, &source);
 }
 

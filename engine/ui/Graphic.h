@@ -59,18 +59,22 @@ class Graphic : public Behaviour {
 };
 
 enum class ImageType { Simple, Sliced, Filled };
+enum class FillMethod { Horizontal, Vertical };
 
 class Image final : public Graphic {
   public:
     std::string sprite;  // sprite key; empty: plain colour
     ImageType type = ImageType::Simple;
-    float fillAmount = 1;      // Filled: the left part drawn (horizontal fill)
+    float fillAmount = 1;  // Filled: the part drawn
+    FillMethod fillMethod = FillMethod::Horizontal;
+    int fillOrigin = 0;        // 0: from the left (bottom for vertical fills); 1: from the right (top)
     bool placeholder = false;  // the key named no sprite when it was loaded
 
     void SetNativeSize();
     void Draw(const DrawContext& ctx) override;
 };
 
+// Sliced images draw stretched whole: the sprites carry no borders yet.
 class RawImage final : public Graphic {
   public:
     std::shared_ptr<Texture> texture;

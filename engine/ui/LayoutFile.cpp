@@ -111,11 +111,12 @@ struct Builder {
     }
 };
 
+// Children first, so that a panel binding its parts finds them bound already.
 void BindAll(GameObject* go, const std::string& name) {
-    for (LayoutBound* b : go->GetComponents<LayoutBound>())
-        b->Bind(BindContext(name, go));
     for (Transform* child : go->transform()->children())
         BindAll(child->gameObject(), name);
+    for (LayoutBound* b : go->GetComponents<LayoutBound>())
+        b->Bind(BindContext(name, go));
 }
 
 template <class E>

@@ -200,8 +200,10 @@ TextLayout LayoutText(const std::vector<TextRun>& runs, float wrapWidth, const A
             const float adv = advance(c, run.size);
             float x = line.glyphs.empty() ? 0 : line.glyphs.back().x + line.glyphs.back().advance;
             if (wrapWidth > 0 && !line.glyphs.empty() && x + adv > wrapWidth + 0.01f) {
-                if (c == U' ')
-                    continue;  // a space at a break is dropped
+                if (c == U' ') {
+                    finish(line);  // the line breaks at the space, which is dropped
+                    continue;
+                }
                 const int at = lastBreak(line, c);
                 TextLine next;
                 if (at >= 0 && at + 1 < static_cast<int>(line.glyphs.size())) {
