@@ -271,6 +271,9 @@ TEST_F(PanelsTest, DescriptionStaysInsideItsArea) {
         d->SetPos(c.local);
         EXPECT_EQ(d->mDescTran->anchoredPosition, c.at);
     }
+    // Screen points to the canvas's local ones (its centre is 0, 0).
+    EXPECT_EQ(ui->ScreenToUIPoint({640, 360, 0}), (Vector2{0, 0}));
+    EXPECT_EQ(ui->ScreenToUIPoint({1280, 720, 0}), (Vector2{640, 360}));
     d->SetMsg("", {640, 360, 0});
     EXPECT_FALSE(area->activeSelf());
     d->SetMsg("说明", {640 + 100, 360, 0});
