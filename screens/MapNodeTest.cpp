@@ -224,8 +224,10 @@ UIMapNode* UIMapNodeManager::AddNode(int x, int y, uint8_t) {
         engine::CloneUnder(ObjNodeTemplate.get(), ObjNodeTemplate->transform()->parent());
     go->SetActive(true);
     auto* node = go->GetComponent<UIMapNode>();
-    if (!node)
+    if (!node) {
+        engine::Log::Error("UIMapNodeManager AddNode: the cell template has no UIMapNode");
         return nullptr;
+    }
     node->SetPos(x, y);
     NodeList.emplace_back(node);
     return node;
@@ -371,6 +373,10 @@ void NodeTestMain::Select(UIMapNode* node) {
     SelectedNode = engine::Ref<UIMapNode>(node);
     if (auto* board = UIMapNodeManager::Instance())
         board->SelectNode(node);
+}
+
+void NodeTestMain::ClearSelection() {
+    SelectedNode = nullptr;
 }
 
 void NodeTestMain::OnNodeSelected(UIMapNode* node) {

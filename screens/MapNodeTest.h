@@ -148,7 +148,8 @@ class NodeTestMain final : public engine::Behaviour {
 
   private:
     void Select(UIMapNode* node);
-    void ClearSelection() { SelectedNode = nullptr; }
+    // Leaves the selection mark where it is.
+    void ClearSelection();
     void ShowArea(const std::vector<GamePos>* areaPoints, engine::ColorF color,
                   std::vector<engine::Ref<UIMapNode>>& list);
 };
