@@ -147,14 +147,29 @@ void SdkTest::Awake() {
     sdkManager->Init(BuildConfig::Instance()->BuildVersion());
 }
 
+void SdkTest::Start() {
+    engine::Ref<SdkTest> self(this);
+    if (btnLogin)
+        btnLogin->onClick.AddListener([self] {
+            if (self)
+                self->OnLoginClicked();
+        });
+    if (btnQuit)
+        btnQuit->onClick.AddListener([self] {
+            if (self)
+                self->OnQuitClicked();
+        });
+}
+
 void SdkTest::OnLoginClicked() {
     if (!sdkManager)
         return;
-    sdkManager->Login([this](bool ok, const std::string&) {
-        if (ok)
-            btnQuitShown = true;
-        else
-            btnLoginShown = false;
+    sdkManager->Login([self = engine::Ref<SdkTest>(this)](bool ok, const std::string&) {
+        if (!self)
+            return;
+        engine::ui::Button* button = ok ? self->btnQuit.get() : self->btnLogin.get();
+        if (button)
+            button->gameObject()->SetActive(ok);
     });
 }
 

@@ -20,6 +20,7 @@
 
 #include "data/DotHelper.h"
 #include "data/SdkChannel.h"
+#include "engine/ui/Widgets.h"
 #include "framework/SingletonBehaviour.h"
 
 namespace SDK {
@@ -102,18 +103,19 @@ class SDKManager : public SingletonBehaviour<SDKManager> {
     void Start() override;
 };
 
-// The services' test scene: adds its own SdkManager and signs in or out from two buttons.
-// not yet complete: the two buttons (btnLogin, btnQuit) come with the UI toolkit; until then the
-// clicks are the two operations below and the buttons' visibility is two flags.
+// The services' test scene: adds its own SdkManager and signs in or out from two buttons; a failed
+// sign-in hides the sign-in button, a good one shows the sign-out button.
 class SdkTest : public engine::Behaviour {
   public:
     SDK::SdkManager* sdkManager = nullptr;
-    bool btnLoginShown = true;
-    bool btnQuitShown = false;
+    engine::Ref<engine::ui::Button> btnLogin;
+    engine::Ref<engine::ui::Button> btnQuit;
 
     void OnLoginClicked();
     void OnQuitClicked();
 
   protected:
     void Awake() override;
+    // The buttons are set after the component is added; they are wired once it starts.
+    void Start() override;
 };

@@ -292,3 +292,28 @@ TEST_F(PlatformServicesTest, LevelStatisticsLeaveOnlyWithTheSdkSwitch) {
 }
 
 }  // namespace
+
+// The test scene's buttons: a good sign-in shows the sign-out button, a failed one hides the sign-in
+// button.
+TEST_F(PlatformServicesTest, SdkTestButtonsFollowTheSignIn) {
+    for (bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        engine::Engine::Reset();
+        store_.Reset();
+        if (ok)
+            store_.AnswerLogin("u1");
+        engine::GameObject* go = engine::GameObject::Create("SdkTest");
+        auto* login = engine::GameObject::Create("btnLogin", go->transform())->AddComponent<engine::ui::Button>();
+        auto* quit = engine::GameObject::Create("btnQuit", go->transform())->AddComponent<engine::ui::Button>();
+        quit->gameObject()->SetActive(false);
+        auto* test = go->AddComponent<SdkTest>();
+        test->btnLogin = engine::Ref<engine::ui::Button>(login);
+        test->btnQuit = engine::Ref<engine::ui::Button>(quit);
+        engine::Engine::Step();
+        login->onClick.Invoke();
+        engine::Engine::RunFrames(5);
+        EXPECT_EQ(quit->gameObject()->activeSelf(), ok);
+        EXPECT_EQ(login->gameObject()->activeSelf(), ok);
+        EXPECT_EQ(test->sdkManager->Logined, ok);
+    }
+}
