@@ -15,10 +15,6 @@
 
 namespace {
 
-engine::Task<void> Completed() {
-    co_return;
-}
-
 std::map<int, engine::Ref<engine::GameObject>>& Objects() {
     static std::map<int, engine::Ref<engine::GameObject>> objects;
     return objects;
@@ -35,8 +31,12 @@ engine::Task<void> ArriveNextFrame(engine::Ref<GameActor> actor,
 
 BattleUnitRules BattleUnitRules::Defaults() {
     BattleUnitRules rules;
-    rules.AttackLogicAsync = [](GameActor&, GameActor&, bool) { return Completed(); };
-    rules.Attack = [](GameActor&, GameActor&, int) { return Completed(); };
+    rules.AttackLogicAsync = [](GameActor& striker, GameActor& target, bool activeAttackFlag) {
+        return striker.AttackLogicAsync(&target, nullptr, activeAttackFlag);
+    };
+    rules.Attack = [](GameActor& striker, GameActor& target, int damage) {
+        return striker.Attack(&target, damage, nullptr);
+    };
     rules.CanDoubleAttack = [](const GameActor& a, bool active) {
         return ActorHelp::CanDoubleAttack(&a, active);
     };
@@ -54,28 +54,7 @@ BattleUnitRules BattleUnitRules::Defaults() {
     rules.CanUseOtherTypeSkill = [](const GameActor& a, SkillOtherType type, bool active) {
         return PassiveSkillManager::CanUseOtherTypeSkill(*a.OwnActorData(), type, active, false);
     };
-    rules.ChangeHP = [](GameActor& actor, int value) {
-        ActorData& data = *actor.OwnActorData();
-        data.SetActorHP(data.ActorHP() + value);
-        const float rate =
-            data.ActorMaxHP() > 0 ? static_cast<float>(data.ActorHP()) / data.ActorMaxHP() : 0.0f;
-        actor.OnHpChange.Invoke(rate);
-    };
-    rules.ShowChangeHPAnim = [](GameActor& actor, bool add, int value) {
-        const engine::Vector3 pos = actor.transform()->position();
-        if (add)
-            ActorHelp::ShowAddHPNumAnim(value, pos, 0);
-        else
-            ActorHelp::ShowReduceHPNumAnim(value, false, pos, 0, false);
-    };
-    rules.SetActorState = [](GameActor&, ActorState) {};
-    rules.CheckActorStateRoundBegin = [](GameActor&) {};
-    rules.ActorRoundBeginLogic = [](GameActor& actor) {
-        actor.SetActorOPTypeInfo(ActorOPType::Waiting);
-        actor.LastAttackTarget = nullptr;
-    };
-    rules.ActorRoundEndLogic = [](GameActor& actor) { actor.SetActorOPTypeInfo(ActorOPType::FinishAll); };
-    rules.EatMedicine = [](GameActor&, int) {};
+    rules.EatMedicine = [](GameActor& actor, int propId) { actor.EatMedicine(propId); };
     rules.Move = [](GameActor& actor, MovePath<GamePos> path, std::function<void(bool)> onStep,
                     std::function<void(engine::GameObject*)> onArrive) {
         if (!path.Nodes.empty() && actor.MyController())

@@ -1,16 +1,12 @@
-// BattleUnitRules: the unit operations the battle engine drives but other parts provide: one blow of
-// the attack rules, HP changes and their numbers, statuses and their round tick, the round begin and
-// end of a unit, medicines, the unit's walk along a path, and the registry of unit scene objects by
-// Guid. The engine calls them only through Current(); tests replace members with doubles and Reset
-// puts the defaults back.
+// BattleUnitRules: the unit operations the battle engine drives through a replaceable member, so the
+// engine's tests can put doubles in: one blow and one scripted blow of the attack rules, the
+// exchange's questions, medicines, the unit's walk along a path, and the registry of unit scene
+// objects by Guid. The engine calls them only through Current(); Reset puts the defaults back. The
+// defaults are the unit's own operations (GameActor). Main thread only.
 //
-// not yet complete: the attack resolution, statuses, HP changes with death, the walk and the unit
-// registry come with the attack rules and the unit scene object. Until then the defaults do the
-// least: a blow completes at once and changes nothing; ChangeHP clamps the record's HP and tells the
-// unit's OnHpChange; the number goes to the floating numbers; states and medicines change nothing;
-// round begin makes the unit Waiting and forgets its last target, round end makes it FinishAll; the
-// walk puts the unit on the last cell and arrives on the next frame; the registry makes a bare object
-// with its ActorController and refuses a taken Guid. Main thread only.
+// not yet complete: the walk and the unit registry come with the engine's own ActorManager; until
+// then the walk puts the unit on the last cell and arrives on the next frame, and the registry makes
+// a bare object with its ActorController and refuses a taken Guid.
 #pragma once
 
 #include <functional>
@@ -47,13 +43,7 @@ struct BattleUnitRules {
     std::function<bool(const GameActor& actor, SkillOtherType type, bool activeAttackFlag)>
         CanUseOtherTypeSkill;
 
-    // ---- HP, states, round logic, medicines ----
-    std::function<void(GameActor& actor, int value)> ChangeHP;
-    std::function<void(GameActor& actor, bool add, int value)> ShowChangeHPAnim;
-    std::function<void(GameActor& actor, ActorState state)> SetActorState;
-    std::function<void(GameActor& actor)> CheckActorStateRoundBegin;
-    std::function<void(GameActor& actor)> ActorRoundBeginLogic;
-    std::function<void(GameActor& actor)> ActorRoundEndLogic;
+    // ---- medicines ----
     std::function<void(GameActor& actor, int propId)> EatMedicine;
 
     // ---- walk ----

@@ -33,6 +33,7 @@
 #include "engine/core/MathTypes.h"
 #include "framework/GameTypes.h"
 #include "framework/Singleton.h"
+#include "level/GL_Types.h"
 #include "units/IActorEngine.h"
 #include "units/MovePath.h"
 
@@ -51,16 +52,6 @@ class GL_TrapManager;
 class TaskSystem;
 struct TbActorData;
 struct TbArmyAdviserPlotData;
-
-// The limit a level action puts on the selected unit.
-enum class GL_OpLimitType {
-    None = 0,
-    OnlyTalk = 1,
-    OnlySearch = 2,
-    OnlyAttack = 3,
-    OnlyWait = 4,
-    CantCancel = 5
-};
 
 // An open search point: its cell and the Guid of the only unit allowed to search it (0 for any).
 struct SearchPoint {

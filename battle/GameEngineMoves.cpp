@@ -27,8 +27,7 @@ void StopSound(const engine::Ref<AudioPlayer>& player) {
         player->Stop();
 }
 
-// not yet complete: the path marks come with the operation markers and the distance moved (SetMoveDis)
-// with the unit rules; until then neither is kept.
+// not yet complete: the path marks come with the operation markers; until then none is shown.
 void OnStep(bool) {}
 
 }  // namespace
@@ -51,6 +50,7 @@ void GameEngine::ActorMove(GameActor* actor, MovePath<GamePos> path, bool, Actio
             co_await StartRunSound(unit ? unit->ArmClass() : ActorArmClass::None);
         if (!unit)
             co_return;
+        unit->SetMoveDis(route.Count());
         BattleUnitRules::Current().Move(*unit, std::move(route), OnStep,
                                         [self, sound, end](engine::GameObject* obj) {
                                             StopSound(sound);
@@ -72,6 +72,7 @@ void GameEngine::ActorCtrMove(GameActor* actor, GamePos target, bool) {
             co_await StartRunSound(unit ? unit->ArmClass() : ActorArmClass::None);
         if (!unit)
             co_return;
+        unit->SetMoveDis(route.Count());
         BattleUnitRules::Current().Move(*unit, std::move(route), OnStep,
                                         [self, sound](engine::GameObject* obj) {
                                             StopSound(sound);

@@ -1,4 +1,3 @@
-#include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
 #include "data/GameGloble.h"
 #include "engine/async/Scheduler.h"
@@ -33,8 +32,8 @@ engine::Task<void> GameEngine::ShowHPChange(engine::Ref<GameActor> actor, int va
     co_await engine::Delay(0.3);
     if (!actor)
         co_return;
-    BattleUnitRules::Current().ChangeHP(*actor, value);
-    BattleUnitRules::Current().ShowChangeHPAnim(*actor, value > 0, value);
+    actor->ChangeHP(value);
+    actor->ShowChangeHPAnim(value > 0, value, false, false);
     co_await engine::Delay(1);
 }
 
@@ -60,7 +59,7 @@ engine::Task<void> GameEngine::DoMapNodeChangeHP() {
         co_await ShowHPChange(actor, product / 100);
         // Terrain that brings a unit to 0 HP is a death like poison's.
         if (actor && actor->ActorDieFlag())
-            OnActorDie(actor.get(), nullptr);
+            actor->ActorDead(nullptr);
     }
     co_await DoActorTreasureLogicAsync();
     co_await DoPassiveSkillLogicAsync();
@@ -120,7 +119,7 @@ engine::Task<void> GameEngine::DoPassiveSkillLogicAsync() {
                 if (!f || s == ActorState::None)
                     continue;
                 LookAt(*f);
-                BattleUnitRules::Current().SetActorState(*f, s);
+                f->SetActorState(s, a->Guid(), nullptr);
                 co_await engine::Delay(0.3);
             }
         }
@@ -130,7 +129,7 @@ engine::Task<void> GameEngine::DoPassiveSkillLogicAsync() {
             PassiveSkillManager::GetState(*a->OwnActorData(), SkillStateType::Oneself, false);
         if (own != ActorState::None) {
             LookAt(*a);
-            BattleUnitRules::Current().SetActorState(*a, own);
+            a->SetActorState(own, a->Guid(), nullptr);
             co_await engine::Delay(0.3);
         }
     }
@@ -147,7 +146,7 @@ engine::Task<void> GameEngine::DoActorStateLogicAsync() {
             if (!actor)
                 continue;
         }
-        BattleUnitRules::Current().CheckActorStateRoundBegin(*actor);
+        actor->CheckActorStateRoundBegin();
         if (shown)
             co_await engine::Delay(1);
     }

@@ -19,15 +19,18 @@ namespace {
 // The unit rules' view of the engine.
 class EngineActorView : public IActorEngine {
   public:
-    explicit EngineActorView(const GameEngine& engine) : engine_(engine) {}
+    explicit EngineActorView(GameEngine& engine) : engine_(engine) {}
     int NowRounds() const override { return engine_.NowRounds; }
     std::vector<GameActor*> OurActors() const override { return GameEngine::Living(engine_.OurActors); }
     int FindActorModelID(const TbActorData& heroRow, ActorGroupType camp, bool high) const override {
         return GameEngine::FindActorModelID(heroRow, camp, high);
     }
+    GameActor* FindActor(int guid) const override { return engine_.FindActor(guid); }
+    void OnActorDie(GameActor* unit, GameActor* attacker) override { engine_.OnActorDie(unit, attacker); }
+    int EnemyMainActorGuid() const override { return engine_.levelFacts.EnemyMainActorGuid; }
 
   private:
-    const GameEngine& engine_;
+    GameEngine& engine_;
 };
 
 // What a save reads of the running battle.

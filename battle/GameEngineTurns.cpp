@@ -111,7 +111,7 @@ void GameEngine::ChangeOperateGroup() {
     const bool ourSide = NowOpGroup == ActorGroupType::Our;
     int canAct = 0;
     for (GameActor* actor : Living(*NowOpActors)) {
-        BattleUnitRules::Current().ActorRoundBeginLogic(*actor);
+        actor->ActorRoundBeginLogic();
         if (ActsThisTurn(*actor, ourSide))
             ++canAct;
     }
@@ -184,7 +184,7 @@ void GameEngine::StartSidePlay() {
 
 void GameEngine::OnSelectedActorFinishOperate() {
     if (SelectedActor) {
-        BattleUnitRules::Current().ActorRoundEndLogic(*SelectedActor);
+        SelectedActor->ActorRoundEndLogic();
         SelectedActor = nullptr;
         OpLimitType = GL_OpLimitType::None;
     }

@@ -25,8 +25,7 @@ class IActorEngine {
     // The model row id for that hero, side and profession tier; 0 for none.
     virtual int FindActorModelID(const TbActorData& heroRow, ActorGroupType camp, bool high) const = 0;
 
-    // not yet complete: the battle engine answers these three when it comes; until then no engine
-    // installs them and the defaults below are the empty field's.
+    // Without an override these answer as the empty field.
     // The battle unit with that ActorGuid, or null.
     virtual GameActor* FindActor(int /*guid*/) const { return nullptr; }
     // A unit has just died (killer null when none): grid cell, health bar, counts, triggers.
