@@ -5,6 +5,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/video/VideoPlayer.h"
 #include "framework/AudioSystem.h"
 #include "framework/CameraSystem.h"
 #include "framework/EffectSystem.h"
@@ -12,6 +13,8 @@
 #include "framework/SceneSystem.h"
 #include "framework/TStoreSO.h"
 #include "framework/UISystem.h"
+#include "presentation/MyVideoPlayer.h"
+#include "presentation/StartBG.h"
 
 namespace {
 
@@ -40,14 +43,27 @@ void PanelTemplate(const char* name) {
 }  // namespace
 
 void RootSystems::RegisterContent() {
-    // not yet complete: the scenes' own objects (intro movies, title backdrop, battle map) come with
-    // their screens; each scene holds its main camera.
-    for (const char* scene : {"Scene_Logo", "Scene_Start", "Scene_Hall", "Scene_Fight", "Scene_End"}) {
+    // not yet complete: the objects of the later scenes (hall, battle map, end) come with their
+    // screens; each scene holds its main camera.
+    for (const char* scene : {"Scene_Hall", "Scene_Fight", "Scene_End"}) {
         engine::SceneManager::RegisterScene(scene, [scene] {
             engine::GameObject::Create(scene);
             engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
         });
     }
+    engine::SceneManager::RegisterScene("Scene_Logo", [] {
+        engine::GameObject* go = engine::GameObject::Create("Scene_Logo");
+        go->AddComponent<engine::VideoPlayer>();
+        auto* player = go->AddComponent<MyVideoPlayer>();
+        player->VideoNames = {"logo.mp4"};
+        go->AddComponent<LogoScene>()->myVideoPlayer = player;
+        engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
+    });
+    engine::SceneManager::RegisterScene("Scene_Start", [] {
+        engine::GameObject::Create("Scene_Start");
+        StartBG::Create();
+        engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
+    });
     PanelTemplate<UIStart>("UI_Start");
     PanelTemplate<UILoading>("UI_Loading");
     PanelTemplate<AudioPlayer>("AudioPlayer_Music");

@@ -72,6 +72,18 @@ TEST_F(TavrelMainTest, HeadlessRunWritesTheVersionLineScreenshot) {
     EXPECT_GT(textPixels, 500);
 }
 
+TEST_F(TavrelMainTest, TheIntroMoviePlaysThenTheTitleSceneOpens) {
+    ASSERT_EQ(Run({"--headless", "--user-dir", User(), "--frames", "900"}), 0);
+    const std::optional<std::string> log = engine::ReadTextFile((dir_ / "user" / "tavrel.log").string());
+    ASSERT_TRUE(log);
+    const std::size_t logo = log->find("场景Logo切换完成!");
+    const std::size_t start = log->find("场景Start切换完成!");
+    ASSERT_NE(logo, std::string::npos) << *log;
+    ASSERT_NE(start, std::string::npos) << *log;
+    EXPECT_LT(logo, start);
+    EXPECT_EQ(log->find("[Exception]"), std::string::npos) << *log;
+}
+
 TEST_F(TavrelMainTest, WindowAndHeadlessDrawTheSamePixels) {
     // The tests run on SDL's dummy video driver: a window without a display.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
