@@ -49,27 +49,22 @@ class TavrelMainTest : public ::testing::Test {
     fs::path dir_;
 };
 
-TEST_F(TavrelMainTest, HeadlessRunWritesTheVersionLineScreenshot) {
+TEST_F(TavrelMainTest, HeadlessRunWritesTheTitleScreenScreenshot) {
     const std::string shot = (dir_ / "shot.png").string();
-    ASSERT_EQ(Run({"--headless", "--user-dir", User(), "--frames", "120", "--screenshot", shot}), 0);
+    ASSERT_EQ(Run({"--headless", "--user-dir", User(), "--frames", "900", "--screenshot", shot}), 0);
     EXPECT_TRUE(fs::exists(dir_ / "user" / "tavrel.log"));
 
     const engine::RgbImage image = testsupport::ReadImageRGB(shot);
     ASSERT_EQ(image.width, engine::Screen::kDefaultWidth);
     ASSERT_EQ(image.height, engine::Screen::kDefaultHeight);
-    // Plain background everywhere but a centred band where the text is.
-    const engine::Color32 background = PixelAt(image, 0, 0);
+    // The start button's red in the middle, and the version line's light text at the bottom left.
+    const engine::Color32 button = PixelAt(image, image.width / 2 - 130, image.height / 2 - 30);
+    EXPECT_GT(button.r, 2 * button.b) << int(button.r) << "," << int(button.b);
     int textPixels = 0;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            if (PixelAt(image, x, y) == background)
-                continue;
-            ASSERT_TRUE(std::abs(y - image.height / 2) < 40 && std::abs(x - image.width / 2) < 200)
-                << x << "," << y;
-            ++textPixels;
-        }
-    }
-    EXPECT_GT(textPixels, 500);
+    for (int y = image.height - 50; y < image.height; ++y)
+        for (int x = 0; x < 200; ++x)
+            textPixels += PixelAt(image, x, y).r > 180;
+    EXPECT_GT(textPixels, 50);
 }
 
 TEST_F(TavrelMainTest, TheIntroMoviePlaysThenTheTitleSceneOpens) {
