@@ -18,6 +18,7 @@
 #include "screens/UIDifficulty.h"
 #include "screens/UIHistory.h"
 #include "screens/UIStart.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/LayoutFile.h"
 
 namespace {
@@ -109,6 +110,7 @@ void RootSystems::Build(engine::GameObject* launcher, Game& game) {
     ui->SetStore(ReadStore<UIStoreSO>("UIStoreSO"));
     engine::GameObject* canvas = engine::GameObject::Create("Canvas", ui->transform());
     ui->SetRoot(canvas->transform());
+    engine::GameObject::Create("EventSystem", ui->transform())->AddComponent<engine::ui::EventSystem>();
     engine::GameObject* loading = engine::GameObject::Create("UI_Loading", canvas->transform());
     ui->_Loding = loading->AddComponent<UILoading>();
 

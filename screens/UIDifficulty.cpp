@@ -5,6 +5,7 @@
 #include "data/DotHelper.h"
 #include "data/GameManager.h"
 #include "data/SdkManager.h"
+#include "engine/async/Scheduler.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Describe.h"
 #include "framework/Game.h"
@@ -79,8 +80,11 @@ engine::Task<void> UIDifficulty::OnSelectBtnClick(GameDifficulty difficulty) {
         co_return;
     if (media)
         media->PlayMovie([self] {
-            if (self)
-                self->StartTask([self] { return self->OnMovieEnd(); });
+            if (!self)
+                return;
+            // The switch it starts unloads this screen's group, so it must not stop with the screen.
+            engine::TokenScope unbound{engine::CancellationToken{}};
+            engine::Start(self->OnMovieEnd(), "UIDifficulty.OnMovieEnd");
         });
     SDK::SdkManager::DotEvent(SDK::DotConst::Evn_StartGame,
                               SDK::DotStep{fmt::format("diff_{}", engine::reflect::EnumName(difficulty))},

@@ -79,6 +79,26 @@ TEST_F(TavrelMainTest, TheIntroMoviePlaysThenTheTitleSceneOpens) {
     EXPECT_EQ(log->find("[Exception]"), std::string::npos) << *log;
 }
 
+TEST_F(TavrelMainTest, StartHardAndSkipTwiceStartsOneNewGameInTheBattleScene) {
+    const std::string script = std::string(TAVREL_FIXTURES_DIR) + "/title/new_game_hard.txt";
+    ASSERT_EQ(Run({"--headless", "--user-dir", User(), "--frames", "1200", "--input", script}), 0);
+    const std::optional<std::string> log = engine::ReadTextFile((dir_ / "user" / "tavrel.log").string());
+    ASSERT_TRUE(log);
+    auto count = [&](const std::string& line) {
+        int n = 0;
+        for (std::size_t at = log->find(line); at != std::string::npos; at = log->find(line, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("GameManager StartNewGame(Hard)"), 1) << *log;
+    EXPECT_EQ(count("InitNewGameRecord gold:100"), 1);
+    EXPECT_EQ(count("GameFight.Run 001"), 1);
+    EXPECT_EQ(count("场景Fight切换完成!"), 1);
+    EXPECT_LT(log->find("场景Start切换完成!"), log->find("GameManager StartNewGame(Hard)"));
+    EXPECT_LT(log->find("GameManager StartNewGame(Hard)"), log->find("场景Fight切换完成!"));
+    EXPECT_EQ(log->find("[Exception]"), std::string::npos);
+}
+
 TEST_F(TavrelMainTest, WindowAndHeadlessDrawTheSamePixels) {
     // The tests run on SDL's dummy video driver: a window without a display.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
