@@ -16,7 +16,6 @@
 
 #include "engine/reflect/Describe.h"
 #include "framework/UILoading.h"
-#include "framework/UIStart.h"
 
 class UIFlagAttribute {
   public:
@@ -84,7 +83,7 @@ struct UIConst {
     static constexpr std::string_view UI_LOADING = "UI_Loading";
     static constexpr std::string_view UI_DEBUG = "UI_Debug";
 };
-TAVREL_CONSTANTS(UIConst, (UI_START, UIFlagAttribute(typeid(UIStart))), UI_DIFFICULTY, UI_MEDIAPLAYER,
+TAVREL_CONSTANTS(UIConst, UI_START, UI_DIFFICULTY, UI_MEDIAPLAYER,
                  UI_FIGHT, UI_FIGHTOPERATE, UI_FIGHTLEVELUP, UI_FIGHTTALK, UI_FIGHTSETTING, UI_FIGHTMAP,
                  UI_FIGHTEXPLAIN, UI_FIGHTCOPY, UI_FIGHTREADY, UI_FIGHTTASK, UI_FIGHTHERO, UI_FIGHTHEROINFO,
                  UI_FIGHTHEROTRANSFER, UI_FIGHTREPLACE, UI_FIGHTPROP, UI_FIGHTREPAIR, UI_FIGHTDEPOT,

@@ -5,6 +5,7 @@
 #include "data/SdkManager.h"
 #include "framework/SceneEnum.h"
 #include "framework/UISystem.h"
+#include "screens/UIStart.h"
 #include "battle/GameFight.h"
 #include "presentation/ActorLooks.h"
 #include "presentation/EffectManager.h"

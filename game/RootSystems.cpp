@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/LayoutFile.h"
+#include "engine/video/VideoPlayer.h"
 #include "framework/AudioSystem.h"
 #include "framework/CameraSystem.h"
 #include "framework/EffectSystem.h"
@@ -14,6 +15,11 @@
 #include "framework/SceneSystem.h"
 #include "framework/TStoreSO.h"
 #include "framework/UISystem.h"
+#include "presentation/MyVideoPlayer.h"
+#include "presentation/StartBG.h"
+#include "screens/UIDifficulty.h"
+#include "screens/UIHistory.h"
+#include "screens/UIStart.h"
 #include "ui/UiContent.h"
 
 namespace {
@@ -43,16 +49,51 @@ void PanelTemplate(const char* name) {
 }  // namespace
 
 void RootSystems::RegisterContent() {
-    // not yet complete: the scenes' own objects (intro movies, title backdrop, battle map) come with
-    // their screens; each scene holds its main camera.
-    for (const char* scene : {"Scene_Logo", "Scene_Start", "Scene_Hall", "Scene_Fight", "Scene_End"}) {
+    // The title screens live above the panel system, so their keys learn their types from here.
+    UIFlagAttribute::Declare(UIConst::UI_START, typeid(UIStart));
+    UIFlagAttribute::Declare(UIConst::UI_DIFFICULTY, typeid(UIDifficulty));
+    UIFlagAttribute::Declare(UIConst::UI_MEDIAPLAYER, typeid(UIMediaPlayer));
+    UIFlagAttribute::Declare(UIConst::UI_HISTORY, typeid(UIHistory));
+    UIFlagAttribute::Declare(UIConst::UI_SETTING, typeid(UISetting));
+    UIFlagAttribute::Declare(UIConst::UI_NOTICE, typeid(UINotice));
+    UIFlagAttribute::Declare(UIConst::UI_ACHIEVE, typeid(UIAchieve));
+    UIFlagAttribute::Declare(UIConst::UI_ICONS, typeid(UIIcons));
+    engine::ui::LayoutTypes::Add<UIStart>("UIStart");
+    engine::ui::LayoutTypes::Add<UIDifficulty>("UIDifficulty");
+    engine::ui::LayoutTypes::Add<UIMediaPlayer>("UIMediaPlayer");
+    engine::ui::LayoutTypes::Add<engine::VideoPlayer>("VideoPlayer");
+    engine::ui::LayoutTypes::Add<MyVideoPlayer>("MyVideoPlayer").Field("VideoNames", [](MyVideoPlayer& p, std::string_view v) {
+        p.VideoNames.clear();
+        for (std::size_t at = 0; at <= v.size();) {
+            const std::size_t comma = std::min(v.find(',', at), v.size());
+            if (comma > at)
+                p.VideoNames.emplace_back(v.substr(at, comma - at));
+            at = comma + 1;
+        }
+        return true;
+    });
+    // not yet complete: the objects of the later scenes (hall, battle map, end) come with their
+    // screens; each scene holds its main camera.
+    for (const char* scene : {"Scene_Hall", "Scene_Fight", "Scene_End"}) {
         engine::SceneManager::RegisterScene(scene, [scene] {
             engine::GameObject::Create(scene);
             engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
         });
     }
     UiContent::Register();
-    PanelTemplate<UIStart>("UI_Start");
+    engine::SceneManager::RegisterScene("Scene_Logo", [] {
+        engine::GameObject* go = engine::GameObject::Create("Scene_Logo");
+        go->AddComponent<engine::VideoPlayer>();
+        auto* player = go->AddComponent<MyVideoPlayer>();
+        player->VideoNames = {"logo.mp4"};
+        go->AddComponent<LogoScene>()->myVideoPlayer = player;
+        engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
+    });
+    engine::SceneManager::RegisterScene("Scene_Start", [] {
+        engine::GameObject::Create("Scene_Start");
+        StartBG::Create();
+        engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
+    });
     PanelTemplate<UILoading>("UI_Loading");
     PanelTemplate<AudioPlayer>("AudioPlayer_Music");
     PanelTemplate<AudioPlayer>("AudioPlayer_Sound");

@@ -10,34 +10,12 @@
 #include "game/Launcher.h"
 #include "engine/platform/App.h"
 #include "engine/platform/CommandLine.h"
-#include "engine/platform/Font.h"
 #include "engine/platform/UserFolders.h"
 #include "engine/render/Graphics.h"
 
 #include <fmt/format.h>
 
 #include <cstdio>
-
-namespace {
-
-constexpr engine::Color32 kCheckBackground{24, 32, 48, 255};
-constexpr engine::Color32 kCheckText{240, 232, 200, 255};
-
-// Not yet complete: until the start menu exists, the frame shows the version line in the CJK font.
-void InstallCheckScreen(engine::App& app, std::shared_ptr<engine::Font> font) {
-    app.SetRender([font](engine::Backend& b) {
-        b.Clear(kCheckBackground);
-        if (!font)
-            return;
-        const std::string version = Game::Instance ? Game::Instance->Version : std::string("0.0.0");
-        const std::string text = "版本 " + version;
-        const engine::TextSize size = font->Measure(text);
-        b.DrawText(*font, text, (b.width() - size.width) / 2.0f,
-                   (b.height() - size.height) / 2.0f, kCheckText);
-    });
-}
-
-}  // namespace
 
 int TavrelMain(int argc, const char* const* argv) {
     engine::CommandLine cmd;
@@ -76,7 +54,7 @@ int TavrelMain(int argc, const char* const* argv) {
                 if (records && records->NowGameRecordData)
                     records->NowGameRecordData->bgmFileName = name;
             };
-            InstallCheckScreen(app, engine::Font::OpenDefault(36));
+            app.SetRender([](engine::Backend& b) { engine::Graphics::Render(b); });
             Launcher::RegisterFirstScene();
             engine::SceneManager::LoadScene(Launcher::kFirstScene);
             code = app.Run();

@@ -22,6 +22,7 @@
 #include "framework/RunReset.h"
 #include "framework/SceneSystem.h"
 #include "framework/UISystem.h"
+#include "screens/UIStart.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "screens/UIStart.h"
 #include "tests/framework/StoreFixture.h"
 
 using namespace engine;
@@ -25,6 +26,7 @@ struct UISystemTest : StoreFixture {
                 return go;
             });
         }
+        UIFlagAttribute::Declare(UIConst::UI_START, typeid(UIStart));
         ui = GameObject::Create("UI")->AddComponent<UISystem>();
         auto store = std::make_shared<UIStoreSO>();
         store->LoadCatalog("UIStoreSO");

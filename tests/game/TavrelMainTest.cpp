@@ -49,27 +49,54 @@ class TavrelMainTest : public ::testing::Test {
     fs::path dir_;
 };
 
-TEST_F(TavrelMainTest, HeadlessRunWritesTheVersionLineScreenshot) {
+TEST_F(TavrelMainTest, HeadlessRunWritesTheTitleScreenScreenshot) {
     const std::string shot = (dir_ / "shot.png").string();
-    ASSERT_EQ(Run({"--headless", "--user-dir", User(), "--frames", "120", "--screenshot", shot}), 0);
+    ASSERT_EQ(Run({"--headless", "--user-dir", User(), "--frames", "900", "--screenshot", shot}), 0);
     EXPECT_TRUE(fs::exists(dir_ / "user" / "tavrel.log"));
 
     const engine::RgbImage image = testsupport::ReadImageRGB(shot);
     ASSERT_EQ(image.width, engine::Screen::kDefaultWidth);
     ASSERT_EQ(image.height, engine::Screen::kDefaultHeight);
-    // Plain background everywhere but a centred band where the text is.
-    const engine::Color32 background = PixelAt(image, 0, 0);
+    // The start button's red in the middle, and the version line's light text at the bottom left.
+    const engine::Color32 button = PixelAt(image, image.width / 2 - 130, image.height / 2 - 30);
+    EXPECT_GT(button.r, 2 * button.b) << int(button.r) << "," << int(button.b);
     int textPixels = 0;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            if (PixelAt(image, x, y) == background)
-                continue;
-            ASSERT_TRUE(std::abs(y - image.height / 2) < 40 && std::abs(x - image.width / 2) < 200)
-                << x << "," << y;
-            ++textPixels;
-        }
-    }
-    EXPECT_GT(textPixels, 500);
+    for (int y = image.height - 50; y < image.height; ++y)
+        for (int x = 0; x < 200; ++x)
+            textPixels += PixelAt(image, x, y).r > 180;
+    EXPECT_GT(textPixels, 50);
+}
+
+TEST_F(TavrelMainTest, TheIntroMoviePlaysThenTheTitleSceneOpens) {
+    ASSERT_EQ(Run({"--headless", "--user-dir", User(), "--frames", "900"}), 0);
+    const std::optional<std::string> log = engine::ReadTextFile((dir_ / "user" / "tavrel.log").string());
+    ASSERT_TRUE(log);
+    const std::size_t logo = log->find("场景Logo切换完成!");
+    const std::size_t start = log->find("场景Start切换完成!");
+    ASSERT_NE(logo, std::string::npos) << *log;
+    ASSERT_NE(start, std::string::npos) << *log;
+    EXPECT_LT(logo, start);
+    EXPECT_EQ(log->find("[Exception]"), std::string::npos) << *log;
+}
+
+TEST_F(TavrelMainTest, StartHardAndSkipTwiceStartsOneNewGameInTheBattleScene) {
+    const std::string script = std::string(TAVREL_FIXTURES_DIR) + "/title/new_game_hard.txt";
+    ASSERT_EQ(Run({"--headless", "--user-dir", User(), "--frames", "1200", "--input", script}), 0);
+    const std::optional<std::string> log = engine::ReadTextFile((dir_ / "user" / "tavrel.log").string());
+    ASSERT_TRUE(log);
+    auto count = [&](const std::string& line) {
+        int n = 0;
+        for (std::size_t at = log->find(line); at != std::string::npos; at = log->find(line, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("GameManager StartNewGame(Hard)"), 1) << *log;
+    EXPECT_EQ(count("InitNewGameRecord gold:100"), 1);
+    EXPECT_EQ(count("GameFight.Run 001"), 1);
+    EXPECT_EQ(count("场景Fight切换完成!"), 1);
+    EXPECT_LT(log->find("场景Start切换完成!"), log->find("GameManager StartNewGame(Hard)"));
+    EXPECT_LT(log->find("GameManager StartNewGame(Hard)"), log->find("场景Fight切换完成!"));
+    EXPECT_EQ(log->find("[Exception]"), std::string::npos);
 }
 
 TEST_F(TavrelMainTest, WindowAndHeadlessDrawTheSamePixels) {

@@ -1,0 +1,44 @@
+// The movie components of the first scenes. MyVideoPlayer plays a list of files of the streaming
+// "Movie/" folder one after another on the VideoPlayer beside it and calls its finish callback once,
+// when the list is over or stopped; a movie that cannot start is logged and counts as ended. The
+// index of the next movie is never reset, so a finished list completes at once on the next Play
+// (the logo scene relies on it). LogoScene plays its player's list, then enters the title scene.
+// Main thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/video/VideoPlayer.h"
+
+class MyVideoPlayer final : public engine::Behaviour {
+  public:
+    std::vector<std::string> VideoNames;
+    int nowPlayIndex = 0;
+
+    void Play(std::function<void()> callback);
+    void Stop();
+    void PlayerVideo(const std::string& videoName);
+
+  protected:
+    void Awake() override;
+
+  private:
+    void OnVideoPlayFinish();
+
+    engine::Ref<engine::VideoPlayer> _videoPlayer;
+    std::function<void()> onPlayFinish;
+};
+
+class LogoScene final : public engine::Behaviour {
+  public:
+    engine::Ref<MyVideoPlayer> myVideoPlayer;
+
+  protected:
+    void Start() override;
+
+  private:
+    static void EnterStartScene();
+};
