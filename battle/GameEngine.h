@@ -15,8 +15,9 @@
 // Files: GameEngineState.cpp (construction, Init, Clear, queries), GameEngineTurns.cpp (stack, sides,
 // rounds), GameEngineRoundStart.cpp (round-start passes), GameEngineLevelEnd.cpp (level end, cards,
 // menus), GameEngineUnits.cpp (creation and placement), GameEngineUnitActions.cpp (retreat, medicine,
-// camp change, mutiny), GameEngineMoves.cpp, GameEngineAttack.cpp, GameEngineRunner.cpp (the level
-// runner's operations).
+// camp change, mutiny), GameEngineMoves.cpp, GameEngineAttack.cpp, GameEngineRunner.cpp (the ready-phase
+// operations the core calls); the level runner's bodies are in level/LevelRunner.cpp and
+// level/LevelActions.cpp.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +46,10 @@ class EventBase;
 class GameActor;
 class GameLevel;
 class GL_Actor;
+class GL_Action;
+class GL_Logic;
 class GL_ObjectBase;
+class GL_Story;
 class GL_Trigger;
 class GL_TriggerManager;
 class GL_TrapManager;
@@ -220,7 +224,7 @@ class GameEngine : public Singleton<GameEngine> {
     bool ActorAttack(int atkGuid, int tgtGuid, int fixedDamage, Action callBack);
     std::vector<engine::Vector3> FindMaybeAttackedActorsPos(GameActor* actor, GamePos mapPos);
 
-    // ---- the level runner's operations (their bodies come with the level runner) ----
+    // ---- the level runner (level/LevelRunner.cpp, level/LevelActions.cpp) ----
     bool DoLevelNode(GL_ObjectBase* node);
     void DoNextNode();
     void OnLevelLogicEnd();
@@ -236,8 +240,23 @@ class GameEngine : public Singleton<GameEngine> {
     bool CheckSelectedActorTalkFlag();
     bool CheckSelectedActorCanSearchPoint();
     void SetActorCanTalk(int actorGUID, int limitActor);
-    void PlayTalkHide();
     void GiveAllTempAward();
+    void FinishNowLevel();
+    // The chain goes on by itself when false (a callback or a timed wait), at once when true.
+    bool DoLevelAction(GL_Action* action);
+    bool DoLevelLogic(GL_Logic* logic);
+    // 1-based answer to the open question.
+    void OnSelectOption(int opOrder);
+
+    // ---- script presentation the chain waits on ----
+    void PlayTalkShow();
+    void PlayTalkHide();
+    void PlayStory(const std::string& fileName, Action onFinish);
+    void ActorTalk(int actorId, const std::string& words, HeadShowPos pos, Action onFinish);
+    void ShowNarrator(const std::string& words, NarratorPos pos, Action onFinish);
+    void PlayTalkOptions(const std::string& text, const std::string& op1, const std::string& op2,
+                         const std::string& op3, std::function<void(int)> onSelect);
+    void PlayHintAwards(std::vector<GameAward> awards, Action callBack);
 
     // ---- the set-up operations the core calls (their bodies come with the battle set-up) ----
     void ClearReadyActors();
@@ -269,6 +288,12 @@ class GameEngine : public Singleton<GameEngine> {
     engine::Task<void> PlayFightRoundAsync(ActorGroupType groupType, Action callBack);
 
     void RemoveFromLists(GameActor* actor);
+
+    void DoStoryNode(GL_Story& story);
+    bool DoActorCtr(GL_Action& action);
+    bool Judge(const GL_Logic& logic) const;
+    // Pushes the trigger's chain; a unit of ours that set it off can no longer take its move back.
+    void PushTrigger(std::shared_ptr<GL_Trigger> trigger, ActorGroupType camp);
 
     // What the unit rules and the saves see of this engine (installed by Init, taken away with it).
     std::unique_ptr<IActorEngine> actorView_;

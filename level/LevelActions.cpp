@@ -1,0 +1,345 @@
+// The level script's commands (action nodes), its branches (logic nodes) and the presentation the
+// chain waits on.
+#include "battle/BattleScreens.h"
+#include "battle/GameEngine.h"
+#include "data/AchievementManager.h"
+#include "data/GameRecordManager.h"
+#include "engine/async/Scheduler.h"
+#include "engine/core/Random.h"
+#include "engine/reflect/Describe.h"
+#include "framework/LogUtils.h"
+#include "level/GL_Nodes.h"
+#include "level/GL_TriggerManager.h"
+#include "level/GameLevel.h"
+#include "level/TaskSystem.h"
+#include "units/GameActor.h"
+
+namespace {
+
+engine::Task<void> NextFrameThen(std::function<void()> action) {
+    co_await engine::NextFrame();
+    if (action)
+        action();
+}
+
+// not yet complete: the dialogue, award and image windows come with the dialogue panels; until then
+// each logs one line and completes on a later frame.
+void StandIn(const std::string& line, std::function<void()> done) {
+    LogUtils::Log("not yet complete: " + line);
+    engine::Start(NextFrameThen(std::move(done)), "GameEngine.StandIn");
+}
+
+std::vector<int>* LevelNumbers() {
+    GameRecordManager* records = GameRecordManager::Instance();
+    if (!records || !records->NowGameRecordData || !records->NowGameRecordData->levelData)
+        return nullptr;
+    auto& numbers = records->NowGameRecordData->levelData->Numbers;
+    return numbers ? &*numbers : nullptr;
+}
+
+}  // namespace
+
+// ---- actions ----
+
+bool GameEngine::DoLevelAction(GL_Action* action) {
+    if (!action)
+        return true;
+    auto next = [this] { DoNextNode(); };
+    switch (action->ActionType) {
+        case GL_ActionType::ActorCtr:
+            return DoActorCtr(*action);
+        case GL_ActionType::Award: {
+            TempAwardList.push_back(GameAward{action->AwardType, action->AwardId, action->AwardValue});
+            std::shared_ptr<GL_ObjectBase> first = NowLevel ? NowLevel->GetNextNode(*action, 0) : nullptr;
+            if (first && (first->IsEnd() || first->IsStory() || first->IsLogic() || first->IsAward()))
+                return true;
+            PlayHintAwards(TempAwardList, [this] {
+                GiveAllTempAward();
+                DoNextNode();
+            });
+            return false;
+        }
+        case GL_ActionType::Sleep:
+            DelayDoAction(action->SleepTime, next);
+            return false;
+        case GL_ActionType::GameOver:
+            GameOver();
+            return false;
+        case GL_ActionType::GameEnd:
+            GameEnd();
+            return false;
+        case GL_ActionType::LevelEnd:
+            LevelWin(action->NextLevel);
+            return false;
+        case GL_ActionType::AllEnemiesChangeAI:
+        case GL_ActionType::AllFriendsChangeAI: {
+            const bool enemies = action->ActionType == GL_ActionType::AllEnemiesChangeAI;
+            int target = 0;
+            if (NowLevel && NowLevel->Init)
+                target = enemies ? NowLevel->Init->OurMainActorGuid : NowLevel->Init->EnemyMainActorGuid;
+            for (GameActor* unit : Living(enemies ? EnemyActors : FriendActors))
+                unit->ChangeAIType(action->AIType, GamePos(action->TargetPos), target);
+            return true;
+        }
+        case GL_ActionType::AllFriendsMutiny:
+            AllFriendsMutiny();
+            return true;
+        case GL_ActionType::CloseTrigger:
+            if (triggerManager) {
+                if (std::shared_ptr<GL_Trigger> trigger = triggerManager->Find(action->TargetGuid)) {
+                    trigger->Enabled = false;
+                    OnCloseTrigger(trigger.get());
+                }
+            }
+            return true;
+        case GL_ActionType::OpLimit:
+            OpLimitType = action->OpLimit;
+            return true;
+        case GL_ActionType::MoveLimit:
+            MoveLimit = true;
+            MoveLimitPos = GamePos(action->TargetPos);
+            return true;
+        case GL_ActionType::DecGold:
+            if (GameRecordManager* records = GameRecordManager::Instance())
+                records->ChangeGold(-action->Gold);
+            return true;
+        case GL_ActionType::GetAchievement:
+            if (AchievementManager* achievements = AchievementManager::Instance())
+                achievements->UnlockAchievement(action->AchievementId);
+            return true;
+        case GL_ActionType::NumberSet:
+            if (std::vector<int>* numbers = LevelNumbers();
+                numbers && action->NumberIndex >= 0 &&
+                action->NumberIndex < static_cast<int>(numbers->size())) {
+                int& value = (*numbers)[action->NumberIndex];
+                if (action->SetType == NumberSetType::Init)
+                    value = action->SetValue;
+                else if (action->SetType == NumberSetType::Add)
+                    value += action->SetValue;
+                else if (action->SetType == NumberSetType::Dec)
+                    value -= action->SetValue;
+            }
+            return true;
+        case GL_ActionType::PlayAudio:
+        case GL_ActionType::PlayEffect:
+        case GL_ActionType::ShowImage:
+        case GL_ActionType::HeroChange:
+        case GL_ActionType::ShowLeaveArea:
+        case GL_ActionType::HideLeaveArea:
+        case GL_ActionType::ShowFightArea:
+        case GL_ActionType::HideFightArea:
+        case GL_ActionType::ActorState:
+        case GL_ActionType::DoTrap:
+        case GL_ActionType::TaskChange:
+            // not yet complete: these kinds come with the audio, effect, marker, state, trap and task
+            // presentation; until then the chain goes on.
+            LogUtils::Log("not yet complete: level action " +
+                          std::string(engine::reflect::EnumName(action->ActionType)));
+            return true;
+        default:
+            break;
+    }
+    LogUtils::Warning("DoAction Unknow Type:" + std::string(engine::reflect::EnumName(action->ActionType)));
+    return true;
+}
+
+bool GameEngine::DoActorCtr(GL_Action& action) {
+    GameActor* unit = FindActor(action.ActorGuid);
+    if (!unit) {
+        LogUtils::Warning("Not find actor on DoAcion. Guid:" + std::to_string(action.ActorGuid));
+        return true;
+    }
+    auto next = [this] { DoNextNode(); };
+    switch (action.ActorCtrType) {
+        case GL_ActorCtrType::Move:
+            // not yet complete: the camera follow comes with the battle camera.
+            ActorCtrMove(unit, GamePos(action.TargetPos), true);
+            return false;
+        case GL_ActorCtrType::Attack:
+            return !ActorAttack(action.ActorGuid, action.TargetGuid, action.FixedDamage, next);
+        case GL_ActorCtrType::Retreat:
+            ActorRetreat(action.ActorGuid, false);
+            DelayDoAction(1500, next);
+            return false;
+        case GL_ActorCtrType::UseItem:
+            ActorUseProp(unit, action.ItemId, true);
+            DelayDoAction(1000, next);
+            return false;
+        case GL_ActorCtrType::ChangeCamp:
+            ActorChangeCamp(action.ActorGuid, action.ActorCamp);
+            DelayDoAction(500, next);
+            return false;
+        case GL_ActorCtrType::ChangeAI:
+            unit->ChangeAIType(action.AIType, GamePos(action.TargetPos), action.TargetGuid);
+            return true;
+        case GL_ActorCtrType::EndAction:
+            unit->ActorRoundEndLogic();
+            return true;
+        case GL_ActorCtrType::Show:
+        case GL_ActorCtrType::Hide:
+        case GL_ActorCtrType::Dir:
+        case GL_ActorCtrType::Anim:
+            // not yet complete: fades, turns and animation triggers come with the unit's scene object.
+            LogUtils::Log("not yet complete: unit control " +
+                          std::string(engine::reflect::EnumName(action.ActorCtrType)));
+            return true;
+        default:
+            return true;
+    }
+}
+
+void GameEngine::GiveAllTempAward() {
+    for (const GameAward& award : TempAwardList) {
+        if (GameRecordManager* records = GameRecordManager::Instance())
+            records->AddAward(award);
+        std::string line =
+            "获得：<color=green>" + GameGloble::GetAwardName(award.Type, award.Id).value_or("") + "</color>";
+        if (award.Count >= 1)
+            line += "x" + std::to_string(award.Count);
+        UIFight().AddHintInfo(line);
+    }
+    TempAwardList.clear();
+}
+
+// ---- logic ----
+
+bool GameEngine::DoLevelLogic(GL_Logic* logic) {
+    if (!logic || !NowLevel)
+        return true;
+    auto runItem = [this, logic](std::size_t index) {
+        if (index >= logic->Items.size()) {
+            DoLevelNode(nullptr);
+            return;
+        }
+        DoLevelNode(NowLevel->GetLevelNode(logic->Items[index].NextNode).get());
+    };
+    switch (logic->LogicType) {
+        case GL_LogicType::Options: {
+            auto text = [logic](std::size_t i) {
+                return i < logic->Items.size() ? logic->Items[i].Value : "";
+            };
+            PlayTalkOptions(logic->Text, text(0), text(1), text(2),
+                            [this](int order) { OnSelectOption(order); });
+            return true;
+        }
+        case GL_LogicType::Random: {
+            const int r = engine::Random::Range(0, 10000);
+            int sum = 0;
+            for (std::size_t i = 0; i < logic->Items.size(); ++i) {
+                sum += std::atoi(logic->Items[i].Value.c_str());
+                if (sum >= r) {
+                    runItem(i);
+                    return true;
+                }
+            }
+            // Weights short of the whole leave no item: the branch ends like a missing next node.
+            DoLevelNode(nullptr);
+            return true;
+        }
+        case GL_LogicType::Judge:
+            runItem(Judge(*logic) ? 0 : 1);
+            return true;
+        case GL_LogicType::Difficulty:
+            runItem(static_cast<std::size_t>(GameGloble::gameDifficulty));
+            return true;
+    }
+    DoLevelNode(nullptr);
+    return true;
+}
+
+bool GameEngine::Judge(const GL_Logic& logic) const {
+    GameRecordManager* records = GameRecordManager::Instance();
+    std::shared_ptr<GameRecordData> record = records ? records->NowGameRecordData : nullptr;
+    const LevelRecordData* level = record ? record->levelData.get() : nullptr;
+    const int value = logic.JudgeValue;
+    switch (logic.JudgeType) {
+        case GL_JudgeType::ActorLife:
+            return FindActor(value) != nullptr;
+        case GL_JudgeType::HaveActor: {
+            std::shared_ptr<ActorData> hero = records ? records->FindOwnActorData(value) : nullptr;
+            return hero && !hero->isLeave;
+        }
+        case GL_JudgeType::TriggerEnabled: {
+            std::shared_ptr<GL_Trigger> trigger = triggerManager ? triggerManager->Find(value) : nullptr;
+            return trigger && trigger->Enabled;
+        }
+        case GL_JudgeType::GoldGreater:
+            return !record || record->gold >= value;
+        case GL_JudgeType::OurDeadGreater:
+            return !level || level->OurDeadCount >= value;
+        case GL_JudgeType::FriendDeadGreater:
+            return !level || level->FriendDeadCount >= value;
+        case GL_JudgeType::KillEnemiesGreater:
+            return !level || level->EnemyDeadCount >= value;
+        case GL_JudgeType::HaveTask: {
+            std::shared_ptr<GameTask> task = taskSystem ? taskSystem->Find(value) : nullptr;
+            return !task || task->State != TaskState::Idle;
+        }
+        case GL_JudgeType::FinishedTask: {
+            std::shared_ptr<GameTask> task = taskSystem ? taskSystem->Find(value) : nullptr;
+            return !task || task->State != TaskState::Finish;
+        }
+        case GL_JudgeType::GlobalNumbersGreater: {
+            const std::vector<int>* numbers = LevelNumbers();
+            const int index = logic.JudgeNumberIndex;
+            if (!numbers || index < 0 || index >= static_cast<int>(numbers->size())) {
+                LogUtils::Warning("[Error] 逻辑判断时全局计数的索引越界. GUID:" + std::to_string(logic.Guid) +
+                                  " Index:" + std::to_string(index));
+                return false;
+            }
+            return (*numbers)[index] >= value;
+        }
+        default:
+            return true;
+    }
+}
+
+void GameEngine::OnSelectOption(int opOrder) {
+    if (!NowLevelNode || !NowLevel)
+        return;
+    if (NowLevelNode->ItemType() == GL_ItemType::Logic) {
+        auto* logic = static_cast<GL_Logic*>(NowLevelNode);
+        if (opOrder < 1 || opOrder > static_cast<int>(logic->Items.size()))
+            return;
+        std::shared_ptr<GL_ObjectBase> next = NowLevel->GetLevelNode(logic->Items[opOrder - 1].NextNode);
+        if (!next || !(next->IsStory() || next->IsLogic() || next->IsAward()))
+            PlayTalkHide();
+        DoLevelNode(next.get());
+    } else if (NowLevelNode->ItemType() == GL_ItemType::Options) {
+        if (opOrder < 1 || opOrder > static_cast<int>(NowLevelNode->LinkNext.size())) {
+            LogUtils::Warning("Error Option Order:" + std::to_string(opOrder));
+            return;
+        }
+        DoLevelNode(NowLevel->GetNextNode(*NowLevelNode, opOrder - 1).get());
+    }
+}
+
+// ---- presentation the chain waits on ----
+
+void GameEngine::PlayTalkShow() {
+    LogUtils::Log("not yet complete: dialogue window show");
+}
+
+void GameEngine::PlayTalkHide() {}
+
+void GameEngine::PlayStory(const std::string& fileName, Action onFinish) {
+    StandIn("story " + fileName, std::move(onFinish));
+}
+
+void GameEngine::ActorTalk(int actorId, const std::string& words, HeadShowPos, Action onFinish) {
+    StandIn("speech " + std::to_string(actorId) + " " + words, std::move(onFinish));
+}
+
+void GameEngine::ShowNarrator(const std::string& words, NarratorPos, Action onFinish) {
+    StandIn("narration " + words, std::move(onFinish));
+}
+
+void GameEngine::PlayTalkOptions(const std::string& text, const std::string&, const std::string&,
+                                 const std::string&, std::function<void(int)>) {
+    // The answer comes from the player; a stand-in cannot give one.
+    LogUtils::Log("not yet complete: options " + text);
+}
+
+void GameEngine::PlayHintAwards(std::vector<GameAward> awards, Action callBack) {
+    StandIn("award card of " + std::to_string(awards.size()), std::move(callBack));
+}

@@ -1,0 +1,348 @@
+// The level runner on small levels built in code: how a chain walks its links, ends, collects
+// awards, branches, carries out actions, and how the unit hooks start trigger chains.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BattleFixture.h"
+#include "engine/core/Random.h"
+#include "level/GL_Nodes.h"
+#include "level/GL_TriggerManager.h"
+#include "level/GameLevel.h"
+#include "units/ActorData.h"
+#include "units/GameActor.h"
+
+namespace {
+
+class LevelRunnerTest : public BattleTest {
+  protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        eng->NowLevel = level;
+        eng->triggerManager = std::make_shared<GL_TriggerManager>();
+        GameGloble::gameDifficulty = GameDifficulty::Simple;
+    }
+    void TearDown() override {
+        engine::Random::SetSource(nullptr);
+        GameGloble::gameDifficulty = GameDifficulty::Simple;
+        BattleTest::TearDown();
+    }
+
+    template <class T>
+    std::shared_ptr<T> Node(int guid, std::vector<int> links = {}) {
+        auto node = std::make_shared<T>();
+        node->Guid = guid;
+        node->LinkNext = std::move(links);
+        if constexpr (std::is_same_v<T, GL_Action>)
+            level->Actions.push_back(node);
+        else if constexpr (std::is_same_v<T, GL_Story>)
+            level->Storys.push_back(node);
+        else if constexpr (std::is_same_v<T, GL_Trigger>)
+            level->Triggers.push_back(node);
+        else if constexpr (std::is_same_v<T, GL_Logic>)
+            level->Logics.push_back(node);
+        else if constexpr (std::is_same_v<T, GL_Options>)
+            level->Options.push_back(node);
+        else if constexpr (std::is_same_v<T, GL_Task>)
+            level->Tasks.push_back(node);
+        else if constexpr (std::is_same_v<T, GL_Actor>)
+            level->Actors.push_back(node);
+        return node;
+    }
+    // An action node that marks the OpLimitType it was reached by.
+    std::shared_ptr<GL_Action> Mark(int guid, GL_OpLimitType mark, std::vector<int> links = {}) {
+        auto node = Node<GL_Action>(guid, std::move(links));
+        node->ActionType = GL_ActionType::OpLimit;
+        node->OpLimit = mark;
+        return node;
+    }
+    std::shared_ptr<GL_Trigger> Trigger(int guid, GL_TriggerType type, bool enabled) {
+        auto node = Node<GL_Trigger>(guid);
+        node->Type = type;
+        node->Enabled = enabled;
+        eng->triggerManager->Add(guid, node);
+        return node;
+    }
+    // Our side in turn with a unit that can still act, so a chain end hands back to the player.
+    void OurTurn() {
+        Put(1, ActorGroupType::Our, {7, 7});
+        GameEngineTestPeer::SetSide(*eng, ActorGroupType::Our);
+    }
+    void Run(const std::shared_ptr<GL_ObjectBase>& first) {
+        ASSERT_TRUE(level->UpdateGameInfo());
+        eng->triggerManager->Update();
+        eng->DoLevelNode(first.get());
+    }
+    bool HudHas(const std::string& line) const {
+        const auto& lines = UIFightStandInHud().lines;
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    std::vector<std::string> QueueNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : eng->ActionQueue)
+            names.push_back(entry.name);
+        return names;
+    }
+
+    std::shared_ptr<GameLevel> level = std::make_shared<GameLevel>();
+};
+
+struct FixedDraw : engine::Random::Source {
+    explicit FixedDraw(int value) : value(value) {}
+    int RangeInt(int, int) override { return value; }
+    float RangeFloat(float min, float) override { return min; }
+    int value;
+};
+
+TEST_F(LevelRunnerTest, LinksArmTriggersAndRunTheLastOtherLinkThenTheStackGoesOn) {
+    auto search = Trigger(10, GL_TriggerType::SearchPoint, false);
+    search->Pos = {2, 3};
+    auto skipped = Node<GL_Story>(11);
+    skipped->Type = GL_Story::StoryType::HintInfo;
+    skipped->Words = "跳过";
+    auto limit = Node<GL_Action>(12);
+    limit->ActionType = GL_ActionType::MoveLimit;
+    limit->TargetPos = {4, 4};
+    auto first = Mark(1, GL_OpLimitType::OnlyTalk, {10, 11, 12});
+    OurTurn();
+    int before = 0;
+    eng->PushAction([&] { ++before; }, "Before");
+
+    Run(first);
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyTalk);
+    EXPECT_TRUE(search->Enabled);
+    EXPECT_TRUE(eng->MoveLimit);
+    EXPECT_EQ(eng->MoveLimitPos, GamePos(4, 4));
+    EXPECT_FALSE(HudHas("跳过"));
+    EXPECT_EQ(eng->NowLevelNode, limit.get());
+    EXPECT_EQ(eng->GameState, GameState::Playing);
+    EXPECT_EQ(before, 1);
+
+    eng->SelectedActor = Put(1, ActorGroupType::Our, {2, 3});
+    EXPECT_TRUE(eng->CheckSelectedActorCanSearchPoint());
+    auto close = Node<GL_Action>(20);
+    close->ActionType = GL_ActionType::CloseTrigger;
+    close->TargetGuid = 10;
+    Run(close);
+    EXPECT_FALSE(search->Enabled);
+    EXPECT_FALSE(eng->CheckSelectedActorCanSearchPoint());
+}
+
+TEST_F(LevelRunnerTest, TheOpeningChainEndsWithTheFirstTurn) {
+    Put(1, ActorGroupType::Our, {1, 1});
+    Put(2, ActorGroupType::Enemy, {5, 5});
+    ASSERT_EQ(eng->NowOpGroup, ActorGroupType::None);
+    Run(Mark(1, GL_OpLimitType::None));
+    EXPECT_EQ(eng->GameState, GameState::Playing);
+    EXPECT_EQ(eng->NowOpGroup, ActorGroupType::Our);
+}
+
+TEST_F(LevelRunnerTest, NodesThatAreNotRunEndTheChain) {
+    OurTurn();
+    auto task = Node<GL_Task>(3);
+    Run(task);
+    EXPECT_EQ(eng->GameState, GameState::Playing);
+    EXPECT_TRUE(log.Contains("Unknow level node. Type:Task"));
+    EXPECT_FALSE(eng->DoLevelNode(nullptr));
+    EXPECT_EQ(eng->GameState, GameState::Playing);
+}
+
+TEST_F(LevelRunnerTest, DelayDoActionRunsAtOnceOrAfterTheScaledWait) {
+    int ran = 0;
+    eng->DelayDoAction(0, [&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+    engine::Time::setTimeScale(1.5f);
+    eng->DelayDoAction(1500, [&] { ++ran; });
+    engine::Engine::RunFrames(55);  // 0.92 s
+    EXPECT_EQ(ran, 1);
+    engine::Engine::RunFrames(10);
+    EXPECT_EQ(ran, 2);
+    eng->DelayDoAction(10, nullptr);
+    engine::Engine::RunFrames(2);
+}
+
+TEST_F(LevelRunnerTest, AwardsBeforeAStoryWaitForTheChainEndAndBeforeOtherNodesShowAtOnce) {
+    OurTurn();
+    auto story = Node<GL_Story>(2);
+    story->Type = GL_Story::StoryType::HintInfo;
+    story->Words = "之后";
+    auto gold = Node<GL_Action>(1, {2});
+    gold->ActionType = GL_ActionType::Award;
+    gold->AwardType = GameAwardType::Gold;
+    gold->AwardValue = 50;
+    Run(gold);
+    EXPECT_TRUE(HudHas("之后"));
+    ASSERT_EQ(eng->TempAwardList.size(), 1u);
+    EXPECT_EQ(eng->GameState, GameState::Story);  // the card is open
+    engine::Engine::Step();
+    EXPECT_TRUE(eng->TempAwardList.empty());
+    EXPECT_TRUE(HudHas("获得：<color=green>金钱</color>x50"));
+    EXPECT_EQ(eng->GameState, GameState::Playing);
+
+    auto after = Mark(4, GL_OpLimitType::OnlyWait);
+    auto sleep = Node<GL_Action>(3, {4});
+    sleep->ActionType = GL_ActionType::Sleep;
+    auto more = Node<GL_Action>(5, {3});
+    more->ActionType = GL_ActionType::Award;
+    more->AwardValue = 7;
+    Run(more);
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::None);
+    engine::Engine::Step();
+    EXPECT_TRUE(eng->TempAwardList.empty());
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+}
+
+TEST_F(LevelRunnerTest, JudgeTakesTheTrueOrTheFalseItem) {
+    OurTurn();
+    Mark(100, GL_OpLimitType::OnlyTalk);
+    Mark(101, GL_OpLimitType::OnlyAttack);
+    Trigger(50, GL_TriggerType::Talk, true);
+    Trigger(51, GL_TriggerType::Talk, false);
+    const int living = Put(1, ActorGroupType::Our, {1, 1})->Guid();
+    struct Case {
+        GL_JudgeType type;
+        int value;
+        int index;
+        GL_OpLimitType expected;
+    };
+    const Case cases[] = {
+        {GL_JudgeType::ActorLife, living, 0, GL_OpLimitType::OnlyTalk},
+        {GL_JudgeType::ActorLife, 99, 0, GL_OpLimitType::OnlyAttack},
+        {GL_JudgeType::TriggerEnabled, 50, 0, GL_OpLimitType::OnlyTalk},
+        {GL_JudgeType::TriggerEnabled, 51, 0, GL_OpLimitType::OnlyAttack},
+        {GL_JudgeType::GoldGreater, 1000, 0, GL_OpLimitType::OnlyTalk},  // no save record: true
+        {GL_JudgeType::HaveTask, 7, 0, GL_OpLimitType::OnlyTalk},        // no such task: true
+        {GL_JudgeType::GlobalNumbersGreater, 0, 100, GL_OpLimitType::OnlyAttack},
+    };
+    int guid = 200;
+    for (const Case& c : cases) {
+        auto judge = Node<GL_Logic>(++guid);
+        judge->LogicType = GL_LogicType::Judge;
+        judge->JudgeType = c.type;
+        judge->JudgeValue = c.value;
+        judge->JudgeNumberIndex = c.index;
+        judge->Items = {{"", 100}, {"", 101}};
+        eng->OpLimitType = GL_OpLimitType::None;
+        Run(judge);
+        EXPECT_EQ(eng->OpLimitType, c.expected) << static_cast<int>(c.type) << " " << c.value;
+    }
+    EXPECT_TRUE(log.Contains("[Error] 逻辑判断时全局计数的索引越界. GUID:207 Index:100"));
+}
+
+TEST_F(LevelRunnerTest, RandomDifficultyAndOptionsChooseTheirItem) {
+    OurTurn();
+    Mark(100, GL_OpLimitType::OnlyTalk);
+    Mark(101, GL_OpLimitType::OnlyAttack);
+    Mark(102, GL_OpLimitType::OnlyWait);
+    auto random = Node<GL_Logic>(1);
+    random->LogicType = GL_LogicType::Random;
+    random->Items = {{"5000", 100}, {"5000", 101}};
+    const std::pair<int, GL_OpLimitType> draws[] = {
+        {0, GL_OpLimitType::OnlyTalk}, {5000, GL_OpLimitType::OnlyTalk}, {5001, GL_OpLimitType::OnlyAttack}};
+    for (const auto& [r, expected] : draws) {
+        FixedDraw draw(r);
+        engine::Random::SetSource(&draw);
+        Run(random);
+        EXPECT_EQ(eng->OpLimitType, expected) << r;
+        engine::Random::SetSource(nullptr);
+    }
+
+    auto byDifficulty = Node<GL_Logic>(2);
+    byDifficulty->LogicType = GL_LogicType::Difficulty;
+    byDifficulty->Items = {{"", 100}, {"", 101}, {"", 102}};
+    GameGloble::gameDifficulty = GameDifficulty::Hard;
+    Run(byDifficulty);
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+
+    auto question = Node<GL_Logic>(3);
+    question->LogicType = GL_LogicType::Options;
+    question->Items = {{"是", 100}, {"否", 101}};
+    Run(question);
+    EXPECT_EQ(eng->GameState, GameState::Story);
+    eng->OnSelectOption(3);
+    EXPECT_EQ(eng->GameState, GameState::Story);
+    eng->OnSelectOption(2);
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyAttack);
+    EXPECT_EQ(eng->GameState, GameState::Playing);
+
+    auto options = Node<GL_Options>(4, {100, 102});
+    Run(options);
+    eng->NowLevelNode = options.get();
+    eng->OnSelectOption(3);
+    EXPECT_TRUE(log.Contains("Error Option Order:3"));
+    eng->OnSelectOption(2);
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+}
+
+TEST_F(LevelRunnerTest, ActionsOnMissingUnitsAndUnknownKindsGoOnAtOnce) {
+    OurTurn();
+    const int living = Put(1, ActorGroupType::Our, {1, 1})->Guid();
+    auto end = Mark(9, GL_OpLimitType::OnlyWait);
+    auto camera = Node<GL_Action>(3, {9});
+    camera->ActionType = GL_ActionType::CameraCtr;
+    auto attack = Node<GL_Action>(2, {3});
+    attack->ActionType = GL_ActionType::ActorCtr;
+    attack->ActorCtrType = GL_ActorCtrType::Attack;
+    attack->ActorGuid = living;
+    attack->TargetGuid = 88;
+    auto missing = Node<GL_Action>(1, {2});
+    missing->ActionType = GL_ActionType::ActorCtr;
+    missing->ActorCtrType = GL_ActorCtrType::Dir;
+    missing->ActorGuid = 77;
+    Run(missing);
+    EXPECT_TRUE(log.Contains("Not find actor on DoAcion. Guid:77"));
+    EXPECT_TRUE(log.Contains("DoAction Unknow Type:CameraCtr"));
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+    EXPECT_EQ(eng->GameState, GameState::Playing);
+}
+
+TEST_F(LevelRunnerTest, TalkQueryPrefersTheUpCellAndHonoursReservations) {
+    GameActor* me = Put(1, ActorGroupType::Our, {3, 3});
+    GameActor* right = Put(2, ActorGroupType::Friend, {4, 3});
+    GameActor* up = Put(3, ActorGroupType::Friend, {3, 4});
+    eng->SelectedActor = me;
+    EXPECT_FALSE(eng->CheckSelectedActorTalkFlag());
+    eng->SetActorCanTalk(right->Guid(), 0);
+    eng->SetActorCanTalk(up->Guid(), me->Guid() + 50);
+    EXPECT_TRUE(eng->CheckSelectedActorTalkFlag());
+    EXPECT_EQ(eng->CanTalkActor.get(), right);
+    eng->SetActorCanTalk(up->Guid(), me->Guid());
+    EXPECT_TRUE(eng->CheckSelectedActorTalkFlag());
+    EXPECT_EQ(eng->CanTalkActor.get(), up);
+    eng->SetActorCanTalk(404, 0);
+    EXPECT_TRUE(log.Contains("Not find can talk actor. GUID:404"));
+
+    auto talk = Trigger(30, GL_TriggerType::Talk, true);
+    talk->LimitActor = me->Guid();
+    talk->LimitActor2 = up->Guid();
+    talk->LinkNext = {31};
+    Mark(31, GL_OpLimitType::OnlyTalk);
+    ASSERT_TRUE(level->UpdateGameInfo());
+    eng->triggerManager->Update();
+    OurTurn();
+    int finished = 0;
+    EXPECT_TRUE(eng->OnActorTalk([&] { ++finished; }));
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyTalk);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(up->CanTalk);
+    EXPECT_EQ(eng->CanTalkActor.get(), nullptr);
+    EXPECT_EQ(eng->triggerManager->Find(30), nullptr);
+}
+
+TEST_F(LevelRunnerTest, ALastEnemyDeathPushesItsWordsThenItsDeathThenTheWipeOut) {
+    GameActor* killer = Put(1, ActorGroupType::Our, {1, 1});
+    GameActor* enemy = Put(2, ActorGroupType::Enemy, {2, 1});
+    auto node = Node<GL_Actor>(enemy->Guid());
+    node->LastWords = "撤退……";
+    auto die = Trigger(40, GL_TriggerType::PeopleDie, true);
+    die->LimitActor2 = enemy->Guid();
+    Trigger(41, GL_TriggerType::EnemyAllDie, true);
+    ASSERT_TRUE(level->UpdateGameInfo());
+    eng->triggerManager->Update();
+    enemy->OwnActorData()->actorHP = 0;
+    eng->OnActorDie(enemy, killer);
+    EXPECT_EQ(QueueNames(), (std::vector<std::string>{"DoTrigger:41", "DoTrigger:40", "ActorTalk"}));
+    EXPECT_EQ(MapNodeManager::FindMapNodeActorObj(GamePos(2, 1)), nullptr);
+}
+
+}  // namespace
