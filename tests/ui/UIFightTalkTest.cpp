@@ -1,0 +1,204 @@
+#include "ui/dialogue/UIFightTalk.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+namespace {
+
+using engine::GameObject;
+
+GameObject* Make(const char* name, GameObject* parent) {
+    GameObject* go = GameObject::Create(name);
+    if (parent)
+        go->transform()->SetParent(parent->transform());
+    return go;
+}
+
+UITextBubble* Bubble(const char* name, GameObject* parent) {
+    GameObject* go = Make(name, parent);
+    auto* bubble = go->AddComponent<UITextBubble>();
+    bubble->text = Make("Text", go)->AddComponent<engine::ui::Text>();
+    bubble->nextHint = Make("NextHint", go)->AddComponent<engine::ui::Image>();
+    return bubble;
+}
+
+class UIFightTalkTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Engine::Reset();
+        GameObject* root = Make("UI_FightTalk", nullptr);
+        panel = root->AddComponent<UIFightTalk>();
+        panel->objTextBubbleLeft = Bubble("TextBubbleLeft", root);
+        panel->objTextBubbleRight = Bubble("TextBubbleRight", root);
+        panel->objTextBubble = Bubble("TextBubble", root);
+        GameObject* options = Make("TextOptions", root);
+        Make("Text", options)->AddComponent<engine::ui::Text>();
+        for (const char* name : {"Option1", "Option2", "Option3"}) {
+            GameObject* row = Make(name, options);
+            row->AddComponent<engine::ui::Button>();
+            Make("Text", row)->AddComponent<engine::ui::Text>();
+        }
+        panel->objTextOptions = options;
+        GameObject* skip = Make("跳过", root);
+        panel->objSkip = skip->AddComponent<engine::ui::Button>();
+        panel->Bind(engine::ui::BindContext("fixture", root));
+    }
+    void TearDown() override { engine::Engine::Reset(); }
+
+    void Press() { panel->OnPointerDown({}); }
+    // Frames until the text is complete.
+    int FramesToPrint() {
+        int frames = 0;
+        while (panel->printWord && !panel->textRoll && frames < 2000) {
+            engine::Engine::Step();
+            ++frames;
+        }
+        return frames;
+    }
+
+    UIFightTalk* panel = nullptr;
+};
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+TEST_F(UIFightTalkTest, TypesOneCharacterPerTenthOfARealSecondDividedByTheTimeScale) {
+    struct Case {
+        float scale;
+        int frames;
+    };
+    for (const Case c : {Case{1, 180}, Case{2, 90}}) {
+        SCOPED_TRACE(c.scale);
+        engine::Time::setTimeScale(c.scale);
+        panel->ActorTalk(HeadShowPos::Right, Repeat("字", 30), false, nullptr);
+        int frames = 0;
+        while (panel->NowTalkWords.PrintIndex < 29 && frames < 2000) {
+            engine::Engine::Step();
+            ++frames;
+        }
+        EXPECT_NEAR(frames, c.frames, 6);
+        EXPECT_EQ(panel->TalkWords->text, Repeat("字", 30));
+        FramesToPrint();
+        EXPECT_FALSE(panel->printWord);
+        EXPECT_TRUE(panel->NextHint->gameObject()->activeSelf());
+    }
+    engine::Time::setTimeScale(1);
+}
+
+TEST_F(UIFightTalkTest, FourRowSpeechWaitsScrollsTwentyThreeMovesAndCompletesOnce) {
+    int completed = 0;
+    panel->ActorTalk(HeadShowPos::Left, "一\n二\n三\n四", false, [&] { ++completed; });
+    EXPECT_EQ(panel->uiTextBubble.get(), panel->objTextBubbleLeft.get());
+    FramesToPrint();
+    ASSERT_TRUE(panel->textRoll);
+    EXPECT_FALSE(panel->textRollEnabled);
+    EXPECT_TRUE(panel->NextHint->gameObject()->activeSelf());
+    EXPECT_EQ(panel->TalkWords->text, "一\n二\n三");
+
+    Press();  // releases the scroll
+    EXPECT_FALSE(panel->NextHint->gameObject()->activeSelf());
+    auto* rect = panel->TalkWords->rectTransform();
+    const float start = rect->anchoredPosition.y;
+    int moves = 0;
+    while (panel->textRoll && moves < 100) {
+        const float before = rect->anchoredPosition.y;
+        engine::Engine::Step();
+        moves += rect->anchoredPosition.y != before;
+    }
+    EXPECT_EQ(moves, 23);
+    EXPECT_FLOAT_EQ(rect->anchoredPosition.y - start, 23 * 6);
+
+    FramesToPrint();
+    EXPECT_EQ(panel->TalkWords->text, "一\n二\n三\n四");
+    EXPECT_EQ(completed, 0);
+    Press();
+    Press();
+    EXPECT_EQ(completed, 1);
+}
+
+TEST_F(UIFightTalkTest, PressDuringPrintingShowsThePageThenScrollsThenGoesOn) {
+    panel->Narrator(NarratorPos::Top, "1\n2\n3\n4\n5", nullptr);
+    engine::Engine::RunFrames(7);
+    Press();
+    EXPECT_EQ(panel->TalkWords->text, "1\n2\n3");
+    EXPECT_TRUE(panel->textRoll);
+    EXPECT_FALSE(panel->textRollEnabled);
+    Press();
+    EXPECT_TRUE(panel->textRollEnabled);
+    engine::Engine::RunUntil([&] { return !panel->textRoll; }, 100);
+    engine::Engine::RunFrames(7);
+    EXPECT_EQ(panel->TalkWords->text, "1\n2\n3\n4");
+    EXPECT_EQ(panel->objTextBubble->Place(), NarratorPos::Top);
+}
+
+TEST_F(UIFightTalkTest, BubbleSizeFollowsRowsAndLength) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {Repeat("字", 6), 2}, {Repeat("字", 7), 1}, {"字\n字", 0}};
+    for (const auto& [words, size] : cases) {
+        SCOPED_TRACE(words);
+        panel->ActorTalk(HeadShowPos::Right, words, false, nullptr);
+        EXPECT_EQ(panel->objTextBubbleRight->Size(), size);
+    }
+    panel->ActorTalk(HeadShowPos::Right, "想", true, nullptr);
+    EXPECT_EQ(panel->objTextBubbleRight->Type(), TextBubbleType::Think);
+}
+
+TEST_F(UIFightTalkTest, OptionsShowTwoOrThreeRowsAndAnswerOnce) {
+    std::vector<int> answers;
+    panel->ShowOptions("去哪里？", "东", "西", "", [&](int k) { answers.push_back(k); });
+    EXPECT_TRUE(panel->objTextOptions->activeSelf());
+    EXPECT_FALSE(panel->Option3->transform()->parent()->gameObject()->activeSelf());
+    EXPECT_EQ(panel->Option2->text, "西");
+    Press();  // ignored while the options show
+    panel->OnOptionClick(2);
+    panel->OnOptionClick(2);
+    EXPECT_EQ(answers, std::vector<int>{2});
+
+    panel->ShowOptions("?", "a", "b", "c", nullptr);
+    EXPECT_TRUE(panel->Option3->transform()->parent()->gameObject()->activeSelf());
+    panel->Narrator(NarratorPos::Bottom, "x", nullptr);
+    EXPECT_FALSE(panel->objTextOptions->activeSelf());
+}
+
+TEST_F(UIFightTalkTest, PortraitStepsCompleteAndOnlyTextStepsTakePresses) {
+    int done = 0;
+    panel->Narrator(NarratorPos::Center, "旁白", [&] { ++done; });
+    ASSERT_TRUE(panel->objTextBubble->Showing());
+    panel->ActorShow("head", "沈岚", HeadShowPos::Left, HeadShowType::BlendIn, [&] { ++done; });
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(panel->objTextBubble->Showing());
+    Press();  // the last step was a portrait step
+    EXPECT_EQ(done, 1);
+
+    panel->ActorTalk(HeadShowPos::Right, "你好", false, nullptr);
+    panel->ActorShow("head", "沈岚", HeadShowPos::Right1, HeadShowType::NormalIn, nullptr);
+    EXPECT_TRUE(panel->objTextBubbleRight->Showing());  // after a speech the bubble stays
+
+    int moved = 0;
+    panel->ActorMove(
+        HeadMoveType::R1ToR2, [&] { ++moved; }, false);
+    panel->ActorMove(
+        HeadMoveType::RToR1, [&] { ++moved; }, true);
+    panel->ActorHide(HeadShowPos::Right2, HeadHideType::BlendOut, [&] { ++moved; });
+    EXPECT_EQ(moved, 2);
+
+    int skipped = 0;
+    panel->SetSkip([&] { ++skipped; });
+    EXPECT_TRUE(panel->objSkip->gameObject()->activeSelf());
+    panel->objSkip->onClick.Invoke();
+    panel->SetSkip(nullptr);
+    EXPECT_FALSE(panel->objSkip->gameObject()->activeSelf());
+    EXPECT_EQ(skipped, 1);
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+#include "ui/dialogue/UIFightTalk.h"
+
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+namespace {
+
+template <class T>
+T* Child(engine::GameObject* root, std::string_view path) {
+    if (!root)
+        return nullptr;
+    engine::Transform* found = root->transform()->Find(path);
+    return found ? found->gameObject()->GetComponent<T>() : nullptr;
+}
+
+void Run(const std::function<void()>& callback) {
+    if (callback)
+        callback();
+}
+
+}  // namespace
+
+void UIFightTalk::Bind(const engine::ui::BindContext& context) {
+    UIPanel::Bind(context);
+    if (objTextOptions) {
+        for (int k = 1; k <= 3; ++k) {
+            const std::string name = "Option" + std::to_string(k);
+            if (auto* button = Child<engine::ui::Button>(objTextOptions.get(), name))
+                button->onClick.AddListener([this, k] { OnOptionClick(k); });
+        }
+        OptionText = Child<engine::ui::Text>(objTextOptions.get(), "Text");
+        Option1 = Child<engine::ui::Text>(objTextOptions.get(), "Option1/Text");
+        Option2 = Child<engine::ui::Text>(objTextOptions.get(), "Option2/Text");
+        Option3 = Child<engine::ui::Text>(objTextOptions.get(), "Option3/Text");
+    }
+    if (objSkip) {
+        objSkip->onClick.AddListener([this] { Run(SkipCallback); });
+        objSkip->gameObject()->SetActive(false);
+    }
+    Repair(0);
+}
+
+void UIFightTalk::SetSkip(Callback skipEvent) {
+    SkipCallback = std::move(skipEvent);
+    if (objSkip)
+        objSkip->gameObject()->SetActive(static_cast<bool>(SkipCallback));
+}
+
+void UIFightTalk::ActorShow(const std::string&, const std::string&, HeadShowPos, HeadShowType,
+                            Callback callback) {
+    if (LastStoryItem == StoryItemType::Narrator)
+        HideBubble(true);
+    LastStoryItem = StoryItemType::HeadShow;
+    Run(callback);
+}
+
+void UIFightTalk::ActorHide(HeadShowPos, HeadHideType, Callback callback) {
+    HideBubble(true);
+    LastStoryItem = StoryItemType::HeadHide;
+    Run(callback);
+}
+
+void UIFightTalk::ActorMove(HeadMoveType, Callback callback, bool onSkip) {
+    HideBubble(true);
+    LastStoryItem = StoryItemType::HeadMove;
+    if (!onSkip)
+        Run(callback);
+}
+
+void UIFightTalk::StartText(const std::string& words) {
+    if (TalkWords) {
+        TalkWords->text.clear();
+        NowTalkWords.Init(words, *TalkWords, TextBubbleUiWidth);
+    } else {
+        NowTalkWords.Init(
+            words, [](char32_t) { return 0.f; }, TextBubbleUiWidth);
+    }
+    printWord = true;
+    textRoll = false;
+    textRollEnabled = false;
+    lastShowWordsTime = engine::Time::realtimeSinceStartup();
+    if (NextHint)
+        NextHint->gameObject()->SetActive(false);
+}
+
+void UIFightTalk::ActorTalk(HeadShowPos actorPos, const std::string& words, bool isThink, Callback callback) {
+    if (OptionsShowing())
+        objTextOptions->SetActive(false);
+    UITextBubble* bubble = (actorPos == HeadShowPos::Left ? objTextBubbleLeft : objTextBubbleRight).get();
+    if (bubble != uiTextBubble.get()) {
+        HideBubble(false);
+        UseBubble(bubble);
+    }
+    StartText(words);
+    if (bubble)
+        bubble->ShowTalk({}, isThink ? TextBubbleType::Think : TextBubbleType::Talk, BubbleSize());
+    OnActionEnd = std::move(callback);
+    LastStoryItem = StoryItemType::Talk;
+}
+
+void UIFightTalk::ActorTalkOnce(const std::string& actorHead, const std::string& actorName,
+                                HeadShowPos actorPos, const std::string& words, Callback callback) {
+    if (objSkip)
+        objSkip->gameObject()->SetActive(false);
+    engine::Ref<UIFightTalk> self(this);
+    ActorShow(actorHead, actorName, actorPos, HeadShowType::BlendIn, [self, actorPos, words, callback] {
+        if (!self)
+            return;
+        self->ActorTalk(actorPos, words, false, [self, actorPos, callback] {
+            if (self)
+                self->ActorHide(actorPos, HeadHideType::BlendOut, callback);
+        });
+    });
+}
+
+void UIFightTalk::Narrator(NarratorPos pos, const std::string& words, Callback callback) {
+    if (OptionsShowing())
+        objTextOptions->SetActive(false);
+    HideBubble(false);
+    if (uiTextBubble.get() != objTextBubble.get())
+        UseBubble(objTextBubble.get());
+    StartText(words);
+    if (uiTextBubble)
+        uiTextBubble->ShowNarrator(pos);
+    OnActionEnd = std::move(callback);
+    LastStoryItem = StoryItemType::Narrator;
+}
+
+void UIFightTalk::ShowOptions(const std::string& text, const std::string& option1, const std::string& option2,
+                              const std::string& option3, std::function<void(int)> action) {
+    for (auto* bubble : {objTextBubbleLeft.get(), objTextBubbleRight.get(), objTextBubble.get()})
+        if (bubble)
+            bubble->gameObject()->SetActive(false);
+    if (objTextOptions)
+        objTextOptions->SetActive(true);
+    if (OptionText)
+        OptionText->text = text;
+    if (Option1)
+        Option1->text = option1;
+    if (Option2)
+        Option2->text = option2;
+    if (Option3) {
+        Option3->text = option3;
+        if (engine::Transform* row = Option3->transform()->parent())
+            row->gameObject()->SetActive(!option3.empty());
+    }
+    OptionClickEvent = std::move(action);
+}
+
+void UIFightTalk::OnOptionClick(int opOrder) {
+    if (!OptionClickEvent)
+        return;
+    auto event = std::move(OptionClickEvent);
+    OptionClickEvent = nullptr;
+    event(opOrder);
+}
+
+int UIFightTalk::BubbleSize() const {
+    if (NowTalkWords.RowCount >= 2)
+        return 0;
+    return NowTalkWords.Length <= 6 ? 2 : 1;
+}
+
+void UIFightTalk::Repair(int state) {
+    UIPanel::Repair(state);
+    for (auto& head : {objHeadLeft, objHeadRight, objHeadRight1, objHeadRight2})
+        if (head)
+            head->SetActive(false);
+    for (auto* bubble : {objTextBubbleLeft.get(), objTextBubbleRight.get(), objTextBubble.get()})
+        if (bubble)
+            bubble->gameObject()->SetActive(false);
+    if (objTextOptions)
+        objTextOptions->SetActive(false);
+    LastStoryItem = StoryItemType::Unknow;
+    textRoll = false;
+}
+
+void UIFightTalk::Enter() {
+    UIPanel::Enter();
+}
+
+void UIFightTalk::Exit() {
+    Repair(0);
+    OnActionEnd = nullptr;
+    UIPanel::Exit();
+}
+
+void UIFightTalk::Update() {
+    if (!printWord)
+        return;
+    if (!textRoll) {
+        const double now = engine::Time::realtimeSinceStartup();
+        const float scale = engine::Time::timeScale();
+        // A hair of slack keeps frames of 1/60 s from missing a step by rounding.
+        if (scale <= 0 || now + 1e-6 <= lastShowWordsTime + ShowWordsSpeed / scale)
+            return;
+        lastShowWordsTime = now;
+        bool roll = false, finish = false;
+        const std::string printed = NowTalkWords.AutoPrint(roll, finish);
+        if (TalkWords)
+            TalkWords->text = printed;
+        if (roll) {
+            textRoll = true;
+            textRollEnabled = false;
+            rollValue = static_cast<float>(NowTalkWords.PrintRow) + 140;
+            if (NextHint)
+                NextHint->gameObject()->SetActive(true);
+        } else if (finish) {
+            printWord = false;
+            if (NextHint)
+                NextHint->gameObject()->SetActive(true);
+        }
+    } else if (textRollEnabled) {
+        rollValue -= rollSpeed;
+        if (rollValue > 0) {
+            if (TalkWords) {
+                auto* rect = TalkWords->rectTransform();
+                rect->anchoredPosition.y += rollSpeed;
+            }
+        } else {
+            textRoll = false;
+        }
+    }
+}
+
+void UIFightTalk::OnPointerDown(const engine::ui::PointerEventData&) {
+    if (OptionsShowing())
+        return;
+    if (LastStoryItem != StoryItemType::Talk && LastStoryItem != StoryItemType::Narrator)
+        return;
+    if (printWord) {
+        if (textRoll && !textRollEnabled) {
+            textRollEnabled = true;
+            if (NextHint)
+                NextHint->gameObject()->SetActive(false);
+            return;
+        }
+        if (textRoll)
+            return;
+        const std::string printed = NowTalkWords.GetNowPrintWords();
+        if (TalkWords)
+            TalkWords->text = printed;
+        if (NowTalkWords.PrintIndex < NowTalkWords.Length) {
+            textRoll = true;
+            textRollEnabled = false;
+            rollValue = static_cast<float>(NowTalkWords.PrintRow) + 140;
+        } else {
+            printWord = false;
+        }
+        if (NextHint)
+            NextHint->gameObject()->SetActive(true);
+        return;
+    }
+    // The completing press takes the completion before running it, so a second press (or a step
+    // the completion starts) cannot run it twice.
+    auto end = std::move(OnActionEnd);
+    OnActionEnd = nullptr;
+    if (end)
+        end();
+}
+
+void UIFightTalk::UseBubble(UITextBubble* bubble) {
+    uiTextBubble = bubble;
+    TalkWords = bubble ? bubble->text : nullptr;
+    NextHint = bubble ? bubble->nextHint : nullptr;
+}
+
+void UIFightTalk::HideBubble(bool forget) {
+    if (uiTextBubble && uiTextBubble->Showing())
+        uiTextBubble->Hide();
+    if (forget)
+        UseBubble(nullptr);
+}
+
+bool UIFightTalk::OptionsShowing() const {
+    return objTextOptions && objTextOptions->activeSelf();
+}

@@ -1,0 +1,93 @@
+// The battle's dialogue panel: portraits on four slots, a speech bubble each side, a narrator box, a
+// choice of up to three answers, a skip button and a speed toggle. Each step starts at once and
+// completes through the callback it was given (a null callback is skipped). Speech and narrator
+// lines type out with TalkWords, one character per ShowWordsSpeed seconds of real time divided by
+// the time scale; a press completes the page or releases a scroll, and the press after the whole
+// text completes the step, once.
+//
+// The typewriter runs each frame: the engine has no separate physics step, and headless frames are
+// a fixed 1/60 s.
+//
+// not yet complete: the portraits (UIActorHead, its fades and slides), the panel's layout with its
+// key "UI_FightTalk", the speed toggle's pictures and the typing sound. The portrait steps keep their
+// bookkeeping (last step, bubble hiding) and complete their callbacks at once. Main thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Widgets.h"
+#include "framework/UIPanel.h"
+#include "ui/dialogue/StoryEnums.h"
+#include "ui/dialogue/TalkWords.h"
+#include "ui/dialogue/UITextBubble.h"
+
+class UIFightTalk : public UIPanel, public engine::ui::IPointerDownHandler {
+  public:
+    using Callback = std::function<void()>;
+
+    engine::Ref<engine::GameObject> objHeadLeft, objHeadRight, objHeadRight1, objHeadRight2;
+    engine::Ref<UITextBubble> objTextBubbleLeft, objTextBubbleRight;
+    engine::Ref<UITextBubble> objTextBubble;
+    engine::Ref<engine::GameObject> objTextOptions;
+    engine::Ref<engine::ui::Button> objSkip;
+    int TextBubbleUiWidth = 1000;
+    float ShowWordsSpeed = 0.1f;
+    engine::Vector2 RightOutPos;
+
+    engine::Ref<UITextBubble> uiTextBubble;
+    engine::Ref<engine::ui::Text> TalkWords;
+    engine::Ref<engine::ui::Image> NextHint;
+    ::TalkWords NowTalkWords;
+    engine::Ref<engine::ui::Text> OptionText, Option1, Option2, Option3;
+    std::function<void(int)> OptionClickEvent;
+    Callback SkipCallback;
+    StoryItemType LastStoryItem = StoryItemType::Unknow;
+    double lastShowWordsTime = 0;
+    bool printWord = false;
+    bool textRoll = false;
+    bool textRollEnabled = false;
+    float rollSpeed = 6;
+    float rollValue = 0;
+    Callback OnActionEnd;
+
+    void SetSkip(Callback skipEvent);
+    void ActorShow(const std::string& actorHead, const std::string& actorName, HeadShowPos showPos,
+                   HeadShowType showType, Callback callback);
+    void ActorHide(HeadShowPos actorPos, HeadHideType hideType, Callback callback);
+    void ActorMove(HeadMoveType moveType, Callback callback, bool onSkip);
+    void ActorTalk(HeadShowPos actorPos, const std::string& words, bool isThink, Callback callback);
+    void ActorTalkOnce(const std::string& actorHead, const std::string& actorName, HeadShowPos actorPos,
+                       const std::string& words, Callback callback);
+    void Narrator(NarratorPos pos, const std::string& words, Callback callback);
+    void ShowOptions(const std::string& text, const std::string& option1, const std::string& option2,
+                     const std::string& option3, std::function<void(int)> action);
+    void OnOptionClick(int opOrder);
+
+    void Repair(int state) override;
+    void Enter() override;
+    void Exit() override;
+    void OnPointerDown(const engine::ui::PointerEventData& data) override;
+
+    // 0 big, 1 middle, 2 small, by the rows and length of the text just started.
+    int BubbleSize() const;
+
+    // Creation, once the fields are set: wires the option and skip buttons and resets the panel.
+    // not yet complete: the parts come from the fixture that sets the fields; the layout's child
+    // paths bind them once the panel's layout exists.
+    void Bind(const engine::ui::BindContext& context) override;
+
+  protected:
+    void Update() override;
+
+  private:
+    void UseBubble(UITextBubble* bubble);
+    // Hides the bubble in use; forgetting it makes the next speech take its bubble afresh.
+    void HideBubble(bool forget);
+    bool OptionsShowing() const;
+    void StartText(const std::string& words);
+};
