@@ -9,7 +9,6 @@
 
 void UiContent::Register() {
     using engine::ui::LayoutTypes;
-    LayoutTypes::Add<UIStart>("UIStart");
     LayoutTypes::Add<UILoading>("UILoading");
     LayoutTypes::Add<UIMsgBox>("UIMsgBox");
     LayoutTypes::Add<PopMsgBox>("PopMsgBox");

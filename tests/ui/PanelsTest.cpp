@@ -15,6 +15,7 @@
 #include "engine/ui/LayoutFile.h"
 #include "framework/Game.h"
 #include "framework/RunReset.h"
+#include "framework/UIConst.h"
 #include "framework/UISystem.h"
 #include "ui/UIMsgBox.h"
 #include "ui/UIMsgDesc.h"
@@ -26,6 +27,10 @@ using namespace engine;
 
 namespace {
 
+// A plain panel under the title menu's key (sort 10 in these stores), so the stack rules are seen
+// without the menu's own steps.
+class TestPanel : public UIPanel {};
+
 const std::string kAssets = TAVREL_SOURCE_DIR "/assets";
 
 class PanelsTest : public ::testing::Test {
@@ -34,6 +39,7 @@ class PanelsTest : public ::testing::Test {
         Reset();
         Paths::SetContentRoot(kAssets);
         UiContent::Register();
+        UIFlagAttribute::Declare(UIConst::UI_START, typeid(TestPanel));
     }
     void TearDown() override { Reset(); }
     static void Reset() {
@@ -43,7 +49,8 @@ class PanelsTest : public ::testing::Test {
         Input::Reset();
         Screen::Reset();
     }
-    // The UI system over store entries (key, group, sort); UI_Start is a code template, the others
+    // The UI system over store entries (key, group, sort); UI_Start is a code template of the test
+    // panel, the others
     // their layout files.
     void Build(std::vector<std::tuple<std::string, std::string, int>> entries) {
         for (auto& [key, group, sort] : entries) {
@@ -55,7 +62,7 @@ class PanelsTest : public ::testing::Test {
                 e.target = key;
                 Templates::Register(key, [](Transform* parent) {
                     GameObject* go = GameObject::Create("UI_Start", parent);
-                    go->AddComponent<UIStart>();
+                    go->AddComponent<TestPanel>();
                     return go;
                 });
             } else {
@@ -108,7 +115,7 @@ std::string State(const UIPanel* p) {
 
 TEST_F(PanelsTest, StackOrdersBySortAndResumesInsteadOfPushing) {
     Build({{"UI_Start", "Start", 10}, {"UI_MsgBox", "Start", 20}, {"UI_Loading", "", 30}});
-    UIStart* start = Push<UIStart>();
+    TestPanel* start = Push<TestPanel>();
     UILoading* tips = Push<UILoading>();
     ASSERT_NE(tips, nullptr);
     EXPECT_EQ(State(start), "paused");
@@ -119,7 +126,7 @@ TEST_F(PanelsTest, StackOrdersBySortAndResumesInsteadOfPushing) {
     EXPECT_EQ(ui->Stack().size(), 2u);
     EXPECT_EQ(box->mCanvas->sortingOrder, 20);
     // The 10 again: the 20 above it closes and the 10 resumes; nothing is pushed.
-    EXPECT_EQ(Push<UIStart>(), start);
+    EXPECT_EQ(Push<TestPanel>(), start);
     EXPECT_EQ(fmt::format("{} {}", State(start), State(box)), "entered exited");
     EXPECT_EQ(ui->Stack().size(), 1u);
     EXPECT_EQ(ui->Pop(), nullptr);  // never the last
@@ -138,7 +145,7 @@ TEST_F(PanelsTest, StackOrdersBySortAndResumesInsteadOfPushing) {
 
 TEST_F(PanelsTest, EqualSortsStayOpenAndAReleasedPanelLoadsFresh) {
     Build({{"UI_Start", "Start", 20}, {"UI_MsgBox", "Hall", 20}});
-    UIStart* start = Push<UIStart>();
+    TestPanel* start = Push<TestPanel>();
     Ref<UIMsgBox> first = Push<UIMsgBox>();
     EXPECT_EQ(State(start), "paused");  // equal sort: below, still shown
     EXPECT_EQ(ui->Stack().size(), 2u);
@@ -155,7 +162,7 @@ TEST_F(PanelsTest, EqualSortsStayOpenAndAReleasedPanelLoadsFresh) {
 
 TEST_F(PanelsTest, MessageBoxClosesThenRunsThisShowingsActionOnce) {
     Build({{"UI_Start", "Start", 10}, {"UI_MsgBox", "Start", 60}});
-    UIStart* start = Push<UIStart>();
+    TestPanel* start = Push<TestPanel>();
     UIMsgBox* box = Push<UIMsgBox>();
     ASSERT_TRUE(box && box->mBox);
     std::string ran;
@@ -186,7 +193,7 @@ TEST_F(PanelsTest, ABrokenLayoutReportsEachFaultAndThePanelStillOpens) {
     Build({{"UI_Start", "Start", 10}, {"UI_MsgBox", "Start", 60}});
     Paths::SetContentRoot(TAVREL_FIXTURES_DIR);
     LogCapture log;
-    Push<UIStart>();
+    Push<TestPanel>();
     UIMsgBox* box = Push<UIMsgBox>();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(State(box), "entered");  // the missing group, canvas and raycaster were added
