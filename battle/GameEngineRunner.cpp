@@ -1,10 +1,14 @@
 // not yet complete: the level runner writes these bodies in level/ and deletes this file's; until
 // then a node of null ends the chain, the end of a chain is as specified, an arrival clears the move
 // limit, refreshes the cell and springs nothing, and the rest do nothing.
+#include <fmt/format.h>
+
 #include "battle/BattleScreens.h"
 #include "battle/GameEngine.h"
 #include "battle/GameFight.h"
 #include "engine/async/Scheduler.h"
+#include "framework/LogUtils.h"
+#include "level/GL_Nodes.h"
 #include "units/GameActor.h"
 #include "units/MapNodeManager.h"
 
@@ -92,4 +96,11 @@ void GameEngine::Adviser_ClearAll() {
 
 engine::Task<void> GameEngine::DoAdviserPlanAsync() {
     co_return;
+}
+
+// not yet complete: the trap routine (its effect, the avoidance test, the damage) comes with the
+// battle set-up; until then a sprung trap logs one line and changes nothing.
+void GameEngine::DoTrap(const std::shared_ptr<GL_Trap>& trap, const LevelUnit& actor) {
+    LogUtils::Warning(
+        fmt::format("DoTrap Guid:{0} on unit Guid:{1}: no trap routine yet", trap ? trap->Guid : 0, actor.Guid));
 }
