@@ -101,6 +101,6 @@ engine::Task<void> GameEngine::DoAdviserPlanAsync() {
 // not yet complete: the trap routine (its effect, the avoidance test, the damage) comes with the
 // battle set-up; until then a sprung trap logs one line and changes nothing.
 void GameEngine::DoTrap(const std::shared_ptr<GL_Trap>& trap, const LevelUnit& actor) {
-    LogUtils::Warning(
-        fmt::format("DoTrap Guid:{0} on unit Guid:{1}: no trap routine yet", trap ? trap->Guid : 0, actor.Guid));
+    LogUtils::Warning(fmt::format("DoTrap Guid:{0} on unit Guid:{1}: no trap routine yet",
+                                  trap ? trap->Guid : 0, actor.Guid));
 }
