@@ -2,8 +2,8 @@
 // needs while it lasts: the state, the map and the level, the units by side, the selected unit, the
 // limits, the collected awards, the stack of pending actions and the side and round in turn. The
 // battle controller, the computer side, the level runner, the screens and the save code read its
-// fields directly and call its operations; the unit rules reach it through IActorEngine, which Init
-// installs, and the saves through BattleStateSource, which Init installs too.
+// fields directly and call its operations; the unit rules reach it through IActorEngine, the level's
+// tables through ILevelBattle and the saves through BattleStateSource, all three installed by Init.
 //
 // Promises: side lists hold handles of battle units (a destroyed unit counts as none), every unit of a
 // side list is also in AllActors, NowOpActors is one of the side lists or null, never a copy. Every
@@ -35,6 +35,7 @@
 #include "framework/GameTypes.h"
 #include "framework/Singleton.h"
 #include "level/GL_Types.h"
+#include "level/LevelBattle.h"
 #include "units/IActorEngine.h"
 #include "units/MovePath.h"
 
@@ -50,6 +51,7 @@ class GL_Action;
 class GL_Logic;
 class GL_ObjectBase;
 class GL_Story;
+class GL_Trap;
 class GL_Trigger;
 class GL_TriggerManager;
 class GL_TrapManager;
@@ -262,6 +264,9 @@ class GameEngine : public Singleton<GameEngine> {
     void ClearReadyActors();
     void Adviser_ClearAll();
     engine::Task<void> DoAdviserPlanAsync();
+    // A trap sprung by the unit that stepped on it (the level's trap table calls it through
+    // ILevelBattle).
+    void DoTrap(const std::shared_ptr<GL_Trap>& trap, const LevelUnit& actor);
 
   protected:
     void OnRoundChange();
@@ -295,7 +300,9 @@ class GameEngine : public Singleton<GameEngine> {
     // Pushes the trigger's chain; a unit of ours that set it off can no longer take its move back.
     void PushTrigger(std::shared_ptr<GL_Trigger> trigger, ActorGroupType camp);
 
-    // What the unit rules and the saves see of this engine (installed by Init, taken away with it).
+    // What the unit rules, the level's tables and the saves see of this engine (installed by Init,
+    // taken away with it).
     std::unique_ptr<IActorEngine> actorView_;
+    std::unique_ptr<ILevelBattle> levelView_;
     std::unique_ptr<BattleStateSource> stateSource_;
 };

@@ -33,6 +33,20 @@ class EngineActorView : public IActorEngine {
     GameEngine& engine_;
 };
 
+// The level tables' view of the engine (the engine's static DebugLogic flag keeps its name, so the
+// engine cannot implement the interface itself).
+class EngineLevelView : public ILevelBattle {
+  public:
+    explicit EngineLevelView(GameEngine& engine) : engine_(engine) {}
+    void DoTrap(const std::shared_ptr<GL_Trap>& trap, const LevelUnit& actor) override {
+        engine_.DoTrap(trap, actor);
+    }
+    bool DebugLogic() const override { return GameEngine::DebugLogic; }
+
+  private:
+    GameEngine& engine_;
+};
+
 // What a save reads of the running battle.
 class EngineStateSource : public BattleStateSource {
   public:
@@ -92,11 +106,14 @@ LevelRecordData* NowLevelRecord() {
 
 GameEngine::GameEngine()
     : actorView_(std::make_unique<EngineActorView>(*this)),
+      levelView_(std::make_unique<EngineLevelView>(*this)),
       stateSource_(std::make_unique<EngineStateSource>(*this)) {}
 
 GameEngine::~GameEngine() {
     if (IActorEngine::Installed() == actorView_.get())
         IActorEngine::Install(nullptr);
+    if (&ILevelBattle::Get() == levelView_.get())
+        ILevelBattle::Install(nullptr);
     if (BattleStateSource::Installed() == stateSource_.get())
         BattleStateSource::Install(nullptr);
 }
@@ -127,6 +144,7 @@ void GameEngine::Init(bool editor) {
     MT19937::Init(SeedSource ? SeedSource() : LocalMillisecond());
     MapItemManager::Init(editor);
     IActorEngine::Install(actorView_.get());
+    ILevelBattle::Install(levelView_.get());
     BattleStateSource::Install(stateSource_.get());
     MyEventSystem::RegisterEventHandle(
         typeid(Event_SelectedActorChangeItem),

@@ -5,6 +5,7 @@
 #include "data/GameGloble.h"
 #include "data/GameRecordManager.h"
 #include "framework/LogUtils.h"
+#include "level/GL_Nodes.h"
 #include "units/ActorController.h"
 #include "units/GameActor.h"
 #include "units/MapItemManager.h"
@@ -73,11 +74,51 @@ GameActor* GameEngine::AddOurActor(int actorId, int guid, engine::Vector3 pos, A
     return actor;
 }
 
-// not yet complete: units from level actor nodes come with the level files; until then none is made.
 GameActor* GameEngine::AddActor(GL_Actor* glActor) {
-    LogUtils::Warning(
-        fmt::format("AddActor: level actor nodes are not read yet. node:{0}", glActor ? "set" : "null"));
-    return nullptr;
+    if (!glActor) {
+        LogUtils::Warning("AddActor: no level actor node");
+        return nullptr;
+    }
+    if (GameGloble::gameDifficulty < glActor->Difficulty)
+        return nullptr;
+    const TbActorData* row = GameGloble::actors.Find(glActor->ActorId);
+    if (!row)
+        return nullptr;
+    const bool high = glActor->JobLevel == GL_ActorJobLevel::High;
+    const int modelID = FindActorModelID(*row, glActor->Camp, high);
+    const TbActorModelData* model = ModelRow(glActor->ActorId, modelID, modelID);
+    if (!model)
+        return nullptr;
+    if (glActor->Weapon.Id == 0)
+        glActor->Weapon.Id = row->defWeaponId;
+    std::shared_ptr<WeaponBase> weapon =
+        WeaponManager::CreateWeapon(glActor->Weapon.Id, glActor->Weapon.Level);
+    const GamePos cell = MapNodeManager::TryGetAroundIdlePos(GamePos(glActor->Pos));
+    engine::GameObject* obj = BattleUnitRules::Current().AddActorObject(
+        glActor->Guid, *model, WeaponAsset(weapon), MapItemManager::GetLandPos(cell));
+    if (!obj)
+        return nullptr;
+    GameActor* actor = obj->AddComponent<GameActor>();
+    actor->InitActorInfo(glActor->ActorId, glActor->GetLevel(GameGloble::gameDifficulty), weapon,
+                         glActor->Camp, high);
+    if (ActorController* controller = actor->MyController())
+        controller->SetDir(glActor->Dir);
+    if (glActor->Camp != ActorGroupType::Our)
+        actor->ChangeAIType(glActor->AiRule, GamePos(0, 0), glActor->FirstTarget);
+    ActorData& data = *actor->OwnActorData();
+    data.ActorGuid = glActor->Guid;
+    data.WuZi = glActor->WuZi;
+    if (glActor->Camp != ActorGroupType::Our) {
+        data.SetEquipment(glActor->Equipment.Id, glActor->Equipment.Level);
+        data.SetTreasure(glActor->Treasure.Id);
+        data.SetWuXing(glActor->WuXing);
+    }
+    if (!glActor->Name.empty())
+        data.SetActorName(glActor->Name);
+    if (DebugLogic)
+        LogUtils::Log("AddActor name:" + data.actorName);
+    AddActorCallBack(actor, false);
+    return actor;
 }
 
 GameActor* GameEngine::AddActorFromRecord(std::shared_ptr<ActorData> actorData) {

@@ -7,8 +7,8 @@
 
 namespace {
 
-// The battle engine is not yet complete: it installs itself here once it exists; until then a trap
-// that springs only logs.
+// Without a battle engine installed (the level tools, the tables' own tests) a trap that springs
+// only logs.
 class DefaultLevelBattle final : public ILevelBattle {
   public:
     void DoTrap(const std::shared_ptr<GL_Trap>& trap, const LevelUnit& actor) override {

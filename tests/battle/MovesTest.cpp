@@ -5,6 +5,7 @@
 #include "BattleFixture.h"
 #include "data/BattleStateSource.h"
 #include "framework/MT19937.h"
+#include "level/LevelBattle.h"
 #include "units/GameActor.h"
 #include "units/MapNodeManager.h"
 
@@ -65,6 +66,42 @@ TEST_F(BattleTest, ASaveReadsTheRunningBattleThroughTheInstalledSource) {
     EXPECT_TRUE(source->CampActorDatas(ActorGroupType::None).empty());
     eng.reset();
     EXPECT_EQ(BattleStateSource::Installed(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BattleTest, AMoveKeepsTheCellsWalked) {
+    GameActor* actor = Put(1, ActorGroupType::Our, {1, 1});
+    MovePath<GamePos> path;
+    path.PushNode({3, 1}, ActorDir::Right);
+    path.PushNode({2, 1}, ActorDir::Right);
+    eng->ActorMove(actor, path, false, nullptr);
+    engine::Engine::Step();
+    EXPECT_EQ(actor->OwnActorData()->moveDis, 2);
+}
+
+TEST_F(BattleTest, TheUnitRulesAndTheLevelTablesReachTheRunningBattleUntilItGoes) {
+    eng->Init(false);
+    GameActor* ours = Put(1, ActorGroupType::Our, {1, 1});
+    GameActor* enemy = Put(2, ActorGroupType::Enemy, {2, 2});
+    eng->levelFacts.EnemyMainActorGuid = enemy->Guid();
+    EXPECT_EQ(IActorEngine::Find(ours->Guid()), ours);
+    EXPECT_EQ(IActorEngine::Find(99), nullptr);
+    EXPECT_EQ(IActorEngine::EnemyMainGuid(), enemy->Guid());
+
+    GameEngine::DebugLogic = true;
+    EXPECT_TRUE(ILevelBattle::Get().DebugLogic());
+    LevelUnit unit;
+    unit.Guid = ours->Guid();
+    ILevelBattle::Get().DoTrap(nullptr, unit);
+    EXPECT_TRUE(log.Contains("DoTrap Guid:0 on unit Guid:1"));
+    EXPECT_EQ(ours->OwnActorData()->ActorHP(), ours->OwnActorData()->ActorMaxHP());
+
+    eng.reset();
+    EXPECT_EQ(IActorEngine::Find(1), nullptr);
+    EXPECT_FALSE(ILevelBattle::Get().DebugLogic());  // the default, whatever the engine's flag
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Units entering and leaving the battle: the model by camp and tier, own heroes and recorded units
 // with their bad input, hidden units, retreat, camp change, mutiny and medicines.
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "BattleFixture.h"
 #include "data/GameRecordManager.h"
+#include "level/GL_Nodes.h"
 #include "support/RecordManagers.h"
 #include "units/ActorController.h"
 #include "units/GameActor.h"
@@ -171,6 +173,61 @@ TEST_F(UnitsTest, AMutinyTurnsEveryFriendEnemy) {
     EXPECT_EQ(f2->Camp(), Group::Enemy);
     EXPECT_EQ(MapNodeManager::GetNode({2, 2})->ActorCamp, Group::Enemy);
     EXPECT_EQ(f1->AIType(), ActorAIActionType::ZDCJ);
+}
+
+TEST_F(UnitsTest, ALevelActorNodeMakesAUnitOnAFreeCellAndWritesItsDefaultWeaponBack) {
+    GL_Actor node;
+    node.Guid = 40;
+    node.ActorId = 2;
+    node.Camp = Group::Enemy;
+    node.Pos = {3, 3};
+    node.Level = 4;
+    node.Name = "伏兵";
+    node.AiRule = ActorAIActionType::ZDCJ;
+    node.WuZi = {301, 2};
+    GameActor* first = eng->AddActor(&node);
+    ASSERT_NE(first, nullptr);
+    const int defWeapon = GameGloble::actors.Find(2)->defWeaponId;
+    EXPECT_EQ(node.Weapon.Id, defWeapon);
+    ASSERT_NE(first->OwnActorData()->Weapon, nullptr);
+    EXPECT_EQ(first->OwnActorData()->Weapon->WeaponID, defWeapon);
+    EXPECT_EQ(first->Guid(), 40);
+    EXPECT_EQ(first->OwnActorData()->ActorName(), "伏兵");
+    EXPECT_EQ(first->OwnActorData()->WuZi.Count, 2);
+    EXPECT_EQ(first->AIType(), ActorAIActionType::ZDCJ);
+    EXPECT_EQ(first->MapPos(), GamePos(3, 3));
+    EXPECT_EQ(Units(eng->EnemyActors), std::vector<GameActor*>{first});
+
+    // A second node on the same cell stands on a neighbouring free one.
+    node.Guid = 41;
+    node.Name.clear();
+    GameActor* second = eng->AddActor(&node);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->MapPos(), GamePos(3, 3));
+    EXPECT_LE(std::abs(second->MapPos().X - 3) + std::abs(second->MapPos().Y - 3), 2);
+    EXPECT_EQ(eng->GetActorOnMapPos(second->MapPos()), second);
+}
+
+TEST_F(UnitsTest, ALevelActorNodeIsRefusedForATakenGuidAnUnknownHeroOrAHigherDifficulty) {
+    GL_Actor node;
+    node.Guid = 50;
+    node.ActorId = 2;
+    node.Camp = Group::Enemy;
+    node.Pos = {1, 1};
+    ASSERT_NE(eng->AddActor(&node), nullptr);
+    node.Pos = {5, 5};
+    EXPECT_EQ(eng->AddActor(&node), nullptr);
+    EXPECT_TRUE(log.Contains("角色重复！Guid:50"));
+
+    node.Guid = 51;
+    node.ActorId = 99999;
+    EXPECT_EQ(eng->AddActor(&node), nullptr);
+    node.ActorId = 2;
+    node.Difficulty = GameDifficulty::Hard;
+    EXPECT_EQ(eng->AddActor(&node), nullptr);
+    EXPECT_EQ(eng->AddActor(nullptr), nullptr);
+    EXPECT_EQ(eng->AllActors.size(), 1u);
+    EXPECT_EQ(MapNodeManager::GetNode({5, 5})->Actor, nullptr);
 }
 
 TEST_F(UnitsTest, AMedicineGreysTheUnitAndUsesItsCarriedItem) {
