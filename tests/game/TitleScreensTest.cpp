@@ -3,10 +3,13 @@
 // run, the difficulty screen's hover tips and its way back, and the movie panel's skip.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "data/GameManager.h"
+#include "data/GameRecordManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -21,6 +24,7 @@
 #include "game/Launcher.h"
 #include "presentation/StartBG.h"
 #include "screens/UIDifficulty.h"
+#include "screens/UIHistory.h"
 #include "screens/UIStart.h"
 #include "support/TempDir.h"
 
@@ -138,6 +142,107 @@ TEST_F(TitleScreensTest, APickedDifficultyPlaysThePrologueAndEachNewGameSeesItFr
     media->SkipMovie();
     media->SkipMovie();
     EXPECT_EQ(ends, 1);
+}
+
+TEST_F(TitleScreensTest, SaveTimesReadInTheLocalZone) {
+    const char* before = std::getenv("TZ");
+    const std::string kept = before ? before : "";
+    setenv("TZ", "Asia/Shanghai", 1);
+    tzset();
+    EXPECT_EQ(FileTimeToLocalText(133590384000000000), "2024-05-01 20:00:00");
+    if (before)
+        setenv("TZ", kept.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+TEST_F(TitleScreensTest, TheSaveScreenListsTwelveRowsAndSaysWhenASaveOrLoadFails) {
+    Click(Top<UIStart>()->btnContinue.get());
+    UIHistory* history = Top<UIHistory>();
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->Mode(), HistoryMode::HM_Load);
+    EXPECT_EQ(history->txtMode->text, "读取记录");
+    ASSERT_EQ(history->histories.Count(), 10);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(history->GetHistory(i)->obj_Main->name(), std::to_string(i));
+        EXPECT_EQ(history->GetHistory(i)->text_Index->text, std::to_string(i + 1));
+        EXPECT_FALSE(history->GetHistory(i)->obj_Data->activeSelf());
+    }
+    EXPECT_EQ(history->AutoHistory->obj_Main->name(), "100");
+    EXPECT_EQ(history->LevelHistory->obj_Main->name(), "200");
+    EXPECT_EQ(history->selectHistory, history->GetHistory(0));
+
+    // A click elsewhere moves the selection only.
+    history->OnClickSelect(history->GetHistory(3));
+    EXPECT_EQ(history->selectHistory, history->GetHistory(3));
+    EXPECT_FALSE(history->GetHistory(0)->IsSelect);
+    EXPECT_TRUE(history->GetHistory(3)->obj_Select->activeSelf());
+
+    GameManager::Instance()->StartNewGame(GameDifficulty::Hard);
+    GameRecordManager* records = GameRecordManager::Instance();
+    ASSERT_TRUE(records && records->NowGameRecordData);
+    history->SetHistoryMode(HistoryMode::HM_Save);
+    EXPECT_EQ(history->txtMode->text, "保存记录");
+
+    engine::SetAtomicWriteHook([](const std::string&) { return false; });
+    history->SaveData(3);
+    ASSERT_TRUE(Engine::RunUntil([&] { return Count("SaveData.......index:3 ok:False") == 1; }, 120));
+    engine::SetAtomicWriteHook(nullptr);
+    EXPECT_EQ(Count("存档失败！"), 1);
+    EXPECT_FALSE(history->GetHistory(3)->obj_Data->activeSelf());
+    EXPECT_FALSE(records->HasRecord(3));
+    EXPECT_EQ(Top<UIHistory>(), history);
+    EXPECT_EQ(history->selectHistory, history->GetHistory(3));
+
+    history->SaveData(3);
+    ASSERT_TRUE(Engine::RunUntil([&] { return Count("SaveData.......index:3 ok:True") == 1; }, 120));
+    EXPECT_TRUE(records->HasRecord(3));
+    HistoryData* row = history->GetHistory(3);
+    EXPECT_TRUE(row->obj_Data->activeSelf());
+    EXPECT_EQ(row->text_Diff->text, "(挑战)");
+    EXPECT_EQ(row->text_Round->text,
+              "第" + std::to_string(records->NowGameRecordData->viewData->levelRound) + "回合");
+    EXPECT_FALSE(row->text_Record->text.empty());
+
+    // An empty slot does not read: the screen, the backdrop and the current record stay.
+    const auto current = records->NowGameRecordData;
+    StartBG::Instance()->ShowStartActor(true);
+    history->LoadData(5);
+    Engine::RunFrames(30);
+    EXPECT_EQ(Count("读取存档失败！"), 1);
+    EXPECT_EQ(Top<UIHistory>(), history);
+    EXPECT_EQ(records->NowGameRecordData, current);
+    EXPECT_TRUE(StartBG::Instance()->actor()->activeSelf());
+    EXPECT_EQ(Count("场景Fight切换完成!"), 0);
+
+    // A record that reads closes the screen and enters its battle.
+    history->LoadData(3);
+    ASSERT_TRUE(Engine::RunUntil([&] { return Count("场景Fight切换完成!") == 1; }, 600));
+    EXPECT_FALSE(StartBG::Instance());
+}
+
+TEST_F(TitleScreensTest, ARowMissingItsChildrenShowsWhatItHas) {
+    engine::GameObject* row = engine::GameObject::Create("Row");
+    engine::GameObject::Create("None", row->transform());
+    engine::GameObject* data = engine::GameObject::Create("Data", row->transform());
+    engine::GameObject* info = engine::GameObject::Create("Info", data->transform());
+    auto* rank = engine::GameObject::Create("Rank", info->transform())->AddComponent<engine::ui::Text>();
+    HistoryData broken(row, 4);
+    EXPECT_EQ(row->name(), "4");
+    EXPECT_FALSE(broken.text_Round);
+    EXPECT_FALSE(broken.Btn_Select);
+    auto summary = std::make_shared<GameRecordViewData>();
+    summary->playerLevel = 7;
+    summary->levelFileName = "no_such_level";
+    broken.SetData(summary);
+    EXPECT_EQ(rank->text, "LV.7");
+    EXPECT_TRUE(data->activeSelf());
+    broken.SetData(nullptr);
+    EXPECT_FALSE(data->activeSelf());
+    HistoryData none(nullptr, 5);  // logged; every later use is skipped
+    none.SetData(summary);
+    none.SetSelect(true);
 }
 
 }  // namespace
