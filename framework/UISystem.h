@@ -9,6 +9,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/AssetSystem.h"
@@ -81,7 +82,12 @@ engine::Task<T*> UISystem::Push() {
     const UIFlagAttribute* attribute = UIFlagAttribute::Get<T>();
     if (!attribute || attribute->Key.empty() || !Store())
         co_return nullptr;
-    UIPanel* panel = co_await Push(Store()->GetAsset(attribute->Key), attribute->Type());
+    UIPool* pool = Store()->GetAsset(attribute->Key);
+    if (!pool) {
+        engine::Log::Warning("UISystem: no panel " + std::string(attribute->Key) + " in the UI store");
+        co_return nullptr;
+    }
+    UIPanel* panel = co_await Push(pool, attribute->Type());
     co_return dynamic_cast<T*>(panel);
 }
 

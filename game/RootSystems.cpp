@@ -61,6 +61,7 @@ void RootSystems::RegisterContent() {
     engine::ui::LayoutTypes::Add<UIStart>("UIStart");
     engine::ui::LayoutTypes::Add<UIDifficulty>("UIDifficulty");
     engine::ui::LayoutTypes::Add<UIMediaPlayer>("UIMediaPlayer");
+    engine::ui::LayoutTypes::Add<UIHistory>("UIHistory");
     engine::ui::LayoutTypes::Add<engine::VideoPlayer>("VideoPlayer");
     engine::ui::LayoutTypes::Add<MyVideoPlayer>("MyVideoPlayer").Field("VideoNames", [](MyVideoPlayer& p, std::string_view v) {
         p.VideoNames.clear();

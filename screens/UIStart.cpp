@@ -7,6 +7,7 @@
 #include "engine/async/Scheduler.h"
 #include "engine/core/Log.h"
 #include "framework/Game.h"
+#include "framework/RunReset.h"
 #include "framework/UISystem.h"
 #include "presentation/StartBG.h"
 #include "screens/TitleToast.h"
@@ -14,6 +15,9 @@
 #include "screens/UIHistory.h"
 
 namespace {
+
+// A new run shows the update notes again on its first menu.
+const bool registered = RunReset::Add([] { UIStart::firstShow = true; });
 
 template <class F>
 void OnClick(engine::ui::Button* button, F handler) {

@@ -1,0 +1,248 @@
+// The title screens on their real layouts in the real first scenes: the start menu's groups, version
+// line and title music, its seam buttons that open nothing, the first-show notes asked for once per
+// run, the difficulty screen's hover tips and its way back, and the movie panel's skip.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/GameManager.h"
+#include "data/GameRecordManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/UserFolders.h"
+#include "framework/Game.h"
+#include "framework/RunReset.h"
+#include "framework/UISystem.h"
+#include "game/Launcher.h"
+#include "presentation/StartBG.h"
+#include "screens/UIDifficulty.h"
+#include "screens/UIHistory.h"
+#include "screens/UIStart.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+using engine::Engine;
+
+namespace {
+
+class TitleScreensTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Reset();
+        engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
+        fs::create_directories(tmp_.path() / "user");
+        engine::WriteFileAtomic((tmp_.path() / "user" / engine::UserFolders::kOwnedMarker).string(), "x");
+        engine::Paths::SetUserRoot((tmp_.path() / "user").string());
+        engine::PlayerPrefs::Open((tmp_.path() / "prefs.json").string());
+        Launcher::RegisterFirstScene();
+        engine::SceneManager::LoadScene(Launcher::kFirstScene);
+        ASSERT_TRUE(Engine::RunUntil([] { return Top<UIStart>() && Top<UIStart>()->isRuning; }, 600));
+    }
+    void TearDown() override {
+        Reset();
+        engine::PlayerPrefs::Open("");
+    }
+    static void Reset() {
+        RunReset::ResetForNewRun();
+        engine::Screen::Reset();
+        engine::Catalog::Reset();
+    }
+    template <class T>
+    static T* Top() {
+        return Game::UI() ? dynamic_cast<T*>(Game::UI()->PopPanel()) : nullptr;
+    }
+    int Count(std::string_view part) const {
+        int n = 0;
+        for (const auto& line : log_.Lines())
+            n += line.text.find(part) != std::string::npos;
+        return n;
+    }
+    static void Click(engine::ui::Button* button) {
+        ASSERT_NE(button, nullptr);
+        button->onClick.Invoke();
+        Engine::RunFrames(5);
+    }
+
+    TempDir tmp_{"title_screens"};
+    engine::LogCapture log_;
+};
+
+TEST_F(TitleScreensTest, TheMenuShowsItsGroupsVersionAndMusicAndItsSeamButtonsOpenNothing) {
+    UIStart* menu = Top<UIStart>();
+    ASSERT_TRUE(menu->_Version);
+    EXPECT_EQ(menu->_Version->text, "版本 " + Game::Instance->Version);
+    EXPECT_TRUE(menu->mCentreRoot->activeSelf());
+    EXPECT_TRUE(menu->mRightRoot->activeSelf());
+    EXPECT_FALSE(menu->mAttestationObj->activeSelf());
+    EXPECT_EQ(menu->Alpha(), 1);
+    EXPECT_TRUE(menu->mBGM);
+    ASSERT_TRUE(StartBG::Instance());
+    EXPECT_TRUE(StartBG::Instance()->actor()->activeSelf());
+    // The first showing asked for the update notes, which are not built yet.
+    EXPECT_EQ(Count("no panel UI_Notice"), 1);
+    const std::vector<std::pair<engine::ui::Button*, const char*>> seams = {
+        {menu->btnSettings.get(), "UI_Setting"},
+        {menu->btnNotice.get(), "UI_Notice"},
+        {menu->btnAchieve.get(), "UI_Achieve"},
+        {menu->btnIcons.get(), "UI_Icons"}};
+    for (auto [button, key] : seams) {
+        const int before = Count(std::string("no panel ") + key);
+        Click(button);
+        EXPECT_EQ(Count(std::string("no panel ") + key), before + 1) << key;
+        EXPECT_EQ(Top<UIStart>(), menu) << key;
+        EXPECT_TRUE(menu->isRuning) << key;
+    }
+}
+
+TEST_F(TitleScreensTest, StartStopsTheMusicAndBackReturnsWithoutTheNotesAgain) {
+    UIStart* menu = Top<UIStart>();
+    Click(menu->btnStart.get());
+    UIDifficulty* difficulty = Top<UIDifficulty>();
+    ASSERT_NE(difficulty, nullptr);
+    EXPECT_FALSE(menu->mBGM);
+    EXPECT_FALSE(StartBG::Instance()->actor()->activeSelf());
+
+    const std::vector<std::pair<engine::ui::Button*, const char*>> tips = {
+        {difficulty->btnNewbie.get(), "此模式下游戏难度简单"},
+        {difficulty->btnNormal.get(), "此模式下游戏难度一般"},
+        {difficulty->btnHard.get(), "此模式下游戏难度困难"}};
+    for (auto [button, text] : tips) {
+        difficulty->EnterBtn(button);
+        EXPECT_EQ(difficulty->tips->text, text);
+    }
+    difficulty->EnterBtn(difficulty->btnBack.get());
+    EXPECT_EQ(difficulty->tips->text, "此模式下游戏难度困难");
+
+    Click(difficulty->btnBack.get());
+    ASSERT_TRUE(Engine::RunUntil([&] { return Top<UIStart>() == menu && menu->isRuning; }, 60));
+    EXPECT_TRUE(menu->mBGM);
+    EXPECT_EQ(Count("no panel UI_Notice"), 1);
+}
+
+TEST_F(TitleScreensTest, APickedDifficultyPlaysThePrologueAndEachNewGameSeesItFromItsStart) {
+    Click(Top<UIStart>()->btnStart.get());
+    Click(Top<UIDifficulty>()->btnNormal.get());
+    UIMediaPlayer* media = Top<UIMediaPlayer>();
+    ASSERT_NE(media, nullptr);
+    ASSERT_TRUE(media->mPlayer);
+    EXPECT_EQ(media->mPlayer->VideoNames, std::vector<std::string>{"prologue.mp4"});
+    EXPECT_EQ(media->mPlayer->nowPlayIndex, 1);
+    EXPECT_EQ(Count("GameManager StartNewGame"), 0);
+    int ends = 0;
+    media->PlayMovie([&] { ++ends; });  // a list already started begins again
+    EXPECT_EQ(media->mPlayer->nowPlayIndex, 1);
+    media->SkipMovie();
+    media->SkipMovie();
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(TitleScreensTest, SaveTimesReadInTheLocalZone) {
+    const char* before = std::getenv("TZ");
+    const std::string kept = before ? before : "";
+    setenv("TZ", "Asia/Shanghai", 1);
+    tzset();
+    EXPECT_EQ(FileTimeToLocalText(133590384000000000), "2024-05-01 20:00:00");
+    if (before)
+        setenv("TZ", kept.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+TEST_F(TitleScreensTest, TheSaveScreenListsTwelveRowsAndSaysWhenASaveOrLoadFails) {
+    Click(Top<UIStart>()->btnContinue.get());
+    UIHistory* history = Top<UIHistory>();
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->Mode(), HistoryMode::HM_Load);
+    EXPECT_EQ(history->txtMode->text, "读取记录");
+    ASSERT_EQ(history->histories.Count(), 10);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(history->GetHistory(i)->obj_Main->name(), std::to_string(i));
+        EXPECT_EQ(history->GetHistory(i)->text_Index->text, std::to_string(i + 1));
+        EXPECT_FALSE(history->GetHistory(i)->obj_Data->activeSelf());
+    }
+    EXPECT_EQ(history->AutoHistory->obj_Main->name(), "100");
+    EXPECT_EQ(history->LevelHistory->obj_Main->name(), "200");
+    EXPECT_EQ(history->selectHistory, history->GetHistory(0));
+
+    // A click elsewhere moves the selection only.
+    history->OnClickSelect(history->GetHistory(3));
+    EXPECT_EQ(history->selectHistory, history->GetHistory(3));
+    EXPECT_FALSE(history->GetHistory(0)->IsSelect);
+    EXPECT_TRUE(history->GetHistory(3)->obj_Select->activeSelf());
+
+    GameManager::Instance()->StartNewGame(GameDifficulty::Hard);
+    GameRecordManager* records = GameRecordManager::Instance();
+    ASSERT_TRUE(records && records->NowGameRecordData);
+    history->SetHistoryMode(HistoryMode::HM_Save);
+    EXPECT_EQ(history->txtMode->text, "保存记录");
+
+    engine::SetAtomicWriteHook([](const std::string&) { return false; });
+    history->SaveData(3);
+    ASSERT_TRUE(Engine::RunUntil([&] { return Count("SaveData.......index:3 ok:False") == 1; }, 120));
+    engine::SetAtomicWriteHook(nullptr);
+    EXPECT_EQ(Count("存档失败！"), 1);
+    EXPECT_FALSE(history->GetHistory(3)->obj_Data->activeSelf());
+    EXPECT_FALSE(records->HasRecord(3));
+    EXPECT_EQ(Top<UIHistory>(), history);
+    EXPECT_EQ(history->selectHistory, history->GetHistory(3));
+
+    history->SaveData(3);
+    ASSERT_TRUE(Engine::RunUntil([&] { return Count("SaveData.......index:3 ok:True") == 1; }, 120));
+    EXPECT_TRUE(records->HasRecord(3));
+    HistoryData* row = history->GetHistory(3);
+    EXPECT_TRUE(row->obj_Data->activeSelf());
+    EXPECT_EQ(row->text_Diff->text, "(挑战)");
+    EXPECT_EQ(row->text_Round->text,
+              "第" + std::to_string(records->NowGameRecordData->viewData->levelRound) + "回合");
+    EXPECT_FALSE(row->text_Record->text.empty());
+
+    // An empty slot does not read: the screen, the backdrop and the current record stay.
+    const auto current = records->NowGameRecordData;
+    StartBG::Instance()->ShowStartActor(true);
+    history->LoadData(5);
+    Engine::RunFrames(30);
+    EXPECT_EQ(Count("读取存档失败！"), 1);
+    EXPECT_EQ(Top<UIHistory>(), history);
+    EXPECT_EQ(records->NowGameRecordData, current);
+    EXPECT_TRUE(StartBG::Instance()->actor()->activeSelf());
+    EXPECT_EQ(Count("场景Fight切换完成!"), 0);
+
+    // A record that reads closes the screen and enters its battle.
+    history->LoadData(3);
+    ASSERT_TRUE(Engine::RunUntil([&] { return Count("场景Fight切换完成!") == 1; }, 600));
+    EXPECT_FALSE(StartBG::Instance());
+}
+
+TEST_F(TitleScreensTest, ARowMissingItsChildrenShowsWhatItHas) {
+    engine::GameObject* row = engine::GameObject::Create("Row");
+    engine::GameObject::Create("None", row->transform());
+    engine::GameObject* data = engine::GameObject::Create("Data", row->transform());
+    engine::GameObject* info = engine::GameObject::Create("Info", data->transform());
+    auto* rank = engine::GameObject::Create("Rank", info->transform())->AddComponent<engine::ui::Text>();
+    HistoryData broken(row, 4);
+    EXPECT_EQ(row->name(), "4");
+    EXPECT_FALSE(broken.text_Round);
+    EXPECT_FALSE(broken.Btn_Select);
+    auto summary = std::make_shared<GameRecordViewData>();
+    summary->playerLevel = 7;
+    summary->levelFileName = "no_such_level";
+    broken.SetData(summary);
+    EXPECT_EQ(rank->text, "LV.7");
+    EXPECT_TRUE(data->activeSelf());
+    broken.SetData(nullptr);
+    EXPECT_FALSE(data->activeSelf());
+    HistoryData none(nullptr, 5);  // logged; every later use is skipped
+    none.SetData(summary);
+    none.SetSelect(true);
+}
+
+}  // namespace
