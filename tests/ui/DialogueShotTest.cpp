@@ -54,9 +54,9 @@ TEST(DialogueShotTest, HalfPrintedSpeechShowsBothColourForms) {
     GameObject* panelObject = Place("UI_FightTalk", root, {0, 0}, {1, 1});
     auto* panel = panelObject->AddComponent<UIFightTalk>();
     GameObject* left = Place("Head_Left", panelObject, {0.03f, 0.3f}, {0.25f, 0.9f});
-    Block(left, {0.35f, 0.45f, 0.7f, 1});
+    left->AddComponent<UIActorHead>();
     GameObject* right = Place("Head_Right", panelObject, {0.75f, 0.3f}, {0.97f, 0.9f});
-    Block(right, {0.4f, 0.6f, 0.4f, 1});
+    right->AddComponent<UIActorHead>();
     panel->objHeadLeft = left;
     panel->objHeadRight = right;
 
@@ -70,10 +70,14 @@ TEST(DialogueShotTest, HalfPrintedSpeechShowsBothColourForms) {
     bubble->nextHint =
         Block(Place("NextHint", bubbleObject, {0.95f, 0.05f}, {0.98f, 0.15f}), {0.2f, 0.2f, 0.2f, 1});
     panel->objTextBubbleRight = bubble;
+    Block(left, {0.35f, 0.45f, 0.7f, 1});
+    Block(right, {0.4f, 0.6f, 0.4f, 1});
     panel->Bind(engine::ui::BindContext("fixture", panelObject));
-    // not yet complete: the portraits show through their own steps once UIActorHead exists.
-    left->SetActive(true);
-    right->SetActive(true);
+    // Plain pictures: the portraits' tints show where they stand.
+    panel->ActorShow("", "沈岚", HeadShowPos::Left, HeadShowType::NormalIn, nullptr);
+    panel->ActorShow("", "副将", HeadShowPos::Right, HeadShowType::NormalIn, nullptr);
+    left->GetComponent<engine::ui::Image>()->color = {0.35f, 0.45f, 0.7f, 1};
+    right->GetComponent<engine::ui::Image>()->color = {0.4f, 0.6f, 0.4f, 1};
 
     panel->ActorTalk(HeadShowPos::Right, "[C=red,敌军]来了，<color=yellow>小心</color>埋伏！大家随我冲出去",
                      false, nullptr);

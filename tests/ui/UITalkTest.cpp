@@ -23,6 +23,13 @@ class UITalkTest : public ::testing::Test {
         GameObject* text = GameObject::Create("Text");
         text->transform()->SetParent(bubble->transform());
         talk->objTextBubbleRight->text = text->AddComponent<engine::ui::Text>();
+        for (auto* slot : {&talk->objHeadRight, &talk->objHeadRight1, &talk->objHeadRight2}) {
+            GameObject* head = GameObject::Create("Head");
+            head->transform()->SetParent(parts->transform());
+            head->AddComponent<engine::ui::Image>();
+            head->AddComponent<UIActorHead>();
+            *slot = head;
+        }
         view = root->AddComponent<UITalk>();
         view->talk = talk;
         view->Create();
@@ -81,18 +88,25 @@ TEST_F(UITalkTest, StepWithoutAStoredCompletionNeverRunsAnEarlierOne) {
     EXPECT_EQ(earlier, 0);
 }
 
-TEST_F(UITalkTest, MoveCompletesHalfASecondOfGameTimeAfterTheSwap) {
+TEST_F(UITalkTest, MoveCompletesHalfASecondOfGameTimeAfterTheSlideAndSwap) {
     view->Show(nullptr);
+    int moved = 0;
+    view->OnActionEnd = [&] { ++moved; };
+    view->ActorMove(HeadMoveType::RToR1);  // nobody in Right: at once
+    EXPECT_EQ(moved, 1);
+
+    view->ActorShow("head", "沈岚", HeadShowPos::Right, HeadShowType::NormalIn);
     for (const HeadMoveType type : {HeadMoveType::RToR1, HeadMoveType::R1ToR2}) {
         SCOPED_TRACE(static_cast<int>(type));
-        int moved = 0;
+        moved = 0;
         view->OnActionEnd = [&] { ++moved; };
         view->ActorMove(type);
-        engine::Engine::RunFrames(28);
+        engine::Engine::RunFrames(57);
         EXPECT_EQ(moved, 0);
-        engine::Engine::RunFrames(4);
+        engine::Engine::RunFrames(6);
         EXPECT_EQ(moved, 1);
     }
+    EXPECT_EQ(view->talk->ActorsHead[3]->HeadPos(), HeadShowPos::Right2);
 }
 
 }  // namespace

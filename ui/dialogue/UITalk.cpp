@@ -51,6 +51,10 @@ void UITalk::ActorHide(HeadShowPos actorPos, HeadHideType hideType) {
 void UITalk::ActorMove(HeadMoveType moveType) {
     if (!talk)
         return;
+    if (!talk->CanMove(moveType)) {
+        talk->ActorMove(moveType, TakeActionEnd(), false);
+        return;
+    }
     engine::Ref<UITalk> self(this);
     talk->ActorMove(
         moveType,

@@ -1,6 +1,6 @@
 #include "ui/dialogue/UITextBubble.h"
 
-void UITextBubble::ShowTalk(engine::Vector2, TextBubbleType type, int size) {
+void UITextBubble::ShowTalk(engine::Transform*, TalkType type, int size) {
     type_ = type;
     size_ = size;
     gameObject()->SetActive(true);

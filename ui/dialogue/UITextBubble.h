@@ -7,10 +7,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Graphic.h"
 #include "ui/dialogue/StoryEnums.h"
 
-enum class TextBubbleType { Talk = 0, Think = 1 };
+enum class TalkType { None = 0, Talk = 1, Think = 2 };
 
 class UITextBubble : public engine::Behaviour {
   public:
@@ -18,17 +19,17 @@ class UITextBubble : public engine::Behaviour {
     engine::Ref<engine::ui::Image> nextHint;
 
     // size: 0 big, 1 middle, 2 small.
-    void ShowTalk(engine::Vector2 popPos, TextBubbleType type, int size);
+    void ShowTalk(engine::Transform* parent, TalkType type, int size);
     void ShowNarrator(NarratorPos pos);
     void Hide();
     bool Showing() const { return gameObject()->activeSelf(); }
 
     int Size() const { return size_; }
-    TextBubbleType Type() const { return type_; }
+    TalkType Type() const { return type_; }
     NarratorPos Place() const { return place_; }
 
   private:
     int size_ = 0;
-    TextBubbleType type_ = TextBubbleType::Talk;
+    TalkType type_ = TalkType::Talk;
     NarratorPos place_ = NarratorPos::Bottom;
 };
