@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "framework/GameSettings.h"
 #include "ui/dialogue/UIActorHead.h"
 
 namespace {
@@ -64,6 +65,13 @@ class UIFightTalkTest : public ::testing::Test {
         panel->objTextOptions = options;
         GameObject* skip = Make("跳过", root);
         panel->objSkip = skip->AddComponent<engine::ui::Button>();
+        GameObject* speed = Make("BtnSpeed", root);
+        panel->btnSpeed = speed->AddComponent<engine::ui::Button>();
+        Make("Image", speed)->AddComponent<engine::ui::Image>();
+        panel->sprSpeedX1 = "UI/FightTalk/speed_x1";
+        panel->sprSpeedX2 = "UI/FightTalk/speed_x2";
+        GameSettings::speed(GameSpeed::OnePointFive);
+        engine::Time::setTimeScale(1);
         panel->Bind(engine::ui::BindContext("fixture", root));
     }
     void TearDown() override { engine::Engine::Reset(); }
@@ -256,6 +264,22 @@ TEST_F(UIFightTalkTest, PortraitsFadeSlideAndSwapSlots) {
     EXPECT_FALSE(right->gameObject()->activeSelf());
     EXPECT_TRUE(right->HeadImg->sprite.empty());
     EXPECT_FLOAT_EQ(right->gameObject()->GetComponent<engine::ui::RectTransform>()->anchoredPosition.x, 500);
+}
+
+TEST_F(UIFightTalkTest, SpeedToggleGoesToOneFromAnyOtherSpeedElseToTwo) {
+    EXPECT_EQ(panel->imgSpeed->sprite, "UI/FightTalk/speed_x2");
+    const std::vector<std::pair<GameSpeed, std::string>> presses = {
+        {GameSpeed::One, "UI/FightTalk/speed_x1"},
+        {GameSpeed::Two, "UI/FightTalk/speed_x2"},
+        {GameSpeed::One, "UI/FightTalk/speed_x1"}};
+    for (const auto& [speed, sprite] : presses) {
+        panel->btnSpeed->onClick.Invoke();
+        EXPECT_EQ(GameSettings::speed(), speed);
+        EXPECT_EQ(panel->imgSpeed->sprite, sprite);
+    }
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+    GameSettings::speed(GameSpeed::OnePointFive);
+    engine::Time::setTimeScale(1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "framework/GameSettings.h"
 
 namespace {
 
@@ -51,6 +52,12 @@ void UIFightTalk::Bind(const engine::ui::BindContext& context) {
     if (objSkip) {
         objSkip->onClick.AddListener([this] { Run(SkipCallback); });
         objSkip->gameObject()->SetActive(false);
+    }
+    if (btnSpeed) {
+        imgSpeed = Child<engine::ui::Image>(btnSpeed->gameObject(), "Image");
+        if (imgSpeed)
+            imgSpeed->sprite = GameSettings::speed() != GameSpeed::One ? sprSpeedX2 : sprSpeedX1;
+        btnSpeed->onClick.AddListener([this] { OnSpeedClick(); });
     }
     Repair(0);
 }
@@ -261,6 +268,13 @@ void UIFightTalk::OnOptionClick(int opOrder) {
     auto event = std::move(OptionClickEvent);
     OptionClickEvent = nullptr;
     event(opOrder);
+}
+
+void UIFightTalk::OnSpeedClick() {
+    const bool toOne = GameSettings::speed() != GameSpeed::One;
+    if (imgSpeed)
+        imgSpeed->sprite = toOne ? sprSpeedX1 : sprSpeedX2;
+    GameSettings::speed(toOne ? GameSpeed::One : GameSpeed::Two);
 }
 
 int UIFightTalk::BubbleSize() const {

@@ -8,8 +8,8 @@
 // The typewriter runs each frame: the engine has no separate physics step, and headless frames are
 // a fixed 1/60 s.
 //
-// not yet complete: the panel's layout with its key "UI_FightTalk", the speed toggle and its
-// pictures, and the typing sound. Main thread only.
+// not yet complete: the panel's layout with its key "UI_FightTalk" (the fixture that sets the fields
+// stands in for it) and the typing sound. Main thread only.
 #pragma once
 
 #include <array>
@@ -36,6 +36,8 @@ class UIFightTalk : public UIPanel, public engine::ui::IPointerDownHandler {
     engine::Ref<UITextBubble> objTextBubble;
     engine::Ref<engine::GameObject> objTextOptions;
     engine::Ref<engine::ui::Button> objSkip;
+    engine::Ref<engine::ui::Button> btnSpeed;
+    std::string sprSpeedX1, sprSpeedX2;
     int TextBubbleUiWidth = 1000;
     float ShowWordsSpeed = 0.1f;
     engine::Vector2 RightOutPos;
@@ -50,6 +52,7 @@ class UIFightTalk : public UIPanel, public engine::ui::IPointerDownHandler {
     engine::Ref<engine::ui::Text> OptionText, Option1, Option2, Option3;
     std::function<void(int)> OptionClickEvent;
     Callback SkipCallback;
+    engine::Ref<engine::ui::Image> imgSpeed;
     StoryItemType LastStoryItem = StoryItemType::Unknow;
     double lastShowWordsTime = 0;
     bool printWord = false;
@@ -71,6 +74,8 @@ class UIFightTalk : public UIPanel, public engine::ui::IPointerDownHandler {
     void ShowOptions(const std::string& text, const std::string& option1, const std::string& option2,
                      const std::string& option3, std::function<void(int)> action);
     void OnOptionClick(int opOrder);
+    // The speed toggle: speed one from any other speed, else speed two.
+    void OnSpeedClick();
 
     void Repair(int state) override;
     void Enter() override;
