@@ -60,7 +60,8 @@ TEST(DialogueShotTest, HalfPrintedSpeechShowsBothColourForms) {
     panel->objHeadLeft = left;
     panel->objHeadRight = right;
 
-    GameObject* bubbleObject = Place("TextBubbleRight", panelObject, {0.2f, 0.04f}, {0.8f, 0.3f});
+    // The bubble sizes itself to the text; it stands at a point.
+    GameObject* bubbleObject = Place("TextBubbleRight", panelObject, {0.5f, 0.2f}, {0.5f, 0.2f});
     Block(bubbleObject, {0.95f, 0.93f, 0.88f, 1});
     auto* bubble = bubbleObject->AddComponent<UITextBubble>();
     auto* text = Place("Text", bubbleObject, {0.04f, 0.1f}, {0.96f, 0.9f})->AddComponent<engine::ui::Text>();

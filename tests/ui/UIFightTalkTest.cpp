@@ -167,13 +167,35 @@ TEST_F(UIFightTalkTest, PressDuringPrintingShowsThePageThenScrollsThenGoesOn) {
 }
 
 TEST_F(UIFightTalkTest, BubbleSizeFollowsRowsAndLength) {
-    const std::vector<std::pair<std::string, int>> cases = {
-        {Repeat("字", 6), 2}, {Repeat("字", 7), 1}, {"字\n字", 0}};
-    for (const auto& [words, size] : cases) {
-        SCOPED_TRACE(words);
-        panel->ActorTalk(HeadShowPos::Right, words, false, nullptr);
-        EXPECT_EQ(panel->objTextBubbleRight->Size(), size);
+    struct Case {
+        std::string words;
+        int size;
+        engine::Vector2 rect;
+    };
+    const std::vector<Case> cases = {{Repeat("字", 6), 2, UITextBubble::SizeSmall},
+                                     {Repeat("字", 7), 1, UITextBubble::SizeMiddle},
+                                     {"字\n字", 0, UITextBubble::SizeBig}};
+    auto* rect = engine::ui::RectTransform::Of(panel->objTextBubbleRight->gameObject());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        panel->ActorTalk(HeadShowPos::Right, c.words, false, nullptr);
+        EXPECT_EQ(panel->objTextBubbleRight->Size(), c.size);
+        EXPECT_EQ(rect->sizeDelta.x, c.rect.x);
+        EXPECT_EQ(rect->sizeDelta.y, c.rect.y);
     }
+    panel->objTextBubbleRight->ShowTalk(nullptr, TalkType::Talk, 7);
+    EXPECT_EQ(rect->sizeDelta.y, UITextBubble::SizeBig.y);
+
+    // The bubble stands at the speaker's bubble point, offsets summed up to the bubble's parent.
+    UIActorHead* head = panel->ActorsHead[1].get();
+    GameObject* pop = Make("PopPos", head->gameObject());
+    engine::ui::RectTransform::Of(pop)->anchoredPosition = {-50, 120};
+    head->PopPos = pop;
+    panel->TalkWords->rectTransform()->anchoredPosition = {0, 90};  // as left by a scroll
+    panel->ActorTalk(HeadShowPos::Right, "再来", false, nullptr);
+    EXPECT_EQ(rect->anchoredPosition.x, 250);
+    EXPECT_EQ(rect->anchoredPosition.y, 120);
+    EXPECT_EQ(panel->TalkWords->rectTransform()->anchoredPosition.y, 0);
     panel->ActorTalk(HeadShowPos::Right, "想", true, nullptr);
     EXPECT_EQ(panel->objTextBubbleRight->Type(), TalkType::Think);
 }
