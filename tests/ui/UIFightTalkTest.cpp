@@ -8,6 +8,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "framework/GameSettings.h"
+#include "ui/dialogue/UIActorHead.h"
 
 namespace {
 
@@ -28,12 +30,28 @@ UITextBubble* Bubble(const char* name, GameObject* parent) {
     return bubble;
 }
 
+GameObject* Portrait(const char* name, GameObject* parent, float x) {
+    GameObject* go = Make(name, parent);
+    go->AddComponent<engine::ui::Image>();
+    engine::ui::RectTransform::Of(go)->anchoredPosition = {x, 0};
+    GameObject* plate = Make("Image", go);
+    plate->AddComponent<engine::ui::Image>();
+    Make("Name", plate)->AddComponent<engine::ui::Text>();
+    go->AddComponent<UIActorHead>();
+    return go;
+}
+
 class UIFightTalkTest : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::Engine::Reset();
         GameObject* root = Make("UI_FightTalk", nullptr);
         panel = root->AddComponent<UIFightTalk>();
+        panel->objHeadLeft = Portrait("HeadLeft", root, -500);
+        panel->objHeadRight = Portrait("HeadRight", root, 300);
+        panel->objHeadRight1 = Portrait("HeadRight1", root, 400);
+        panel->objHeadRight2 = Portrait("HeadRight2", root, 500);
+        panel->RightOutPos = {1200, 0};
         panel->objTextBubbleLeft = Bubble("TextBubbleLeft", root);
         panel->objTextBubbleRight = Bubble("TextBubbleRight", root);
         panel->objTextBubble = Bubble("TextBubble", root);
@@ -47,6 +65,13 @@ class UIFightTalkTest : public ::testing::Test {
         panel->objTextOptions = options;
         GameObject* skip = Make("跳过", root);
         panel->objSkip = skip->AddComponent<engine::ui::Button>();
+        GameObject* speed = Make("BtnSpeed", root);
+        panel->btnSpeed = speed->AddComponent<engine::ui::Button>();
+        Make("Image", speed)->AddComponent<engine::ui::Image>();
+        panel->sprSpeedX1 = "UI/FightTalk/speed_x1";
+        panel->sprSpeedX2 = "UI/FightTalk/speed_x2";
+        GameSettings::speed(GameSpeed::OnePointFive);
+        engine::Time::setTimeScale(1);
         panel->Bind(engine::ui::BindContext("fixture", root));
     }
     void TearDown() override { engine::Engine::Reset(); }
@@ -142,15 +167,37 @@ TEST_F(UIFightTalkTest, PressDuringPrintingShowsThePageThenScrollsThenGoesOn) {
 }
 
 TEST_F(UIFightTalkTest, BubbleSizeFollowsRowsAndLength) {
-    const std::vector<std::pair<std::string, int>> cases = {
-        {Repeat("字", 6), 2}, {Repeat("字", 7), 1}, {"字\n字", 0}};
-    for (const auto& [words, size] : cases) {
-        SCOPED_TRACE(words);
-        panel->ActorTalk(HeadShowPos::Right, words, false, nullptr);
-        EXPECT_EQ(panel->objTextBubbleRight->Size(), size);
+    struct Case {
+        std::string words;
+        int size;
+        engine::Vector2 rect;
+    };
+    const std::vector<Case> cases = {{Repeat("字", 6), 2, UITextBubble::SizeSmall},
+                                     {Repeat("字", 7), 1, UITextBubble::SizeMiddle},
+                                     {"字\n字", 0, UITextBubble::SizeBig}};
+    auto* rect = engine::ui::RectTransform::Of(panel->objTextBubbleRight->gameObject());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        panel->ActorTalk(HeadShowPos::Right, c.words, false, nullptr);
+        EXPECT_EQ(panel->objTextBubbleRight->Size(), c.size);
+        EXPECT_EQ(rect->sizeDelta.x, c.rect.x);
+        EXPECT_EQ(rect->sizeDelta.y, c.rect.y);
     }
+    panel->objTextBubbleRight->ShowTalk(nullptr, TalkType::Talk, 7);
+    EXPECT_EQ(rect->sizeDelta.y, UITextBubble::SizeBig.y);
+
+    // The bubble stands at the speaker's bubble point, offsets summed up to the bubble's parent.
+    UIActorHead* head = panel->ActorsHead[1].get();
+    GameObject* pop = Make("PopPos", head->gameObject());
+    engine::ui::RectTransform::Of(pop)->anchoredPosition = {-50, 120};
+    head->PopPos = pop;
+    panel->TalkWords->rectTransform()->anchoredPosition = {0, 90};  // as left by a scroll
+    panel->ActorTalk(HeadShowPos::Right, "再来", false, nullptr);
+    EXPECT_EQ(rect->anchoredPosition.x, 250);
+    EXPECT_EQ(rect->anchoredPosition.y, 120);
+    EXPECT_EQ(panel->TalkWords->rectTransform()->anchoredPosition.y, 0);
     panel->ActorTalk(HeadShowPos::Right, "想", true, nullptr);
-    EXPECT_EQ(panel->objTextBubbleRight->Type(), TextBubbleType::Think);
+    EXPECT_EQ(panel->objTextBubbleRight->Type(), TalkType::Think);
 }
 
 TEST_F(UIFightTalkTest, OptionsShowTwoOrThreeRowsAndAnswerOnce) {
@@ -170,11 +217,11 @@ TEST_F(UIFightTalkTest, OptionsShowTwoOrThreeRowsAndAnswerOnce) {
     EXPECT_FALSE(panel->objTextOptions->activeSelf());
 }
 
-TEST_F(UIFightTalkTest, PortraitStepsCompleteAndOnlyTextStepsTakePresses) {
+TEST_F(UIFightTalkTest, TextBubblesCloseOnPortraitStepsAndOnlyTextStepsTakePresses) {
     int done = 0;
     panel->Narrator(NarratorPos::Center, "旁白", [&] { ++done; });
     ASSERT_TRUE(panel->objTextBubble->Showing());
-    panel->ActorShow("head", "沈岚", HeadShowPos::Left, HeadShowType::BlendIn, [&] { ++done; });
+    panel->ActorShow("head", "沈岚", HeadShowPos::Left, HeadShowType::NormalIn, [&] { ++done; });
     EXPECT_EQ(done, 1);
     EXPECT_FALSE(panel->objTextBubble->Showing());
     Press();  // the last step was a portrait step
@@ -184,14 +231,6 @@ TEST_F(UIFightTalkTest, PortraitStepsCompleteAndOnlyTextStepsTakePresses) {
     panel->ActorShow("head", "沈岚", HeadShowPos::Right1, HeadShowType::NormalIn, nullptr);
     EXPECT_TRUE(panel->objTextBubbleRight->Showing());  // after a speech the bubble stays
 
-    int moved = 0;
-    panel->ActorMove(
-        HeadMoveType::R1ToR2, [&] { ++moved; }, false);
-    panel->ActorMove(
-        HeadMoveType::RToR1, [&] { ++moved; }, true);
-    panel->ActorHide(HeadShowPos::Right2, HeadHideType::BlendOut, [&] { ++moved; });
-    EXPECT_EQ(moved, 2);
-
     int skipped = 0;
     panel->SetSkip([&] { ++skipped; });
     EXPECT_TRUE(panel->objSkip->gameObject()->activeSelf());
@@ -199,6 +238,70 @@ TEST_F(UIFightTalkTest, PortraitStepsCompleteAndOnlyTextStepsTakePresses) {
     panel->SetSkip(nullptr);
     EXPECT_FALSE(panel->objSkip->gameObject()->activeSelf());
     EXPECT_EQ(skipped, 1);
+}
+
+TEST_F(UIFightTalkTest, PortraitsFadeSlideAndSwapSlots) {
+    // Steps on empty slots complete at once and swap nothing.
+    int done = 0;
+    panel->ActorHide(HeadShowPos::Right2, HeadHideType::BlendOut, [&] { ++done; });
+    panel->ActorMove(
+        HeadMoveType::RToR1, [&] { ++done; }, false);
+    EXPECT_EQ(done, 2);
+    UIActorHead* right = panel->ActorsHead[1].get();
+    UIActorHead* right1 = panel->ActorsHead[2].get();
+    EXPECT_EQ(right->gameObject()->name(), "Head_Right");
+
+    // A fade lasts 0.5 s divided by the time scale.
+    engine::Time::setTimeScale(2);
+    panel->ActorShow("Unknow_1", "沈岚", HeadShowPos::Right, HeadShowType::BlendIn, [&] { ++done; });
+    EXPECT_EQ(right->HeadImg->sprite, "Unknow_1");
+    EXPECT_EQ(right->Name->text, "沈岚");
+    EXPECT_FLOAT_EQ(right->HeadImg->color.a, 0);
+    engine::Engine::RunFrames(13);
+    EXPECT_EQ(done, 2);
+    engine::Engine::RunFrames(3);
+    EXPECT_EQ(done, 3);
+    EXPECT_FLOAT_EQ(right->HeadImg->color.a, 1);
+    engine::Time::setTimeScale(1);
+
+    // The moved portrait takes the end slot; the other one the start slot and its place.
+    panel->ActorMove(
+        HeadMoveType::RToR1, [&] { ++done; }, false);
+    engine::Engine::RunUntil([&] { return done == 4; }, 60);
+    EXPECT_EQ(panel->ActorsHead[2].get(), right);
+    EXPECT_EQ(right->HeadPos(), HeadShowPos::Right1);
+    EXPECT_EQ(right->gameObject()->name(), "Head_Right1");
+    EXPECT_EQ(panel->ActorsHead[1].get(), right1);
+    EXPECT_EQ(right1->gameObject()->GetComponent<engine::ui::RectTransform>()->anchoredPosition.x, 300);
+    EXPECT_FLOAT_EQ(right->gameObject()->GetComponent<engine::ui::RectTransform>()->anchoredPosition.x, 400);
+
+    // R1ToR2 moves 2 to 3; a skipped move jumps and calls nothing.
+    panel->ActorMove(HeadMoveType::R1ToR2, nullptr, true);
+    EXPECT_EQ(panel->ActorsHead[3].get(), right);
+    EXPECT_FLOAT_EQ(right->gameObject()->GetComponent<engine::ui::RectTransform>()->anchoredPosition.x, 500);
+
+    // A slide out ends hidden, picture cleared, back at its default place.
+    panel->ActorHide(HeadShowPos::Right2, HeadHideType::MoveOut, [&] { ++done; });
+    engine::Engine::RunUntil([&] { return done == 5; }, 60);
+    EXPECT_FALSE(right->gameObject()->activeSelf());
+    EXPECT_TRUE(right->HeadImg->sprite.empty());
+    EXPECT_FLOAT_EQ(right->gameObject()->GetComponent<engine::ui::RectTransform>()->anchoredPosition.x, 500);
+}
+
+TEST_F(UIFightTalkTest, SpeedToggleGoesToOneFromAnyOtherSpeedElseToTwo) {
+    EXPECT_EQ(panel->imgSpeed->sprite, "UI/FightTalk/speed_x2");
+    const std::vector<std::pair<GameSpeed, std::string>> presses = {
+        {GameSpeed::One, "UI/FightTalk/speed_x1"},
+        {GameSpeed::Two, "UI/FightTalk/speed_x2"},
+        {GameSpeed::One, "UI/FightTalk/speed_x1"}};
+    for (const auto& [speed, sprite] : presses) {
+        panel->btnSpeed->onClick.Invoke();
+        EXPECT_EQ(GameSettings::speed(), speed);
+        EXPECT_EQ(panel->imgSpeed->sprite, sprite);
+    }
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+    GameSettings::speed(GameSpeed::OnePointFive);
+    engine::Time::setTimeScale(1);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "ui/dialogue/UIFightTalk.h"
 
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "framework/GameSettings.h"
 
 namespace {
 
@@ -13,6 +17,8 @@ T* Child(engine::GameObject* root, std::string_view path) {
     return found ? found->gameObject()->GetComponent<T>() : nullptr;
 }
 
+constexpr float kSlideSeconds = 0.5f;
+
 void Run(const std::function<void()>& callback) {
     if (callback)
         callback();
@@ -22,6 +28,16 @@ void Run(const std::function<void()>& callback) {
 
 void UIFightTalk::Bind(const engine::ui::BindContext& context) {
     UIPanel::Bind(context);
+    const engine::Ref<engine::GameObject> heads[] = {objHeadLeft, objHeadRight, objHeadRight1, objHeadRight2};
+    for (int j = 0; j < 4; ++j) {
+        UIActorHead* head = heads[j] ? heads[j]->GetComponent<UIActorHead>() : nullptr;
+        ActorsHead[j] = head;
+        if (!head)
+            continue;
+        head->Create();
+        head->SetHeadPos(static_cast<HeadShowPos>(j));
+        ActorsHeadDefPos[j] = engine::ui::RectTransform::Of(head->gameObject())->anchoredPosition;
+    }
     if (objTextOptions) {
         for (int k = 1; k <= 3; ++k) {
             const std::string name = "Option" + std::to_string(k);
@@ -37,6 +53,12 @@ void UIFightTalk::Bind(const engine::ui::BindContext& context) {
         objSkip->onClick.AddListener([this] { Run(SkipCallback); });
         objSkip->gameObject()->SetActive(false);
     }
+    if (btnSpeed) {
+        imgSpeed = Child<engine::ui::Image>(btnSpeed->gameObject(), "Image");
+        if (imgSpeed)
+            imgSpeed->sprite = GameSettings::speed() != GameSpeed::One ? sprSpeedX2 : sprSpeedX1;
+        btnSpeed->onClick.AddListener([this] { OnSpeedClick(); });
+    }
     Repair(0);
 }
 
@@ -46,25 +68,116 @@ void UIFightTalk::SetSkip(Callback skipEvent) {
         objSkip->gameObject()->SetActive(static_cast<bool>(SkipCallback));
 }
 
-void UIFightTalk::ActorShow(const std::string&, const std::string&, HeadShowPos, HeadShowType,
-                            Callback callback) {
+void UIFightTalk::PlaceHead(UIActorHead* head, engine::Vector2 pos) {
+    engine::ui::RectTransform::Of(head->gameObject())->anchoredPosition = pos;
+}
+
+void UIFightTalk::ActorShow(const std::string& actorHead, const std::string& actorName, HeadShowPos showPos,
+                            HeadShowType showType, Callback callback) {
     if (LastStoryItem == StoryItemType::Narrator)
         HideBubble(true);
     LastStoryItem = StoryItemType::HeadShow;
-    Run(callback);
+    UIActorHead* head = Head(showPos);
+    if (!head) {
+        engine::Log::Warning(fmt::format("UIFightTalk: no portrait in slot {}", static_cast<int>(showPos)));
+        Run(callback);
+        return;
+    }
+    if (showType == HeadShowType::BlendIn) {
+        PlaceHead(head, ActorsHeadDefPos[static_cast<int>(showPos)]);
+        head->Show(actorHead, actorName, HeadShowType::BlendIn, std::move(callback));
+    } else if (showType == HeadShowType::MoveIn && showPos != HeadShowPos::Left) {
+        PlaceHead(head, RightOutPos);
+        head->Show(actorHead, actorName, HeadShowType::NormalIn, nullptr);
+        head->Move(ActorsHeadDefPos[static_cast<int>(showPos)], std::move(callback), kSlideSeconds);
+    } else {
+        head->Show(actorHead, actorName, showType, std::move(callback));
+    }
 }
 
-void UIFightTalk::ActorHide(HeadShowPos, HeadHideType, Callback callback) {
+void UIFightTalk::ActorHide(HeadShowPos actorPos, HeadHideType hideType, Callback callback) {
     HideBubble(true);
     LastStoryItem = StoryItemType::HeadHide;
-    Run(callback);
+    UIActorHead* head = Head(actorPos);
+    if (!head || !head->gameObject()->activeSelf()) {
+        Run(callback);
+        return;
+    }
+    const engine::Vector2 def = ActorsHeadDefPos[static_cast<int>(actorPos)];
+    const engine::Vector3 defPos{def.x, def.y, 0};
+    engine::Ref<UIActorHead> ref(head);
+    auto end = [ref, defPos, callback](HeadHideType as) {
+        if (ref)
+            ref->OnHideEnd(as, defPos);
+        Run(callback);
+    };
+    if (hideType == HeadHideType::BlendOut)
+        PlaceHead(head, def);
+    if (hideType == HeadHideType::MoveOut && actorPos != HeadShowPos::Left) {
+        head->Move(
+            RightOutPos, [end] { end(HeadHideType::MoveOut); }, kSlideSeconds);
+        return;
+    }
+    head->Hide(hideType, [end, hideType] { end(hideType); });
 }
 
-void UIFightTalk::ActorMove(HeadMoveType, Callback callback, bool onSkip) {
+bool UIFightTalk::MoveSlots(HeadMoveType moveType, int& from, int& to) {
+    // R1ToR2 takes the slot pair its callers expect, 2 to 3.
+    static constexpr int kSlots[][2] = {{1, 2}, {1, 3}, {2, 1}, {3, 1}, {3, 2}, {2, 3}};
+    const int type = static_cast<int>(moveType);
+    if (type < 0 || type >= 6) {
+        engine::Log::Warning(fmt::format("UIFightTalk: unknown portrait move {}", type));
+        return false;
+    }
+    from = kSlots[type][0];
+    to = kSlots[type][1];
+    return true;
+}
+
+bool UIFightTalk::CanMove(HeadMoveType moveType) const {
+    int from = 0, to = 0;
+    if (!MoveSlots(moveType, from, to))
+        return false;
+    const UIActorHead* head = ActorsHead[from].get();
+    return head && head->gameObject()->activeSelf();
+}
+
+void UIFightTalk::ActorMove(HeadMoveType moveType, Callback callback, bool onSkip) {
     HideBubble(true);
     LastStoryItem = StoryItemType::HeadMove;
-    if (!onSkip)
+    int from = 0, to = 0;
+    if (!MoveSlots(moveType, from, to)) {
         Run(callback);
+        return;
+    }
+    UIActorHead* moving = ActorsHead[from].get();
+    if (!moving || !moving->gameObject()->activeSelf()) {
+        Run(callback);
+        return;
+    }
+    engine::Ref<UIFightTalk> self(this);
+    auto end = [self, from, to] {
+        if (!self)
+            return;
+        if (UIActorHead* other = self->ActorsHead[to].get())
+            self->PlaceHead(other, self->ActorsHeadDefPos[from]);
+        std::swap(self->ActorsHead[from], self->ActorsHead[to]);
+        for (int slot : {from, to})
+            if (UIActorHead* head = self->ActorsHead[slot].get())
+                head->SetHeadPos(static_cast<HeadShowPos>(slot));
+    };
+    if (onSkip) {
+        PlaceHead(moving, ActorsHeadDefPos[to]);
+        end();
+        return;
+    }
+    moving->Move(
+        ActorsHeadDefPos[to],
+        [end, callback] {
+            end();
+            Run(callback);
+        },
+        kSlideSeconds);
 }
 
 void UIFightTalk::StartText(const std::string& words) {
@@ -93,7 +206,9 @@ void UIFightTalk::ActorTalk(HeadShowPos actorPos, const std::string& words, bool
     }
     StartText(words);
     if (bubble)
-        bubble->ShowTalk({}, isThink ? TextBubbleType::Think : TextBubbleType::Talk, BubbleSize());
+        bubble->ShowTalk(
+            Head(actorPos) && Head(actorPos)->PopPos ? Head(actorPos)->PopPos->transform() : nullptr,
+            isThink ? TalkType::Think : TalkType::Talk, BubbleSize());
     OnActionEnd = std::move(callback);
     LastStoryItem = StoryItemType::Talk;
 }
@@ -155,6 +270,13 @@ void UIFightTalk::OnOptionClick(int opOrder) {
     event(opOrder);
 }
 
+void UIFightTalk::OnSpeedClick() {
+    const bool toOne = GameSettings::speed() != GameSpeed::One;
+    if (imgSpeed)
+        imgSpeed->sprite = toOne ? sprSpeedX1 : sprSpeedX2;
+    GameSettings::speed(toOne ? GameSpeed::One : GameSpeed::Two);
+}
+
 int UIFightTalk::BubbleSize() const {
     if (NowTalkWords.RowCount >= 2)
         return 0;
@@ -163,9 +285,9 @@ int UIFightTalk::BubbleSize() const {
 
 void UIFightTalk::Repair(int state) {
     UIPanel::Repair(state);
-    for (auto& head : {objHeadLeft, objHeadRight, objHeadRight1, objHeadRight2})
+    for (auto& head : ActorsHead)
         if (head)
-            head->SetActive(false);
+            head->gameObject()->SetActive(false);
     for (auto* bubble : {objTextBubbleLeft.get(), objTextBubbleRight.get(), objTextBubble.get()})
         if (bubble)
             bubble->gameObject()->SetActive(false);

@@ -8,11 +8,11 @@
 // The typewriter runs each frame: the engine has no separate physics step, and headless frames are
 // a fixed 1/60 s.
 //
-// not yet complete: the portraits (UIActorHead, its fades and slides), the panel's layout with its
-// key "UI_FightTalk", the speed toggle's pictures and the typing sound. The portrait steps keep their
-// bookkeeping (last step, bubble hiding) and complete their callbacks at once. Main thread only.
+// not yet complete: the panel's layout with its key "UI_FightTalk" (the fixture that sets the fields
+// stands in for it) and the typing sound. Main thread only.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -24,6 +24,7 @@
 #include "framework/UIPanel.h"
 #include "ui/dialogue/StoryEnums.h"
 #include "ui/dialogue/TalkWords.h"
+#include "ui/dialogue/UIActorHead.h"
 #include "ui/dialogue/UITextBubble.h"
 
 class UIFightTalk : public UIPanel, public engine::ui::IPointerDownHandler {
@@ -35,10 +36,15 @@ class UIFightTalk : public UIPanel, public engine::ui::IPointerDownHandler {
     engine::Ref<UITextBubble> objTextBubble;
     engine::Ref<engine::GameObject> objTextOptions;
     engine::Ref<engine::ui::Button> objSkip;
+    engine::Ref<engine::ui::Button> btnSpeed;
+    std::string sprSpeedX1, sprSpeedX2;
     int TextBubbleUiWidth = 1000;
     float ShowWordsSpeed = 0.1f;
     engine::Vector2 RightOutPos;
 
+    // By slot; two entries swap when a portrait moves.
+    std::array<engine::Ref<UIActorHead>, 4> ActorsHead;
+    std::array<engine::Vector2, 4> ActorsHeadDefPos{};
     engine::Ref<UITextBubble> uiTextBubble;
     engine::Ref<engine::ui::Text> TalkWords;
     engine::Ref<engine::ui::Image> NextHint;
@@ -46,6 +52,7 @@ class UIFightTalk : public UIPanel, public engine::ui::IPointerDownHandler {
     engine::Ref<engine::ui::Text> OptionText, Option1, Option2, Option3;
     std::function<void(int)> OptionClickEvent;
     Callback SkipCallback;
+    engine::Ref<engine::ui::Image> imgSpeed;
     StoryItemType LastStoryItem = StoryItemType::Unknow;
     double lastShowWordsTime = 0;
     bool printWord = false;
@@ -67,12 +74,18 @@ class UIFightTalk : public UIPanel, public engine::ui::IPointerDownHandler {
     void ShowOptions(const std::string& text, const std::string& option1, const std::string& option2,
                      const std::string& option3, std::function<void(int)> action);
     void OnOptionClick(int opOrder);
+    // The speed toggle: speed one from any other speed, else speed two.
+    void OnSpeedClick();
 
     void Repair(int state) override;
     void Enter() override;
     void Exit() override;
     void OnPointerDown(const engine::ui::PointerEventData& data) override;
 
+    // The start and end slots of a move; false with a warning for a value that is no move.
+    static bool MoveSlots(HeadMoveType moveType, int& from, int& to);
+    // Whether a portrait stands in the move's start slot.
+    bool CanMove(HeadMoveType moveType) const;
     // 0 big, 1 middle, 2 small, by the rows and length of the text just started.
     int BubbleSize() const;
 
@@ -90,4 +103,6 @@ class UIFightTalk : public UIPanel, public engine::ui::IPointerDownHandler {
     void HideBubble(bool forget);
     bool OptionsShowing() const;
     void StartText(const std::string& words);
+    UIActorHead* Head(HeadShowPos pos) const { return ActorsHead[static_cast<int>(pos)].get(); }
+    void PlaceHead(UIActorHead* head, engine::Vector2 pos);
 };
