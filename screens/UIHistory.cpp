@@ -16,6 +16,7 @@
 #include "framework/UISystem.h"
 #include "presentation/StartBG.h"
 #include "screens/TitleToast.h"
+#include "ui/UIMsgBox.h"
 
 namespace {
 
@@ -220,9 +221,27 @@ void UIHistory::OnClickSelect(HistoryData* data) {
     data->SetSelect(true);
 }
 
-// not yet complete: the two confirmations ask through the message box, which comes with the
-// toolkit's widgets; until then they log their question and act on nothing, so no record is written
-// or read without the player's yes.
+namespace {
+
+// Asks in the message box; `yes` runs once, on its yes. Without the panel system the question is
+// logged and nothing is done, so no record is written or read without the player's yes.
+engine::Task<void> Ask(std::string question, std::function<void()> yes) {
+    UISystem* ui = Game::UI();
+    if (!ui) {
+        engine::Log::Info("温馨提示: " + question);
+        co_return;
+    }
+    UIMsgBox* box = co_await ui->Push<UIMsgBox>();
+    if (!box) {
+        engine::Log::Warning("UIHistory: no message box for \"" + question + "\"");
+        co_return;
+    }
+    box->SetBox(question, std::string("温馨提示"));
+    box->SetEvent(std::move(yes), nullptr);
+}
+
+}  // namespace
+
 engine::Task<void> UIHistory::DetermineSelectSave() {
     const int index = selectHistory ? selectHistory->MainIndex : -1;
     if (index < 0 || index == GameRecordManager::autoRecordIndex ||
@@ -230,11 +249,15 @@ engine::Task<void> UIHistory::DetermineSelectSave() {
         co_return;
     GameRecordManager* records = GameRecordManager::Instance();
     if (!records) {
-        engine::Log::Info("温馨提示: 存档管理未能正常初始化！");
+        co_await Ask("存档管理未能正常初始化！", nullptr);
         co_return;
     }
-    engine::Log::Info(records->HasRecord(index) ? "温馨提示: 已经有存档信息！是否覆盖？"
-                                                : "温馨提示: 确定使用当前位置存档？");
+    const std::string question = records->HasRecord(index) ? "已经有存档信息！是否覆盖？" : "确定使用当前位置存档？";
+    engine::Ref<UIHistory> self(this);
+    co_await Ask(question, [self, index] {
+        if (self)
+            self->SaveData(index);
+    });
 }
 
 engine::Task<void> UIHistory::DetermineSelectLoad() {
@@ -243,7 +266,7 @@ engine::Task<void> UIHistory::DetermineSelectLoad() {
         co_return;
     GameRecordManager* records = GameRecordManager::Instance();
     if (!records) {
-        engine::Log::Info("温馨提示: 存档管理未能正常初始化！");
+        co_await Ask("存档管理未能正常初始化！", nullptr);
         co_return;
     }
     const auto& info = records->GameRecordGlobalInfo;
@@ -251,8 +274,13 @@ engine::Task<void> UIHistory::DetermineSelectLoad() {
                      : index == GameRecordManager::levelBeginRecordIndex
                          ? info && info->levelBeginRecordViewData
                          : records->HasRecord(index);
-    if (has)
-        engine::Log::Info("温馨提示: 是否读取该存档？");
+    if (!has)
+        co_return;
+    engine::Ref<UIHistory> self(this);
+    co_await Ask("是否读取该存档？", [self, index] {
+        if (self)
+            self->LoadData(index);
+    });
 }
 
 void UIHistory::SaveData(int index) {

@@ -27,6 +27,7 @@
 #include "screens/UIHistory.h"
 #include "screens/UIStart.h"
 #include "support/TempDir.h"
+#include "ui/UIMsgBox.h"
 
 namespace fs = std::filesystem;
 using engine::Engine;
@@ -204,6 +205,18 @@ TEST_F(TitleScreensTest, TheSaveScreenListsTwelveRowsAndSaysWhenASaveOrLoadFails
     EXPECT_EQ(row->text_Round->text,
               "第" + std::to_string(records->NowGameRecordData->viewData->levelRound) + "回合");
     EXPECT_FALSE(row->text_Record->text.empty());
+
+    // Saving from the screen asks first; only the box's yes writes the slot, once.
+    history->OnClickSelect(history->GetHistory(4));
+    engine::Task<void> asking = history->DetermineSelectSave();
+    ASSERT_TRUE(Engine::RunUntil([] { return Top<UIMsgBox>() != nullptr; }, 60));
+    UIMsgBox* box = Top<UIMsgBox>();
+    EXPECT_EQ(box->mBox->mContent->text, "确定使用当前位置存档？");
+    EXPECT_FALSE(records->HasRecord(4));
+    Click(box->mBox->mBtnYes.get());
+    ASSERT_TRUE(Engine::RunUntil([&] { return Count("SaveData.......index:4 ok:True") == 1; }, 120));
+    EXPECT_TRUE(records->HasRecord(4));
+    EXPECT_EQ(Top<UIHistory>(), history);
 
     // An empty slot does not read: the screen, the backdrop and the current record stay.
     const auto current = records->NowGameRecordData;
