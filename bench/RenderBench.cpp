@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/DbMapData.h"
+#include "data/GameGloble.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -18,7 +19,6 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Renderers.h"
-#include "data/GameGloble.h"
 #include "presentation/BattleMapView.h"
 #include "presentation/CameraControler.h"
 #include "units/MapItemManager.h"

@@ -18,10 +18,10 @@
 
 #include <fmt/format.h>
 
+#include "data/GameGloble.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "framework/CSVUtil.h"
-#include "data/GameGloble.h"
 #include "units/WeaponManager.h"
 
 namespace {

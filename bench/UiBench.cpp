@@ -25,7 +25,8 @@ std::string ListLayout(int rows) {
                R"("><RectTransform sizeDelta="800,60"/><Image color="#34404C"/><Button targetGraphic="."/>)"
                R"(<Object name="Label"><RectTransform stretch="true"/>)"
                R"(<Text text="第)" +
-               std::to_string(i + 1) + R"(行 <color=#F2D58C>关羽</color> 等级 12" fontSize="26"/></Object></Object>)";
+               std::to_string(i + 1) +
+               R"(行 <color=#F2D58C>关羽</color> 等级 12" fontSize="26"/></Object></Object>)";
     }
     xml += "</Object></Object></Object>";
     return xml;

@@ -1,7 +1,7 @@
 #include "data/AchievementManager.h"
 
-#include "data/GameStat.h"
 #include "data/GameGloble.h"
+#include "data/GameStat.h"
 
 AchievementData::AchievementData(int ID, int count) : Data(GameGloble::achievement.Find(ID)), Count(count) {}
 

@@ -41,4 +41,5 @@ class GameBag {
 };
 
 TAVREL_DESCRIBE(GameBag, "Game.GameBag", Materials, Medicines, Props, Treasures, WeaponBases, EquipmentDatas,
-                (weaponBag, engine::reflect::NonSerialized{}), (equipmentBag, engine::reflect::NonSerialized{}))
+                (weaponBag, engine::reflect::NonSerialized{}),
+                (equipmentBag, engine::reflect::NonSerialized{}))

@@ -2,13 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "data/GameGloble.h"
 #include "data/GameRecordFileHandler.h"
 #include "data/GameRecordManager.h"
 #include "data/GameStat.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Describe.h"
-#include "data/GameGloble.h"
-
 
 void GameManager::Init() {
     gameObject()->AddComponent<GameRecordManager>();

@@ -93,7 +93,8 @@ void GameStatData::AddPassLevel(const std::string& levelName) {
     AddOnce(PassLevels, levelName);
 }
 
-std::shared_ptr<StatTaskData> GameStatData::FindFinishTaskData(const std::string& levelName, int taskID) const {
+std::shared_ptr<StatTaskData> GameStatData::FindFinishTaskData(const std::string& levelName,
+                                                               int taskID) const {
     for (const auto& entry : FinishTaskDatas)
         if (entry && entry->levelName == levelName && entry->taskID == taskID)
             return entry;

@@ -2,8 +2,8 @@
 
 #include "engine/async/Post.h"
 #include "engine/core/Files.h"
-#include "engine/platform/ImageFile.h"
 #include "engine/core/Paths.h"
+#include "engine/platform/ImageFile.h"
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "data/BattleStateSource.h"
+#include "data/GameGloble.h"
 #include "data/GameRecordPath.h"
 #include "data/GameStat.h"
 #include "engine/async/Scheduler.h"
@@ -16,7 +17,6 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/ImageFile.h"
 #include "engine/platform/Screen.h"
-#include "data/GameGloble.h"
 #include "units/ItemIds.h"
 #include "units/WeaponManager.h"
 

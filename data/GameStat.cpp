@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "data/GameGloble.h"
 #include "data/GameRecordFileHandler.h"
 #include "data/GameRecordManager.h"
 #include "data/GameRecordPath.h"
@@ -11,7 +12,6 @@
 #include "data/SteamSdk.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "data/GameGloble.h"
 #include "units/ActorData.h"
 
 GameRecordFileHandler* GameStat::Handler() {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/core/Files.h"
 #include "data/GameGloble.h"
+#include "engine/core/Files.h"
 
 namespace {
 

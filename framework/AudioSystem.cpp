@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 #include "framework/AALoader.h"
-#include "engine/core/Paths.h"
 #include "framework/WWWLoader.h"
 
 bool AudioUtils::Set_Enable(engine::AudioSource* source, bool enabled) {

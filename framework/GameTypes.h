@@ -101,9 +101,29 @@ enum class ActorCountry {
 };
 // Column weaponType of the weapon table; 11 and 20 have no name.
 enum class WeaponType {
-    None = 0, Jian = 1, Ren = 2, Dao = 3, Qiang = 4, Ji = 5, Mao = 6, FuTou = 7, ChangDao = 8, Gong = 9, Nu = 10,
-    Fu = 12, JiMou = 13, Shu = 14, ShanZi = 15, TouShiChe = 16, ZhuaZi = 17, QuanTou = 18, ChangGong = 19,
-    Zhou_Huo = 21, Zhou_Bing = 22, Zhou_Feng = 23, Zhou_Lei = 24
+    None = 0,
+    Jian = 1,
+    Ren = 2,
+    Dao = 3,
+    Qiang = 4,
+    Ji = 5,
+    Mao = 6,
+    FuTou = 7,
+    ChangDao = 8,
+    Gong = 9,
+    Nu = 10,
+    Fu = 12,
+    JiMou = 13,
+    Shu = 14,
+    ShanZi = 15,
+    TouShiChe = 16,
+    ZhuaZi = 17,
+    QuanTou = 18,
+    ChangGong = 19,
+    Zhou_Huo = 21,
+    Zhou_Bing = 22,
+    Zhou_Feng = 23,
+    Zhou_Lei = 24
 };
 enum class WeaponNature {
     None = 0,
@@ -122,10 +142,24 @@ inline constexpr int kDirOffsets[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
 
 // A weapon proficiency level; None marks a nature the hero cannot use.
 enum class WeaponProficiencyLevel {
-    None = -1, Level_B = 0, Level_B1 = 1, Level_A = 2, Level_A1 = 3, LevelS = 4, LevelSS = 5, LevelSSS = 6
+    None = -1,
+    Level_B = 0,
+    Level_B1 = 1,
+    Level_A = 2,
+    Level_A1 = 3,
+    LevelS = 4,
+    LevelSS = 5,
+    LevelSSS = 6
 };
 // The splash pattern of a blow.
 enum class WeaponAttackRange {
-    None = 0, DanTi = 1, ShuangTi = 2, LianCuan = 3, HengLian = 4, ShuLian = 5, ShiZi = 6, JiuGong = 7
+    None = 0,
+    DanTi = 1,
+    ShuangTi = 2,
+    LianCuan = 3,
+    HengLian = 4,
+    ShuLian = 5,
+    ShiZi = 6,
+    JiuGong = 7
 };
 enum class GL_TrapType { Unknow = 0, DiCi = 1, HuoYan = 2, GunMu = 3, LuoShi = 4, LeiDian = 5 };

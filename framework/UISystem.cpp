@@ -21,7 +21,8 @@ engine::Task<UIPanel*> UISystem::GetFrom(UIPool* pool) {
     const std::shared_ptr<UIStoreSO> store = _Store;
     UIPanel* panel = co_await pool->Allot();
     // A panel pushed again is the same instance; listing it once keeps the list from growing.
-    if (panel && self && std::find(self->_All.begin(), self->_All.end(), engine::Ref<UIPanel>(panel)) == self->_All.end())
+    if (panel && self &&
+        std::find(self->_All.begin(), self->_All.end(), engine::Ref<UIPanel>(panel)) == self->_All.end())
         self->_All.push_back(panel);
     co_return panel;
 }

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/core/Files.h"
 #include "engine/assets/ResourceStore.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 

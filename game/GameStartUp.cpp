@@ -1,14 +1,14 @@
 #include "game/GameStartUp.h"
 
+#include "battle/GameFight.h"
 #include "data/GameGloble.h"
 #include "data/GameManager.h"
 #include "data/SdkManager.h"
 #include "framework/SceneEnum.h"
 #include "framework/UISystem.h"
-#include "screens/UIStart.h"
-#include "battle/GameFight.h"
 #include "presentation/ActorLooks.h"
 #include "presentation/EffectManager.h"
+#include "screens/UIStart.h"
 #include "units/ActorTransfer.h"
 
 void GameStartUp::StartUp(Game& game) {

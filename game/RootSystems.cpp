@@ -63,16 +63,17 @@ void RootSystems::RegisterContent() {
     engine::ui::LayoutTypes::Add<UIMediaPlayer>("UIMediaPlayer");
     engine::ui::LayoutTypes::Add<UIHistory>("UIHistory");
     engine::ui::LayoutTypes::Add<engine::VideoPlayer>("VideoPlayer");
-    engine::ui::LayoutTypes::Add<MyVideoPlayer>("MyVideoPlayer").Field("VideoNames", [](MyVideoPlayer& p, std::string_view v) {
-        p.VideoNames.clear();
-        for (std::size_t at = 0; at <= v.size();) {
-            const std::size_t comma = std::min(v.find(',', at), v.size());
-            if (comma > at)
-                p.VideoNames.emplace_back(v.substr(at, comma - at));
-            at = comma + 1;
-        }
-        return true;
-    });
+    engine::ui::LayoutTypes::Add<MyVideoPlayer>("MyVideoPlayer")
+        .Field("VideoNames", [](MyVideoPlayer& p, std::string_view v) {
+            p.VideoNames.clear();
+            for (std::size_t at = 0; at <= v.size();) {
+                const std::size_t comma = std::min(v.find(',', at), v.size());
+                if (comma > at)
+                    p.VideoNames.emplace_back(v.substr(at, comma - at));
+                at = comma + 1;
+            }
+            return true;
+        });
     // not yet complete: the objects of the later scenes (hall, battle map, end) come with their
     // screens; each scene holds its main camera.
     for (const char* scene : {"Scene_Hall", "Scene_Fight", "Scene_End"}) {

@@ -1,17 +1,17 @@
 #include "game/TavrelMain.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Scene.h"
 #include "data/GameRecordFileHandler.h"
 #include "data/GameRecordManager.h"
-#include "framework/AudioSystem.h"
-#include "framework/Game.h"
-#include "game/Launcher.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/App.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/UserFolders.h"
 #include "engine/render/Graphics.h"
+#include "framework/AudioSystem.h"
+#include "framework/Game.h"
+#include "game/Launcher.h"
 
 #include <fmt/format.h>
 

@@ -5,4 +5,3 @@
 // The process exit code: 0 after a normal run (or --help), 1 when the platform could not start or the
 // screenshot could not be written, 2 for a bad command line (usage on stderr).
 int TavrelMain(int argc, const char* const* argv);
-

@@ -1,9 +1,9 @@
 #include "presentation/AudioManager.h"
 
+#include "data/GameGloble.h"
 #include "engine/core/Log.h"
 #include "framework/AudioSystem.h"
 #include "framework/Game.h"
-#include "data/GameGloble.h"
 #include "framework/RELoader.h"
 #include "framework/WWWLoader.h"
 

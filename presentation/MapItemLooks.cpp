@@ -4,10 +4,10 @@
 #include <functional>
 #include <map>
 
-#include "engine/core/Log.h"
-#include "engine/render/Renderers.h"
 #include "data/GameGloble.h"
 #include "engine/assets/Asset.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderers.h"
 #include "units/MapItemManager.h"
 
 using engine::ColorF;

@@ -1,8 +1,8 @@
 // The generated looks of the map items: for every AssetName of the map-item table, a template of
 // plain-colour meshes (blocks with a top colour over their side colour, water, bridges, walls,
-// houses, tents, trees, rocks, flags ...) on the map layer, registered as object templates (engine::Templates). An
-// AssetName without a look gets a magenta block and one warning naming it. Everything is static
-// scenery. Main thread only.
+// houses, tents, trees, rocks, flags ...) on the map layer, registered as object templates
+// (engine::Templates). An AssetName without a look gets a magenta block and one warning naming it. Everything
+// is static scenery. Main thread only.
 #pragma once
 
 #include <string>

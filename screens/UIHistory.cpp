@@ -252,7 +252,8 @@ engine::Task<void> UIHistory::DetermineSelectSave() {
         co_await Ask("存档管理未能正常初始化！", nullptr);
         co_return;
     }
-    const std::string question = records->HasRecord(index) ? "已经有存档信息！是否覆盖？" : "确定使用当前位置存档？";
+    const std::string question =
+        records->HasRecord(index) ? "已经有存档信息！是否覆盖？" : "确定使用当前位置存档？";
     engine::Ref<UIHistory> self(this);
     co_await Ask(question, [self, index] {
         if (self)

@@ -12,9 +12,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libtcod-dev  # benchmark peer only (bench/GridSearchBench), never linked into the game
 )
-# Only the tests need these: the peer that checks our binary record files.
+# Only the tests need these: the peer that checks our binary record files, and the formatter
+# whose check closes the test command.
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(mono-mcs mono-runtime)
+  packages+=(mono-mcs mono-runtime clang-format)
 fi
 
 missing=()

@@ -1,6 +1,5 @@
 #include "units/ActorConfig.h"
 
-
 #include <fmt/format.h>
 
 #include "data/UnitTables.h"

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "data/GameGloble.h"
 #include "data/TableTypes.h"
 #include "engine/reflect/Describe.h"
-#include "data/GameGloble.h"
 #include "units/ActorTypes.h"
 #include "units/EquipmentData.h"
 #include "units/WeaponBase.h"

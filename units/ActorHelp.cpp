@@ -5,10 +5,10 @@
 
 #include <fmt/format.h>
 
+#include "data/GameConst.h"
 #include "data/NoticeMsg.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "data/GameConst.h"
 #include "units/ActorConfig.h"
 #include "units/GameActor.h"
 #include "units/IActorFeedback.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Math.h"
 #include "data/GameGloble.h"
+#include "engine/core/Math.h"
 
 class GameActor;
 namespace engine {

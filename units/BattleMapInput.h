@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "data/DbMapData.h"
-#include "engine/core/MathTypes.h"
 #include "data/GameGloble.h"
+#include "engine/core/MathTypes.h"
 
 struct BattleMapItemPlacement {
     const TbMapItemData* row = nullptr;

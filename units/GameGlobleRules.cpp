@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/core/GameObject.h"
 #include "data/GameGloble.h"
+#include "engine/core/GameObject.h"
 #include "units/ActorData.h"
 #include "units/GameActor.h"
 #include "units/MapNodeManager.h"

@@ -4,10 +4,10 @@
 
 #include <fmt/format.h>
 
+#include "data/GameGloble.h"
 #include "data/NoticeMsg.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "data/GameGloble.h"
 #include "units/ActorData.h"
 #include "units/ActorHelp.h"
 #include "units/IActorEngine.h"

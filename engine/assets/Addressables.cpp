@@ -73,9 +73,9 @@ std::shared_ptr<Object> Open(const std::string& key, AssetType type) {
     const bool isFile = entry->kind == K::Text || entry->kind == K::Audio || entry->kind == K::Folder;
     AssetType has = entry->kind == K::Template || entry->kind == K::Family || entry->kind == K::Layout
                         ? AssetType::Template
-                    : entry->kind == K::Audio  ? AssetType::Audio
-                    : entry->kind == K::Scene  ? AssetType::Any
-                                               : AssetType::Text;
+                    : entry->kind == K::Audio ? AssetType::Audio
+                    : entry->kind == K::Scene ? AssetType::Any
+                                              : AssetType::Text;
     if (entry->kind == K::Folder && type == AssetType::Audio)
         has = AssetType::Audio;
     if (entry->kind == K::Scene || (type != AssetType::Any && type != has))
@@ -83,8 +83,8 @@ std::shared_ptr<Object> Open(const std::string& key, AssetType type) {
     if (entry->kind == K::Family) {
         auto t = Templates::MakeFromFamily(entry->target, file);
         if (!t)
-            throw LoadError("The template family " + entry->target + " builds nothing for " + file + " (key " +
-                            key + ")");
+            throw LoadError("The template family " + entry->target + " builds nothing for " + file +
+                            " (key " + key + ")");
         t->setName(key);
         return t;
     }

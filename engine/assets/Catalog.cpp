@@ -25,8 +25,8 @@ State& S() {
 bool ParseKind(std::string_view text, CatalogEntry::Kind& kind) {
     using K = CatalogEntry::Kind;
     static const std::pair<std::string_view, K> kinds[] = {
-        {"template", K::Template}, {"scene", K::Scene},   {"text", K::Text},
-        {"audio", K::Audio},       {"folder", K::Folder}, {"family", K::Family}, {"layout", K::Layout},
+        {"template", K::Template}, {"scene", K::Scene},   {"text", K::Text},     {"audio", K::Audio},
+        {"folder", K::Folder},     {"family", K::Family}, {"layout", K::Layout},
     };
     for (const auto& [name, k] : kinds) {
         if (name == text) {

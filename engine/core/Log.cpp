@@ -20,11 +20,16 @@ LogState& State() {
 
 const char* Prefix(LogType type) {
     switch (type) {
-        case LogType::Error: return "[E] ";
-        case LogType::Assert: return "[A] ";
-        case LogType::Warning: return "[W] ";
-        case LogType::Exception: return "[X] ";
-        case LogType::Log: break;
+        case LogType::Error:
+            return "[E] ";
+        case LogType::Assert:
+            return "[A] ";
+        case LogType::Warning:
+            return "[W] ";
+        case LogType::Exception:
+            return "[X] ";
+        case LogType::Log:
+            break;
     }
     return "[I] ";
 }
@@ -42,7 +47,8 @@ void Log::Write(LogType type, std::string_view text) {
     }
     // A listener may remove itself while being called, so walk a copy.
     auto listeners = s.listeners;
-    for (auto& [id, listener] : listeners) listener(type, text);
+    for (auto& [id, listener] : listeners)
+        listener(type, text);
 }
 
 bool Log::OpenFile(const std::string& path) {
@@ -58,7 +64,9 @@ void Log::CloseFile() {
     }
 }
 
-void Log::SetStderr(bool on) { State().toStderr = on; }
+void Log::SetStderr(bool on) {
+    State().toStderr = on;
+}
 
 int Log::AddListener(Listener listener) {
     int id = State().nextId++;
@@ -66,21 +74,28 @@ int Log::AddListener(Listener listener) {
     return id;
 }
 
-void Log::RemoveListener(int id) { State().listeners.erase(id); }
+void Log::RemoveListener(int id) {
+    State().listeners.erase(id);
+}
 
 LogCapture::LogCapture()
     : id_(Log::AddListener([this](LogType type, std::string_view text) {
           lines_.push_back({type, std::string(text)});
       })) {}
 
-LogCapture::~LogCapture() { Log::RemoveListener(id_); }
+LogCapture::~LogCapture() {
+    Log::RemoveListener(id_);
+}
 
-bool LogCapture::Contains(std::string_view part) const { return Count(part) > 0; }
+bool LogCapture::Contains(std::string_view part) const {
+    return Count(part) > 0;
+}
 
 int LogCapture::Count(std::string_view part) const {
     int n = 0;
     for (const Line& line : lines_) {
-        if (line.text.find(part) != std::string::npos) ++n;
+        if (line.text.find(part) != std::string::npos)
+            ++n;
     }
     return n;
 }

@@ -15,7 +15,7 @@ namespace engine {
 enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
 
 class Log {
-public:
+  public:
     using Listener = std::function<void(LogType, std::string_view)>;
 
     static void Write(LogType type, std::string_view text);
@@ -35,7 +35,7 @@ public:
 
 // Collects every line logged while it lives; for tests.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -50,7 +50,7 @@ public:
     int Count(std::string_view part) const;
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     std::vector<Line> lines_;
     int id_;
 };

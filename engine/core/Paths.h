@@ -12,7 +12,7 @@
 namespace engine {
 
 class Paths {
-public:
+  public:
     static const std::string& ContentRoot() { return content_; }
     static std::string ResourcesPath() { return content_ + "/resources"; }
     static std::string StreamingAssetsPath() { return content_ + "/streaming"; }
@@ -24,7 +24,7 @@ public:
     static void SetContentRoot(std::string path) { content_ = std::move(path); }
     static void SetUserRoot(std::string path) { user_ = std::move(path); }
 
-private:
+  private:
     static inline std::string content_ = "assets";
     static inline std::string user_ = ".";
 };

@@ -8,7 +8,7 @@
 namespace engine {
 
 class Time {
-public:
+  public:
     // Length of one fixed physics step in seconds; progress bars advance by it.
     static constexpr float fixedDeltaTime = 0.02f;
     // Frame length that headless runs step by.
@@ -40,7 +40,7 @@ public:
         frameCount_ = 0;
     }
 
-private:
+  private:
     static inline float deltaTime_ = 0;
     static inline float unscaledDeltaTime_ = 0;
     static inline float timeScale_ = 1;

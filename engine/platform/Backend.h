@@ -78,7 +78,8 @@ class Backend final : public ScreenDevice {
     bool DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
                       std::span<const int> indices = {});
     // `tint` multiplies the image's colours and alpha; `source` is a part of the image in its pixels.
-    void DrawImage(const Texture& texture, const RectF& dest, Color32 tint = {}, const RectF* source = nullptr);
+    void DrawImage(const Texture& texture, const RectF& dest, Color32 tint = {},
+                   const RectF* source = nullptr);
     // One line, or wrapped to `wrapWidth` pixels (Chinese wraps between characters); top-left at x, y.
     // Returns the drawn size.
     TextSize DrawText(const Font& font, std::string_view utf8, float x, float y, Color32 color,

@@ -33,7 +33,9 @@ class Material {
     void SetColor(const std::string& name, ColorF value) { colors_[name] = value; }
     ColorF GetColor(const std::string& name) const;
     // A named picture parameter (a dissolve's noise); the stand-ins keep it without drawing it.
-    void SetTexture(const std::string& name, std::shared_ptr<Picture> picture) { textures_[name] = std::move(picture); }
+    void SetTexture(const std::string& name, std::shared_ptr<Picture> picture) {
+        textures_[name] = std::move(picture);
+    }
     // Null for a parameter never set.
     std::shared_ptr<Picture> GetTexture(const std::string& name) const;
     bool HasProperty(const std::string& name) const {

@@ -912,7 +912,6 @@ struct Codec<std::map<K, V>> : DictionaryCodec<std::map<K, V>, K, V> {};
 template <class K, class V>
 struct Codec<engine::Dictionary<K, V>> : DictionaryCodec<engine::Dictionary<K, V>, K, V> {};
 
-
 }  // namespace detail
 
 template <reflect::Described T>

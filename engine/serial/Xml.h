@@ -412,8 +412,7 @@ struct ValueReader {
   private:
     reflect::TextValueReader Text() const { return reflect::TextValueReader(node.text().get()); }
     [[noreturn]] void NotANumber() const {
-        Fail(node,
-             fmt::format("'{0}' is not a number of this field", TrimBlanks(node.text().get())));
+        Fail(node, fmt::format("'{0}' is not a number of this field", TrimBlanks(node.text().get())));
     }
 };
 

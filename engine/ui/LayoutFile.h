@@ -13,9 +13,9 @@
 // cannot be read: an unknown component or attribute, a bad value (skipped), a missing sprite key (a
 // placeholder is drawn) and a reference to no object each give one warning naming the file and the
 // element path, and the rest is built. After building, every component that is a LayoutBound gets
-// Bind() (children before their parents), where it takes its parts by fixed child paths ("<file>: no child <path> for <field>" when
-// one is missing; the field stays null). Types are registered once by name (the engine's own on first
-// use, the game's through LayoutTypes::Add). Main thread only.
+// Bind() (children before their parents), where it takes its parts by fixed child paths ("<file>: no child
+// <path> for <field>" when one is missing; the field stays null). Types are registered once by name (the
+// engine's own on first use, the game's through LayoutTypes::Add). Main thread only.
 #pragma once
 
 #include <functional>

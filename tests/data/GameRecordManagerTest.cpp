@@ -15,6 +15,7 @@
 
 #include "data/AchievementManager.h"
 #include "data/BattleStateSource.h"
+#include "data/GameGloble.h"
 #include "data/GameRecordPath.h"
 #include "data/GameRewardManager.h"
 #include "data/GameStat.h"
@@ -26,7 +27,6 @@
 #include "engine/core/Paths.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
-#include "data/GameGloble.h"
 #include "support/TempDir.h"
 #include "tests/support/HeroTables.h"
 #include "units/WeaponManager.h"

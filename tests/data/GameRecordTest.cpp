@@ -10,11 +10,11 @@
 
 #include "data/GameRecordFileHandler.h"
 #include "data/GameRecordManager.h"
-#include "support/RecordManagers.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "support/RecordFixtures.h"
+#include "support/RecordManagers.h"
 #include "support/TempDir.h"
 #include "tests/support/HeroTables.h"
 #include "units/ItemIds.h"
@@ -62,13 +62,16 @@ TEST_F(Inventory, AddRemoveAndCountStackableItems) {
     };
     GameRecordManager& m = manager_;
     const Case kinds[] = {
-        {[&](int id, int n) { return m.AddMaterial(id, n); }, [&](int id, int n) { return m.RemoveMaterial(id, n); },
+        {[&](int id, int n) { return m.AddMaterial(id, n); },
+         [&](int id, int n) { return m.RemoveMaterial(id, n); },
          [&]() -> engine::Dictionary<int, int>& { return Bag().Materials; }, 1, "Material"},
-        {[&](int id, int n) { return m.AddMedicine(id, n); }, [&](int id, int n) { return m.RemoveMedicine(id, n); },
+        {[&](int id, int n) { return m.AddMedicine(id, n); },
+         [&](int id, int n) { return m.RemoveMedicine(id, n); },
          [&]() -> engine::Dictionary<int, int>& { return Bag().Medicines; }, 1, "Medicine"},
         {[&](int id, int n) { return m.AddProp(id, n); }, [&](int id, int n) { return m.RemoveProp(id, n); },
          [&]() -> engine::Dictionary<int, int>& { return Bag().Props; }, 301, "Prop"},
-        {[&](int id, int n) { return m.AddTreasure(id, n); }, [&](int id, int n) { return m.RemoveTreasure(id, n); },
+        {[&](int id, int n) { return m.AddTreasure(id, n); },
+         [&](int id, int n) { return m.RemoveTreasure(id, n); },
          [&]() -> engine::Dictionary<int, int>& { return Bag().Treasures; }, 1, "Treasure"},
     };
     for (const Case& k : kinds) {
@@ -425,8 +428,9 @@ TEST_F(MonoPeer, ReadsOurRecordAsTheSameValues) {
     const auto& hero = **before.ownActors.Find(1);
     EXPECT_EQ(
         line,
-        fmt::format("gold=1200 heroes=2 name=沈岚 weapon=11 guid={0} shared=True bagLists=1 numbers=100 order=1,2\n",
-                    hero.Weapon->WeaponGuid));
+        fmt::format(
+            "gold=1200 heroes=2 name=沈岚 weapon=11 guid={0} shared=True bagLists=1 numbers=100 order=1,2\n",
+            hero.Weapon->WeaponGuid));
     ASSERT_TRUE(read);
     GameRecordManager::PrepareReadRecord(*read);
     EXPECT_EQ(Fixture::Dump(*read), Fixture::Dump(before));

@@ -303,8 +303,10 @@ TEST_F(PlatformServicesTest, SdkTestButtonsFollowTheSignIn) {
         if (ok)
             store_.AnswerLogin("u1");
         engine::GameObject* go = engine::GameObject::Create("SdkTest");
-        auto* login = engine::GameObject::Create("btnLogin", go->transform())->AddComponent<engine::ui::Button>();
-        auto* quit = engine::GameObject::Create("btnQuit", go->transform())->AddComponent<engine::ui::Button>();
+        auto* login =
+            engine::GameObject::Create("btnLogin", go->transform())->AddComponent<engine::ui::Button>();
+        auto* quit =
+            engine::GameObject::Create("btnQuit", go->transform())->AddComponent<engine::ui::Button>();
         quit->gameObject()->SetActive(false);
         auto* test = go->AddComponent<SdkTest>();
         test->btnLogin = engine::Ref<engine::ui::Button>(login);

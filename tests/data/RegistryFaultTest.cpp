@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "data/GameGloble.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
-#include "data/GameGloble.h"
 #include "framework/RunReset.h"
 #include "tests/support/TableRoot.h"
 

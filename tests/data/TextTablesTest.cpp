@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
+#include "data/GameGloble.h"
 #include "data/NoticeMsg.h"
 #include "data/TbLevelList.h"
 #include "data/TextTables.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
-#include "data/GameGloble.h"
 
 namespace fs = std::filesystem;
 

@@ -52,7 +52,7 @@ TEST_F(BackendTest, ShapesLandOnTheirPixels) {
     const engine::Vertex triangle[] = {{40, 20, kBlue, 0, 0}, {60, 20, kBlue, 0, 0}, {40, 36, kBlue, 0, 0}};
     ASSERT_TRUE(b.DrawGeometry(nullptr, triangle));
     b.FillRect({50, 2, 8, 8}, Color32{255, 255, 255, 128});  // blends over black
-    b.Present();                                           // the frame stays readable after it is shown
+    b.Present();                                             // the frame stays readable after it is shown
 
     const engine::RgbImage frame = b.ReadPixelsRGB();
     ASSERT_EQ(frame.width, 64);
@@ -107,7 +107,7 @@ TEST_F(BackendTest, ImagesLoadAndDrawWithTint) {
     EXPECT_EQ(PixelAt(frame, 5, 5), kRed);
     EXPECT_EQ(PixelAt(frame, 15, 15), kWhite);
     EXPECT_EQ(PixelAt(frame, 5, 15), kBlue);
-    EXPECT_NEAR(PixelAt(frame, 35, 5).r, 128, 2);                 // alpha
+    EXPECT_NEAR(PixelAt(frame, 35, 5).r, 128, 2);                   // alpha
     EXPECT_EQ(PixelAt(frame, 5, 35), (Color32{0, 255, 255, 255}));  // tint of a part
 
     // Encoders agree with a decoder; JPEG is lossy, so near enough.

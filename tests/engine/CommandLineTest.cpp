@@ -14,10 +14,9 @@ bool Parse(std::vector<const char*> args, engine::CommandLine& out, std::string&
 TEST(CommandLine, ReadsEveryOption) {
     engine::CommandLine cmd;
     std::string error;
-    ASSERT_TRUE(
-        Parse({"--headless", "--data", "d", "--user-dir", "u", "--frames", "120", "--screenshot", "s.png",
-               "--input", "play.txt"},
-              cmd, error))
+    ASSERT_TRUE(Parse({"--headless", "--data", "d", "--user-dir", "u", "--frames", "120", "--screenshot",
+                       "s.png", "--input", "play.txt"},
+                      cmd, error))
         << error;
     EXPECT_TRUE(cmd.headless);
     EXPECT_FALSE(cmd.help);

@@ -22,7 +22,8 @@ TEST(Describe, FieldsInDeclarationOrderWithNames) {
     std::vector<std::string> names;
     engine::reflect::ForEachField<Sample>([&](const auto& f) {
         names.emplace_back(f.name);
-        if constexpr (std::is_same_v<typename std::decay_t<decltype(f)>::Type, int>) f.Get(s) = 42;
+        if constexpr (std::is_same_v<typename std::decay_t<decltype(f)>::Type, int>)
+            f.Get(s) = 42;
     });
     EXPECT_EQ(names, (std::vector<std::string>{"id", "name", "rate"}));
     EXPECT_EQ(s.id, 42);

@@ -78,8 +78,8 @@ TEST_F(PlayerPrefsTest, DamagedFileStartsEmptyAndIsKeptUntilTheNextSave) {
     fs::create_directories(fs::path(path_).parent_path());
     // Nested too deep to be preferences: refused before anything recurses over it.
     const std::string deep = "{\"Deep\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
-    for (const std::string& damaged : {std::string("{\"Have\": 1,"), std::string("[1, 2]"),
-                                       std::string("\xff\xfe garbage"), deep}) {
+    for (const std::string& damaged :
+         {std::string("{\"Have\": 1,"), std::string("[1, 2]"), std::string("\xff\xfe garbage"), deep}) {
         ASSERT_TRUE(engine::WriteFileAtomic(path_, damaged));
         engine::LogCapture log;
         engine::PrefsStore store(path_);

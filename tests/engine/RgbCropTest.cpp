@@ -27,7 +27,8 @@ TEST(RgbCrop, TakesTheRectangleFromTheTopLeftAndRefusesWhatLiesOutside) {
         int x, y, w, h;
     };
     for (const Bad b : {Bad{-1, 0, 2, 2}, Bad{3, 0, 2, 1}, Bad{0, 2, 1, 2}, Bad{0, 0, 0, 1}})
-        EXPECT_FALSE(engine::Crop(image, b.x, b.y, b.w, b.h)) << b.x << "," << b.y << " " << b.w << "x" << b.h;
+        EXPECT_FALSE(engine::Crop(image, b.x, b.y, b.w, b.h))
+            << b.x << "," << b.y << " " << b.w << "x" << b.h;
 }
 
 TEST(RgbDecode, RefusesAJpegHuffmanTableWithMoreCodesThanItHolds) {

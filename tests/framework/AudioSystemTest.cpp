@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "engine/assets/Asset.h"
-#include "engine/core/Files.h"
 #include "engine/assets/ResourceStore.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"

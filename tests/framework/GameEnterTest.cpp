@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "battle/GameFight.h"
+#include "data/GameGloble.h"
 #include "engine/assets/Catalog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
@@ -15,13 +17,11 @@
 #include "engine/platform/UserFolders.h"
 #include "framework/AudioSystem.h"
 #include "framework/CameraSystem.h"
-#include "battle/GameFight.h"
-#include "data/GameGloble.h"
 #include "framework/GameSettings.h"
-#include "game/Launcher.h"
 #include "framework/RunReset.h"
 #include "framework/SceneSystem.h"
 #include "framework/UISystem.h"
+#include "game/Launcher.h"
 #include "screens/UIStart.h"
 #include "support/TempDir.h"
 

@@ -212,7 +212,7 @@ TEST(MethodLibraryTest, PickObjectCastsFromTheMainCameraByLayerAndDistance) {
     EXPECT_EQ(MethodLibrary::PickObject(at, 1 << 8), ground->transform());
     EXPECT_EQ(MethodLibrary::PickObject({1, 1}, 1 << 8), nullptr);  // the ray misses the ground
     eye->transform()->setPosition({0, 2000, 0});
-    EXPECT_EQ(MethodLibrary::PickObject(at, 1 << 8), nullptr);      // beyond 1000 units
-    EXPECT_EQ(MethodLibrary::PickObject(at), tile->transform());    // no limit
+    EXPECT_EQ(MethodLibrary::PickObject(at, 1 << 8), nullptr);    // beyond 1000 units
+    EXPECT_EQ(MethodLibrary::PickObject(at), tile->transform());  // no limit
     engine::Engine::Reset();
 }

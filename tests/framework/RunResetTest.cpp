@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "data/AuxLists.h"
+#include "data/GameGloble.h"
 #include "engine/assets/ResourceStore.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "framework/Game.h"
-#include "data/GameGloble.h"
 #include "framework/GameSettings.h"
 #include "framework/IDUtils.h"
 #include "framework/RELoader.h"

@@ -2,19 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/assets/Asset.h"
 #include <filesystem>
 #include <memory>
+#include "engine/assets/Asset.h"
 
 #include "engine/assets/Addressables.h"
 #include "engine/assets/Catalog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
-#include "engine/render/Sprite.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Backend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
+#include "engine/render/Sprite.h"
 #include "framework/PhotoGraph.h"
 #include "support/TempDir.h"
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "data/GameGloble.h"
+#include "data/GameManager.h"
 #include "data/GameRecordFileHandler.h"
 #include "data/GameRecordManager.h"
 #include "data/GameStat.h"
@@ -19,8 +21,6 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/platform/UserFolders.h"
-#include "data/GameGloble.h"
-#include "data/GameManager.h"
 #include "framework/GameSettings.h"
 #include "framework/RunReset.h"
 #include "support/TempDir.h"
@@ -29,9 +29,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void MakeDir(const fs::path& p) { fs::create_directories(p); }
-void MakeFile(const fs::path& p) { ASSERT_TRUE(engine::WriteFileAtomic(p.string(), "x")); }
-void Mark(const fs::path& root) { MakeFile(root / engine::UserFolders::kOwnedMarker); }
+void MakeDir(const fs::path& p) {
+    fs::create_directories(p);
+}
+void MakeFile(const fs::path& p) {
+    ASSERT_TRUE(engine::WriteFileAtomic(p.string(), "x"));
+}
+void Mark(const fs::path& root) {
+    MakeFile(root / engine::UserFolders::kOwnedMarker);
+}
 
 TEST(LauncherCleanUp, DeletesOnlyRealNonRecordFoldersOfAMarkedFolder) {
     TempDir tmp("tavrel_cleanup");
@@ -162,7 +168,8 @@ TEST_F(LauncherStartUp, TallScreensAreCutTo720LinesKeepingTheAspect) {
     struct Case {
         int w, h, expectW, expectH;
     };
-    for (const Case c : {Case{2400, 1080, 1600, 720}, Case{1280, 721, 1278, 720}, Case{1280, 720, 1280, 720}}) {
+    for (const Case c :
+         {Case{2400, 1080, 1600, 720}, Case{1280, 721, 1278, 720}, Case{1280, 720, 1280, 720}}) {
         RunReset::ResetForNewRun();
         engine::Screen::SetResolution(c.w, c.h, false);
         ASSERT_TRUE(StartUp());

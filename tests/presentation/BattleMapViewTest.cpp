@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "data/GameGloble.h"
+#include "engine/assets/Asset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -15,13 +17,11 @@
 #include "engine/platform/Backend.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Graphics.h"
-#include "data/GameGloble.h"
 #include "engine/render/Renderers.h"
 #include "presentation/CameraControler.h"
 #include "presentation/MapItemLooks.h"
 #include "support/ImageRead.h"
 #include "units/MapItemManager.h"
-#include "engine/assets/Asset.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GameObject.h"
 #include "data/GameGloble.h"
+#include "engine/core/GameObject.h"
 #include "units/BattleMapInput.h"
 #include "units/MapNodeManager.h"
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Files.h"
 #include "data/GameGloble.h"
+#include "engine/core/Files.h"
 #include "engine/core/Random.h"
 #include "units/ActorConfig.h"
 #include "units/WeaponConfig.h"

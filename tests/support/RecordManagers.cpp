@@ -5,7 +5,8 @@
 namespace testsupport {
 
 GameRecordManager& NewRecordManager() {
-    GameRecordManager& manager = *engine::GameObject::Create("GameRecordManager")->AddComponent<GameRecordManager>();
+    GameRecordManager& manager =
+        *engine::GameObject::Create("GameRecordManager")->AddComponent<GameRecordManager>();
     // No file layer: these tests keep the records in memory (or bring their own handler).
     manager.IsTest = true;
     return manager;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Files.h"
 #include "data/GameGloble.h"
+#include "engine/core/Files.h"
 
 namespace skill_tables {
 

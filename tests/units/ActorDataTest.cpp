@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "data/GameRecordManager.h"
-#include "support/RecordManagers.h"
 #include "engine/core/Log.h"
+#include "support/RecordManagers.h"
 #include "tests/support/HeroTables.h"
 #include "tests/support/ScriptedRolls.h"
 #include "tests/support/SkillTables.h"
@@ -226,8 +226,8 @@ TEST_F(HeroTest, StatusEffectsChangeOnlyTheirOwnAttribute) {
     hero->actorStates[ActorState::XingFen] = effect;
     hero->actorStates[ActorState::ZhongDu] = effect;  // two effects add up
     using P = ActorATRPoint;
-    const std::pair<P, int> expected[] = {{P::None, 0}, {P::HP, 0},      {P::CE, 2},      {P::MP, 4},
-                                          {P::INT, 8},  {P::AGI, 16},    {P::TE, 0},      {P::Luck, 32},
+    const std::pair<P, int> expected[] = {{P::None, 0}, {P::HP, 0},       {P::CE, 2},           {P::MP, 4},
+                                          {P::INT, 8},  {P::AGI, 16},     {P::TE, 0},           {P::Luck, 32},
                                           {P::DEF, 64}, {P::Spirit, 128}, {P::Leadership, 256}, {P::Move, 0}};
     for (const auto& [point, offset] : expected) {
         int state = -1, other = -1;

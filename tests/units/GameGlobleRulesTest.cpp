@@ -2,8 +2,8 @@
 // the side lists, award names and icons, the level row and the point conversion.
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
 #include "data/GameGloble.h"
+#include "engine/core/Engine.h"
 #include "support/BattleUnits.h"
 #include "support/GridFixture.h"
 #include "tests/support/HeroTables.h"
