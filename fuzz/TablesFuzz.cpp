@@ -7,6 +7,7 @@
 #include "data/UnitTables.h"
 #include "engine/core/Log.h"
 #include "framework/CSVUtil.h"
+#include "support/TableSet.h"
 #include "units/WeaponManager.h"
 
 #include <cstddef>
@@ -17,31 +18,7 @@
 
 namespace {
 
-std::vector<std::unique_ptr<MyDataBaseList>> MakeTables() {
-    std::vector<std::unique_ptr<MyDataBaseList>> t;
-    t.push_back(std::make_unique<TbMapItems>("map_items"));
-    t.push_back(std::make_unique<TbLevelList>("tb_level_list"));
-    t.push_back(std::make_unique<TbActorsModel>("tb_actors_model"));
-    t.push_back(std::make_unique<TbWeapons>("tb_weapons"));
-    t.push_back(std::make_unique<TbSkills>("tb_skills"));
-    t.push_back(std::make_unique<TbActors>("tb_actors"));
-    t.push_back(std::make_unique<TbProfessions>("tb_professions"));
-    t.push_back(std::make_unique<TbEquipments>("tb_equipments"));
-    t.push_back(std::make_unique<TbMaterials>("tb_materials"));
-    t.push_back(std::make_unique<TbMedicines>("tb_medicines"));
-    t.push_back(std::make_unique<TbProps>("tb_props"));
-    t.push_back(std::make_unique<TbTreasures>("tb_treasures"));
-    t.push_back(std::make_unique<TbMapCells>("map_cells"));
-    t.push_back(std::make_unique<TbActorState>("tb_actor_state"));
-    t.push_back(std::make_unique<TbActorsAttackEffect>("tb_actors_attack_effect"));
-    t.push_back(std::make_unique<TbArmyAdviserPlot>("tb_army_adviser_plot"));
-    t.push_back(std::make_unique<TbArmyAdviserActor>("tb_army_adviser_actor"));
-    t.push_back(std::make_unique<TbPassiveSkill>("tb_passive_skill"));
-    t.push_back(std::make_unique<TbAchievement>("tb_achievement"));
-    t.push_back(std::make_unique<TbExplain>("tb_explain"));
-    t.push_back(std::make_unique<TbLoadingNotice>("tb_loading_notice"));
-    return t;
-}
+using testsupport::MakeTables;
 
 }  // namespace
 
