@@ -1,8 +1,10 @@
 #include "battle/BattleScreens.h"
 #include "battle/GameEngine.h"
+
 #include "battle/GameFight.h"
 #include "data/GameGloble.h"
 #include "data/GameRecordManager.h"
+#include "data/SDKStats.h"
 #include "data/TbLevelList.h"
 #include "engine/async/Scheduler.h"
 #include "framework/AudioSystem.h"
@@ -10,10 +12,6 @@
 #include "framework/LogUtils.h"
 
 namespace {
-
-// not yet complete: the analytics fan-out (SDKStats) comes with the periphery; until then the level
-// reports go nowhere.
-void SendLevelStat(std::string_view, int) {}
 
 engine::Task<void> EnterEnd() {
     co_await Game::Enter("End", false);
@@ -55,18 +53,18 @@ void GameEngine::GameEnd() {
 
 void GameEngine::StatsBeginLevel() {
     if (const TbLevelListItem* row = GameGloble::GetTbLevelListItem())
-        SendLevelStat("Level_Begin", row->ID);
+        SDKStats::BeginLevel(row->ID);
 }
 
 void GameEngine::StatsPassLevel() {
     if (const TbLevelListItem* row = GameGloble::GetTbLevelListItem())
-        SendLevelStat("Level_Pass", row->ID);
+        SDKStats::PassLevel(row->ID);
 }
 
 void GameEngine::StatsFailLevel() {
     if (const TbLevelListItem* row = GameGloble::GetTbLevelListItem()) {
-        SendLevelStat("Level_Fail", row->ID);
-        SendLevelStat("Level_Fail_Round", row->ID * 10000 + NowRounds);
+        SDKStats::FailLevel(row->ID);
+        SDKStats::FailLevelWithRound(row->ID, NowRounds);
     }
 }
 

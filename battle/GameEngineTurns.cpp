@@ -3,8 +3,10 @@
 #include "battle/BattleScreens.h"
 #include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
+
 #include "battle/GameFight.h"
 #include "data/GameGloble.h"
+#include "data/SDKStats.h"
 #include "data/TbLevelList.h"
 #include "engine/async/Scheduler.h"
 #include "engine/core/Time.h"
@@ -15,10 +17,6 @@
 #include "units/GameActor.h"
 
 namespace {
-
-// not yet complete: the analytics fan-out (SDKStats) comes with the periphery; until then the level
-// and round reports go nowhere.
-void SendLevelStat(std::string_view, int) {}
 
 bool ActsThisTurn(const GameActor& actor, bool ourSide) {
     if (actor.ActorDieFlag() || actor.IsSceneObj())
@@ -211,7 +209,7 @@ engine::Task<void> GameEngine::PlayFightRoundAsync(ActorGroupType groupType, Act
 void GameEngine::StatLevelAndRound() {
     try {
         if (const TbLevelListItem* row = GameGloble::GetTbLevelListItem())
-            SendLevelStat("Level_Round_Change", row->ID * 10000 + NowRounds);
+            SDKStats::LevelRoundChange(row->ID, NowRounds);
     } catch (const std::exception& ex) {
         LogUtils::Error(std::string("[Exception]StatLevelAndRound ex:") + ex.what());
     }
