@@ -4,14 +4,18 @@
 #include "battle/GameEngine.h"
 #include "data/AchievementManager.h"
 #include "data/GameRecordManager.h"
+#include "data/GameStat.h"
 #include "engine/async/Scheduler.h"
 #include "engine/core/Random.h"
 #include "engine/reflect/Describe.h"
 #include "framework/LogUtils.h"
+#include "level/GL_Const.h"
 #include "level/GL_Nodes.h"
 #include "level/GL_TriggerManager.h"
 #include "level/GameLevel.h"
+#include "level/GameStory.h"
 #include "level/TaskSystem.h"
+#include "units/ActorData.h"
 #include "units/GameActor.h"
 
 namespace {
@@ -120,18 +124,21 @@ bool GameEngine::DoLevelAction(GL_Action* action) {
                     value -= action->SetValue;
             }
             return true;
+        case GL_ActionType::TaskChange:
+            return DoTaskChange(*action);
+        case GL_ActionType::HeroChange:
+            DoHeroChange(*action);
+            return true;
         case GL_ActionType::PlayAudio:
         case GL_ActionType::PlayEffect:
         case GL_ActionType::ShowImage:
-        case GL_ActionType::HeroChange:
         case GL_ActionType::ShowLeaveArea:
         case GL_ActionType::HideLeaveArea:
         case GL_ActionType::ShowFightArea:
         case GL_ActionType::HideFightArea:
         case GL_ActionType::ActorState:
         case GL_ActionType::DoTrap:
-        case GL_ActionType::TaskChange:
-            // not yet complete: these kinds come with the audio, effect, marker, state, trap and task
+            // not yet complete: these kinds come with the audio, effect, marker, state and trap
             // presentation; until then the chain goes on.
             LogUtils::Log("not yet complete: level action " +
                           std::string(engine::reflect::EnumName(action->ActionType)));
@@ -185,6 +192,106 @@ bool GameEngine::DoActorCtr(GL_Action& action) {
             return true;
         default:
             return true;
+    }
+}
+
+bool GameEngine::DoTaskChange(GL_Action& action) {
+    std::shared_ptr<GL_Task> task;
+    if (NowLevel) {
+        for (const auto& candidate : NowLevel->Tasks)
+            if (candidate && candidate->Guid == action.TargetGuid)
+                task = candidate;
+    }
+    if (!task) {
+        LogUtils::Error("找不到任务：" + std::to_string(action.TargetGuid));
+        return true;
+    }
+    if (!taskSystem)
+        return true;
+    const std::size_t typeIndex = static_cast<std::size_t>(task->Type);
+    std::string text =
+        (typeIndex < GL_Const::TaskTypeNames.size() ? GL_Const::TaskTypeNames[typeIndex] : "") + "：[C=red," +
+        task->Text + "]";
+    bool changed = false;
+    switch (action.TaskAction) {
+        case TaskAction::Take:
+            changed = taskSystem->Logic_TakeTask(action.TargetGuid);
+            break;
+        case TaskAction::Finish:
+            changed = taskSystem->Logic_TaskToFinish(action.TargetGuid);
+            text += " " + GL_Const::TaskActionNames[1];
+            if (changed) {
+                if (GameStat* stat = GameStat::Instance())
+                    stat->AddFinishTaskData(NowLevel->Name, action.TargetGuid);
+            }
+            break;
+        case TaskAction::Failed:
+            changed = taskSystem->Logic_TaskToFailed(action.TargetGuid);
+            text += " " + GL_Const::TaskActionNames[2];
+            break;
+        case TaskAction::Change:
+            changed = taskSystem->Logic_TaskToChange(action.TargetGuid);
+            text += " " + GL_Const::TaskActionNames[3];
+            break;
+        default:
+            return true;
+    }
+    if (!changed)
+        return true;
+    // not yet complete: the announcement sound comes with the battle's audio.
+    std::string hint;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, 7, "[C=red,") == 0) {
+            hint += "<color=red>";
+            i += 7;
+        } else if (text[i] == ']') {
+            hint += "</color>";
+            ++i;
+        } else {
+            hint += text[i++];
+        }
+    }
+    ShowNarrator(text, NarratorPos::Center, [this] { DoNextNode(); });
+    UIFight().AddHintInfo(hint);
+    return false;
+}
+
+void GameEngine::DoHeroChange(const GL_Action& action) {
+    GameRecordManager* records = GameRecordManager::Instance();
+    switch (action.HC_Type) {
+        case HeroChangeType::Join: {
+            if (!records)
+                return;
+            auto hero = std::make_shared<ActorData>();
+            hero->Init(action.HeroId, action.JoinLevel, ActorGroupType::Our,
+                       action.JobLevel == GL_ActorJobLevel::High);
+            hero->SetWeapon(action.WeaponId, action.WeaponLevel);
+            hero->SetEquipment(action.EquipId, action.EquipLevel);
+            hero->SetTreasure(action.TreasureId);
+            records->AddOwnHero(hero);
+            if (DebugLogic)
+                LogUtils::Log("name:" + hero->ActorName() + " Join");
+            return;
+        }
+        case HeroChangeType::Leave:
+            // not yet complete: clearing the adviser appointment of a leaving hero comes with the adviser.
+            if (std::shared_ptr<ActorData> hero =
+                    records ? records->FindOwnActorData(action.HeroId) : nullptr) {
+                hero->isLeave = true;
+                hero->UnloadEquipment();
+                hero->UnloadTreasure();
+                if (DebugLogic)
+                    LogUtils::Log("name:" + hero->ActorName() + " leave");
+            }
+            return;
+        case HeroChangeType::Back:
+            if (std::shared_ptr<ActorData> hero =
+                    records ? records->FindOwnActorData(action.HeroId) : nullptr) {
+                hero->isLeave = false;
+                if (DebugLogic)
+                    LogUtils::Log("name:" + hero->ActorName() + " Back");
+            }
+            return;
     }
 }
 
@@ -323,7 +430,16 @@ void GameEngine::PlayTalkShow() {
 void GameEngine::PlayTalkHide() {}
 
 void GameEngine::PlayStory(const std::string& fileName, Action onFinish) {
-    StandIn("story " + fileName, std::move(onFinish));
+    std::shared_ptr<GameStory> story = GameStory::Load(GameGloble::StoryPath(), fileName);
+    if (!story) {
+        // Load has named the file; a story that cannot be read is passed over.
+        if (onFinish)
+            onFinish();
+        return;
+    }
+    // not yet complete: the story player plays the items; until then the story ends on a later frame.
+    StandIn("story " + story->FileName + " of " + std::to_string(story->storyItems.size()) + " items",
+            std::move(onFinish));
 }
 
 void GameEngine::ActorTalk(int actorId, const std::string& words, HeadShowPos, Action onFinish) {

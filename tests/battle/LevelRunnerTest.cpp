@@ -9,6 +9,7 @@
 #include "level/GL_Nodes.h"
 #include "level/GL_TriggerManager.h"
 #include "level/GameLevel.h"
+#include "level/TaskSystem.h"
 #include "units/ActorData.h"
 #include "units/GameActor.h"
 
@@ -343,6 +344,55 @@ TEST_F(LevelRunnerTest, ALastEnemyDeathPushesItsWordsThenItsDeathThenTheWipeOut)
     eng->OnActorDie(enemy, killer);
     EXPECT_EQ(QueueNames(), (std::vector<std::string>{"DoTrigger:41", "DoTrigger:40", "ActorTalk"}));
     EXPECT_EQ(MapNodeManager::FindMapNodeActorObj(GamePos(2, 1)), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelRunnerTest, ATaskChangeIsAnnouncedOnlyWhenTheTaskChanged) {
+    OurTurn();
+    eng->taskSystem = std::make_shared<TaskSystem>();
+    auto task = Node<GL_Task>(60);
+    task->Type = TaskType::Main;
+    task->Text = "击退山贼";
+    eng->taskSystem->AddTask(task);
+    Mark(9, GL_OpLimitType::OnlyWait);
+    auto change = [&](int guid, TaskAction what, int target) {
+        auto node = Node<GL_Action>(guid, {9});
+        node->ActionType = GL_ActionType::TaskChange;
+        node->TaskAction = what;
+        node->TargetGuid = target;
+        eng->OpLimitType = GL_OpLimitType::None;
+        Run(node);
+    };
+    change(1, TaskAction::Take, 60);
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::None);  // the narration is open
+    EXPECT_TRUE(log.Contains("narration 主线任务：[C=red,击退山贼]"));
+    engine::Engine::Step();
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+    change(2, TaskAction::Take, 60);
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);  // already taken: no announcement
+    change(3, TaskAction::Finish, 60);
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::None);  // the narration is open
+    EXPECT_TRUE(log.Contains("narration 主线任务：[C=red,击退山贼] 完成"));
+    EXPECT_TRUE(HudHas("主线任务：<color=red>击退山贼</color> 完成"));
+    engine::Engine::Step();
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+    change(4, TaskAction::Failed, 61);
+    EXPECT_TRUE(log.Contains("找不到任务：61"));
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+}
+
+TEST_F(LevelRunnerTest, AStoryNodeOfAMissingFileGoesOnAtOnce) {
+    OurTurn();
+    Mark(9, GL_OpLimitType::OnlyWait);
+    auto story = Node<GL_Story>(1, {9});
+    story->Type = GL_Story::StoryType::FromFile;
+    story->FileName = "no_such_story";
+    Run(story);
+    EXPECT_TRUE(log.Contains("no_such_story.xml"));
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
 }
 
 }  // namespace
