@@ -292,6 +292,8 @@ class GameEngine : public Singleton<GameEngine> {
     void DoStoryNode(GL_Story& story);
     bool DoActorCtr(GL_Action& action);
     bool DoTaskChange(GL_Action& action);
+    // The units an ActorState or DoTrap action reaches, scene objects left out.
+    std::vector<GameActor*> ActionTargets(const GL_Action& action);
     void DoHeroChange(const GL_Action& action);
     bool Judge(const GL_Logic& logic) const;
     // Pushes the trigger's chain; a unit of ours that set it off can no longer take its move back.

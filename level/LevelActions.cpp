@@ -15,8 +15,11 @@
 #include "level/GameLevel.h"
 #include "level/GameStory.h"
 #include "level/TaskSystem.h"
+#include "units/ActorController.h"
 #include "units/ActorData.h"
 #include "units/GameActor.h"
+#include "units/MapItemManager.h"
+#include "units/MapNodeManager.h"
 
 namespace {
 
@@ -129,6 +132,16 @@ bool GameEngine::DoLevelAction(GL_Action* action) {
         case GL_ActionType::HeroChange:
             DoHeroChange(*action);
             return true;
+        case GL_ActionType::ActorState: {
+            bool took = false;
+            for (GameActor* unit : ActionTargets(*action)) {
+                unit->SetActorState(action->ActorState, 0, [&took](bool ok) { took = took || ok; });
+            }
+            if (!took)
+                return true;
+            DelayDoAction(1000, next);
+            return false;
+        }
         case GL_ActionType::PlayAudio:
         case GL_ActionType::PlayEffect:
         case GL_ActionType::ShowImage:
@@ -136,9 +149,8 @@ bool GameEngine::DoLevelAction(GL_Action* action) {
         case GL_ActionType::HideLeaveArea:
         case GL_ActionType::ShowFightArea:
         case GL_ActionType::HideFightArea:
-        case GL_ActionType::ActorState:
         case GL_ActionType::DoTrap:
-            // not yet complete: these kinds come with the audio, effect, marker, state and trap
+            // not yet complete: these kinds come with the audio, effect, marker and trap
             // presentation; until then the chain goes on.
             LogUtils::Log("not yet complete: level action " +
                           std::string(engine::reflect::EnumName(action->ActionType)));
@@ -182,17 +194,103 @@ bool GameEngine::DoActorCtr(GL_Action& action) {
         case GL_ActorCtrType::EndAction:
             unit->ActorRoundEndLogic();
             return true;
-        case GL_ActorCtrType::Show:
-        case GL_ActorCtrType::Hide:
+        case GL_ActorCtrType::Show: {
+            ActorController* body = unit->MyController();
+            if (!body)
+                return true;
+            if (action.TargetPos != engine::Vector2Int{0, 0})
+                body->SetActorPosition(MapItemManager::GetLandPos(GamePos(action.TargetPos)));
+            body->SetDir(action.Dir);
+            unit->OwnActorData()->IsHide = false;
+            AddActorCallBack(unit, true);
+            if (DebugLogic)
+                LogUtils::Log("DoLevelAction AddActorCallBack name:" + unit->OwnActorData()->ActorName());
+            body->BlendIn(next);
+            return false;
+        }
+        case GL_ActorCtrType::Hide: {
+            ActorController* body = unit->MyController();
+            if (!body)
+                return true;
+            MapNodeManager::RemoveMapNodeActorInfo(unit->gameObject());
+            // not yet complete: the floating health bar comes with the battle screens.
+            body->BlendOut(0, next);
+            unit->OwnActorData()->IsHide = true;
+            return false;
+        }
         case GL_ActorCtrType::Dir:
+            if (ActorController* body = unit->MyController())
+                body->SetDir(action.Dir);
+            DelayDoAction(500, next);
+            return false;
         case GL_ActorCtrType::Anim:
-            // not yet complete: fades, turns and animation triggers come with the unit's scene object.
-            LogUtils::Log("not yet complete: unit control " +
-                          std::string(engine::reflect::EnumName(action.ActorCtrType)));
-            return true;
+            if (ActorController* body = unit->MyController())
+                body->PlayAnim(action.AnimName);
+            DelayDoAction(1000, next);
+            return false;
         default:
             return true;
     }
+}
+
+std::vector<GameActor*> GameEngine::ActionTargets(const GL_Action& action) {
+    std::vector<GameActor*> units;
+    auto add = [&units](const ActorList& list) {
+        for (GameActor* unit : Living(list))
+            units.push_back(unit);
+    };
+    bool inArea = false;
+    switch (action.TargetType) {
+        case GL_ActionTargetType::Actor:
+            if (GameActor* unit = FindActor(action.TargetGuid))
+                units.push_back(unit);
+            break;
+        case GL_ActionTargetType::Area:
+            add(OurActors);
+            add(EnemyActors);
+            add(FriendActors);
+            inArea = true;
+            break;
+        case GL_ActionTargetType::AreaEnemy:
+            add(EnemyActors);
+            inArea = true;
+            break;
+        case GL_ActionTargetType::AreaOur:
+            add(OurActors);
+            inArea = true;
+            break;
+        case GL_ActionTargetType::AreaFriend:
+            add(FriendActors);
+            inArea = true;
+            break;
+        case GL_ActionTargetType::AreaOurAndFriend:
+            add(OurActors);
+            add(FriendActors);
+            inArea = true;
+            break;
+        case GL_ActionTargetType::AllEnemy:
+            add(EnemyActors);
+            break;
+        case GL_ActionTargetType::AllOur:
+            add(OurActors);
+            break;
+        case GL_ActionTargetType::AllFriend:
+            add(FriendActors);
+            break;
+        case GL_ActionTargetType::AllOutAndFriend:
+            add(OurActors);
+            add(FriendActors);
+            break;
+        default:
+            LogUtils::Warning("未知的目标类型：" + std::to_string(static_cast<int>(action.TargetType)));
+            return {};
+    }
+    if (inArea)
+        std::erase_if(units, [&](GameActor* unit) {
+            return !action.Area.CheckPosInArea(unit->MapPos().GetVector2Int());
+        });
+    std::erase_if(units, [](GameActor* unit) { return unit->IsSceneObj(); });
+    return units;
 }
 
 bool GameEngine::DoTaskChange(GL_Action& action) {

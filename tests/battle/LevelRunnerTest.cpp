@@ -396,3 +396,96 @@ TEST_F(LevelRunnerTest, AStoryNodeOfAMissingFileGoesOnAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelRunnerTest, AStateActionReachesTheUnitsOfItsTargetAndWaitsOnlyWhenOneTookIt) {
+    OurTurn();
+    GameActor* inside = Put(2, ActorGroupType::Enemy, {6, 2});
+    GameActor* outside = Put(3, ActorGroupType::Enemy, {2, 2});
+    GameActor* friendUnit = Put(1, ActorGroupType::Friend, {5, 2});
+    Mark(9, GL_OpLimitType::OnlyWait);
+    struct Case {
+        GL_ActionTargetType target;
+        AreaSize area;
+        std::vector<GameActor*> reached;
+    };
+    const Case cases[] = {
+        {GL_ActionTargetType::AreaEnemy, AreaSize(3, 1, 10, 4), {inside}},  // Left above Right
+        {GL_ActionTargetType::Area, AreaSize(3, 1, 10, 4), {inside, friendUnit}},
+        {GL_ActionTargetType::AllEnemy, AreaSize(), {inside, outside}},
+        {GL_ActionTargetType::AreaOur, AreaSize(3, 1, 10, 4), {}},
+    };
+    int guid = 20;
+    for (const Case& c : cases) {
+        for (GameActor* unit : {inside, outside, friendUnit})
+            unit->StateActorAwake();
+        auto node = Node<GL_Action>(++guid, {9});
+        node->ActionType = GL_ActionType::ActorState;
+        node->ActorState = ActorState::ShuiMian;
+        node->TargetType = c.target;
+        node->Area = c.area;
+        eng->OpLimitType = GL_OpLimitType::None;
+        Run(node);
+        std::vector<GameActor*> asleep;
+        for (GameActor* unit : {inside, outside, friendUnit})
+            if (unit->StateIsShuiMian())
+                asleep.push_back(unit);
+        std::sort(asleep.begin(), asleep.end());
+        std::vector<GameActor*> expected = c.reached;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(asleep, expected) << static_cast<int>(c.target);
+        // A wait of a second when a unit took the state, none otherwise.
+        EXPECT_EQ(eng->OpLimitType == GL_OpLimitType::OnlyWait, expected.empty())
+            << static_cast<int>(c.target);
+        engine::Engine::RunFrames(61);
+        EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+    }
+    auto unknown = Node<GL_Action>(40, {9});
+    unknown->ActionType = GL_ActionType::ActorState;
+    unknown->TargetType = static_cast<GL_ActionTargetType>(12);
+    Run(unknown);
+    EXPECT_TRUE(log.Contains("未知的目标类型：12"));
+}
+
+TEST_F(LevelRunnerTest, UnitControlsContinueTheChainWhenTheirShowEnds) {
+    OurTurn();
+    GameActor* unit = Put(2, ActorGroupType::Enemy, {3, 3});
+    Mark(9, GL_OpLimitType::OnlyWait);
+    auto hide = Node<GL_Action>(1, {9});
+    hide->ActionType = GL_ActionType::ActorCtr;
+    hide->ActorCtrType = GL_ActorCtrType::Hide;
+    hide->ActorGuid = unit->Guid();
+    Run(hide);
+    EXPECT_TRUE(unit->OwnActorData()->IsHide);
+    EXPECT_EQ(eng->GetActorOnMapPos({3, 3}), nullptr);
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::None);
+    EXPECT_GE(FramesUntil([&] { return eng->OpLimitType == GL_OpLimitType::OnlyWait; }), 1);
+
+    auto show = Node<GL_Action>(2, {9});
+    show->ActionType = GL_ActionType::ActorCtr;
+    show->ActorCtrType = GL_ActorCtrType::Show;
+    show->ActorGuid = unit->Guid();
+    show->TargetPos = {5, 6};
+    show->Dir = ActorDir::Left;
+    eng->OpLimitType = GL_OpLimitType::None;
+    Run(show);
+    EXPECT_FALSE(unit->OwnActorData()->IsHide);
+    EXPECT_GE(FramesUntil([&] { return eng->OpLimitType == GL_OpLimitType::OnlyWait; }), 1);
+    EXPECT_EQ(unit->MapPos(), GamePos(5, 6));
+    EXPECT_EQ(eng->GetActorOnMapPos({5, 6}), unit);
+
+    auto turn = Node<GL_Action>(3, {9});
+    turn->ActionType = GL_ActionType::ActorCtr;
+    turn->ActorCtrType = GL_ActorCtrType::Dir;
+    turn->ActorGuid = unit->Guid();
+    turn->Dir = ActorDir::Up;
+    eng->OpLimitType = GL_OpLimitType::None;
+    Run(turn);
+    engine::Engine::RunFrames(25);
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::None);
+    engine::Engine::RunFrames(10);
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+}
+
+}  // namespace
