@@ -46,6 +46,7 @@ class EventBase;
 class GameActor;
 class GameLevel;
 class GL_Actor;
+class GL_CameraCtr;
 class GL_Action;
 class GL_Logic;
 class GL_ObjectBase;
@@ -290,6 +291,10 @@ class GameEngine : public Singleton<GameEngine> {
     void RemoveFromLists(GameActor* actor);
 
     void DoStoryNode(GL_Story& story);
+    void DoActorNode(GL_Actor& node);
+    // Background music or a sound without delay; nothing without the audio system.
+    void PlayLevelAudio(const std::string& name, bool bgm);
+    void DoCameraNode(GL_CameraCtr& node);
     bool DoActorCtr(GL_Action& action);
     bool DoTaskChange(GL_Action& action);
     // The units an ActorState or DoTrap action reaches, scene objects left out.

@@ -143,6 +143,8 @@ bool GameEngine::DoLevelAction(GL_Action* action) {
             return false;
         }
         case GL_ActionType::PlayAudio:
+            PlayLevelAudio(action->AudioFile, action->AudioType == GL_AudioType::BGM);
+            return true;
         case GL_ActionType::PlayEffect:
         case GL_ActionType::ShowImage:
         case GL_ActionType::ShowLeaveArea:
@@ -150,7 +152,7 @@ bool GameEngine::DoLevelAction(GL_Action* action) {
         case GL_ActionType::ShowFightArea:
         case GL_ActionType::HideFightArea:
         case GL_ActionType::DoTrap:
-            // not yet complete: these kinds come with the audio, effect, marker and trap
+            // not yet complete: these kinds come with the effect, image, marker and trap
             // presentation; until then the chain goes on.
             LogUtils::Log("not yet complete: level action " +
                           std::string(engine::reflect::EnumName(action->ActionType)));
@@ -336,7 +338,7 @@ bool GameEngine::DoTaskChange(GL_Action& action) {
     }
     if (!changed)
         return true;
-    // not yet complete: the announcement sound comes with the battle's audio.
+    PlayLevelAudio("Story_TiShi", false);
     std::string hint;
     for (std::size_t i = 0; i < text.size();) {
         if (text.compare(i, 7, "[C=red,") == 0) {

@@ -489,3 +489,38 @@ TEST_F(LevelRunnerTest, UnitControlsContinueTheChainWhenTheirShowEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelRunnerTest, CameraAndActorNodesGoOnOnceDone) {
+    OurTurn();
+    Mark(9, GL_OpLimitType::OnlyWait);
+    auto jump = std::make_shared<GL_CameraCtr>();
+    jump->Guid = 1;
+    jump->LinkNext = {9};
+    jump->CtrType = GL_CameraCtrType::Move;
+    jump->Pos = {2, 2};
+    level->CameraCtrs.push_back(jump);
+    Run(jump);  // speed 0 and no sleep: on in the same call
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+
+    auto toMissing = std::make_shared<GL_CameraCtr>(*jump);
+    toMissing->Guid = 2;
+    toMissing->CtrType = GL_CameraCtrType::MoveToActor;
+    toMissing->ActorGuid = 404;
+    toMissing->SleepTime = 5000;
+    level->CameraCtrs.push_back(toMissing);
+    eng->OpLimitType = GL_OpLimitType::None;
+    Run(toMissing);
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+
+    auto enemy = Node<GL_Actor>(30, {9});
+    enemy->ActorId = 2;
+    enemy->Camp = ActorGroupType::Enemy;
+    enemy->Pos = {4, 5};
+    eng->OpLimitType = GL_OpLimitType::None;
+    Run(enemy);  // placed by the battle's AddActor
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+}
+
+}  // namespace
