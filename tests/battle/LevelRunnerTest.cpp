@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "BattleFixture.h"
+#include "engine/assets/Catalog.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "level/GL_Nodes.h"
 #include "level/GL_TriggerManager.h"
@@ -521,6 +523,43 @@ TEST_F(LevelRunnerTest, CameraAndActorNodesGoOnOnceDone) {
     eng->OpLimitType = GL_OpLimitType::None;
     Run(enemy);  // placed by the battle's AddActor
     EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+}
+
+}  // namespace
+
+namespace {
+
+// The campaign's first level, on the test grid: its opening chain reads the opening story, asks its
+// question, and after the answer ends with the battle handed to play.
+TEST_F(LevelRunnerTest, TheFirstLevelsOpeningChainRunsToPlay) {
+    engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
+    engine::Catalog::LoadFolder(TAVREL_SOURCE_DIR "/assets/catalog");
+    std::shared_ptr<GameLevel> first = GameLevel::Load("", "001");
+    ASSERT_NE(first, nullptr);
+    eng->NowLevel = first;
+    for (const auto& trigger : first->Triggers)
+        eng->triggerManager->Add(trigger->Guid, trigger);
+    eng->triggerManager->Update();
+    Put(1, ActorGroupType::Our, {1, 1});
+    Put(2, ActorGroupType::Enemy, {6, 6});
+    eng->DoLevelNode(first->GetNextNode(*first->Start, 0).get());
+    int answers = 0;
+    const int frames = FramesUntil([&] {
+        if (eng->GameState != GameState::Story)
+            return true;
+        if (eng->NowLevelNode && eng->NowLevelNode->ItemType() == GL_ItemType::Logic) {
+            ++answers;
+            eng->OnSelectOption(1);
+        }
+        return false;
+    });
+    EXPECT_GE(frames, 1);
+    EXPECT_EQ(answers, 1);
+    EXPECT_TRUE(log.Contains("story 001_Opening.xml of 6 items"));
+    EXPECT_EQ(eng->GameState, GameState::Playing);
+    EXPECT_NE(eng->NowOpGroup, ActorGroupType::None);
+    for (const auto& line : log.Lines())
+        EXPECT_EQ(line.text.find("Unknow level node"), std::string::npos) << line.text;
 }
 
 }  // namespace
