@@ -15,6 +15,7 @@
 #include "level/GameLevel.h"
 #include "level/GameStory.h"
 #include "level/TaskSystem.h"
+#include "presentation/CameraControler.h"
 #include "units/ActorController.h"
 #include "units/ActorData.h"
 #include "units/GameActor.h"
@@ -173,7 +174,8 @@ bool GameEngine::DoActorCtr(GL_Action& action) {
     auto next = [this] { DoNextNode(); };
     switch (action.ActorCtrType) {
         case GL_ActorCtrType::Move:
-            // not yet complete: the camera follow comes with the battle camera.
+            if (CameraControler* camera = CameraControler::Instance())
+                camera->ForlowObject(unit->gameObject(), 3.5f);
             ActorCtrMove(unit, GamePos(action.TargetPos), true);
             return false;
         case GL_ActorCtrType::Attack:

@@ -563,3 +563,22 @@ TEST_F(LevelRunnerTest, TheFirstLevelsOpeningChainRunsToPlay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelRunnerTest, AScriptedMoveContinuesTheChainOnArrival) {
+    OurTurn();
+    GameActor* unit = Put(2, ActorGroupType::Enemy, {1, 3});
+    Mark(9, GL_OpLimitType::OnlyWait);
+    auto move = Node<GL_Action>(1, {9});
+    move->ActionType = GL_ActionType::ActorCtr;
+    move->ActorCtrType = GL_ActorCtrType::Move;
+    move->ActorGuid = unit->Guid();
+    move->TargetPos = {4, 3};
+    Run(move);
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::None);
+    EXPECT_GE(FramesUntil([&] { return eng->OpLimitType == GL_OpLimitType::OnlyWait; }), 1);
+    EXPECT_EQ(unit->MapPos(), GamePos(4, 3));
+}
+
+}  // namespace
