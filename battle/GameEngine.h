@@ -47,6 +47,7 @@ class EventBase;
 class GameActor;
 class GameLevel;
 class GL_Actor;
+class GL_CameraCtr;
 class GL_Action;
 class GL_Logic;
 class GL_ObjectBase;
@@ -295,7 +296,15 @@ class GameEngine : public Singleton<GameEngine> {
     void RemoveFromLists(GameActor* actor);
 
     void DoStoryNode(GL_Story& story);
+    void DoActorNode(GL_Actor& node);
+    // Background music or a sound without delay; nothing without the audio system.
+    void PlayLevelAudio(const std::string& name, bool bgm);
+    void DoCameraNode(GL_CameraCtr& node);
     bool DoActorCtr(GL_Action& action);
+    bool DoTaskChange(GL_Action& action);
+    // The units an ActorState or DoTrap action reaches, scene objects left out.
+    std::vector<GameActor*> ActionTargets(const GL_Action& action);
+    void DoHeroChange(const GL_Action& action);
     bool Judge(const GL_Logic& logic) const;
     // Pushes the trigger's chain; a unit of ours that set it off can no longer take its move back.
     void PushTrigger(std::shared_ptr<GL_Trigger> trigger, ActorGroupType camp);

@@ -4,15 +4,23 @@
 #include "battle/GameEngine.h"
 #include "data/AchievementManager.h"
 #include "data/GameRecordManager.h"
+#include "data/GameStat.h"
 #include "engine/async/Scheduler.h"
 #include "engine/core/Random.h"
 #include "engine/reflect/Describe.h"
 #include "framework/LogUtils.h"
+#include "level/GL_Const.h"
 #include "level/GL_Nodes.h"
 #include "level/GL_TriggerManager.h"
 #include "level/GameLevel.h"
+#include "level/GameStory.h"
 #include "level/TaskSystem.h"
+#include "presentation/CameraControler.h"
+#include "units/ActorController.h"
+#include "units/ActorData.h"
 #include "units/GameActor.h"
+#include "units/MapItemManager.h"
+#include "units/MapNodeManager.h"
 
 namespace {
 
@@ -120,18 +128,32 @@ bool GameEngine::DoLevelAction(GL_Action* action) {
                     value -= action->SetValue;
             }
             return true;
+        case GL_ActionType::TaskChange:
+            return DoTaskChange(*action);
+        case GL_ActionType::HeroChange:
+            DoHeroChange(*action);
+            return true;
+        case GL_ActionType::ActorState: {
+            bool took = false;
+            for (GameActor* unit : ActionTargets(*action)) {
+                unit->SetActorState(action->ActorState, 0, [&took](bool ok) { took = took || ok; });
+            }
+            if (!took)
+                return true;
+            DelayDoAction(1000, next);
+            return false;
+        }
         case GL_ActionType::PlayAudio:
+            PlayLevelAudio(action->AudioFile, action->AudioType == GL_AudioType::BGM);
+            return true;
         case GL_ActionType::PlayEffect:
         case GL_ActionType::ShowImage:
-        case GL_ActionType::HeroChange:
         case GL_ActionType::ShowLeaveArea:
         case GL_ActionType::HideLeaveArea:
         case GL_ActionType::ShowFightArea:
         case GL_ActionType::HideFightArea:
-        case GL_ActionType::ActorState:
         case GL_ActionType::DoTrap:
-        case GL_ActionType::TaskChange:
-            // not yet complete: these kinds come with the audio, effect, marker, state, trap and task
+            // not yet complete: these kinds come with the effect, image, marker and trap
             // presentation; until then the chain goes on.
             LogUtils::Log("not yet complete: level action " +
                           std::string(engine::reflect::EnumName(action->ActionType)));
@@ -152,7 +174,8 @@ bool GameEngine::DoActorCtr(GL_Action& action) {
     auto next = [this] { DoNextNode(); };
     switch (action.ActorCtrType) {
         case GL_ActorCtrType::Move:
-            // not yet complete: the camera follow comes with the battle camera.
+            if (CameraControler* camera = CameraControler::Instance())
+                camera->ForlowObject(unit->gameObject(), 3.5f);
             ActorCtrMove(unit, GamePos(action.TargetPos), true);
             return false;
         case GL_ActorCtrType::Attack:
@@ -175,16 +198,202 @@ bool GameEngine::DoActorCtr(GL_Action& action) {
         case GL_ActorCtrType::EndAction:
             unit->ActorRoundEndLogic();
             return true;
-        case GL_ActorCtrType::Show:
-        case GL_ActorCtrType::Hide:
+        case GL_ActorCtrType::Show: {
+            ActorController* body = unit->MyController();
+            if (!body)
+                return true;
+            if (action.TargetPos != engine::Vector2Int{0, 0})
+                body->SetActorPosition(MapItemManager::GetLandPos(GamePos(action.TargetPos)));
+            body->SetDir(action.Dir);
+            unit->OwnActorData()->IsHide = false;
+            AddActorCallBack(unit, true);
+            if (DebugLogic)
+                LogUtils::Log("DoLevelAction AddActorCallBack name:" + unit->OwnActorData()->ActorName());
+            body->BlendIn(next);
+            return false;
+        }
+        case GL_ActorCtrType::Hide: {
+            ActorController* body = unit->MyController();
+            if (!body)
+                return true;
+            MapNodeManager::RemoveMapNodeActorInfo(unit->gameObject());
+            // not yet complete: the floating health bar comes with the battle screens.
+            body->BlendOut(0, next);
+            unit->OwnActorData()->IsHide = true;
+            return false;
+        }
         case GL_ActorCtrType::Dir:
+            if (ActorController* body = unit->MyController())
+                body->SetDir(action.Dir);
+            DelayDoAction(500, next);
+            return false;
         case GL_ActorCtrType::Anim:
-            // not yet complete: fades, turns and animation triggers come with the unit's scene object.
-            LogUtils::Log("not yet complete: unit control " +
-                          std::string(engine::reflect::EnumName(action.ActorCtrType)));
-            return true;
+            if (ActorController* body = unit->MyController())
+                body->PlayAnim(action.AnimName);
+            DelayDoAction(1000, next);
+            return false;
         default:
             return true;
+    }
+}
+
+std::vector<GameActor*> GameEngine::ActionTargets(const GL_Action& action) {
+    std::vector<GameActor*> units;
+    auto add = [&units](const ActorList& list) {
+        for (GameActor* unit : Living(list))
+            units.push_back(unit);
+    };
+    bool inArea = false;
+    switch (action.TargetType) {
+        case GL_ActionTargetType::Actor:
+            if (GameActor* unit = FindActor(action.TargetGuid))
+                units.push_back(unit);
+            break;
+        case GL_ActionTargetType::Area:
+            add(OurActors);
+            add(EnemyActors);
+            add(FriendActors);
+            inArea = true;
+            break;
+        case GL_ActionTargetType::AreaEnemy:
+            add(EnemyActors);
+            inArea = true;
+            break;
+        case GL_ActionTargetType::AreaOur:
+            add(OurActors);
+            inArea = true;
+            break;
+        case GL_ActionTargetType::AreaFriend:
+            add(FriendActors);
+            inArea = true;
+            break;
+        case GL_ActionTargetType::AreaOurAndFriend:
+            add(OurActors);
+            add(FriendActors);
+            inArea = true;
+            break;
+        case GL_ActionTargetType::AllEnemy:
+            add(EnemyActors);
+            break;
+        case GL_ActionTargetType::AllOur:
+            add(OurActors);
+            break;
+        case GL_ActionTargetType::AllFriend:
+            add(FriendActors);
+            break;
+        case GL_ActionTargetType::AllOutAndFriend:
+            add(OurActors);
+            add(FriendActors);
+            break;
+        default:
+            LogUtils::Warning("未知的目标类型：" + std::to_string(static_cast<int>(action.TargetType)));
+            return {};
+    }
+    if (inArea)
+        std::erase_if(units, [&](GameActor* unit) {
+            return !action.Area.CheckPosInArea(unit->MapPos().GetVector2Int());
+        });
+    std::erase_if(units, [](GameActor* unit) { return unit->IsSceneObj(); });
+    return units;
+}
+
+bool GameEngine::DoTaskChange(GL_Action& action) {
+    std::shared_ptr<GL_Task> task;
+    if (NowLevel) {
+        for (const auto& candidate : NowLevel->Tasks)
+            if (candidate && candidate->Guid == action.TargetGuid)
+                task = candidate;
+    }
+    if (!task) {
+        LogUtils::Error("找不到任务：" + std::to_string(action.TargetGuid));
+        return true;
+    }
+    if (!taskSystem)
+        return true;
+    const std::size_t typeIndex = static_cast<std::size_t>(task->Type);
+    std::string text =
+        (typeIndex < GL_Const::TaskTypeNames.size() ? GL_Const::TaskTypeNames[typeIndex] : "") + "：[C=red," +
+        task->Text + "]";
+    bool changed = false;
+    switch (action.TaskAction) {
+        case TaskAction::Take:
+            changed = taskSystem->Logic_TakeTask(action.TargetGuid);
+            break;
+        case TaskAction::Finish:
+            changed = taskSystem->Logic_TaskToFinish(action.TargetGuid);
+            text += " " + GL_Const::TaskActionNames[1];
+            if (changed) {
+                if (GameStat* stat = GameStat::Instance())
+                    stat->AddFinishTaskData(NowLevel->Name, action.TargetGuid);
+            }
+            break;
+        case TaskAction::Failed:
+            changed = taskSystem->Logic_TaskToFailed(action.TargetGuid);
+            text += " " + GL_Const::TaskActionNames[2];
+            break;
+        case TaskAction::Change:
+            changed = taskSystem->Logic_TaskToChange(action.TargetGuid);
+            text += " " + GL_Const::TaskActionNames[3];
+            break;
+        default:
+            return true;
+    }
+    if (!changed)
+        return true;
+    PlayLevelAudio("Story_TiShi", false);
+    std::string hint;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, 7, "[C=red,") == 0) {
+            hint += "<color=red>";
+            i += 7;
+        } else if (text[i] == ']') {
+            hint += "</color>";
+            ++i;
+        } else {
+            hint += text[i++];
+        }
+    }
+    ShowNarrator(text, NarratorPos::Center, [this] { DoNextNode(); });
+    UIFight().AddHintInfo(hint);
+    return false;
+}
+
+void GameEngine::DoHeroChange(const GL_Action& action) {
+    GameRecordManager* records = GameRecordManager::Instance();
+    switch (action.HC_Type) {
+        case HeroChangeType::Join: {
+            if (!records)
+                return;
+            auto hero = std::make_shared<ActorData>();
+            hero->Init(action.HeroId, action.JoinLevel, ActorGroupType::Our,
+                       action.JobLevel == GL_ActorJobLevel::High);
+            hero->SetWeapon(action.WeaponId, action.WeaponLevel);
+            hero->SetEquipment(action.EquipId, action.EquipLevel);
+            hero->SetTreasure(action.TreasureId);
+            records->AddOwnHero(hero);
+            if (DebugLogic)
+                LogUtils::Log("name:" + hero->ActorName() + " Join");
+            return;
+        }
+        case HeroChangeType::Leave:
+            // not yet complete: clearing the adviser appointment of a leaving hero comes with the adviser.
+            if (std::shared_ptr<ActorData> hero =
+                    records ? records->FindOwnActorData(action.HeroId) : nullptr) {
+                hero->isLeave = true;
+                hero->UnloadEquipment();
+                hero->UnloadTreasure();
+                if (DebugLogic)
+                    LogUtils::Log("name:" + hero->ActorName() + " leave");
+            }
+            return;
+        case HeroChangeType::Back:
+            if (std::shared_ptr<ActorData> hero =
+                    records ? records->FindOwnActorData(action.HeroId) : nullptr) {
+                hero->isLeave = false;
+                if (DebugLogic)
+                    LogUtils::Log("name:" + hero->ActorName() + " Back");
+            }
+            return;
     }
 }
 
@@ -323,7 +532,16 @@ void GameEngine::PlayTalkShow() {
 void GameEngine::PlayTalkHide() {}
 
 void GameEngine::PlayStory(const std::string& fileName, Action onFinish) {
-    StandIn("story " + fileName, std::move(onFinish));
+    std::shared_ptr<GameStory> story = GameStory::Load(GameGloble::StoryPath(), fileName);
+    if (!story) {
+        // Load has named the file; a story that cannot be read is passed over.
+        if (onFinish)
+            onFinish();
+        return;
+    }
+    // not yet complete: the story player plays the items; until then the story ends on a later frame.
+    StandIn("story " + story->FileName + " of " + std::to_string(story->storyItems.size()) + " items",
+            std::move(onFinish));
 }
 
 void GameEngine::ActorTalk(int actorId, const std::string& words, HeadShowPos, Action onFinish) {

@@ -7,8 +7,11 @@
 #include "battle/GameEngine.h"
 #include "battle/GameFight.h"
 #include "data/GameRecordManager.h"
+#include "data/GameStat.h"
 #include "engine/async/Scheduler.h"
 #include "engine/reflect/Describe.h"
+#include "framework/AudioSystem.h"
+#include "framework/Game.h"
 #include "framework/LogUtils.h"
 #include "level/GL_Const.h"
 #include "level/GL_Nodes.h"
@@ -16,7 +19,10 @@
 #include "level/GL_TriggerManager.h"
 #include "level/GameLevel.h"
 #include "level/LevelUnit.h"
+#include "presentation/CameraControler.h"
+#include "units/ActorData.h"
 #include "units/GameActor.h"
+#include "units/MapItemManager.h"
 #include "units/MapNodeManager.h"
 
 namespace {
@@ -63,10 +69,7 @@ bool GameEngine::DoLevelNode(GL_ObjectBase* node) {
             LevelWin(static_cast<GL_End*>(node)->NextLevel);
             return true;
         case GL_ItemType::Actor:
-            // not yet complete: heroes of our camp (sortie roster, deployment slots, new hero records) come
-            // with the ready phase; until then every actor node is placed as a unit of its camp.
-            AddActor(static_cast<GL_Actor*>(node));
-            DoNextNode();
+            DoActorNode(*static_cast<GL_Actor*>(node));
             return true;
         case GL_ItemType::Story:
             DoStoryNode(*static_cast<GL_Story*>(node));
@@ -88,9 +91,7 @@ bool GameEngine::DoLevelNode(GL_ObjectBase* node) {
             DoNextNode();
             return true;
         case GL_ItemType::CameraCtr:
-            // not yet complete: the camera glide and the map cursor come with the battle camera; until then
-            // the node waits its sleep time and goes on.
-            DelayDoAction(static_cast<GL_CameraCtr*>(node)->SleepTime, [this] { DoNextNode(); });
+            DoCameraNode(*static_cast<GL_CameraCtr*>(node));
             return true;
         case GL_ItemType::Action:
             if (DoLevelAction(static_cast<GL_Action*>(node)))
@@ -119,6 +120,66 @@ bool GameEngine::DoLevelNode(GL_ObjectBase* node) {
     LogUtils::Warning("Unknow level node. Type:" + std::string(engine::reflect::EnumName(node->ItemType())));
     OnLevelLogicEnd();
     return false;
+}
+
+void GameEngine::DoActorNode(GL_Actor& node) {
+    GameRecordManager* records = GameRecordManager::Instance();
+    if (node.Camp != ActorGroupType::Our || !records) {
+        AddActor(&node);
+        DoNextNode();
+        return;
+    }
+    if (node.ActorId < 1) {
+        // not yet complete: deployment slots take their hero from the sortie roster, or show a marker,
+        // with the ready phase; until then the slot stays empty.
+        LogUtils::Log("not yet complete: deployment slot " + std::to_string(node.Guid));
+        DoNextNode();
+        return;
+    }
+    if (NowLevel && NowLevel->Type == GL_Type::Fight && !records->IsOwnActor(node.ActorId)) {
+        auto hero = std::make_shared<ActorData>();
+        hero->Init(node.ActorId, node.GetLevel(GameGloble::gameDifficulty), ActorGroupType::Our,
+                   node.JobLevel == GL_ActorJobLevel::High);
+        hero->SetWeapon(node.Weapon.Id, node.Weapon.Level);
+        hero->SetEquipment(node.Equipment.Id, node.Equipment.Level);
+        hero->SetTreasure(node.Treasure.Id);
+        records->AddOwnHero(hero);
+    }
+    const GamePos cell = MapNodeManager::TryGetAroundIdlePos(GamePos(node.Pos));
+    if (GameActor* unit = AddOurActor(node.ActorId, node.Guid, MapItemManager::GetLandPos(cell), node.Dir)) {
+        unit->SetActorOPTypeInfo(ActorOPType::Waiting);
+        // not yet complete: stratagem plan markers travel with their unit once the adviser exists.
+    }
+    DoNextNode();
+}
+
+void GameEngine::DoCameraNode(GL_CameraCtr& node) {
+    engine::Vector3 target;
+    if (node.CtrType == GL_CameraCtrType::MoveToActor) {
+        GameActor* unit = FindActor(node.ActorGuid);
+        if (!unit) {
+            DoNextNode();
+            return;
+        }
+        target = unit->transform()->position();
+    } else if (node.CtrType == GL_CameraCtrType::Move) {
+        target = MapItemManager::GetLandPos(GamePos(node.Pos));
+    } else {
+        // Other camera kinds are not run; the chain ends rather than leave the battle in Story.
+        OnLevelLogicEnd();
+        return;
+    }
+    const int sleep = node.SleepTime;
+    CameraControler* camera = CameraControler::Instance();
+    // not yet complete: the map cursor at the target comes with the map cursor.
+    if (camera && node.Speed > 0) {
+        camera->AutoMoveTo(target, node.Speed,
+                           [this, sleep] { DelayDoAction(sleep, [this] { DoNextNode(); }); });
+        return;
+    }
+    if (camera)
+        camera->LookAtTarget(target, -1);
+    DelayDoAction(sleep, [this] { DoNextNode(); });
 }
 
 void GameEngine::DoStoryNode(GL_Story& story) {
@@ -258,6 +319,16 @@ void GameEngine::DelayDoAction(int msTime, Action action) {
     engine::Start(DelayThen(msTime / 1000.0, std::move(action)), "GameEngine.DelayDoAction");
 }
 
+void GameEngine::PlayLevelAudio(const std::string& name, bool bgm) {
+    AudioSystem* audio = Game::Audio();
+    if (!audio)
+        return;
+    if (bgm)
+        audio->BGMAsync(name);
+    else
+        audio->SoundAsync(name, 0);
+}
+
 // ---- unit hooks ----
 
 void GameEngine::PushTrigger(std::shared_ptr<GL_Trigger> trigger, ActorGroupType camp) {
@@ -311,8 +382,9 @@ void GameEngine::OnActorDie(GameActor* actor, GameActor* killer) {
     if (!actor)
         return;
     MapNodeManager::RemoveMapNodeActorInfo(actor->gameObject());
-    // not yet complete: the health bar removal, the death sound and the statistics come with the
-    // battle screens and the unit's hero table rows.
+    // not yet complete: the floating health bar comes with the battle screens.
+    if (const TbActorData* row = actor->OwnTbActorData(); row && !row->DeadAudio.empty())
+        PlayLevelAudio(row->DeadAudio, false);
     if (GameRecordManager* records = GameRecordManager::Instance(); records && !actor->IsSceneObj()) {
         if (records->NowGameRecordData && records->NowGameRecordData->levelData) {
             LevelRecordData& level = *records->NowGameRecordData->levelData;
@@ -330,6 +402,12 @@ void GameEngine::OnActorDie(GameActor* actor, GameActor* killer) {
                     break;
             }
         }
+    }
+    if (GameStat* stat = GameStat::Instance()) {
+        if (actor->Camp() == ActorGroupType::Enemy && !actor->IsSceneObj())
+            stat->AddDefeatEnemyCount(1);
+        if (actor->OwnActorData() && actor->OwnActorData()->IsChest())
+            stat->AddOpenChestCount(1);
     }
     const int mainGuid = NowLevel && NowLevel->Init ? NowLevel->Init->OurMainActorGuid : 0;
     if (mainGuid > 0 && actor->Guid() == mainGuid)

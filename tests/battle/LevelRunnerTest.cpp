@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "BattleFixture.h"
+#include "engine/assets/Catalog.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "level/GL_Nodes.h"
 #include "level/GL_TriggerManager.h"
 #include "level/GameLevel.h"
+#include "level/TaskSystem.h"
 #include "units/ActorData.h"
 #include "units/GameActor.h"
 
@@ -343,6 +346,239 @@ TEST_F(LevelRunnerTest, ALastEnemyDeathPushesItsWordsThenItsDeathThenTheWipeOut)
     eng->OnActorDie(enemy, killer);
     EXPECT_EQ(QueueNames(), (std::vector<std::string>{"DoTrigger:41", "DoTrigger:40", "ActorTalk"}));
     EXPECT_EQ(MapNodeManager::FindMapNodeActorObj(GamePos(2, 1)), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelRunnerTest, ATaskChangeIsAnnouncedOnlyWhenTheTaskChanged) {
+    OurTurn();
+    eng->taskSystem = std::make_shared<TaskSystem>();
+    auto task = Node<GL_Task>(60);
+    task->Type = TaskType::Main;
+    task->Text = "击退山贼";
+    eng->taskSystem->AddTask(task);
+    Mark(9, GL_OpLimitType::OnlyWait);
+    auto change = [&](int guid, TaskAction what, int target) {
+        auto node = Node<GL_Action>(guid, {9});
+        node->ActionType = GL_ActionType::TaskChange;
+        node->TaskAction = what;
+        node->TargetGuid = target;
+        eng->OpLimitType = GL_OpLimitType::None;
+        Run(node);
+    };
+    change(1, TaskAction::Take, 60);
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::None);  // the narration is open
+    EXPECT_TRUE(log.Contains("narration 主线任务：[C=red,击退山贼]"));
+    engine::Engine::Step();
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+    change(2, TaskAction::Take, 60);
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);  // already taken: no announcement
+    change(3, TaskAction::Finish, 60);
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::None);  // the narration is open
+    EXPECT_TRUE(log.Contains("narration 主线任务：[C=red,击退山贼] 完成"));
+    EXPECT_TRUE(HudHas("主线任务：<color=red>击退山贼</color> 完成"));
+    engine::Engine::Step();
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+    change(4, TaskAction::Failed, 61);
+    EXPECT_TRUE(log.Contains("找不到任务：61"));
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+}
+
+TEST_F(LevelRunnerTest, AStoryNodeOfAMissingFileGoesOnAtOnce) {
+    OurTurn();
+    Mark(9, GL_OpLimitType::OnlyWait);
+    auto story = Node<GL_Story>(1, {9});
+    story->Type = GL_Story::StoryType::FromFile;
+    story->FileName = "no_such_story";
+    Run(story);
+    EXPECT_TRUE(log.Contains("no_such_story.xml"));
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelRunnerTest, AStateActionReachesTheUnitsOfItsTargetAndWaitsOnlyWhenOneTookIt) {
+    OurTurn();
+    GameActor* inside = Put(2, ActorGroupType::Enemy, {6, 2});
+    GameActor* outside = Put(3, ActorGroupType::Enemy, {2, 2});
+    GameActor* friendUnit = Put(1, ActorGroupType::Friend, {5, 2});
+    Mark(9, GL_OpLimitType::OnlyWait);
+    struct Case {
+        GL_ActionTargetType target;
+        AreaSize area;
+        std::vector<GameActor*> reached;
+    };
+    const Case cases[] = {
+        {GL_ActionTargetType::AreaEnemy, AreaSize(3, 1, 10, 4), {inside}},  // Left above Right
+        {GL_ActionTargetType::Area, AreaSize(3, 1, 10, 4), {inside, friendUnit}},
+        {GL_ActionTargetType::AllEnemy, AreaSize(), {inside, outside}},
+        {GL_ActionTargetType::AreaOur, AreaSize(3, 1, 10, 4), {}},
+    };
+    int guid = 20;
+    for (const Case& c : cases) {
+        for (GameActor* unit : {inside, outside, friendUnit})
+            unit->StateActorAwake();
+        auto node = Node<GL_Action>(++guid, {9});
+        node->ActionType = GL_ActionType::ActorState;
+        node->ActorState = ActorState::ShuiMian;
+        node->TargetType = c.target;
+        node->Area = c.area;
+        eng->OpLimitType = GL_OpLimitType::None;
+        Run(node);
+        std::vector<GameActor*> asleep;
+        for (GameActor* unit : {inside, outside, friendUnit})
+            if (unit->StateIsShuiMian())
+                asleep.push_back(unit);
+        std::sort(asleep.begin(), asleep.end());
+        std::vector<GameActor*> expected = c.reached;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(asleep, expected) << static_cast<int>(c.target);
+        // A wait of a second when a unit took the state, none otherwise.
+        EXPECT_EQ(eng->OpLimitType == GL_OpLimitType::OnlyWait, expected.empty())
+            << static_cast<int>(c.target);
+        engine::Engine::RunFrames(61);
+        EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+    }
+    auto unknown = Node<GL_Action>(40, {9});
+    unknown->ActionType = GL_ActionType::ActorState;
+    unknown->TargetType = static_cast<GL_ActionTargetType>(12);
+    Run(unknown);
+    EXPECT_TRUE(log.Contains("未知的目标类型：12"));
+}
+
+TEST_F(LevelRunnerTest, UnitControlsContinueTheChainWhenTheirShowEnds) {
+    OurTurn();
+    GameActor* unit = Put(2, ActorGroupType::Enemy, {3, 3});
+    Mark(9, GL_OpLimitType::OnlyWait);
+    auto hide = Node<GL_Action>(1, {9});
+    hide->ActionType = GL_ActionType::ActorCtr;
+    hide->ActorCtrType = GL_ActorCtrType::Hide;
+    hide->ActorGuid = unit->Guid();
+    Run(hide);
+    EXPECT_TRUE(unit->OwnActorData()->IsHide);
+    EXPECT_EQ(eng->GetActorOnMapPos({3, 3}), nullptr);
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::None);
+    EXPECT_GE(FramesUntil([&] { return eng->OpLimitType == GL_OpLimitType::OnlyWait; }), 1);
+
+    auto show = Node<GL_Action>(2, {9});
+    show->ActionType = GL_ActionType::ActorCtr;
+    show->ActorCtrType = GL_ActorCtrType::Show;
+    show->ActorGuid = unit->Guid();
+    show->TargetPos = {5, 6};
+    show->Dir = ActorDir::Left;
+    eng->OpLimitType = GL_OpLimitType::None;
+    Run(show);
+    EXPECT_FALSE(unit->OwnActorData()->IsHide);
+    EXPECT_GE(FramesUntil([&] { return eng->OpLimitType == GL_OpLimitType::OnlyWait; }), 1);
+    EXPECT_EQ(unit->MapPos(), GamePos(5, 6));
+    EXPECT_EQ(eng->GetActorOnMapPos({5, 6}), unit);
+
+    auto turn = Node<GL_Action>(3, {9});
+    turn->ActionType = GL_ActionType::ActorCtr;
+    turn->ActorCtrType = GL_ActorCtrType::Dir;
+    turn->ActorGuid = unit->Guid();
+    turn->Dir = ActorDir::Up;
+    eng->OpLimitType = GL_OpLimitType::None;
+    Run(turn);
+    engine::Engine::RunFrames(25);
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::None);
+    engine::Engine::RunFrames(10);
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelRunnerTest, CameraAndActorNodesGoOnOnceDone) {
+    OurTurn();
+    Mark(9, GL_OpLimitType::OnlyWait);
+    auto jump = std::make_shared<GL_CameraCtr>();
+    jump->Guid = 1;
+    jump->LinkNext = {9};
+    jump->CtrType = GL_CameraCtrType::Move;
+    jump->Pos = {2, 2};
+    level->CameraCtrs.push_back(jump);
+    Run(jump);  // speed 0 and no sleep: on in the same call
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+
+    auto toMissing = std::make_shared<GL_CameraCtr>(*jump);
+    toMissing->Guid = 2;
+    toMissing->CtrType = GL_CameraCtrType::MoveToActor;
+    toMissing->ActorGuid = 404;
+    toMissing->SleepTime = 5000;
+    level->CameraCtrs.push_back(toMissing);
+    eng->OpLimitType = GL_OpLimitType::None;
+    Run(toMissing);
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+
+    auto enemy = Node<GL_Actor>(30, {9});
+    enemy->ActorId = 2;
+    enemy->Camp = ActorGroupType::Enemy;
+    enemy->Pos = {4, 5};
+    eng->OpLimitType = GL_OpLimitType::None;
+    Run(enemy);  // placed by the battle's AddActor
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+}
+
+}  // namespace
+
+namespace {
+
+// The campaign's first level, on the test grid: its opening chain reads the opening story, asks its
+// question, and after the answer ends with the battle handed to play.
+TEST_F(LevelRunnerTest, TheFirstLevelsOpeningChainRunsToPlay) {
+    engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
+    engine::Catalog::LoadFolder(TAVREL_SOURCE_DIR "/assets/catalog");
+    std::shared_ptr<GameLevel> first = GameLevel::Load("", "001");
+    ASSERT_NE(first, nullptr);
+    eng->NowLevel = first;
+    for (const auto& trigger : first->Triggers)
+        eng->triggerManager->Add(trigger->Guid, trigger);
+    eng->triggerManager->Update();
+    Put(1, ActorGroupType::Our, {1, 1});
+    Put(2, ActorGroupType::Enemy, {6, 6});
+    eng->DoLevelNode(first->GetNextNode(*first->Start, 0).get());
+    int answers = 0;
+    const int frames = FramesUntil([&] {
+        if (eng->GameState != GameState::Story)
+            return true;
+        if (eng->NowLevelNode && eng->NowLevelNode->ItemType() == GL_ItemType::Logic) {
+            ++answers;
+            eng->OnSelectOption(1);
+        }
+        return false;
+    });
+    EXPECT_GE(frames, 1);
+    EXPECT_EQ(answers, 1);
+    EXPECT_TRUE(log.Contains("story 001_Opening.xml of 6 items"));
+    EXPECT_EQ(eng->GameState, GameState::Playing);
+    EXPECT_NE(eng->NowOpGroup, ActorGroupType::None);
+    for (const auto& line : log.Lines())
+        EXPECT_EQ(line.text.find("Unknow level node"), std::string::npos) << line.text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelRunnerTest, AScriptedMoveContinuesTheChainOnArrival) {
+    OurTurn();
+    GameActor* unit = Put(2, ActorGroupType::Enemy, {1, 3});
+    Mark(9, GL_OpLimitType::OnlyWait);
+    auto move = Node<GL_Action>(1, {9});
+    move->ActionType = GL_ActionType::ActorCtr;
+    move->ActorCtrType = GL_ActorCtrType::Move;
+    move->ActorGuid = unit->Guid();
+    move->TargetPos = {4, 3};
+    Run(move);
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::None);
+    EXPECT_GE(FramesUntil([&] { return eng->OpLimitType == GL_OpLimitType::OnlyWait; }), 1);
+    EXPECT_EQ(unit->MapPos(), GamePos(4, 3));
 }
 
 }  // namespace
