@@ -12,6 +12,7 @@
 #include "engine/reflect/Describe.h"
 #include "engine/serial/XmlAnnotations.h"
 #include "framework/GameTypes.h"
+#include "ui/dialogue/StoryEnums.h"
 
 enum class GL_Type { Fight = 0, Story = 1, BigMap = 2, Copy = 3 };
 enum class GL_ItemType {
@@ -132,9 +133,6 @@ enum class GL_AudioType { Sound = 0, BGM = 1 };
 enum class NumberSetType { Init = 0, Add = 1, Dec = 2 };
 enum class TaskAction { Take = 0, Finish = 1, Failed = 2, Change = 3 };
 enum class HeroChangeType { Join = 0, Leave = 1, Back = 2 };
-// Portrait slots and narrator places of the dialogue (the story files use them too).
-enum class HeadShowPos { Left = 0, Right = 1, Right1 = 2, Right2 = 3 };
-enum class NarratorPos { Top = 0, Center = 1, Bottom = 2 };
 
 TAVREL_ENUM(GL_Type, "Game.Level.GL_Type", Fight, Story, BigMap, Copy)
 TAVREL_ENUM(GL_ItemType, "Game.Level.GL_ItemType", Unknow, Init, Start, Ready, End, Actor, Story, Options,

@@ -13,19 +13,6 @@
 #include "framework/XmlSerializeObject.h"
 #include "level/GL_Types.h"
 
-enum class StoryItemType {
-    Unknow = 0,
-    HeadShow = 1,
-    HeadHide = 2,
-    HeadMove = 3,
-    Talk = 4,
-    Narrator = 5,
-    Sleep = 6
-};
-enum class HeadShowType { NormalIn = 0, BlendIn = 1, MoveIn = 2 };
-enum class HeadHideType { NormalOut = 0, BlendOut = 1, MoveOut = 2 };
-enum class HeadMoveType { RToR1 = 0, RToR2 = 1, R1ToR = 2, R2ToR = 3, R2ToR1 = 4, R1ToR2 = 5 };
-
 TAVREL_ENUM(StoryItemType, "Game.Story.StoryItemType", Unknow, HeadShow, HeadHide, HeadMove, Talk, Narrator,
             Sleep)
 TAVREL_ENUM(HeadShowType, "Game.Story.HeadShowType", NormalIn, BlendIn, MoveIn)

@@ -1,4 +1,5 @@
-// The kinds and places of the story steps, shared by the story files and the dialogue views.
+// The kinds and places of the story steps: the one definition, which the dialogue views use and the
+// level and story files (level/) describe for their readers.
 #pragma once
 
 enum class StoryItemType {
