@@ -236,7 +236,8 @@ engine::Task<void> Ask(std::string question, std::function<void()> yes) {
         engine::Log::Warning("UIHistory: no message box for \"" + question + "\"");
         co_return;
     }
-    box->SetBox(question, std::string("温馨提示"));
+    const std::optional<std::string> title = "温馨提示";
+    box->SetBox(question, title);
     box->SetEvent(std::move(yes), nullptr);
 }
 
@@ -248,17 +249,18 @@ engine::Task<void> UIHistory::DetermineSelectSave() {
         index == GameRecordManager::levelBeginRecordIndex)
         co_return;
     GameRecordManager* records = GameRecordManager::Instance();
-    if (!records) {
-        co_await Ask("存档管理未能正常初始化！", nullptr);
-        co_return;
+    // Every argument of an awaited call is a named local: g++ 12 can destroy a temporary of a co_await
+    // expression twice (docs/decisions.md).
+    std::string question = "存档管理未能正常初始化！";
+    std::function<void()> yes;
+    if (records) {
+        question = records->HasRecord(index) ? "已经有存档信息！是否覆盖？" : "确定使用当前位置存档？";
+        yes = [self = engine::Ref<UIHistory>(this), index] {
+            if (self)
+                self->SaveData(index);
+        };
     }
-    const std::string question =
-        records->HasRecord(index) ? "已经有存档信息！是否覆盖？" : "确定使用当前位置存档？";
-    engine::Ref<UIHistory> self(this);
-    co_await Ask(question, [self, index] {
-        if (self)
-            self->SaveData(index);
-    });
+    co_await Ask(std::move(question), std::move(yes));
 }
 
 engine::Task<void> UIHistory::DetermineSelectLoad() {
@@ -266,22 +268,23 @@ engine::Task<void> UIHistory::DetermineSelectLoad() {
     if (index < 0)
         co_return;
     GameRecordManager* records = GameRecordManager::Instance();
-    if (!records) {
-        co_await Ask("存档管理未能正常初始化！", nullptr);
-        co_return;
+    std::string question = "存档管理未能正常初始化！";
+    std::function<void()> yes;
+    if (records) {
+        const auto& info = records->GameRecordGlobalInfo;
+        const bool has = index == GameRecordManager::autoRecordIndex ? info && info->autoRecordViewData
+                         : index == GameRecordManager::levelBeginRecordIndex
+                             ? info && info->levelBeginRecordViewData
+                             : records->HasRecord(index);
+        if (!has)
+            co_return;
+        question = "是否读取该存档？";
+        yes = [self = engine::Ref<UIHistory>(this), index] {
+            if (self)
+                self->LoadData(index);
+        };
     }
-    const auto& info = records->GameRecordGlobalInfo;
-    const bool has = index == GameRecordManager::autoRecordIndex ? info && info->autoRecordViewData
-                     : index == GameRecordManager::levelBeginRecordIndex
-                         ? info && info->levelBeginRecordViewData
-                         : records->HasRecord(index);
-    if (!has)
-        co_return;
-    engine::Ref<UIHistory> self(this);
-    co_await Ask("是否读取该存档？", [self, index] {
-        if (self)
-            self->LoadData(index);
-    });
+    co_await Ask(std::move(question), std::move(yes));
 }
 
 void UIHistory::SaveData(int index) {
