@@ -4,9 +4,10 @@
 // objects by Guid. The engine calls them only through Current(); Reset puts the defaults back. The
 // defaults are the unit's own operations (GameActor). Main thread only.
 //
-// not yet complete: the walk and the unit registry come with the engine's own ActorManager; until
-// then the walk puts the unit on the last cell and arrives on the next frame, and the registry makes
-// a bare object with its ActorController and refuses a taken Guid.
+// not yet complete: the walk and the unit registry move to ActorManager together (a unit has no walk
+// speed until ActorManager has loaded its templates); until then the walk puts the unit on the last
+// cell and arrives on the next frame, and the registry makes a bare object with its ActorController
+// and refuses a taken Guid.
 #pragma once
 
 #include <functional>

@@ -54,7 +54,8 @@ class EngineStateSource : public BattleStateSource {
     int NowRounds() const override { return engine_.NowRounds; }
     ActorGroupType NowOpGroup() const override { return engine_.NowOpGroup; }
     GameState NowGameState() const override { return engine_.GameState; }
-    // not yet complete: node Guids come with the level files; until then no node counts as running.
+    // not yet complete: the runner's current node is not read here yet; until then no node counts as
+    // running.
     int NowLevelNodeGuid() const override { return 0; }
     std::vector<std::shared_ptr<ActorData>> CampActorDatas(ActorGroupType group) override {
         std::vector<std::shared_ptr<ActorData>> datas;
@@ -69,8 +70,9 @@ class EngineStateSource : public BattleStateSource {
         }
         return datas;
     }
-    // not yet complete: the trigger, trap, plan and task lists, the adviser and the deployment come
-    // with the level files and the battle set-up; until then the record keeps its own.
+    // not yet complete: copying the level's trigger, trap and task lists, the plans, the adviser and the
+    // deployment into the record comes with the battle set-up's save step; until then the record keeps
+    // its own.
     void RefreshRecordLists(GameRecordData&) override {}
     void ResetAdviser() override {}
 
@@ -171,8 +173,8 @@ void GameEngine::Clear(bool clearMap) {
     CanTalkActor = nullptr;
     if (clearMap)
         MapItemManager::Clear();
-    // not yet complete: the trigger and trap tables come with the level files and the health bars with
-    // the HUD; until then only the unit objects have items to destroy.
+    // not yet complete: the level's trigger and trap tables are not cleared here yet, and the health bars
+    // come with the HUD; until then only the unit objects are destroyed.
     BattleUnitRules::Current().ClearActorObjects();
 }
 

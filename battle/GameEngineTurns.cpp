@@ -137,8 +137,8 @@ void GameEngine::ChangeOperateGroup() {
 void GameEngine::OnRoundChange() {
     PlayTalkHide();
     UIFight().ShowHintInfo();
-    // not yet complete: round triggers come with the level files' trigger table; until then no round
-    // has a trigger.
+    // not yet complete: round triggers are not read from the level's trigger table yet; until then no
+    // round has a trigger.
     if (NowOpGroup == ActorGroupType::Our)
         if (GameRecordManager* records = GameRecordManager::Instance())
             records->RefreshAutoRecordData();

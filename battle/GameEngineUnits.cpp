@@ -32,7 +32,7 @@ const TbActorModelData* ModelRow(int actorId, int modelID, int shownModelID) {
 }  // namespace
 
 // not yet complete: the body swap (loading the model row's ActorAsset into ActorController.ChangeBody)
-// comes with the unit scene object; until then only the model row is looked up.
+// moves with the unit registry to ActorManager; until then only the model row is looked up.
 void GameEngine::ChangeActorModel(GameActor* ac, int modelID) {
     if (!ac || !GameGloble::tbActorsModel.Find(modelID))
         return;
@@ -186,7 +186,8 @@ engine::GameObject* GameEngine::MakeActor(int actorID, int, ActorGroupType camp,
     const TbActorModelData* model = ModelRow(actorID, modelID, modelID);
     if (!model)
         return nullptr;
-    // not yet complete: the weapon model comes with the unit scene object; the object has its body only.
+    // not yet complete: the stand-in registry builds the body only; ActorManager, which loads body, horse
+    // and weapon, takes over together with the walk (battle/BattleUnitRules.h).
     engine::GameObject* obj = engine::GameObject::Create(model->Name);
     obj->AddComponent<ActorController>();
     return obj;

@@ -13,7 +13,7 @@ namespace MapNodeTest {
 namespace {
 
 template <class T>
-engine::Ref<T> Part(engine::Transform* t, std::string_view name) {
+engine::Ref<T> ChildComponent(engine::Transform* t, std::string_view name) {
     engine::Transform* child = t->Find(name);
     return engine::Ref<T>(child ? child->gameObject()->GetComponent<T>() : nullptr);
 }
@@ -37,14 +37,14 @@ const engine::ColorF UIMapNode::ColSelect{1, 0.92f, 0.016f, 1};
 void UIMapNode::Awake() {
     rect_ = engine::ui::RectTransform::Of(gameObject());
     engine::Transform* t = transform();
-    BG = Part<engine::ui::Image>(t, "BG");
-    Area = Part<engine::ui::Image>(t, "Area");
-    Path = Part<engine::ui::Image>(t, "Path");
-    Actor = Part<engine::ui::Image>(t, "Actor");
-    ltText = Part<engine::ui::Text>(t, "lt");
-    lbText = Part<engine::ui::Text>(t, "lb");
-    rtText = Part<engine::ui::Text>(t, "rt");
-    rbText = Part<engine::ui::Text>(t, "rb");
+    BG = ChildComponent<engine::ui::Image>(t, "BG");
+    Area = ChildComponent<engine::ui::Image>(t, "Area");
+    Path = ChildComponent<engine::ui::Image>(t, "Path");
+    Actor = ChildComponent<engine::ui::Image>(t, "Actor");
+    ltText = ChildComponent<engine::ui::Text>(t, "lt");
+    lbText = ChildComponent<engine::ui::Text>(t, "lb");
+    rtText = ChildComponent<engine::ui::Text>(t, "rt");
+    rbText = ChildComponent<engine::ui::Text>(t, "rb");
     Show(Area.get(), false);
     Show(Path.get(), false);
     Show(Actor.get(), false);
