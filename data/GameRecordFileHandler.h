@@ -59,6 +59,11 @@ class GameRecordFileHandler : public SingletonBehaviour<GameRecordFileHandler> {
     // back empty. Null when either step fails.
     template <engine::reflect::Described T>
     std::shared_ptr<T> CopyObject(const T& object);
+    // CopyObject and SaveDataToFile from one serialisation: the copy is made whether or not the
+    // write succeeds, and nothing is written when the copy cannot be made.
+    template <engine::reflect::Described T>
+    std::shared_ptr<T> CopyAndSaveToFile(const T& object, const std::string& path,
+                                         std::function<void(bool)> callback);
 
     // ---- screenshots ----
     // callback(picture), or callback(null) when the file is missing or does not decode.
@@ -167,4 +172,19 @@ template <engine::reflect::Described T>
 std::shared_ptr<T> GameRecordFileHandler::CopyObject(const T& object) {
     auto bytes = Serialize(object);
     return bytes ? Deserialize<T>(*bytes) : nullptr;
+}
+
+template <engine::reflect::Described T>
+std::shared_ptr<T> GameRecordFileHandler::CopyAndSaveToFile(const T& object, const std::string& path,
+                                                            std::function<void(bool)> callback) {
+    auto bytes = Serialize(object);
+    std::shared_ptr<T> copy = bytes ? Deserialize<T>(*bytes) : nullptr;
+    if (!copy || !KeyReady("write", path)) {
+        if (callback)
+            callback(false);
+        return copy;
+    }
+    DoMyEncrypt(key_, *bytes);
+    SaveFile(path, *bytes, callback);
+    return copy;
 }

@@ -318,6 +318,28 @@ std::shared_ptr<GameRecordData> GameRecordManager::CopyRecord(const GameRecordDa
     return copy;
 }
 
+std::shared_ptr<GameRecordData> GameRecordManager::CopyAndWriteRecord(GameRecordData& record, int number,
+                                                                      const char* step, bool& written) {
+    written = false;
+    if (!record.viewData) {
+        engine::Log::Error(fmt::format("{0}: record {1} could not be copied, nothing written", step, number));
+        return nullptr;
+    }
+    // The copy's file carries the copy's number, so the record is serialised under it for a moment.
+    const int own = record.viewData->recordIndex;
+    record.viewData->recordIndex = number;
+    std::shared_ptr<GameRecordData> copy = FileHandler->CopyAndSaveToFile(
+        record, GameRecordPath::GetRecordDataFilePath(number), [&written](bool ok) { written = ok; });
+    record.viewData->recordIndex = own;
+    if (!copy || !copy->viewData) {
+        engine::Log::Error(fmt::format("{0}: record {1} could not be copied, nothing written", step, number));
+        written = false;
+        return nullptr;
+    }
+    copy->viewData->recordSprite = record.viewData->recordSprite;
+    return copy;
+}
+
 bool GameRecordManager::WriteRecord(const GameRecordData& record, int number) {
     bool written = false;
     FileHandler->SaveDataToFile(record, GameRecordPath::GetRecordDataFilePath(number),
@@ -398,10 +420,11 @@ void GameRecordManager::RefreshAutoRecordData() {
     }
     const Picture shot = SaveRecordCaptureScreen();
     RefreshNowGameRecordData(NowGameRecordData->viewData->recordIndex);
+    bool written = false;
     if (std::shared_ptr<GameRecordData> copy =
-            CopyRecord(*NowGameRecordData, autoRecordCopyIndex, "RefreshAutoRecordData")) {
+            CopyAndWriteRecord(*NowGameRecordData, autoRecordCopyIndex, "RefreshAutoRecordData", written)) {
         NowGameAutoRecordCopyData = copy;
-        if (WriteRecord(*copy, autoRecordCopyIndex))
+        if (written)
             WriteCaptureScreen(autoRecordCopyIndex, shot);
         if (round == 1)
             SaveNowGameAutoRecordData(copy, nullptr);
@@ -452,9 +475,10 @@ void GameRecordManager::RefreshLevelBeginRecordData() {
         return;
     const Picture shot = SaveRecordCaptureScreen();
     RefreshNowGameRecordData(NowGameRecordData->viewData->recordIndex);
+    bool written = false;
     std::shared_ptr<GameRecordData> copy =
-        CopyRecord(*NowGameRecordData, levelBeginRecordIndex, "RefreshLevelBeginRecordData");
-    if (!copy || !WriteRecord(*copy, copy->viewData->recordIndex))
+        CopyAndWriteRecord(*NowGameRecordData, levelBeginRecordIndex, "RefreshLevelBeginRecordData", written);
+    if (!copy || !written)
         return;
     WriteCaptureScreen(levelBeginRecordIndex, shot);
     NowLevelBeginRecordData = copy;

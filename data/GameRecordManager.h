@@ -136,6 +136,9 @@ class GameRecordManager : public SingletonBehaviour<GameRecordManager> {
     // A deep copy of `record` with its sprite, numbered `number`; null (logged) when the copy fails.
     std::shared_ptr<GameRecordData> CopyRecord(const GameRecordData& record, int number, const char* step);
     bool WriteRecord(const GameRecordData& record, int number);
+    // CopyRecord, then WriteRecord of the copy, serialising once; written tells whether the file was.
+    std::shared_ptr<GameRecordData> CopyAndWriteRecord(GameRecordData& record, int number, const char* step,
+                                                       bool& written);
     void RefreshRecordGlobalInfo();
     void SaveRecordGlobalInfo(std::function<void(bool)> callback);
     // Writes the index; false with a line naming the index file and `step` when it is not written.

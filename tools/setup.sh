@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libfontconfig-dev fonts-wqy-microhei libstb-dev
+  libfontconfig-dev fonts-wqy-microhei libstb-dev libjpeg62-turbo-dev
   libpugixml-dev nlohmann-json3-dev libzip-dev libssl-dev libfmt-dev libtweeny-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev

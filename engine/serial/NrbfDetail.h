@@ -48,20 +48,37 @@ class Writer {
     std::int32_t LibraryId() const { return libraryId_; }
     void StartStream(std::int32_t rootId);
     // The id of the record that first carried this metadata, or 0 (and id is remembered for it).
-    std::int32_t MetaFor(const std::string& key, std::int32_t id);
+    std::int32_t MetaFor(std::string_view key, std::int32_t id);
     // The id of a shared object; second is true when it is new (and must be written).
     std::pair<std::int32_t, bool> IdFor(const void* object);
     void Defer(std::function<void()> fn) { pending_.push_back(std::move(fn)); }
     void Drain();
+    // A type name the codecs build by concatenation, built once per writer under the address key.
+    template <class Make>
+    const std::string& NameFor(const void* key, Make make) const {
+        auto it = names_.find(key);
+        if (it == names_.end())
+            it = names_.emplace(key, make()).first;
+        return it->second;
+    }
 
   private:
     std::string library_;
     std::int32_t lastId_ = 0;
     std::int32_t libraryId_ = 0;
-    std::unordered_map<std::string, std::int32_t> metas_;
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::int32_t, TextHash, std::equal_to<>> metas_;
     std::unordered_map<const void*, std::int32_t> objects_;
     std::deque<std::function<void()>> pending_;
+    mutable std::unordered_map<const void*, std::string> names_;
 };
+
+// One address per type and name kind, the key of Writer::NameFor.
+template <class T, int Kind = 0>
+inline constexpr char kNameTag = 0;
 
 // One address per C++ type: the key under which a class record's metadata is checked against it.
 template <class T>
@@ -362,7 +379,7 @@ struct Codec<std::optional<X>> {
 // ---- described classes and structs ----
 template <reflect::Described T>
 void WriteClassRecord(Writer& w, const T& obj, std::int32_t id) {
-    std::string name(reflect::Describe<T>::FullName);
+    constexpr std::string_view name = reflect::Describe<T>::FullName;
     if (std::int32_t meta = w.MetaFor(name, id)) {
         w.U8(1);
         w.I32(id);
@@ -480,7 +497,7 @@ struct Codec<E, std::enable_if_t<reflect::DescribedEnum<E>>> {
     }
     static void Write(Writer& w, const E& v) {
         std::int32_t id = -w.NewId();
-        std::string name = Name(w);
+        constexpr std::string_view name = reflect::DescribeEnum<E>::FullName;
         if (std::int32_t meta = w.MetaFor(name, id)) {
             w.U8(1);
             w.I32(id);
@@ -708,7 +725,7 @@ struct Codec<std::vector<X>> {
         std::int32_t id = w.NewId();
         WriteRef(w, id);
         w.Defer([&w, &v, id] {
-            std::string name = Name(w);
+            const std::string& name = w.NameFor(&kNameTag<std::vector<X>>, [&] { return Name(w); });
             if (BeginSystemClass(w, id, name, 3, name)) {
                 w.Lps("_items");
                 w.Lps("_size");
@@ -795,12 +812,14 @@ struct DictionaryCodec {
         std::int32_t id = w.NewId();
         WriteRef(w, id);
         w.Defer([&w, &v, id] {
-            std::string name = Name(w);
-            std::string comparer = ComparerName(w);
-            std::string pairs = PairName(w) + "[]";
+            const std::string& name = w.NameFor(&kNameTag<M, 0>, [&] { return Name(w); });
+            const std::string& comparer = w.NameFor(&kNameTag<M, 1>, [&] { return ComparerName(w); });
+            const std::string& pairs = w.NameFor(&kNameTag<M, 2>, [&] { return PairName(w) + "[]"; });
             // An empty dictionary carries no pair array, as the platform writes it.
             std::size_t members = v.empty() ? 3 : 4;
-            if (BeginSystemClass(w, id, name, members, name + "/" + std::to_string(members))) {
+            const std::string& metaKey = w.NameFor(members == 4 ? &kNameTag<M, 4> : &kNameTag<M, 3>,
+                                                   [&] { return name + "/" + std::to_string(members); });
+            if (BeginSystemClass(w, id, name, members, metaKey)) {
                 w.Lps("Version");
                 w.Lps("Comparer");
                 w.Lps("HashSize");
@@ -824,13 +843,13 @@ struct DictionaryCodec {
             std::int32_t pairsId = members == 4 ? w.NewId() : 0;
             if (pairsId)
                 WriteRef(w, pairsId);
-            w.Defer([&w, comparer, comparerId] { BeginSystemClass(w, comparerId, comparer, 0, comparer); });
+            w.Defer([&w, &comparer, comparerId] { BeginSystemClass(w, comparerId, comparer, 0, comparer); });
             if (pairsId)
                 w.Defer([&w, &v, pairsId] { WritePairs(w, v, pairsId); });
         });
     }
     static void WritePairs(Writer& w, const M& v, std::int32_t id) {
-        std::string pair = PairName(w);
+        const std::string& pair = w.NameFor(&kNameTag<M, 5>, [&] { return PairName(w); });
         w.U8(7);
         w.I32(id);
         w.U8(0);

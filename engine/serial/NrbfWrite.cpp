@@ -9,8 +9,10 @@ Writer::Writer(std::string_view library) : library_(library) {
 }
 
 void Writer::Uint(std::uint64_t v, std::size_t n) {
+    const std::size_t at = bytes.size();
+    bytes.resize(at + n);
     for (std::size_t i = 0; i < n; ++i)
-        bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 void Writer::Lps(std::string_view s) {
@@ -45,9 +47,11 @@ void Writer::StartStream(std::int32_t rootId) {
     Lps(library_);
 }
 
-std::int32_t Writer::MetaFor(const std::string& key, std::int32_t id) {
-    auto [it, fresh] = metas_.emplace(key, id);
-    return fresh ? 0 : it->second;
+std::int32_t Writer::MetaFor(std::string_view key, std::int32_t id) {
+    if (auto it = metas_.find(key); it != metas_.end())
+        return it->second;
+    metas_.emplace(std::string(key), id);
+    return 0;
 }
 
 std::pair<std::int32_t, bool> Writer::IdFor(const void* object) {
