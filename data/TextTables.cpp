@@ -1,6 +1,6 @@
 #include "data/TextTables.h"
 
-#include <random>
+#include "engine/core/Random.h"
 
 void TbAchievement::LoadFromString(std::string_view text) {
     LoadRows(text, [](TbAchievementData& d, const RowCells& c) {
@@ -37,7 +37,6 @@ void TbLoadingNotice::LoadFromString(std::string_view text) {
 std::string TbLoadingNotice::GetRandomNotice() const {
     if (Items.empty())
         return "";
-    static std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, Items.size() - 1);
-    return Items[pick(random)]->des;
+    // The engine's source, so that a seeded run shows the same notices.
+    return Items[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(Items.size())))]->des;
 }

@@ -1,9 +1,11 @@
 #include "game/TavrelMain.h"
 
+#include "battle/GameEngine.h"
 #include "data/GameRecordFileHandler.h"
 #include "data/GameRecordManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/App.h"
 #include "engine/platform/CommandLine.h"
@@ -12,6 +14,7 @@
 #include "framework/AudioSystem.h"
 #include "framework/Game.h"
 #include "game/Launcher.h"
+#include "game/ScriptTargets.h"
 
 #include <fmt/format.h>
 
@@ -38,6 +41,15 @@ int TavrelMain(int argc, const char* const* argv) {
     {
         engine::App app({cmd.headless, cmd.frames, cmd.screenshot});
         app.SetInputScript(cmd.input);
+        app.SetShotsFolder(cmd.shots);
+        app.SetSoftwareRenderer(cmd.software);
+        if (cmd.seed) {
+            // The engine's draws and the battle's own generator, which a battle seeds when it starts.
+            const std::uint32_t seed = *cmd.seed;
+            engine::Random::InitState(seed);
+            GameEngine::SeedSource = [seed] { return seed; };
+        }
+        ScriptTargets::Install();
         if (app.Start()) {
             app.SetStep([](double realDelta) { engine::Engine::Step(realDelta); });
             // Slot screenshots render their cameras into the frame (the next frame draws over it);
@@ -63,6 +75,8 @@ int TavrelMain(int argc, const char* const* argv) {
             GameRecordFileHandler::SetFrameReader(nullptr);
             AudioSystem::recordLevelBgm = nullptr;
         }
+        ScriptTargets::Uninstall();
+        GameEngine::SeedSource = nullptr;
     }
     engine::Log::Info(fmt::format("tavrel: exit {}", code));
     engine::Log::CloseFile();

@@ -1,7 +1,8 @@
 #include "units/MapItemManager.h"
 
+#include "engine/core/Random.h"
+
 #include <algorithm>
-#include <random>
 
 #include <fmt/format.h>
 
@@ -25,7 +26,6 @@ struct Layout {
     int sizeX = 0;
     int sizeY = 0;
     int sizeZ = 0;
-    std::mt19937 random{std::random_device{}()};
 
     size_t Slot(int x, int y, int z) const {
         return (static_cast<size_t>(x) * sizeY + static_cast<size_t>(y)) * sizeZ + static_cast<size_t>(z);
@@ -40,7 +40,8 @@ struct Layout {
         std::erase_if(items, [item](const Ref<GameObject>& r) { return r.get() == item || !r; });
         engine::DestroyImmediate(item);
     }
-    uint8_t RandomRotate() { return static_cast<uint8_t>(std::uniform_int_distribution<int>(0, 2)(random)); }
+    // The engine's source, so that a seeded run builds the same map.
+    uint8_t RandomRotate() { return static_cast<uint8_t>(engine::Random::Range(0, 3)); }
 };
 
 Layout& L() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <sstream>
+#include <utility>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -22,7 +23,47 @@ bool ToFloat(const std::string& s, float& out) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
+// The text between the line's first and last double quote; false when there are not two.
+bool Quoted(const std::string& line, std::string& out) {
+    const std::size_t open = line.find('"');
+    const std::size_t close = line.rfind('"');
+    if (open == std::string::npos || close == open)
+        return false;
+    out = line.substr(open + 1, close - open - 1);
+    return !out.empty();
+}
+
+ScriptedInput::CellResolver& CellResolverSlot() {
+    static ScriptedInput::CellResolver resolver;
+    return resolver;
+}
+
+ScriptedInput::UiResolver& UiResolverSlot() {
+    static ScriptedInput::UiResolver resolver;
+    return resolver;
+}
+
+constexpr int kDefaultWaitFrames = 1800;
+
 }  // namespace
+
+struct ScriptedInput::LogWatch {
+    std::vector<std::string> lines;
+    int listener = 0;
+    ~LogWatch() { Log::RemoveListener(listener); }
+};
+
+void ScriptedInput::SetCellResolver(CellResolver resolver) {
+    CellResolverSlot() = std::move(resolver);
+}
+
+void ScriptedInput::SetUiResolver(UiResolver resolver) {
+    UiResolverSlot() = std::move(resolver);
+}
+
+std::vector<std::string> ScriptedInput::TakeShots() {
+    return std::exchange(shots_, {});
+}
 
 ScriptedInput ScriptedInput::Parse(std::string_view text, std::string_view source) {
     ScriptedInput script;
@@ -40,7 +81,19 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, std::string_view sourc
         if (w.empty())
             continue;
         Event e;
-        bool ok = w.size() >= 2 && ToInt(w[0], e.frame) && e.frame >= 0;
+        e.line = number;
+        bool ok = true;
+        if (w[0].size() > 1 && w[0][0] == '+') {
+            e.timing = Timing::Relative;
+            ok = ToInt(w[0].substr(1), e.frame) && e.frame >= 0;
+        } else if (!w[0].empty() && (w[0][0] >= '0' && w[0][0] <= '9')) {
+            ok = ToInt(w[0], e.frame) && e.frame >= 0;
+        } else {
+            // No frame: the verb comes first; a placeholder keeps the words where the verbs read them.
+            e.timing = Timing::Next;
+            w.insert(w.begin(), "");
+        }
+        ok = ok && w.size() >= 2;
         auto pos = [&](std::size_t at, bool required) {
             if (w.size() == at && !required)
                 return true;
@@ -87,6 +140,27 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, std::string_view sourc
                 e.text = line.substr(at + 5 <= line.size() ? at + 5 : line.size());
                 e.text.erase(e.text.find_last_not_of(" \t\r") + 1);
                 ok = w.size() >= 3;
+            } else if (verb == "click" || verb == "cell") {
+                e.kind = verb == "click" ? Kind::Click : Kind::Cell;
+                ok = w.size() == 4 && ToFloat(w[2], e.x) && ToFloat(w[3], e.y);
+            } else if (verb == "ui") {
+                e.kind = Kind::Ui;
+                ok = Quoted(line, e.text);
+            } else if (verb == "wait") {
+                e.kind = Kind::Wait;
+                e.id = kDefaultWaitFrames;
+                ok = Quoted(line, e.text);
+                const std::string rest = ok ? line.substr(line.rfind('"') + 1) : "";
+                std::istringstream tail(rest);
+                std::string frames;
+                if (ok && tail >> frames)
+                    ok = ToInt(frames, e.id) && e.id > 0 && !(tail >> frames);
+            } else if (verb == "shot") {
+                e.kind = Kind::Shot;
+                e.text = w.size() == 3 ? w[2] : "";
+                // The name becomes a file in the shots folder: a bare name only.
+                ok = !e.text.empty() && e.text.find_first_of("/\\") == std::string::npos && e.text != "." &&
+                     e.text != "..";
             } else if (verb == "focus") {
                 e.kind = Kind::Focus;
                 ok = w.size() == 3 && (w[2] == "on" || w[2] == "off");
@@ -102,8 +176,22 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, std::string_view sourc
         }
         script.events_.push_back(e);
     }
-    std::stable_sort(script.events_.begin(), script.events_.end(),
-                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    const bool allAbsolute = std::all_of(script.events_.begin(), script.events_.end(),
+                                         [](const Event& e) { return e.timing == Timing::Absolute; });
+    if (allAbsolute) {
+        std::stable_sort(script.events_.begin(), script.events_.end(),
+                         [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    }
+    const bool waits = std::any_of(script.events_.begin(), script.events_.end(),
+                                   [](const Event& e) { return e.kind == Kind::Wait; });
+    if (waits) {
+        script.watch_ = std::make_shared<LogWatch>();
+        std::weak_ptr<LogWatch> weak = script.watch_;
+        script.watch_->listener = Log::AddListener([weak](LogType, std::string_view text) {
+            if (auto watch = weak.lock())
+                watch->lines.emplace_back(text);
+        });
+    }
     return script;
 }
 
@@ -123,52 +211,123 @@ void ScriptedInput::Step() {
 }
 
 void ScriptedInput::Feed() {
-    for (; next_ < events_.size() && events_[next_].frame <= frame_; ++next_) {
+    std::erase_if(pendingUps_, [this](const PendingUp& up) {
+        if (up.frame > frame_)
+            return false;
+        Input::MouseButton(0, false, up.x, up.y);
+        return true;
+    });
+    while (!failed_ && next_ < events_.size()) {
         const Event& e = events_[next_];
-        switch (e.kind) {
-            case Kind::Down:
-            case Kind::Up:
-                if (e.hasPos)
-                    Input::MouseButton(e.id, e.kind == Kind::Down, e.x, e.y);
-                else
-                    Input::MouseButton(e.id, e.kind == Kind::Down);
-                break;
-            case Kind::Move:
-                Input::MouseMove(e.x, e.y);
-                break;
-            case Kind::KeyDown:
-                Input::Key(static_cast<KeyCode>(e.id), true);
-                break;
-            case Kind::KeyUp:
-                Input::Key(static_cast<KeyCode>(e.id), false);
-                break;
-            case Kind::TouchBegan:
-                Input::TouchBegan(e.id, e.x, e.y);
-                break;
-            case Kind::TouchMoved:
-                Input::TouchMoved(e.id, e.x, e.y);
-                break;
-            case Kind::TouchEnded:
-                if (e.hasPos)
-                    Input::TouchEnded(e.id, e.x, e.y);
-                else
-                    Input::TouchEnded(e.id);
-                break;
-            case Kind::TouchCanceled:
-                Input::TouchCanceled(e.id);
-                break;
-            case Kind::Scroll:
-                Input::Scroll(e.x);
-                break;
-            case Kind::Focus:
-                Input::Focus(e.on);
-                break;
-            case Kind::Text:
-                Input::TextInput(e.text);
-                break;
-        }
+        const int due = e.timing == Timing::Absolute   ? e.frame
+                        : e.timing == Timing::Relative ? lastRun_ + e.frame
+                                                       : lastRun_ + 1;
+        if (due > frame_ || !Run(e))
+            break;
+        lastRun_ = frame_;
+        if (watch_)
+            watch_->lines.clear();
+        ++next_;
     }
     ++frame_;
+}
+
+void ScriptedInput::Click(float x, float y) {
+    Input::MouseMove(x, y);
+    Input::MouseButton(0, true, x, y);
+    pendingUps_.push_back({frame_ + 1, x, y});
+}
+
+void ScriptedInput::Fail(const Event& e, const std::string& why) {
+    Log::Error(fmt::format("[Input] line {0}: {1}", e.line, why));
+    failed_ = true;
+}
+
+bool ScriptedInput::Run(const Event& e) {
+    switch (e.kind) {
+        case Kind::Down:
+        case Kind::Up:
+            if (e.hasPos)
+                Input::MouseButton(e.id, e.kind == Kind::Down, e.x, e.y);
+            else
+                Input::MouseButton(e.id, e.kind == Kind::Down);
+            break;
+        case Kind::Move:
+            Input::MouseMove(e.x, e.y);
+            break;
+        case Kind::KeyDown:
+            Input::Key(static_cast<KeyCode>(e.id), true);
+            break;
+        case Kind::KeyUp:
+            Input::Key(static_cast<KeyCode>(e.id), false);
+            break;
+        case Kind::TouchBegan:
+            Input::TouchBegan(e.id, e.x, e.y);
+            break;
+        case Kind::TouchMoved:
+            Input::TouchMoved(e.id, e.x, e.y);
+            break;
+        case Kind::TouchEnded:
+            if (e.hasPos)
+                Input::TouchEnded(e.id, e.x, e.y);
+            else
+                Input::TouchEnded(e.id);
+            break;
+        case Kind::TouchCanceled:
+            Input::TouchCanceled(e.id);
+            break;
+        case Kind::Scroll:
+            Input::Scroll(e.x);
+            break;
+        case Kind::Focus:
+            Input::Focus(e.on);
+            break;
+        case Kind::Text:
+            Input::TextInput(e.text);
+            break;
+        case Kind::Click:
+            Click(e.x, e.y);
+            break;
+        case Kind::Cell: {
+            const CellResolver& resolve = CellResolverSlot();
+            std::optional<Vector2> at =
+                resolve ? resolve(static_cast<int>(e.x), static_cast<int>(e.y)) : std::nullopt;
+            if (!at) {
+                Fail(e, fmt::format("no cell {0} {1}", e.x, e.y));
+                return false;
+            }
+            Click(at->x, at->y);
+            break;
+        }
+        case Kind::Ui: {
+            const UiResolver& resolve = UiResolverSlot();
+            std::optional<Vector2> at = resolve ? resolve(e.text) : std::nullopt;
+            if (!at) {
+                Fail(e, "no visible UI object " + e.text);
+                return false;
+            }
+            Click(at->x, at->y);
+            break;
+        }
+        case Kind::Wait: {
+            if (waitSince_ < 0)
+                waitSince_ = frame_;
+            const bool seen =
+                std::any_of(watch_->lines.begin(), watch_->lines.end(),
+                            [&e](const std::string& l) { return l.find(e.text) != std::string::npos; });
+            if (!seen) {
+                if (frame_ - waitSince_ >= e.id)
+                    Fail(e, "wait timed out: " + e.text);
+                return false;
+            }
+            waitSince_ = -1;
+            break;
+        }
+        case Kind::Shot:
+            shots_.push_back(e.text);
+            break;
+    }
+    return true;
 }
 
 }  // namespace engine

@@ -58,9 +58,11 @@ bool App::Start() {
 double App::NextDelta() {
     if (options_.headless)
         return Time::headlessFrame;
+    // A script replays alike in a window and headless: its frames are paced but count a fixed step.
+    const bool fixedStep = script_ != nullptr;
     if (framesRun_ == 0) {
         lastCounter_ = SDL_GetPerformanceCounter();
-        return 0.0;
+        return fixedStep ? Time::headlessFrame : 0.0;
     }
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const int fps =
@@ -75,7 +77,7 @@ double App::NextDelta() {
         }
     }
     lastCounter_ = SDL_GetPerformanceCounter();
-    return std::min(elapsed, kMaxRealDelta);
+    return fixedStep ? Time::headlessFrame : std::min(elapsed, kMaxRealDelta);
 }
 
 bool App::RunFrame() {
@@ -102,8 +104,13 @@ bool App::RunFrame() {
         step_(delta);
     if (render_)
         render_(*backend_);
+    WriteShots();
     backend_->Present();
     ++framesRun_;
+    if (script_ && script_->failed()) {
+        exitCode_ = 3;
+        return false;
+    }
     if (PlayerPrefs::Store().dirty())
         PlayerPrefs::Save();
     if (Application::quitRequested())
@@ -118,6 +125,22 @@ int App::Run() {
     }
     Finish();
     return exitCode_;
+}
+
+void App::WriteShots() {
+    if (!script_)
+        return;
+    for (const std::string& name : script_->TakeShots()) {
+        if (shots_.empty()) {
+            Log::Warning(fmt::format("[Input] shot {} not written: no shots folder (--shots DIR)", name));
+            continue;
+        }
+        const std::string path = shots_ + "/" + name + ".png";
+        if (backend_->SaveScreenshot(path))
+            Log::Info(fmt::format("Shot written to {}", path));
+        else
+            Log::Error(fmt::format("[Error] Shot {} could not be written", path));
+    }
 }
 
 void App::Finish() {

@@ -43,13 +43,16 @@ class App {
     // by the software renderer as headless frames are.
     void SetInputScript(std::string path) { inputScript_ = std::move(path); }
     void SetSoftwareRenderer(bool on) { softwareRenderer_ = on; }
+    // The folder the input script's `shot` pictures go to; empty (the default): none written.
+    void SetShotsFolder(std::string folder) { shots_ = std::move(folder); }
     // Starts the backend at the screen's current size. False (logged) when it cannot start or the
     // input script cannot be read.
     bool Start();
     void SetStep(StepFn step) { step_ = std::move(step); }
     void SetRender(RenderFn render) { render_ = std::move(render); }
 
-    // Runs frames until the end; the process exit code: 0, or 1 when the screenshot failed.
+    // Runs frames until the end; the process exit code: 0, 1 when the screenshot failed, 3 when the
+    // input script failed (a wait timed out, a target was missing).
     int Run();
     // One frame; false when the run should end after it.
     bool RunFrame();
@@ -62,6 +65,7 @@ class App {
   private:
     void Finish();
     double NextDelta();
+    void WriteShots();
 
     AppOptions options_;
     std::unique_ptr<Backend> backend_;
@@ -70,6 +74,7 @@ class App {
     std::vector<SDL_Event> events_;
     std::unique_ptr<ScriptedInput> script_;
     std::string inputScript_;
+    std::string shots_;
     bool softwareRenderer_ = false;
     int framesRun_ = 0;
     std::uint64_t lastCounter_ = 0;

@@ -15,7 +15,7 @@ TEST(CommandLine, ReadsEveryOption) {
     engine::CommandLine cmd;
     std::string error;
     ASSERT_TRUE(Parse({"--headless", "--data", "d", "--user-dir", "u", "--frames", "120", "--screenshot",
-                       "s.png", "--input", "play.txt"},
+                       "s.png", "--input", "play.txt", "--shots", "shots", "--seed", "7", "--software"},
                       cmd, error))
         << error;
     EXPECT_TRUE(cmd.headless);
@@ -25,10 +25,14 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(cmd.frames, 120);
     EXPECT_EQ(cmd.screenshot, "s.png");
     EXPECT_EQ(cmd.input, "play.txt");
+    EXPECT_EQ(cmd.shots, "shots");
+    EXPECT_EQ(cmd.seed, 7u);
+    EXPECT_TRUE(cmd.software);
 
     ASSERT_TRUE(Parse({}, cmd, error));
     EXPECT_FALSE(cmd.headless);
     EXPECT_EQ(cmd.frames, -1);
+    EXPECT_FALSE(cmd.seed);
     ASSERT_TRUE(Parse({"--help"}, cmd, error));
     EXPECT_TRUE(cmd.help);
 }
@@ -46,6 +50,9 @@ TEST(CommandLine, RefusesBadOptionsWithAReason) {
         {"--user-dir", ""},
         {"--screenshot"},
         {"--input"},
+        {"--shots"},
+        {"--seed", "-1"},
+        {"--seed", "seven"},
         {"--headless", "extra"},
     };
     for (const auto& args : bad) {

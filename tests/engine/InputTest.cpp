@@ -7,6 +7,9 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Screen.h"
+#include "support/TempDir.h"
+
+#include <fstream>
 
 namespace {
 
@@ -99,6 +102,82 @@ TEST_F(InputTest, BadScriptLinesWarnWithTheirLineAndAreSkipped) {
     EXPECT_TRUE(log.Contains("demo.txt:6"));
     ScriptedInput missing;
     EXPECT_FALSE(ScriptedInput::Load("no/such/script.txt", missing));
+
+    log.Clear();
+    ScriptedInput more =
+        ScriptedInput::Parse("shot ../up\nshot a/b\nwait \"x\" 0\nwait\nui\n+x click 1 2\n", "more.txt");
+    EXPECT_EQ(more.eventCount(), 0);
+    EXPECT_EQ(log.Count("more.txt:"), 6);
+}
+
+// Relative and omitted frames count from the frame the previous line ran in; a wait holds the
+// lines after it until the game logs its text, counting only what was logged after the line before.
+TEST_F(InputTest, ScriptLinesRunInOrderAfterWaitsAndClicks) {
+    ScriptedInput s = ScriptedInput::Parse(
+        "+2 click 100 20\n"
+        "wait \"battle ready\" 50\n"
+        "key down Space\n"
+        "shot title\n");
+    engine::Log::Info("battle ready (too early: before the click ran)");
+    std::vector<std::string> seen;
+    for (int frame = 0; frame < 12; ++frame) {
+        if (frame == 6)
+            engine::Log::Info("[Fight] battle ready");
+        s.Step();
+        std::string what;
+        if (Input::GetMouseButtonDown(0))
+            what += "down ";
+        if (Input::GetMouseButtonUp(0))
+            what += "up ";
+        if (Input::GetKeyDown(KeyCode::Space))
+            what += "space ";
+        for (const std::string& shot : s.TakeShots())
+            what += "shot:" + shot;
+        seen.push_back(what);
+    }
+    // The log line of frame 6 comes before that frame's step, so the wait ends there.
+    EXPECT_EQ(seen, (std::vector<std::string>{"", "", "down ", "up ", "", "", "", "space ", "shot:title", "",
+                                              "", ""}));
+    EXPECT_EQ(Input::mousePosition().y, 700);
+    EXPECT_TRUE(s.finished());
+    EXPECT_FALSE(s.failed());
+}
+
+TEST_F(InputTest, AWaitThatTimesOutOrAMissingTargetFailsTheScript) {
+    struct Case {
+        const char* script;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"wait \"never logged\" 3\nkey down Space\n", "[Input] line 1: wait timed out: never logged"},
+        {"ui \"UI_Nope/child\"\nkey down Space\n", "[Input] line 1: no visible UI object UI_Nope/child"},
+        {"key up Space\ncell 3 4\nkey down Space\n", "[Input] line 2: no cell 3 4"},
+    };
+    ScriptedInput::SetCellResolver([](int x, int y) -> std::optional<engine::Vector2> {
+        if (x == 1 && y == 1)
+            return engine::Vector2{10, 20};
+        return std::nullopt;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        engine::LogCapture log;
+        ScriptedInput s = ScriptedInput::Parse(c.script);
+        bool space = false;
+        for (int frame = 0; frame < 10; ++frame) {
+            s.Step();
+            space = space || Input::GetKeyDown(KeyCode::Space);
+        }
+        EXPECT_TRUE(s.failed());
+        EXPECT_TRUE(log.Contains(c.line));
+        EXPECT_FALSE(space);
+    }
+    ScriptedInput hit = ScriptedInput::Parse("cell 1 1\n");
+    hit.Step();
+    hit.Step();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(Input::mousePosition().x, 10);
+    EXPECT_EQ(Input::mousePosition().y, 700);
+    ScriptedInput::SetCellResolver(nullptr);
 }
 
 }  // namespace
@@ -115,6 +194,16 @@ TEST(InputScriptRun, TheFrameLoopPlaysAScriptFromItsFirstFrame) {
         app.SetStep([&](double) { down.push_back(Input::GetKeyDown(KeyCode::Space)); });
         EXPECT_EQ(app.Run(), 0);
         EXPECT_EQ(down, (std::vector<bool>{false, false, true}));
+    }
+    {
+        // A failed script ends the run with exit code 3.
+        TempDir dir("input-fail");
+        std::ofstream(dir.File("fail.txt")) << "wait \"nothing\" 2\n";
+        engine::App app({true, 100, ""});
+        app.SetInputScript(dir.File("fail.txt"));
+        ASSERT_TRUE(app.Start());
+        EXPECT_EQ(app.Run(), 3);
+        EXPECT_LT(app.framesRun(), 10);
     }
     engine::LogCapture log;
     engine::App missing({true, 3, ""});

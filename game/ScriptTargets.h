@@ -1,0 +1,23 @@
+// What an input script's `cell X Y` and `ui "UI_Key/child/path"` lines point at, answered from the
+// running game: the grid cell's land position through the main camera, and the centre of a visible
+// UI object's rectangle. Install() sets both on engine::ScriptedInput; Uninstall() takes them away.
+// Points are frame pixels from the top left, as the script writes them. Main thread only.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "engine/core/Math.h"
+
+namespace ScriptTargets {
+
+// None when the grid has no such cell or no main camera shows it on screen.
+std::optional<engine::Vector2> CellPoint(int x, int y);
+// None when no active object carries the key's name, the path names no child, or the object or an
+// object above it is hidden.
+std::optional<engine::Vector2> UiPoint(std::string_view path);
+
+void Install();
+void Uninstall();
+
+}  // namespace ScriptTargets
