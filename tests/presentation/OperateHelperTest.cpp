@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/render/Renderers.h"
+#include "framework/AudioSystem.h"
 #include "presentation/GameCursor.h"
 #include "support/BattleUnits.h"
 #include "support/GridFixture.h"
@@ -189,6 +191,40 @@ TEST_F(Markers, SelectedRingTakesRotationAndColour) {
     EXPECT_FALSE(helper->Select->activeSelf());
     EXPECT_FALSE(helper->JianTou->activeSelf());
     EXPECT_TRUE(helper->PathNodes.empty());
+}
+
+TEST_F(Markers, ClickPlayerIsStoppedWhenDoneAndForgottenWhenHandedOn) {
+    auto clip = std::make_shared<engine::AudioClip>("UI-GuangBiao", "", 0.1f);
+    auto* player = engine::GameObject::Create("Click")->AddComponent<AudioPlayer>();
+    player->SetClip(clip.get());
+    int backs = 0;
+    player->SetBack([&backs](std::int64_t) {
+        ++backs;
+        return true;
+    });
+    struct Case {
+        bool handedOn;
+        int backs;
+    };
+    for (const Case c : {Case{false, 1}, Case{true, 0}}) {
+        backs = 0;
+        player->MarkAllotted();
+        player->isRuning = false;
+        helper->GuanBiaoPlayer = player;
+        helper->GuanBiaoAllotment = player->Allotment();
+        if (c.handedOn)
+            player->MarkAllotted();  // the pool gave it to another sound
+        helper->ShowSelect({1, 0, 1}, false, false);
+        EXPECT_FALSE(helper->GuanBiaoPlayer) << c.handedOn;
+        EXPECT_EQ(backs, c.backs) << c.handedOn;
+    }
+    // Still running: kept, and no new click starts.
+    player->MarkAllotted();
+    player->isRuning = true;
+    helper->GuanBiaoPlayer = player;
+    helper->GuanBiaoAllotment = player->Allotment();
+    helper->ShowSelect({2, 0, 1}, false, false);
+    EXPECT_EQ(helper->GuanBiaoPlayer.get(), player);
 }
 
 // The HUD panels and the battle's selection as the cursor sees them.
