@@ -14,6 +14,7 @@
 #include "framework/GameSettings.h"
 #include "framework/LogUtils.h"
 #include "presentation/CameraControler.h"
+#include "presentation/GameCursor.h"
 #include "units/ActorController.h"
 #include "units/GameActor.h"
 
@@ -176,6 +177,7 @@ void GameEngine::OnRoundChange() {
                 }
         }
         if (main) {
+            GameCursor::Show(main->MapPos(), false);
             camera->AutoMoveTo(main->transform()->position(), 1.5f, [this] { StartSidePlay(); });
             return;
         }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "battle/BattleScreens.h"
 #include "data/GameGloble.h"
 #include "data/GameManager.h"
 #include "data/GameRecordFileHandler.h"
@@ -23,6 +24,9 @@
 #include "engine/platform/UserFolders.h"
 #include "framework/GameSettings.h"
 #include "framework/RunReset.h"
+#include "presentation/EffectManager.h"
+#include "presentation/NumberAnimationManager.h"
+#include "screens/ActorFeedback.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -203,6 +207,33 @@ TEST_F(LauncherStartUp, NewGameRestartsAtTheFirstLevel) {
     EXPECT_TRUE(log_.Contains("GameManager StartNewGame(Hard)"));
     ASSERT_TRUE(GameRecordManager::Instance()->NowGameRecordData);
     EXPECT_EQ(GameRecordManager::Instance()->NowGameRecordData->gold, 100);
+}
+
+TEST_F(LauncherStartUp, TheUnitsFeedbackReachesTheLogTheNumbersAndTheEffectPool) {
+    ASSERT_TRUE(StartUp());
+    ASSERT_NE(dynamic_cast<ActorFeedback*>(IActorFeedback::Installed()), nullptr);
+    UIFightStandInHud().lines.clear();
+    IActorFeedback::HintInfo("获得：<color=green>金钱</color>x5");
+    ASSERT_FALSE(UIFightStandInHud().lines.empty());
+    EXPECT_EQ(UIFightStandInHud().lines.front(), "获得：<color=green>金钱</color>x5");
+
+    auto* numbers = engine::GameObject::Create("Numbers")->AddComponent<NumberAnimationManager>();
+    engine::Engine::Step();
+    IActorFeedback::Number("-7", NumberType::Hit, {0, 1, 0}, 0);
+    EXPECT_EQ(numbers->transform()->children().size(), 1u);
+
+    engine::GameObject* unit = engine::GameObject::Create("Unit");
+    engine::GameObject* shown = nullptr;
+    auto play = [](engine::GameObject* parent, engine::GameObject** out) -> engine::Task<void> {
+        *out = co_await IActorFeedback::Installed()->PlayEffect("Effect_State_DuQi", parent, {0, 1, 0}, 0);
+    };
+    engine::Start(play(unit, &shown));
+    engine::Engine::RunFrames(2);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->name(), "Effect_State_DuQi");
+    EXPECT_EQ(shown->transform()->parent(), unit->transform());
+    IActorFeedback::Installed()->RecoverEffect(shown);
+    EXPECT_TRUE(EffectManager::Instance()->IsIdle(shown));
 }
 
 }  // namespace
