@@ -19,6 +19,8 @@
 #include "level/TalkWindow.h"
 #include "level/TaskSystem.h"
 #include "presentation/CameraControler.h"
+#include "presentation/EffectManager.h"
+#include "presentation/OperateHelper.h"
 #include "units/ActorController.h"
 #include "units/ActorData.h"
 #include "units/GameActor.h"
@@ -160,24 +162,29 @@ bool GameEngine::DoLevelAction(GL_Action* action) {
             PlayLevelAudio(action->AudioFile, action->AudioType == GL_AudioType::BGM);
             return true;
         case GL_ActionType::PlayEffect:
-            // not yet complete: the effect pool (EffectManager.PlayEffect) comes with the effects; until
-            // then the effect is only named.
-            LogUtils::Log("not yet complete: effect " + action->EffectName + " at " +
-                          std::to_string(action->TargetPos.x) + "," + std::to_string(action->TargetPos.y) +
-                          (action->Loop ? " looping" : " for 2000 ms"));
+            if (EffectManager* effects = EffectManager::Instance())
+                effects->PlayEffect(action->EffectName, nullptr,
+                                    MapItemManager::GetLandPos(GamePos(action->TargetPos)),
+                                    action->Loop ? 0 : 2000);
             return true;
         case GL_ActionType::ShowImage:
             ShowIamge(action->ImageName, next);
             return false;
         case GL_ActionType::ShowLeaveArea:
+            if (OperateHelper* helper = OperateHelper::Instance())
+                helper->ShowLeaveArea(MapItemManager::GetLandPos(GamePos(action->TargetPos)));
+            return true;
         case GL_ActionType::HideLeaveArea:
+            if (OperateHelper* helper = OperateHelper::Instance())
+                helper->HideLeaveArea();
+            return true;
         case GL_ActionType::ShowFightArea:
+            if (OperateHelper* helper = OperateHelper::Instance())
+                helper->ShowFightArea(MapItemManager::GetLandPos(GamePos(action->TargetPos)));
+            return true;
         case GL_ActionType::HideFightArea:
-            // not yet complete: the exit and attack-point markers (OperateHelper) come with the
-            // operation markers; until then the marker is only named.
-            LogUtils::Log("not yet complete: marker " +
-                          std::string(engine::reflect::EnumName(action->ActionType)) + " at " +
-                          std::to_string(action->TargetPos.x) + "," + std::to_string(action->TargetPos.y));
+            if (OperateHelper* helper = OperateHelper::Instance())
+                helper->HideFightArea();
             return true;
         case GL_ActionType::DoTrap:
             DoTrapAction(*action);

@@ -2,13 +2,13 @@
 
 #include <array>
 
-#include "data/GameGloble.h"
 #include "engine/async/Scheduler.h"
 #include "engine/reflect/Describe.h"
 #include "framework/Game.h"
 #include "framework/LogUtils.h"
 #include "framework/UISystem.h"
 #include "ui/UIGuide.h"
+#include "ui/UIHeadManager.h"
 #include "ui/dialogue/UIFightTalk.h"
 
 namespace {
@@ -169,9 +169,9 @@ void ShowImage(const std::string& imageName, std::function<void()> onClose) {
 }
 
 void GetHead(int heroId, std::string& head, std::string& name) {
-    const TbActorData* row = GameGloble::actors.Find(heroId);
-    head = row ? "UI/HeroHead/Big/" + row->iconName : "";
-    name = row ? row->name : "";
+    head.clear();
+    name.clear();
+    UIHeadManager::GetHead(heroId, HeadSize::Big, head, name);
 }
 
 }  // namespace TalkWindow

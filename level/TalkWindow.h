@@ -47,9 +47,7 @@ void Install(std::shared_ptr<ITalkWindow> window);
 // closes it. Without the window the picture's name is logged and onClose runs on the next frame.
 void ShowImage(const std::string& imageName, std::function<void()> onClose);
 
-// The big portrait key and the display name of a hero; both empty without a hero row.
-// not yet complete: the portrait manager (UIHeadManager.GetHead) takes this over with the HUD's
-// portraits; until then only the key is formed, no picture is checked.
+// The big portrait key and the display name of a hero (UIHeadManager); both empty without a hero row.
 void GetHead(int heroId, std::string& head, std::string& name);
 
 }  // namespace TalkWindow
