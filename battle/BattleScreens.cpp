@@ -2,6 +2,7 @@
 
 #include "engine/async/Scheduler.h"
 #include "framework/LogUtils.h"
+#include "level/GL_Nodes.h"
 
 namespace {
 
@@ -29,6 +30,33 @@ struct AwardsStandIn : IUIFightAwards {
         engine::Start(CallNextFrame(std::move(callBack)), "UIFightAwards.ShowVictory");
         return true;
     }
+    bool ShowHint(const std::vector<GameAward>& awards, std::function<void()> onClose) override {
+        LogUtils::Log("UIFightAwards award card, awards " + std::to_string(awards.size()));
+        engine::Start(CallNextFrame(std::move(onClose)), "UIFightAwards.ShowHint");
+        return true;
+    }
+};
+
+// Chooses the first enabled copy.
+struct CopyStandIn : IUIFightCopy {
+    void SetData(const std::vector<std::shared_ptr<GL_Copy>>& copys,
+                 std::function<void(int)> callBack) override {
+        for (const auto& copy : copys) {
+            if (!copy || !copy->Enabled)
+                continue;
+            LogUtils::Log("[Copy] " + copy->Name + " → " + std::to_string(copy->Guid) +
+                          " (no copy list: first copy)");
+            const int guid = copy->Guid;
+            engine::Start(CallNextFrame([callBack, guid] {
+                              if (callBack)
+                                  callBack(guid);
+                          }),
+                          "UIFightCopy.SetData");
+            return;
+        }
+        LogUtils::Log("[Copy] no enabled copy");
+    }
+    void Hide() override {}
 };
 
 struct LevelUpStandIn : IUIFightLevelUp {
@@ -42,6 +70,7 @@ IUIFight* fight = nullptr;
 IUIFightAnim* anim = nullptr;
 IUIFightAwards* awards = nullptr;
 IUIFightLevelUp* levelUp = nullptr;
+IUIFightCopy* copyList = nullptr;
 
 }  // namespace
 
@@ -83,6 +112,11 @@ IUIFightLevelUp& UIFightLevelUp() {
     return levelUp ? *levelUp : standIn;
 }
 
+IUIFightCopy& UIFightCopy() {
+    static CopyStandIn standIn;
+    return copyList ? *copyList : standIn;
+}
+
 void InstallUIFight(IUIFight* screen) {
     fight = screen;
 }
@@ -94,4 +128,7 @@ void InstallUIFightAwards(IUIFightAwards* screen) {
 }
 void InstallUIFightLevelUp(IUIFightLevelUp* screen) {
     levelUp = screen;
+}
+void InstallUIFightCopy(IUIFightCopy* screen) {
+    copyList = screen;
 }

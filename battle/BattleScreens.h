@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "framework/GameTypes.h"
 
 class GameActor;
+class GL_Copy;
 
 // The battle HUD: its battle log (HintInfo), its menu and cancel buttons.
 class IUIFight {
@@ -43,6 +45,16 @@ class IUIFightAwards {
     virtual ~IUIFightAwards() = default;
     // One slot per award; a click invokes callBack. False when the card is missing.
     virtual bool ShowVictory(const std::vector<GameAward>& awards, std::function<void()> callBack) = 0;
+
+    // ---- award card (the level script's awards) ----
+    // One slot per award up to the card's slots; closing the card invokes onClose. False when the
+    // window has no card: the script then goes on without one.
+    virtual bool ShowHint(const std::vector<GameAward>& awards, std::function<void()> onClose) {
+        (void)awards;
+        (void)onClose;
+        return false;
+    }
+    virtual void Hide() {}
 };
 
 // The level-up popup: applies and shows the unit's experience gain, then invokes callBack.
@@ -50,6 +62,16 @@ class IUIFightLevelUp {
   public:
     virtual ~IUIFightLevelUp() = default;
     virtual void Show(GameActor* actor, std::function<void()> callBack) = 0;
+};
+
+// The copy list of a big-map level: one entry per enabled copy in level order, showing its name and
+// text; choosing one invokes callBack with the copy's Guid.
+class IUIFightCopy {
+  public:
+    virtual ~IUIFightCopy() = default;
+    virtual void SetData(const std::vector<std::shared_ptr<GL_Copy>>& copys,
+                         std::function<void(int)> callBack) = 0;
+    virtual void Hide() = 0;
 };
 
 // The stand-in HUD's log and buttons; the first line is the newest.
@@ -67,6 +89,7 @@ IUIFight& UIFight();
 IUIFightAnim& UIFightAnim();
 IUIFightAwards& UIFightAwards();
 IUIFightLevelUp& UIFightLevelUp();
+IUIFightCopy& UIFightCopy();
 // The stand-in HUD, whether or not a screen is installed.
 UIFightStandIn& UIFightStandInHud();
 
@@ -74,3 +97,4 @@ void InstallUIFight(IUIFight* screen);
 void InstallUIFightAnim(IUIFightAnim* screen);
 void InstallUIFightAwards(IUIFightAwards* screen);
 void InstallUIFightLevelUp(IUIFightLevelUp* screen);
+void InstallUIFightCopy(IUIFightCopy* screen);

@@ -260,6 +260,12 @@ class GameEngine : public Singleton<GameEngine> {
     void PlayTalkOptions(const std::string& text, const std::string& op1, const std::string& op2,
                          const std::string& op3, std::function<void(int)> onSelect);
     void PlayHintAwards(std::vector<GameAward> awards, Action callBack);
+    void ShowIamge(const std::string& imageName, Action callBack);
+    void ShowCopyList(std::function<void(int)> callBack);
+    void HideCopyList();
+    void OnSelectCopy(int guid);
+    // What the level's tables see of a unit.
+    static LevelUnit ToLevelUnit(const GameActor& actor);
 
     // ---- the set-up operations the core calls (their bodies come with the battle set-up) ----
     void ClearReadyActors();
@@ -304,6 +310,8 @@ class GameEngine : public Singleton<GameEngine> {
     bool DoTaskChange(GL_Action& action);
     // The units an ActorState or DoTrap action reaches, scene objects left out.
     std::vector<GameActor*> ActionTargets(const GL_Action& action);
+    // Springs the trap prototype of the action's kind and level on each target unit.
+    void DoTrapAction(const GL_Action& action);
     void DoHeroChange(const GL_Action& action);
     bool Judge(const GL_Logic& logic) const;
     // Pushes the trigger's chain; a unit of ours that set it off can no longer take its move back.

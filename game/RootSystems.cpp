@@ -22,6 +22,7 @@
 #include "screens/UIHistory.h"
 #include "screens/UIStart.h"
 #include "ui/UiContent.h"
+#include "ui/dialogue/UIFightTalk.h"
 
 namespace {
 
@@ -75,6 +76,9 @@ void RootSystems::RegisterContent() {
             }
             return true;
         });
+    // ---- dialogue ----
+    UIFlagAttribute::Declare(UIConst::UI_FIGHTTALK, typeid(UIFightTalk));
+    UIFightTalk::RegisterLayoutTypes();
     // not yet complete: the objects of the later scenes (hall, battle map, end) come with their
     // screens; each scene holds its main camera.
     for (const char* scene : {"Scene_Hall", "Scene_Fight", "Scene_End"}) {

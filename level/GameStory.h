@@ -1,9 +1,13 @@
 // A story: a short scene of portraits and speech in its own XML asset under Data/Storys/, named by a
 // level's story node. The document holds its items in play order; each item kind is an element
 // <Item xsi:type="StoryHeadTalk" .../> with its values in attributes. Playing the items is the story
-// player's work. Main thread (the editing operations change the list in place).
+// player's work (StoryManager): an item's Do starts its step on the dialogue window (and on the story
+// view UITalk when the scene has one) and completes through onFinish once; OnSkip puts a step not yet
+// started in its final state without waiting. Main thread (the editing operations change the list in
+// place).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +30,9 @@ class StoryItem {
     // One line for editors and logs.
     virtual std::string GetScript() const = 0;
     virtual void Ready() {}
-    // not yet complete: Do(onFinish) and OnSkip() come with the story player.
+    // Started and not awaited: the step begins once the dialogue window is open.
+    virtual void Do(std::function<void()> onFinish) = 0;
+    virtual void OnSkip() = 0;
 
   protected:
     explicit StoryItem(StoryItemType type) : type_(type) {}
@@ -41,6 +47,8 @@ class StoryHeadShow : public StoryItem {
     std::string GetScript() const override;
     // The hero's big portrait and name from the hero table; both stay empty for a hero without a row.
     void Ready() override;
+    void Do(std::function<void()> onFinish) override;
+    void OnSkip() override;
 
     int HeroId = 0;
     HeadShowPos ShowPos = HeadShowPos::Left;
@@ -53,6 +61,8 @@ class StoryHeadHide : public StoryItem {
   public:
     StoryHeadHide() : StoryItem(StoryItemType::HeadHide) {}
     std::string GetScript() const override;
+    void Do(std::function<void()> onFinish) override;
+    void OnSkip() override;
 
     HeadShowPos HeadPos = HeadShowPos::Left;
     HeadHideType HideType = HeadHideType::NormalOut;
@@ -62,6 +72,8 @@ class StoryHeadMove : public StoryItem {
   public:
     StoryHeadMove() : StoryItem(StoryItemType::HeadMove) {}
     std::string GetScript() const override;
+    void Do(std::function<void()> onFinish) override;
+    void OnSkip() override;
 
     HeadMoveType MoveType = HeadMoveType::RToR1;
 };
@@ -70,6 +82,8 @@ class StoryHeadTalk : public StoryItem {
   public:
     StoryHeadTalk() : StoryItem(StoryItemType::Talk) {}
     std::string GetScript() const override;
+    void Do(std::function<void()> onFinish) override;
+    void OnSkip() override;
 
     HeadShowPos HeadPos = HeadShowPos::Left;
     std::string TalkWords;
@@ -80,6 +94,8 @@ class StoryNarrator : public StoryItem {
   public:
     StoryNarrator() : StoryItem(StoryItemType::Narrator) {}
     std::string GetScript() const override;
+    void Do(std::function<void()> onFinish) override;
+    void OnSkip() override;
 
     NarratorPos Pos = NarratorPos::Top;
     std::string Words;
@@ -88,7 +104,8 @@ class StoryNarrator : public StoryItem {
 #define STORY_ATTR \
     engine::xml::XmlAttribute {}
 TAVREL_DESCRIBE(StoryHeadShow, "Game.Story.StoryHeadShow", (HeroId, STORY_ATTR), (ShowPos, STORY_ATTR),
-                (ShowType, STORY_ATTR), (Name, engine::reflect::NonSerialized{}))
+                (ShowType, STORY_ATTR), (Head, engine::reflect::NonSerialized{}),
+                (Name, engine::reflect::NonSerialized{}))
 TAVREL_DESCRIBE(StoryHeadHide, "Game.Story.StoryHeadHide", (HeadPos, STORY_ATTR), (HideType, STORY_ATTR))
 TAVREL_DESCRIBE(StoryHeadMove, "Game.Story.StoryHeadMove", (MoveType, STORY_ATTR))
 TAVREL_DESCRIBE(StoryHeadTalk, "Game.Story.StoryHeadTalk", (HeadPos, STORY_ATTR), (TalkWords, STORY_ATTR),

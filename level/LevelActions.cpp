@@ -11,11 +11,16 @@
 #include "framework/LogUtils.h"
 #include "level/GL_Const.h"
 #include "level/GL_Nodes.h"
+#include "level/GL_TrapManager.h"
 #include "level/GL_TriggerManager.h"
 #include "level/GameLevel.h"
 #include "level/GameStory.h"
+#include "level/StoryManager.h"
+#include "level/TalkWindow.h"
 #include "level/TaskSystem.h"
 #include "presentation/CameraControler.h"
+#include "presentation/EffectManager.h"
+#include "presentation/OperateHelper.h"
 #include "units/ActorController.h"
 #include "units/ActorData.h"
 #include "units/GameActor.h"
@@ -30,11 +35,17 @@ engine::Task<void> NextFrameThen(std::function<void()> action) {
         action();
 }
 
-// not yet complete: the dialogue, award and image windows come with the dialogue panels; until then
-// each logs one line and completes on a later frame.
-void StandIn(const std::string& line, std::function<void()> done) {
-    LogUtils::Log("not yet complete: " + line);
-    engine::Start(NextFrameThen(std::move(done)), "GameEngine.StandIn");
+void Later(std::function<void()> done) {
+    engine::Start(NextFrameThen(std::move(done)), "GameEngine.Later");
+}
+
+engine::Task<void> WithTalkAsync(std::function<void(ITalkWindow&)> call) {
+    if (std::shared_ptr<ITalkWindow> window = co_await TalkWindow::Open())
+        call(*window);
+}
+
+void WithTalk(std::function<void(ITalkWindow&)> call, const char* name) {
+    engine::Start(WithTalkAsync(std::move(call)), name);
 }
 
 std::vector<int>* LevelNumbers() {
@@ -126,6 +137,10 @@ bool GameEngine::DoLevelAction(GL_Action* action) {
                     value += action->SetValue;
                 else if (action->SetType == NumberSetType::Dec)
                     value -= action->SetValue;
+            } else {
+                LogUtils::Warning("NumberSet: no counter " + std::to_string(action->NumberIndex) +
+                                  ". Level:" + (NowLevel ? NowLevel->FileName : std::string()) +
+                                  " Guid:" + std::to_string(action->Guid));
             }
             return true;
         case GL_ActionType::TaskChange:
@@ -147,16 +162,32 @@ bool GameEngine::DoLevelAction(GL_Action* action) {
             PlayLevelAudio(action->AudioFile, action->AudioType == GL_AudioType::BGM);
             return true;
         case GL_ActionType::PlayEffect:
+            if (EffectManager* effects = EffectManager::Instance())
+                effects->PlayEffect(action->EffectName, nullptr,
+                                    MapItemManager::GetLandPos(GamePos(action->TargetPos)),
+                                    action->Loop ? 0 : 2000);
+            return true;
         case GL_ActionType::ShowImage:
+            ShowIamge(action->ImageName, next);
+            return false;
         case GL_ActionType::ShowLeaveArea:
+            if (OperateHelper* helper = OperateHelper::Instance())
+                helper->ShowLeaveArea(MapItemManager::GetLandPos(GamePos(action->TargetPos)));
+            return true;
         case GL_ActionType::HideLeaveArea:
+            if (OperateHelper* helper = OperateHelper::Instance())
+                helper->HideLeaveArea();
+            return true;
         case GL_ActionType::ShowFightArea:
+            if (OperateHelper* helper = OperateHelper::Instance())
+                helper->ShowFightArea(MapItemManager::GetLandPos(GamePos(action->TargetPos)));
+            return true;
         case GL_ActionType::HideFightArea:
+            if (OperateHelper* helper = OperateHelper::Instance())
+                helper->HideFightArea();
+            return true;
         case GL_ActionType::DoTrap:
-            // not yet complete: these kinds come with the effect, image, marker and trap
-            // presentation; until then the chain goes on.
-            LogUtils::Log("not yet complete: level action " +
-                          std::string(engine::reflect::EnumName(action->ActionType)));
+            DoTrapAction(*action);
             return true;
         default:
             break;
@@ -297,6 +328,20 @@ std::vector<GameActor*> GameEngine::ActionTargets(const GL_Action& action) {
     return units;
 }
 
+void GameEngine::DoTrapAction(const GL_Action& action) {
+    std::shared_ptr<GL_Trap> trap =
+        trapManager ? trapManager->GetTrap(action.TrapType, action.TrapLevel) : nullptr;
+    if (!trap) {
+        LogUtils::Warning("DoTrap: no trap " + std::string(engine::reflect::EnumName(action.TrapType)) +
+                          " of level " + std::to_string(action.TrapLevel) +
+                          ". Level:" + (NowLevel ? NowLevel->FileName : std::string()) +
+                          " Guid:" + std::to_string(action.Guid));
+        return;
+    }
+    for (GameActor* unit : ActionTargets(action))
+        DoTrap(trap, ToLevelUnit(*unit));
+}
+
 bool GameEngine::DoTaskChange(GL_Action& action) {
     std::shared_ptr<GL_Task> task;
     if (NowLevel) {
@@ -427,8 +472,11 @@ bool GameEngine::DoLevelLogic(GL_Logic* logic) {
             auto text = [logic](std::size_t i) {
                 return i < logic->Items.size() ? logic->Items[i].Value : "";
             };
-            PlayTalkOptions(logic->Text, text(0), text(1), text(2),
-                            [this](int order) { OnSelectOption(order); });
+            // An answer that arrives after the chain left the question answers nothing.
+            PlayTalkOptions(logic->Text, text(0), text(1), text(2), [this, logic](int order) {
+                if (NowLevelNode == logic)
+                    OnSelectOption(order);
+            });
             return true;
         }
         case GL_LogicType::Random: {
@@ -526,38 +574,104 @@ void GameEngine::OnSelectOption(int opOrder) {
 // ---- presentation the chain waits on ----
 
 void GameEngine::PlayTalkShow() {
-    LogUtils::Log("not yet complete: dialogue window show");
+    WithTalk([](ITalkWindow& window) { window.SetSkip([] { StoryManager::Skip(); }); },
+             "GameEngine.PlayTalkShow");
 }
 
-void GameEngine::PlayTalkHide() {}
+void GameEngine::PlayTalkHide() {
+    TalkWindow::Close();
+}
 
 void GameEngine::PlayStory(const std::string& fileName, Action onFinish) {
-    std::shared_ptr<GameStory> story = GameStory::Load(GameGloble::StoryPath(), fileName);
-    if (!story) {
-        // Load has named the file; a story that cannot be read is passed over.
+    // The name becomes part of an asset key: only a bare name may be looked up.
+    if (fileName.empty() || fileName.find_first_of("/\\") != std::string::npos ||
+        fileName.find("..") != std::string::npos) {
+        LogUtils::Error("PlayStory: story name \"" + fileName +
+                        "\" is not a bare name. Level:" + (NowLevel ? NowLevel->FileName : std::string()) +
+                        " Guid:" + std::to_string(NowLevelNode ? NowLevelNode->Guid : 0));
         if (onFinish)
             onFinish();
         return;
     }
-    // not yet complete: the story player plays the items; until then the story ends on a later frame.
-    StandIn("story " + story->FileName + " of " + std::to_string(story->storyItems.size()) + " items",
-            std::move(onFinish));
+    StoryManager::Play(fileName, std::move(onFinish));
 }
 
-void GameEngine::ActorTalk(int actorId, const std::string& words, HeadShowPos, Action onFinish) {
-    StandIn("speech " + std::to_string(actorId) + " " + words, std::move(onFinish));
+void GameEngine::ActorTalk(int actorId, const std::string& words, HeadShowPos pos, Action onFinish) {
+    std::string head;
+    std::string name;
+    TalkWindow::GetHead(actorId, head, name);
+    WithTalk([head, name, pos, words, onFinish = std::move(onFinish)](
+                 ITalkWindow& window) { window.ActorTalkOnce(head, name, pos, words, onFinish); },
+             "GameEngine.ActorTalk");
 }
 
-void GameEngine::ShowNarrator(const std::string& words, NarratorPos, Action onFinish) {
-    StandIn("narration " + words, std::move(onFinish));
+void GameEngine::ShowNarrator(const std::string& words, NarratorPos pos, Action) {
+    WithTalk(
+        [this, words, pos](ITalkWindow& window) {
+            window.SetSkip(nullptr);
+            window.Narrator(pos, words, [this] { DoNextNode(); });
+        },
+        "GameEngine.ShowNarrator");
 }
 
-void GameEngine::PlayTalkOptions(const std::string& text, const std::string&, const std::string&,
-                                 const std::string&, std::function<void(int)>) {
-    // The answer comes from the player; a stand-in cannot give one.
-    LogUtils::Log("not yet complete: options " + text);
+void GameEngine::PlayTalkOptions(const std::string& text, const std::string& op1, const std::string& op2,
+                                 const std::string& op3, std::function<void(int)> onSelect) {
+    WithTalk(
+        [text, op1, op2, op3, onSelect = std::move(onSelect)](ITalkWindow& window) {
+            window.SetSkip(nullptr);
+            window.ShowOptions(text, op1, op2, op3, onSelect);
+        },
+        "GameEngine.PlayTalkOptions");
 }
 
 void GameEngine::PlayHintAwards(std::vector<GameAward> awards, Action callBack) {
-    StandIn("award card of " + std::to_string(awards.size()), std::move(callBack));
+    PlayTalkHide();
+    auto onClose = [callBack] {
+        ::UIFightAwards().Hide();
+        if (callBack)
+            callBack();
+    };
+    if (!::UIFightAwards().ShowHint(awards, onClose)) {
+        LogUtils::Warning("PlayHintAwards: the award window has no card; " + std::to_string(awards.size()) +
+                          " awards go on without it");
+        Later(onClose);
+    }
+}
+
+void GameEngine::ShowIamge(const std::string& imageName, Action callBack) {
+    TalkWindow::ShowImage(imageName, std::move(callBack));
+}
+
+void GameEngine::ShowCopyList(std::function<void(int)> callBack) {
+    ::UIFightCopy().SetData(NowLevel ? NowLevel->Copys : std::vector<std::shared_ptr<GL_Copy>>{},
+                            std::move(callBack));
+}
+
+void GameEngine::HideCopyList() {
+    ::UIFightCopy().Hide();
+}
+
+void GameEngine::OnSelectCopy(int guid) {
+    if (!NowLevel)
+        return;
+    std::shared_ptr<GL_Copy> copy;
+    for (const auto& candidate : NowLevel->Copys) {
+        if (candidate && candidate->Guid == guid)
+            copy = candidate;
+    }
+    if (!copy)
+        return;
+    HideCopyList();
+    if (triggerManager) {
+        for (const auto& trigger : triggerManager->FindAll()) {
+            if (trigger && trigger->Enabled && trigger->Type == GL_TriggerType::SelectCopy &&
+                trigger->TargetGuid == copy->Guid) {
+                DoTrigger(trigger.get(), false);
+                return;
+            }
+        }
+    }
+    // not yet complete: the controller's level change (GameFight.ChangeGameLevel) comes with the battle
+    // controller; until then the copy's level is only named.
+    LogUtils::Log("not yet complete: change level to " + copy->File);
 }

@@ -13,6 +13,7 @@
 #include "engine/assets/Addressables.h"
 #include "engine/assets/Catalog.h"
 #include "engine/core/Log.h"
+#include "level/GameStory.h"
 
 namespace {
 
@@ -359,8 +360,28 @@ class Checker {
     void CheckStory(const GL_Story& story) {
         if (story.Type == GL_Story::StoryType::ActorTalk)
             CheckHero(story, "speaker", story.ActorId);
-        if (story.Type == GL_Story::StoryType::FromFile && story.FileName.empty())
+        if (story.Type != GL_Story::StoryType::FromFile)
+            return;
+        if (story.FileName.empty()) {
             Error(&story, "a story from a file names no file");
+            return;
+        }
+        if (story.FileName.find_first_of("/\\") != std::string::npos ||
+            story.FileName.find("..") != std::string::npos) {
+            Error(&story, fmt::format("story name {0} is not a bare name", story.FileName));
+            return;
+        }
+        std::shared_ptr<GameStory> file = GameStory::Load("", story.FileName);
+        if (!file) {
+            Error(&story, fmt::format("story {0} does not load", story.FileName));
+            return;
+        }
+        for (const auto& item : file->storyItems) {
+            if (const auto* show = dynamic_cast<const StoryHeadShow*>(item.get());
+                show && !GameGloble::actors.Find(show->HeroId))
+                Error(&story, fmt::format("story {0} shows hero {1}, which is not in tb_actors",
+                                          story.FileName, show->HeroId));
+        }
     }
 
     void CheckTrigger(const GL_Trigger& t) {

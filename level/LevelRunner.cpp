@@ -34,7 +34,9 @@ engine::Task<void> DelayThen(double seconds, std::function<void()> action) {
         action();
 }
 
-LevelUnit ToLevelUnit(const GameActor& actor) {
+}  // namespace
+
+LevelUnit GameEngine::ToLevelUnit(const GameActor& actor) {
     LevelUnit unit;
     unit.Guid = actor.Guid();
     unit.Camp = actor.Camp();
@@ -43,6 +45,8 @@ LevelUnit ToLevelUnit(const GameActor& actor) {
     unit.HeroId = actor.ActorId();
     return unit;
 }
+
+namespace {
 
 bool HasBit(const std::shared_ptr<GL_TriggerManager>& table, int bit) {
     return table && (table->MonitorType() & bit) != 0;
@@ -253,9 +257,9 @@ void GameEngine::DoNextNode() {
 
 void GameEngine::OnLevelLogicEnd() {
     if (NowLevel && NowLevel->Type == GL_Type::BigMap) {
-        // not yet complete: the copy list of a big-map level comes with the campaign map screens; until
-        // then the chain ends in its state.
-        LogUtils::Log("not yet complete: copy list of a big-map level");
+        // not yet complete: the controller's operation state is set to None once the controller has a
+        // setter; the state stays as it is (a big-map level offers its copies instead of play).
+        ShowCopyList([this](int guid) { OnSelectCopy(guid); });
         return;
     }
     if (GameState == ::GameState::Story || GameState == ::GameState::Ready)

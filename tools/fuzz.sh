@@ -3,7 +3,7 @@
 # its corpus seeded by the shipped files and test fixtures. Installs clang and libfuzzer-14-dev when
 # they are missing.
 #   bash tools/fuzz.sh [seconds] [target]     defaults: 60 NrbfReader
-# Targets: NrbfReader Tables AuxLists MapFile Xml JsonReaders Screenshot LevelXml
+# Targets: NrbfReader Tables AuxLists MapFile Xml JsonReaders Screenshot LevelXml StoryXml
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -37,6 +37,7 @@ case "$target" in
   JsonReaders) seeds=(assets/config/*.json assets/catalog/*.json fuzz/seeds/JsonReaders/*) ;;
   Screenshot) seeds=(fuzz/seeds/Screenshot/*) ;;
   LevelXml) seeds=(tests/fixtures/levels/*.xml assets/streaming/Data/Levels/*.xml); max_len=65536 ;;
+  StoryXml) seeds=(tests/fixtures/storys/*.xml assets/streaming/Data/Storys/*.xml) ;;
   *) echo "unknown target $target" >&2; exit 2 ;;
 esac
 for f in "${seeds[@]}"; do

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "BattleFixture.h"
+#include "LevelFixture.h"
 #include "engine/assets/Catalog.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -17,85 +17,7 @@
 
 namespace {
 
-class LevelRunnerTest : public BattleTest {
-  protected:
-    void SetUp() override {
-        BattleTest::SetUp();
-        eng->NowLevel = level;
-        eng->triggerManager = std::make_shared<GL_TriggerManager>();
-        GameGloble::gameDifficulty = GameDifficulty::Simple;
-    }
-    void TearDown() override {
-        engine::Random::SetSource(nullptr);
-        GameGloble::gameDifficulty = GameDifficulty::Simple;
-        BattleTest::TearDown();
-    }
-
-    template <class T>
-    std::shared_ptr<T> Node(int guid, std::vector<int> links = {}) {
-        auto node = std::make_shared<T>();
-        node->Guid = guid;
-        node->LinkNext = std::move(links);
-        if constexpr (std::is_same_v<T, GL_Action>)
-            level->Actions.push_back(node);
-        else if constexpr (std::is_same_v<T, GL_Story>)
-            level->Storys.push_back(node);
-        else if constexpr (std::is_same_v<T, GL_Trigger>)
-            level->Triggers.push_back(node);
-        else if constexpr (std::is_same_v<T, GL_Logic>)
-            level->Logics.push_back(node);
-        else if constexpr (std::is_same_v<T, GL_Options>)
-            level->Options.push_back(node);
-        else if constexpr (std::is_same_v<T, GL_Task>)
-            level->Tasks.push_back(node);
-        else if constexpr (std::is_same_v<T, GL_Actor>)
-            level->Actors.push_back(node);
-        return node;
-    }
-    // An action node that marks the OpLimitType it was reached by.
-    std::shared_ptr<GL_Action> Mark(int guid, GL_OpLimitType mark, std::vector<int> links = {}) {
-        auto node = Node<GL_Action>(guid, std::move(links));
-        node->ActionType = GL_ActionType::OpLimit;
-        node->OpLimit = mark;
-        return node;
-    }
-    std::shared_ptr<GL_Trigger> Trigger(int guid, GL_TriggerType type, bool enabled) {
-        auto node = Node<GL_Trigger>(guid);
-        node->Type = type;
-        node->Enabled = enabled;
-        eng->triggerManager->Add(guid, node);
-        return node;
-    }
-    // Our side in turn with a unit that can still act, so a chain end hands back to the player.
-    void OurTurn() {
-        Put(1, ActorGroupType::Our, {7, 7});
-        GameEngineTestPeer::SetSide(*eng, ActorGroupType::Our);
-    }
-    void Run(const std::shared_ptr<GL_ObjectBase>& first) {
-        ASSERT_TRUE(level->UpdateGameInfo());
-        eng->triggerManager->Update();
-        eng->DoLevelNode(first.get());
-    }
-    bool HudHas(const std::string& line) const {
-        const auto& lines = UIFightStandInHud().lines;
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-    std::vector<std::string> QueueNames() const {
-        std::vector<std::string> names;
-        for (const auto& entry : eng->ActionQueue)
-            names.push_back(entry.name);
-        return names;
-    }
-
-    std::shared_ptr<GameLevel> level = std::make_shared<GameLevel>();
-};
-
-struct FixedDraw : engine::Random::Source {
-    explicit FixedDraw(int value) : value(value) {}
-    int RangeInt(int, int) override { return value; }
-    float RangeFloat(float min, float) override { return min; }
-    int value;
-};
+class LevelRunnerTest : public LevelTest {};
 
 TEST_F(LevelRunnerTest, LinksArmTriggersAndRunTheLastOtherLinkThenTheStackGoesOn) {
     auto search = Trigger(10, GL_TriggerType::SearchPoint, false);
@@ -370,14 +292,14 @@ TEST_F(LevelRunnerTest, ATaskChangeIsAnnouncedOnlyWhenTheTaskChanged) {
     };
     change(1, TaskAction::Take, 60);
     EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::None);  // the narration is open
-    EXPECT_TRUE(log.Contains("narration 主线任务：[C=red,击退山贼]"));
+    EXPECT_TRUE(log.Contains("[Narrator] 主线任务：[C=red,击退山贼]"));
     engine::Engine::Step();
     EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
     change(2, TaskAction::Take, 60);
     EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);  // already taken: no announcement
     change(3, TaskAction::Finish, 60);
     EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::None);  // the narration is open
-    EXPECT_TRUE(log.Contains("narration 主线任务：[C=red,击退山贼] 完成"));
+    EXPECT_TRUE(log.Contains("[Narrator] 主线任务：[C=red,击退山贼] 完成"));
     EXPECT_TRUE(HudHas("主线任务：<color=red>击退山贼</color> 完成"));
     engine::Engine::Step();
     EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
@@ -543,19 +465,13 @@ TEST_F(LevelRunnerTest, TheFirstLevelsOpeningChainRunsToPlay) {
     Put(1, ActorGroupType::Our, {1, 1});
     Put(2, ActorGroupType::Enemy, {6, 6});
     eng->DoLevelNode(first->GetNextNode(*first->Start, 0).get());
-    int answers = 0;
-    const int frames = FramesUntil([&] {
-        if (eng->GameState != GameState::Story)
-            return true;
-        if (eng->NowLevelNode && eng->NowLevelNode->ItemType() == GL_ItemType::Logic) {
-            ++answers;
-            eng->OnSelectOption(1);
-        }
-        return false;
-    });
-    EXPECT_GE(frames, 1);
-    EXPECT_EQ(answers, 1);
-    EXPECT_TRUE(log.Contains("story 001_Opening.xml of 6 items"));
+    // Without a dialogue panel the stand-in speaks each line and takes the first answer.
+    const int frames = FramesUntil([&] { return eng->GameState != GameState::Story; });
+    EXPECT_GE(frames, 6);
+    const std::string lu = GameGloble::actors.Find(2)->name;
+    EXPECT_TRUE(log.Contains("[Talk] " + lu + "：前面的林子太静了……小心，恐怕有山贼埋伏。"));
+    EXPECT_TRUE(log.Contains("[Narrator] 暮春时节"));
+    EXPECT_TRUE(log.Contains("→ 1 (no dialogue panel: first answer)"));
     EXPECT_EQ(eng->GameState, GameState::Playing);
     EXPECT_NE(eng->NowOpGroup, ActorGroupType::None);
     for (const auto& line : log.Lines())

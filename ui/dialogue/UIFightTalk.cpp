@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/LayoutFile.h"
 #include "framework/GameSettings.h"
 
 namespace {
@@ -28,6 +29,26 @@ void Run(const std::function<void()>& callback) {
 
 void UIFightTalk::Bind(const engine::ui::BindContext& context) {
     UIPanel::Bind(context);
+    auto object = [&context](engine::Ref<engine::GameObject>& field, const char* path, const char* name) {
+        if (!field)
+            field = context.Child(path, name);
+    };
+    object(objHeadLeft, "HeadLeft", "objHeadLeft");
+    object(objHeadRight, "HeadRight", "objHeadRight");
+    object(objHeadRight1, "HeadRight1", "objHeadRight1");
+    object(objHeadRight2, "HeadRight2", "objHeadRight2");
+    object(objTextOptions, "TextOptions", "objTextOptions");
+    auto bubble = [&context](engine::Ref<UITextBubble>& field, const char* path, const char* name) {
+        if (!field)
+            field = context.Get<UITextBubble>(path, name);
+    };
+    bubble(objTextBubbleLeft, "TextBubbleLeft", "objTextBubbleLeft");
+    bubble(objTextBubbleRight, "TextBubbleRight", "objTextBubbleRight");
+    bubble(objTextBubble, "TextBubble", "objTextBubble");
+    if (!objSkip)
+        objSkip = context.Get<engine::ui::Button>("跳过", "objSkip");
+    if (!btnSpeed)
+        btnSpeed = context.Get<engine::ui::Button>("btnSpeed", "btnSpeed");
     const engine::Ref<engine::GameObject> heads[] = {objHeadLeft, objHeadRight, objHeadRight1, objHeadRight2};
     for (int j = 0; j < 4; ++j) {
         UIActorHead* head = heads[j] ? heads[j]->GetComponent<UIActorHead>() : nullptr;
@@ -396,4 +417,21 @@ void UIFightTalk::HideBubble(bool forget) {
 
 bool UIFightTalk::OptionsShowing() const {
     return objTextOptions && objTextOptions->activeSelf();
+}
+
+void UIFightTalk::RegisterLayoutTypes() {
+    using engine::ui::LayoutTypes;
+    LayoutTypes::Add<UIFightTalk>("UIFightTalk")
+        .Value("TextBubbleUiWidth", &UIFightTalk::TextBubbleUiWidth)
+        .Value("ShowWordsSpeed", &UIFightTalk::ShowWordsSpeed)
+        .Value("RightOutPos", &UIFightTalk::RightOutPos)
+        .Value("sprSpeedX1", &UIFightTalk::sprSpeedX1)
+        .Value("sprSpeedX2", &UIFightTalk::sprSpeedX2);
+    LayoutTypes::Add<UIActorHead>("UIActorHead");
+    LayoutTypes::Add<UITextBubble>("UITextBubble")
+        .Reference<engine::ui::Text>("text", &UITextBubble::text)
+        .Reference<engine::ui::Image>("nextHint", &UITextBubble::nextHint)
+        .Reference<engine::ui::Image>("TalkWayImage", &UITextBubble::TalkWayImage)
+        .Value("spTalk", &UITextBubble::spTalk)
+        .Value("spThink", &UITextBubble::spThink);
 }

@@ -8,8 +8,9 @@
 // The typewriter runs each frame: the engine has no separate physics step, and headless frames are
 // a fixed 1/60 s.
 //
-// not yet complete: the panel's layout with its key "UI_FightTalk" (the fixture that sets the fields
-// stands in for it) and the typing sound. Main thread only.
+// The layout "UI_FightTalk" names the parts by child ("HeadLeft" … "HeadRight2", "TextBubbleLeft",
+// "TextBubbleRight", "TextBubble", "TextOptions", "跳过", "btnSpeed"); fields set before Bind are kept.
+// not yet complete: the typing sound. Main thread only.
 #pragma once
 
 #include <array>
@@ -89,10 +90,11 @@ class UIFightTalk : public UIPanel, public engine::ui::IPointerDownHandler {
     // 0 big, 1 middle, 2 small, by the rows and length of the text just started.
     int BubbleSize() const;
 
-    // Creation, once the fields are set: wires the option and skip buttons and resets the panel.
-    // not yet complete: the parts come from the fixture that sets the fields; the layout's child
-    // paths bind them once the panel's layout exists.
+    // Creation: takes the parts not set yet from their children, wires the option and skip buttons
+    // and resets the panel.
     void Bind(const engine::ui::BindContext& context) override;
+    // The layout types of the panel and its portraits and bubbles.
+    static void RegisterLayoutTypes();
 
   protected:
     void Update() override;
