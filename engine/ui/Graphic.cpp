@@ -16,6 +16,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/Texture.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Sprite.h"
 
 namespace engine::ui {
 
@@ -23,6 +24,7 @@ namespace {
 
 struct SpriteState {
     std::map<std::string, std::string, std::less<>> paths;
+    std::map<std::string, std::shared_ptr<Picture>, std::less<>> pictures;
     std::map<std::pair<const Backend*, std::string>, std::shared_ptr<Texture>> textures;
 };
 
@@ -106,14 +108,31 @@ std::set<char32_t>& WarnedGlyphs() {
 }  // namespace
 
 void Sprites::Register(std::string key, std::string path) {
+    SpriteS().pictures.erase(key);
     SpriteS().paths[std::move(key)] = std::move(path);
 }
 
+void Sprites::Register(std::string key, std::shared_ptr<Picture> picture) {
+    SpriteS().paths.erase(key);
+    for (auto it = SpriteS().textures.begin(); it != SpriteS().textures.end();)
+        it = it->first.second == key ? SpriteS().textures.erase(it) : std::next(it);
+    if (picture)
+        SpriteS().pictures[std::move(key)] = std::move(picture);
+}
+
 bool Sprites::Has(std::string_view key) {
-    return SpriteS().paths.find(key) != SpriteS().paths.end();
+    return SpriteS().paths.find(key) != SpriteS().paths.end() ||
+           SpriteS().pictures.find(key) != SpriteS().pictures.end();
 }
 
 Texture* Sprites::Get(Backend& backend, std::string_view key) {
+    if (auto pic = SpriteS().pictures.find(key); pic != SpriteS().pictures.end()) {
+        auto& slot = SpriteS().textures[{&backend, pic->first}];
+        if (!slot || !slot->handle())
+            slot = backend.CreateTexture(pic->second->width(), pic->second->height(),
+                                         pic->second->rgba().data());
+        return slot.get();
+    }
     auto it = SpriteS().paths.find(key);
     if (it == SpriteS().paths.end())
         return nullptr;
@@ -126,6 +145,10 @@ Texture* Sprites::Get(Backend& backend, std::string_view key) {
 }
 
 bool Sprites::Size(std::string_view key, Vector2& size) {
+    if (auto pic = SpriteS().pictures.find(key); pic != SpriteS().pictures.end()) {
+        size = {static_cast<float>(pic->second->width()), static_cast<float>(pic->second->height())};
+        return true;
+    }
     auto it = SpriteS().paths.find(key);
     if (it == SpriteS().paths.end())
         return false;
@@ -140,6 +163,7 @@ bool Sprites::Size(std::string_view key, Vector2& size) {
 
 void Sprites::Reset() {
     SpriteS().paths.clear();
+    SpriteS().pictures.clear();
     SpriteS().textures.clear();
 }
 
@@ -199,9 +223,23 @@ void RawImage::Draw(const DrawContext& ctx) {
         return;
     ClipScope clip(ctx);
     const RectF dest = ToFrame(rectTransform()->worldRect());
-    if (texture)
+    if (texture) {
         ctx.backend->DrawImage(*texture, dest, c);
-    else
+        return;
+    }
+    Picture* shown = picture.get();
+    if (!shown && renderTexture) {
+        if (renderedFrom_ != renderTexture.get() || renderedRevision_ != renderTexture->revision()) {
+            rendered_ = Picture::FromRgb(renderTexture->ReadPixelsRGB(), transparentColor);
+            renderedFrom_ = renderTexture.get();
+            renderedRevision_ = renderTexture->revision();
+        }
+        shown = rendered_.get();
+    }
+    const Texture* tex = shown ? shown->Upload(*ctx.backend) : nullptr;
+    if (tex)
+        ctx.backend->DrawImage(*tex, dest, c);
+    else if (!shown && !renderTexture)
         ctx.backend->FillRect(dest, c);
 }
 
