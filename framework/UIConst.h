@@ -3,8 +3,8 @@
 // order, the first constant winning for a type and for a key. The attributes of panels that live
 // above the framework (the message box and the toasts, in ui/) are declared from there through
 // Declare before Run, and take their constant's place in that order.
-// not yet complete: the keys whose panels are not built yet (the battle screens, the menus, the
-// error-log panel) carry no attribute until their panels come. Main thread only.
+// not yet complete: the keys whose panels are not built yet (the battle screens) carry no attribute
+// until their panels come. Main thread only.
 #pragma once
 
 #include <map>
@@ -35,7 +35,10 @@ class UIFlagAttribute {
     }
     template <class T>
     static const UIFlagAttribute* Get() {
-        auto it = mTypes.find(std::type_index(typeid(T)));
+        return Get(std::type_index(typeid(T)));
+    }
+    static const UIFlagAttribute* Get(std::type_index type) {
+        auto it = mTypes.find(type);
         return it == mTypes.end() ? nullptr : &it->second;
     }
 

@@ -11,7 +11,23 @@ void UISystem::Run() {
     UIFlagAttribute::Run<UIConst>();
     ComponentSystem::Run();
     SetUI<UILoading>(_Loding.get());
-    // not yet complete: SetUI<UIDebug>(_Debug) joins with the error-log panel.
+    if (_Debug)
+        SetUI(_Debug.get(), typeid(*_Debug));
+}
+
+bool UISystem::SetUI(UIPanel* panel, std::type_index type) {
+    const UIFlagAttribute* attribute = UIFlagAttribute::Get(type);
+    if (!attribute || attribute->Key.empty() || !Store())
+        return false;
+    UIPool* pool = Store()->GetAsset(attribute->Key);
+    if (!pool)
+        return false;
+    if (panel)
+        panel->Exit();
+    pool->SetPanel(panel);
+    if (panel)
+        panel->Exit();
+    return true;
 }
 
 engine::Task<UIPanel*> UISystem::GetFrom(UIPool* pool) {

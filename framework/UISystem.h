@@ -29,6 +29,8 @@ class UISystem : public ComponentSystem<UIStoreSO, UIPool, UIPanel> {
     engine::Ref<engine::Camera> _UICamera;
     // The loading panel placed in the scene.
     engine::Ref<UILoading> _Loding;
+    // The error-log panel placed in the scene (its type lives above the framework).
+    engine::Ref<UIPanel> _Debug;
 
     UILoading* Loading() const { return _Loding.get(); }
     engine::ui::Canvas* Canvas() const { return _Canvas.get(); }
@@ -53,6 +55,8 @@ class UISystem : public ComponentSystem<UIStoreSO, UIPool, UIPanel> {
     void Clear();
     template <class T>
     bool SetUI(T* panel);
+    // Installs a panel that already exists into the pool of its own type's key.
+    bool SetUI(UIPanel* panel, std::type_index type);
 
     const std::vector<engine::Ref<UIPanel>>& Stack() const { return _Stacks; }
 
@@ -102,16 +106,5 @@ T* UISystem::Pop() {
 
 template <class T>
 bool UISystem::SetUI(T* panel) {
-    const UIFlagAttribute* attribute = UIFlagAttribute::Get<T>();
-    if (!attribute || attribute->Key.empty() || !Store())
-        return false;
-    UIPool* pool = Store()->GetAsset(attribute->Key);
-    if (!pool)
-        return false;
-    if (panel)
-        panel->Exit();
-    pool->SetPanel(panel);
-    if (panel)
-        panel->Exit();
-    return true;
+    return SetUI(panel, std::type_index(typeid(T)));
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutFile.h"
 #include "engine/video/VideoPlayer.h"
 #include "framework/AudioSystem.h"
@@ -21,6 +22,7 @@
 #include "screens/UIDifficulty.h"
 #include "screens/UIHistory.h"
 #include "screens/UIStart.h"
+#include "ui/UIDebug.h"
 #include "ui/UiContent.h"
 #include "ui/dialogue/UIFightTalk.h"
 
@@ -93,8 +95,15 @@ void RootSystems::RegisterContent() {
     engine::SceneManager::RegisterScene("Scene_Logo", [] {
         engine::GameObject* go = engine::GameObject::Create("Scene_Logo");
         go->AddComponent<engine::VideoPlayer>();
+        engine::GameObject* canvas = engine::GameObject::Create("Screen", go->transform());
+        engine::ui::RectTransform::Of(canvas);
+        canvas->AddComponent<engine::ui::Canvas>();
+        auto* frame = canvas->AddComponent<engine::ui::RawImage>();
+        frame->color = {0, 0, 0, 1};
+        frame->raycastTarget = false;
         auto* player = go->AddComponent<MyVideoPlayer>();
         player->VideoNames = {"logo.mp4"};
+        player->screen = frame;
         go->AddComponent<LogoScene>()->myVideoPlayer = player;
         engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
     });
@@ -137,6 +146,9 @@ void RootSystems::Build(engine::GameObject* launcher, Game& game) {
     if (!panel)
         panel = engine::GameObject::Create("UI_Loading", canvas->transform())->AddComponent<UILoading>();
     ui->_Loding = panel;
+    engine::GameObject* debug = engine::ui::LayoutFile::Build(
+        engine::Paths::ContentRoot() + "/ui/UI_Debug.xml", canvas->transform(), "ui/UI_Debug.xml");
+    ui->_Debug = debug ? debug->GetComponent<UIDebug>() : nullptr;
 
     auto* effect = AddSystem<EffectSystem>(root, "EffectSystem");
     effect->SetStore(ReadStore<EffectStoreSO>("EffectStoreSO"));

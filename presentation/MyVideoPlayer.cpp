@@ -8,6 +8,8 @@
 #include "framework/Game.h"
 
 void MyVideoPlayer::Awake() {
+    if (!screen)
+        screen = GetComponent<engine::ui::RawImage>();
     _videoPlayer = GetComponent<engine::VideoPlayer>();
     if (!_videoPlayer) {
         engine::Log::Error("MyVideoPlayer: no VideoPlayer beside it; its movies count as ended");
@@ -18,6 +20,16 @@ void MyVideoPlayer::Awake() {
     _videoPlayer->errorReceived = [](engine::VideoPlayer& player, const std::string& reason) {
         engine::Log::Error(fmt::format("MyVideoPlayer {}: {}", player.url, reason));
     };
+}
+
+void MyVideoPlayer::Update() {
+    if (!screen || !_videoPlayer)
+        return;
+    std::shared_ptr<engine::Picture> frame = _videoPlayer->texture();
+    if (!frame || frame == screen->picture)
+        return;
+    screen->picture = std::move(frame);
+    screen->color = {1, 1, 1, 1};
 }
 
 void MyVideoPlayer::Play(std::function<void()> callback) {

@@ -2,8 +2,9 @@
 // "Movie/" folder one after another on the VideoPlayer beside it and calls its finish callback once,
 // when the list is over or stopped; a movie that cannot start is logged and counts as ended. The
 // index of the next movie is never reset, so a finished list completes at once on the next Play
-// (the logo scene relies on it). LogoScene plays its player's list, then enters the title scene.
-// Main thread only.
+// (the logo scene relies on it). The movie's frames show on `screen` (the raw image beside it unless
+// given), which keeps its own colour until the first frame. LogoScene plays its player's list, then
+// enters the title scene. Main thread only.
 #pragma once
 
 #include <functional>
@@ -11,12 +12,14 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Graphic.h"
 #include "engine/video/VideoPlayer.h"
 
 class MyVideoPlayer final : public engine::Behaviour {
   public:
     std::vector<std::string> VideoNames;
     int nowPlayIndex = 0;
+    engine::Ref<engine::ui::RawImage> screen;
 
     void Play(std::function<void()> callback);
     void Stop();
@@ -24,6 +27,7 @@ class MyVideoPlayer final : public engine::Behaviour {
 
   protected:
     void Awake() override;
+    void Update() override;
 
   private:
     void OnVideoPlayFinish();

@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "data/GameGloble.h"
 #include "engine/assets/Addressables.h"
 #include "engine/core/Log.h"
@@ -11,12 +15,26 @@ namespace {
 // The first hero (沈岚) on foot.
 constexpr int kHeroModel = 101;
 
+constexpr int kBackdropWidth = 960;
+constexpr int kBackdropHeight = 540;
+
+std::uint8_t Mix(int a, int b, float t) {
+    return static_cast<std::uint8_t>(std::lround(a + (b - a) * std::clamp(t, 0.f, 1.f)));
+}
+
+// Height of a ridge at column x (0..1 of the picture, from the bottom): a few slow waves.
+float Ridge(float x, float base, float amp, float phase) {
+    return base + amp * (0.55f * std::sin(x * 6.3f + phase) + 0.3f * std::sin(x * 13.7f + phase * 2.1f) +
+                         0.15f * std::sin(x * 31.f + phase * 0.7f));
+}
+
 }  // namespace
 
 StartBG* StartBG::Create() {
     engine::GameObject* go = engine::GameObject::Create("StartBG");
     auto* camera = go->AddComponent<engine::Camera>();
     camera->depth = -1;
+    camera->backgroundColor = {kClearColour.r / 255.f, kClearColour.g / 255.f, kClearColour.b / 255.f, 1};
     auto* bg = go->AddComponent<StartBG>();
     bg->mCamera = camera;
     bg->mTexture = std::make_shared<engine::RenderTexture>(kTextureSize, kTextureSize);
@@ -47,4 +65,44 @@ void StartBG::ShowStartActor(bool state) {
         mCamera->gameObject()->SetActive(state);
     if (mActor)
         mActor->SetActive(state);
+}
+
+std::shared_ptr<engine::Picture> StartBG::BackdropPicture() {
+    static std::shared_ptr<engine::Picture> picture;
+    if (picture)
+        return picture;
+    struct Layer {
+        float base, amp, phase;
+        int r, g, b;
+    };
+    // Far ridges pale into the haze, near ones are dark ink.
+    const Layer layers[] = {{0.42f, 0.05f, 0.4f, 92, 112, 132},
+                            {0.32f, 0.06f, 2.2f, 58, 74, 90},
+                            {0.2f, 0.05f, 4.1f, 30, 38, 46}};
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kBackdropWidth) * kBackdropHeight * 4);
+    for (int y = 0; y < kBackdropHeight; ++y) {
+        const float up = 1.f - static_cast<float>(y) / (kBackdropHeight - 1);
+        for (int x = 0; x < kBackdropWidth; ++x) {
+            const float across = static_cast<float>(x) / (kBackdropWidth - 1);
+            // Dusk: warm at the horizon, deep blue above.
+            std::uint8_t r = Mix(214, 38, (up - 0.35f) / 0.65f);
+            std::uint8_t g = Mix(170, 62, (up - 0.35f) / 0.65f);
+            std::uint8_t b = Mix(132, 104, (up - 0.35f) / 0.65f);
+            for (const Layer& l : layers) {
+                if (up < Ridge(across, l.base, l.amp, l.phase)) {
+                    const float mist = std::clamp((Ridge(across, l.base, l.amp, l.phase) - up) * 4, 0.f, 1.f);
+                    r = Mix(l.r + 30, l.r, mist);
+                    g = Mix(l.g + 30, l.g, mist);
+                    b = Mix(l.b + 30, l.b, mist);
+                }
+            }
+            std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * kBackdropWidth + x) * 4];
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+            p[3] = 255;
+        }
+    }
+    picture = std::make_shared<engine::Picture>(kBackdropWidth, kBackdropHeight, std::move(rgba));
+    return picture;
 }

@@ -11,6 +11,7 @@
 #include "data/GameRecordManager.h"
 #include "engine/async/Scheduler.h"
 #include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
 #include "framework/Game.h"
 #include "framework/SceneSystem.h"
 #include "framework/UISystem.h"
@@ -83,10 +84,11 @@ void HistoryData::SetData(const std::shared_ptr<GameRecordViewData>& info) {
         obj_None->SetActive(!info);
     if (obj_Data)
         obj_Data->SetActive(info != nullptr);
+    if (imag_Map)
+        imag_Map->picture =
+            info && info->recordSprite ? engine::Picture::FromRgb(*info->recordSprite) : nullptr;
     if (!info)
         return;
-    // not yet complete: the slot's screenshot is drawn once the toolkit turns a picture in memory
-    // into a texture; a damaged or missing one leaves the row without a picture.
     SetText(text_Round.get(), fmt::format("第{0}回合", info->levelRound));
     const TbLevelListItem* level =
         info->levelFileName ? GameGloble::tbLevelList.FindItemByFileName(*info->levelFileName) : nullptr;

@@ -42,6 +42,8 @@ void UIStart::Bind(const engine::ui::BindContext& c) {
     mAttestationObj = c.Child("Attestation", "mAttestationObj");
     btnTapLogin = c.Get<engine::ui::Button>("Attestation/btnTapLogin", "btnTapLogin");
     _Actor = c.Get<engine::ui::RawImage>("Actor", "_Actor");
+    if (auto* sky = c.Get<engine::ui::RawImage>("Sky", "backdrop"))
+        sky->picture = StartBG::BackdropPicture();
 
     OnClick(btnStart.get(), [this] { StartTask([this] { return OnStartClick(); }); });
     OnClick(btnContinue.get(), [this] { StartTask([this] { return OnContinueClick(); }); });
@@ -58,10 +60,13 @@ void UIStart::Enter() {
 
 engine::Task<void> UIStart::EnterSteps() {
     const engine::Ref<UIStart> self = this;
-    if (StartBG* bg = StartBG::Instance())
+    if (StartBG* bg = StartBG::Instance()) {
         bg->ShowStartActor(true);
-    // not yet complete: the raw image shows the backdrop's picture once the toolkit turns a render
-    // texture into a texture.
+        if (_Actor) {
+            _Actor->renderTexture = bg->MainTexture();
+            _Actor->transparentColor = StartBG::kClearColour;
+        }
+    }
     AudioPlayer* bgm = nullptr;
     if (AudioSystem* audio = Game::Audio())
         bgm = co_await audio->Music("BGM_DengLu", true, 0);

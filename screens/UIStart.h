@@ -9,6 +9,9 @@
 #include "engine/ui/Widgets.h"
 #include "framework/AudioSystem.h"
 #include "framework/UIPanel.h"
+#include "ui/UIAchieve.h"
+#include "ui/UIExplain.h"
+#include "ui/UISetting.h"
 
 class UIStart : public UIPanel {
   public:
@@ -48,11 +51,3 @@ class UIStart : public UIPanel {
     void ShowStart();
     void SetRoots(bool buttons);
 };
-
-// not yet complete: the settings, update notes, achievements and collection screens come with a later
-// wave; until then they have no layout, so pushing one logs the panel system's warning and answers
-// none, and the menu stays.
-class UISetting : public UIPanel {};
-class UINotice : public UIPanel {};
-class UIAchieve : public UIPanel {};
-class UIIcons : public UIPanel {};

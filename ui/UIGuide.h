@@ -1,23 +1,46 @@
-// The full-screen picture window the level script opens (ShowIamge): it shows the image of a key and
-// invokes its close callback, once, when the window is closed.
-//
-// not yet complete: the window's layout, its picture and its close button come with the picture
-// screens; until then no key opens it, so the script's caller falls back to logging the picture's
-// name and going on a frame later. Main thread only.
+// The guide picture of a level script's image action (key "UI_Guide"): the battle engine pushes the
+// panel, gives it the picture's address key and the callback that continues the level script;
+// closing the panel runs that callback once. The picture is read from its addressable file, shown at
+// its own size and released when the panel closes; one that arrives after the close is released at
+// once. A key that names no picture leaves the image empty, and closing still continues the script.
+// The animator's "Show" and "Hide" (controller "UIGuide") fade the panel. Main thread only.
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/anim/Animator.h"
+#include "engine/assets/Addressables.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Widgets.h"
 #include "framework/UIPanel.h"
 
 class UIGuide : public UIPanel {
   public:
-    void SetImage(const std::string& imageName, std::function<void()> onClose);
-    const std::string& ImageName() const { return imageName_; }
+    engine::Ref<engine::ui::Image> mImage;
+    engine::Ref<engine::ui::Button> mBtnClose;
+    engine::Ref<engine::Animator> mAnim;
+    // The sprite key the loaded picture is shown under; empty when none is held.
+    std::string mSprite;
+    std::function<void()> mCallBack;
+
+    void Bind(const engine::ui::BindContext& context) override;
+    void Enter() override;
     void Exit() override;
+    // Loads and shows the picture of `key` (started, not awaited).
+    void SetImage(std::string key);
+    // The same, with the callback that runs when the panel closes.
+    void SetImage(std::string key, std::function<void()> closeCallback);
+    void SetCall(std::function<void()> callback) { mCallBack = std::move(callback); }
+    void OnClose();
+
+    static void RegisterController();
 
   private:
-    std::string imageName_;
-    std::function<void()> onClose_;
+    engine::Task<void> LoadImage(std::string key, int opening);
+    void Release();
+    std::optional<engine::AsyncOperationHandle> handle_;
+    int opening_ = 0;
 };

@@ -117,3 +117,19 @@ bool UIUtils::SetRaycasts(CanvasGroup* group, bool state) {
     group->blocksRaycasts = state;
     return true;
 }
+
+std::vector<engine::Ref<Toggle>> UIUtils::GroupToggles(engine::GameObject* parent) {
+    std::vector<engine::Ref<Toggle>> toggles;
+    if (!parent)
+        return toggles;
+    auto* group = parent->GetComponent<ToggleGroup>();
+    // A hidden page still lists its toggles; only those switched off themselves are left out.
+    for (Toggle* t : parent->GetComponentsInChildren<Toggle>(true)) {
+        if (!t->gameObject()->activeSelf())
+            continue;
+        if (group && t->group() != group)
+            t->SetGroup(group);
+        toggles.emplace_back(t);
+    }
+    return toggles;
+}

@@ -29,6 +29,12 @@ class UIUtils {
     static bool SetAlpha(engine::ui::CanvasGroup* group, float alpha);
     static bool SetRaycasts(engine::ui::CanvasGroup* group, bool state);
 
+    // ---- toggle rows ----
+    // The toggles under `parent` whose own objects are active (their page may be hidden), in
+    // hierarchy order, joined to the parent's ToggleGroup when
+    // it has one (one on at a time).
+    static std::vector<engine::Ref<engine::ui::Toggle>> GroupToggles(engine::GameObject* parent);
+
     // The format with its numbered placeholders replaced; a placeholder without an argument stays.
     static std::string Format(const std::string& format, const std::vector<std::string>& args);
 };

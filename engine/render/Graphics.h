@@ -35,12 +35,18 @@ class RenderTexture {
     int height() const { return height_; }
     // The last picture rendered (empty before the first).
     const RgbImage& ReadPixelsRGB() const { return pixels_; }
-    void SetPixels(RgbImage image) { pixels_ = std::move(image); }
+    void SetPixels(RgbImage image) {
+        pixels_ = std::move(image);
+        ++revision_;
+    }
+    // Counts the pictures rendered, so a reader knows when its copy is stale.
+    std::uint64_t revision() const { return revision_; }
 
   private:
     int width_;
     int height_;
     RgbImage pixels_;
+    std::uint64_t revision_ = 0;
 };
 
 // What the renderers of one camera give, in frame pixels from the top left.

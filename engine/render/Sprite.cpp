@@ -37,6 +37,25 @@ std::shared_ptr<Picture> Picture::Decode(std::span<const std::uint8_t> bytes, st
     return std::make_shared<Picture>(rgb->width, rgb->height, std::move(rgba));
 }
 
+std::shared_ptr<Picture> Picture::FromRgb(const RgbImage& image, std::optional<Color32> transparent) {
+    const auto count = static_cast<std::size_t>(std::max(image.width, 0)) *
+                       static_cast<std::size_t>(std::max(image.height, 0));
+    if (count == 0 || image.pixels.size() < count * 3)
+        return nullptr;
+    std::vector<std::uint8_t> rgba(count * 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* p = &image.pixels[i * 3];
+        std::uint8_t* q = &rgba[i * 4];
+        q[0] = p[0];
+        q[1] = p[1];
+        q[2] = p[2];
+        q[3] = transparent && transparent->r == p[0] && transparent->g == p[1] && transparent->b == p[2]
+                   ? 0
+                   : 255;
+    }
+    return std::make_shared<Picture>(image.width, image.height, std::move(rgba));
+}
+
 const Texture* Picture::Upload(Backend& backend) {
     if (!texture_ || !texture_->handle())
         texture_ = backend.CreateTexture(width_, height_, rgba_.data());

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ class Picture {
     // A PNG or other picture file; null, with a warning naming the path, when it does not decode.
     static std::shared_ptr<Picture> Load(const std::string& path);
     static std::shared_ptr<Picture> Decode(std::span<const std::uint8_t> bytes, std::string_view source);
+    // An RGB picture (a camera's frame, a slot screenshot) made opaque, except the pixels of exactly
+    // the `transparent` colour when one is given; null for an empty or short image.
+    static std::shared_ptr<Picture> FromRgb(const RgbImage& image, std::optional<Color32> transparent = {});
 
     int width() const { return width_; }
     int height() const { return height_; }

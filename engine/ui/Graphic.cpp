@@ -139,7 +139,7 @@ const Picture* Sprites::PictureOf(std::string_view key) {
 Texture* Sprites::Get(Backend& backend, std::string_view key) {
     if (auto made = SpriteS().pictures.find(key); made != SpriteS().pictures.end()) {
         auto& slot = SpriteS().textures[{&backend, made->first}];
-        if (!slot)
+        if (!slot || !slot->handle())
             slot = backend.CreateTexture(made->second->width(), made->second->height(),
                                          made->second->rgba().data());
         return slot.get();
@@ -234,9 +234,23 @@ void RawImage::Draw(const DrawContext& ctx) {
         return;
     ClipScope clip(ctx);
     const RectF dest = ToFrame(rectTransform()->worldRect());
-    if (texture)
+    if (texture) {
         ctx.backend->DrawImage(*texture, dest, c);
-    else
+        return;
+    }
+    Picture* shown = picture.get();
+    if (!shown && renderTexture) {
+        if (renderedFrom_ != renderTexture.get() || renderedRevision_ != renderTexture->revision()) {
+            rendered_ = Picture::FromRgb(renderTexture->ReadPixelsRGB(), transparentColor);
+            renderedFrom_ = renderTexture.get();
+            renderedRevision_ = renderTexture->revision();
+        }
+        shown = rendered_.get();
+    }
+    const Texture* tex = shown ? shown->Upload(*ctx.backend) : nullptr;
+    if (tex)
+        ctx.backend->DrawImage(*tex, dest, c);
+    else if (!shown && !renderTexture)
         ctx.backend->FillRect(dest, c);
 }
 

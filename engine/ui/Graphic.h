@@ -10,8 +10,10 @@
 // and metrics run headless without a renderer. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/MathTypes.h"
@@ -23,6 +25,7 @@ namespace engine {
 class Backend;
 class Font;
 class Picture;
+class RenderTexture;
 class Texture;
 }  // namespace engine
 
@@ -81,10 +84,24 @@ class Image final : public Graphic {
 };
 
 // Sliced images draw stretched whole: the sprites carry no borders yet.
+//
+// A RawImage draws the first of its sources that is set: a texture of the backend, a picture in
+// memory (a movie frame, a generated backdrop), or a camera's render texture, whose last rendered
+// frame is turned into a picture whenever the camera drew a new one. A render texture's pixels of
+// exactly `transparentColor` (when set: the camera's clear colour) are left out, so a figure drawn
+// by a camera stands over what lies behind the image. With no source the rectangle is filled.
 class RawImage final : public Graphic {
   public:
     std::shared_ptr<Texture> texture;
+    std::shared_ptr<Picture> picture;
+    std::shared_ptr<RenderTexture> renderTexture;
+    std::optional<Color32> transparentColor;
     void Draw(const DrawContext& ctx) override;
+
+  private:
+    std::shared_ptr<Picture> rendered_;
+    const RenderTexture* renderedFrom_ = nullptr;
+    std::uint64_t renderedRevision_ = 0;
 };
 
 enum class TextAnchor {

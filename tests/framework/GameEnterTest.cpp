@@ -111,7 +111,8 @@ TEST_F(GameEnterTest, AnEnterDuringARunningSwitchIsQueuedBehindIt) {
     EXPECT_TRUE(engine::SceneManager::GetSceneByName("Scene_Start").isLoaded());
     EXPECT_FALSE(engine::SceneManager::GetSceneByName("Scene_Logo").isLoaded());
     ASSERT_NE(Game::UI()->PopPanel(), nullptr);
-    EXPECT_NE(dynamic_cast<UIStart*>(Game::UI()->PopPanel()), nullptr);
+    // The start menu, with the first menu's update notes over it.
+    EXPECT_NE(dynamic_cast<UIStart*>(Game::UI()->Stack().front().get()), nullptr);
     EXPECT_TRUE(Game::UI()->PopPanel()->isRuning);
     EXPECT_EQ(Game::Task_Loding.Valid(), false);  // no loading panel on this way
 }

@@ -51,7 +51,10 @@ class TavrelMainTest : public ::testing::Test {
 
 TEST_F(TavrelMainTest, HeadlessRunWritesTheTitleScreenScreenshot) {
     const std::string shot = (dir_ / "shot.png").string();
-    ASSERT_EQ(Run({"--headless", "--user-dir", User(), "--frames", "900", "--screenshot", shot}), 0);
+    const std::string script = std::string(TAVREL_FIXTURES_DIR) + "/title/close_notes.txt";
+    ASSERT_EQ(
+        Run({"--headless", "--user-dir", User(), "--frames", "900", "--input", script, "--screenshot", shot}),
+        0);
     EXPECT_TRUE(fs::exists(dir_ / "user" / "tavrel.log"));
 
     const engine::RgbImage image = testsupport::ReadImageRGB(shot);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,10 @@
 #include "screens/UIHistory.h"
 #include "screens/UIStart.h"
 #include "support/TempDir.h"
+#include "ui/UIAchieve.h"
+#include "ui/UIExplain.h"
 #include "ui/UIMsgBox.h"
+#include "ui/UISetting.h"
 
 namespace fs = std::filesystem;
 using engine::Engine;
@@ -45,7 +49,10 @@ class TitleScreensTest : public ::testing::Test {
         engine::PlayerPrefs::Open((tmp_.path() / "prefs.json").string());
         Launcher::RegisterFirstScene();
         engine::SceneManager::LoadScene(Launcher::kFirstScene);
-        ASSERT_TRUE(Engine::RunUntil([] { return Top<UIStart>() && Top<UIStart>()->isRuning; }, 600));
+        // The first menu of a run opens the update notes over itself; a player closes them.
+        ASSERT_TRUE(Engine::RunUntil([] { return Top<UINotice>() && Top<UINotice>()->isRuning; }, 600));
+        Click(Top<UINotice>()->mBtnClose.get());
+        ASSERT_TRUE(Engine::RunUntil([] { return Top<UIStart>() && Top<UIStart>()->isRuning; }, 60));
     }
     void TearDown() override {
         Reset();
@@ -76,7 +83,7 @@ class TitleScreensTest : public ::testing::Test {
     engine::LogCapture log_;
 };
 
-TEST_F(TitleScreensTest, TheMenuShowsItsGroupsVersionAndMusicAndItsSeamButtonsOpenNothing) {
+TEST_F(TitleScreensTest, TheMenuShowsItsGroupsVersionAndMusicAndItsRightButtonsOpenTheirScreens) {
     UIStart* menu = Top<UIStart>();
     ASSERT_TRUE(menu->_Version);
     EXPECT_EQ(menu->_Version->text, "版本 " + Game::Instance->Version);
@@ -87,20 +94,28 @@ TEST_F(TitleScreensTest, TheMenuShowsItsGroupsVersionAndMusicAndItsSeamButtonsOp
     EXPECT_TRUE(menu->mBGM);
     ASSERT_TRUE(StartBG::Instance());
     EXPECT_TRUE(StartBG::Instance()->actor()->activeSelf());
-    // The first showing asked for the update notes, which are not built yet.
-    EXPECT_EQ(Count("no panel UI_Notice"), 1);
-    const std::vector<std::pair<engine::ui::Button*, const char*>> seams = {
-        {menu->btnSettings.get(), "UI_Setting"},
-        {menu->btnNotice.get(), "UI_Notice"},
-        {menu->btnAchieve.get(), "UI_Achieve"},
-        {menu->btnIcons.get(), "UI_Icons"}};
-    for (auto [button, key] : seams) {
-        const int before = Count(std::string("no panel ") + key);
-        Click(button);
-        EXPECT_EQ(Count(std::string("no panel ") + key), before + 1) << key;
-        EXPECT_EQ(Top<UIStart>(), menu) << key;
-        EXPECT_TRUE(menu->isRuning) << key;
+    struct Opens {
+        engine::ui::Button* button;
+        std::function<UIPanel*()> top;
+        std::function<engine::ui::Button*()> close;
+    };
+    const std::vector<Opens> screens = {{menu->btnSettings.get(), [] { return Top<UISetting>(); },
+                                         [] { return Top<UISetting>()->mClose.get(); }},
+                                        {menu->btnNotice.get(), [] { return Top<UINotice>(); },
+                                         [] { return Top<UINotice>()->mBtnClose.get(); }},
+                                        {menu->btnAchieve.get(), [] { return Top<UIAchieve>(); },
+                                         [] { return Top<UIAchieve>()->mBtnClose.get(); }},
+                                        {menu->btnIcons.get(), [] { return Top<UIIcons>(); },
+                                         [] { return Top<UIIcons>()->mBtnClose.get(); }}};
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+        Click(screens[i].button);
+        ASSERT_NE(screens[i].top(), nullptr) << i;
+        EXPECT_FALSE(menu->isRuning) << i;
+        Click(screens[i].close());
+        EXPECT_EQ(Top<UIStart>(), menu) << i;
+        EXPECT_TRUE(menu->isRuning) << i;
     }
+    EXPECT_EQ(Count("no panel"), 0);
 }
 
 TEST_F(TitleScreensTest, StartStopsTheMusicAndBackReturnsWithoutTheNotesAgain) {
@@ -125,7 +140,7 @@ TEST_F(TitleScreensTest, StartStopsTheMusicAndBackReturnsWithoutTheNotesAgain) {
     Click(difficulty->btnBack.get());
     ASSERT_TRUE(Engine::RunUntil([&] { return Top<UIStart>() == menu && menu->isRuning; }, 60));
     EXPECT_TRUE(menu->mBGM);
-    EXPECT_EQ(Count("no panel UI_Notice"), 1);
+    EXPECT_EQ(Top<UIStart>(), menu) << "the notes open on the first menu of a run only";
 }
 
 TEST_F(TitleScreensTest, APickedDifficultyPlaysThePrologueAndEachNewGameSeesItFromItsStart) {

@@ -1,0 +1,311 @@
+#include "ui/UIAchieve.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "data/AuxLists.h"
+#include "data/GameGloble.h"
+#include "data/GameStat.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Layout.h"
+#include "framework/Game.h"
+#include "framework/GameTypes.h"
+#include "framework/UISystem.h"
+#include "ui/UIUtils.h"
+
+namespace {
+
+constexpr int kIconSize = 80;
+
+// An original emblem for an icon name: a seal-like disc in a colour of the name, a ring and a
+// four-pointed star, so that every icon is told apart.
+std::shared_ptr<engine::Picture> MakeIcon(const std::string& name) {
+    const std::size_t h = std::hash<std::string>{}(name);
+    const std::uint8_t r = 90 + h % 130, g = 70 + (h >> 8) % 120, b = 60 + (h >> 16) % 140;
+    const int points = 3 + static_cast<int>((h >> 24) % 4);
+    std::vector<std::uint8_t> rgba(kIconSize * kIconSize * 4);
+    const float c = (kIconSize - 1) / 2.f;
+    for (int y = 0; y < kIconSize; ++y) {
+        for (int x = 0; x < kIconSize; ++x) {
+            const float dx = x - c, dy = y - c;
+            const float d = std::sqrt(dx * dx + dy * dy) / c;
+            const float a = std::atan2(dy, dx);
+            std::uint8_t* p = &rgba[(y * kIconSize + x) * 4];
+            if (d > 1) {
+                p[3] = 0;
+                continue;
+            }
+            const bool ring = d > 0.82f && d < 0.92f;
+            const bool star = d < 0.3f + 0.4f * std::pow(std::abs(std::cos(a * points / 2.f)), 6.f);
+            const float shade = 1.f - 0.35f * d;
+            p[0] = ring || star ? 240 : static_cast<std::uint8_t>(r * shade);
+            p[1] = ring || star ? 226 : static_cast<std::uint8_t>(g * shade);
+            p[2] = ring || star ? 190 : static_cast<std::uint8_t>(b * shade);
+            p[3] = 255;
+        }
+    }
+    return std::make_shared<engine::Picture>(kIconSize, kIconSize, std::move(rgba));
+}
+
+void RegisterIcon(const std::string& key, const std::string& name) {
+    if (!name.empty() && !engine::ui::Sprites::Has(key))
+        engine::ui::Sprites::Register(key, MakeIcon(name));
+}
+
+// The built-in picture of `key` on the image; a key that names none shows the placeholder.
+void ShowIcon(engine::ui::Image* image, const std::string& key) {
+    if (!UIUtils::SetImage(image, key))
+        return;
+    image->placeholder = !key.empty() && !engine::ui::Sprites::Has(key);
+}
+
+template <class T>
+engine::Ref<T> FindIn(engine::GameObject* root, const char* path) {
+    engine::Transform* t = root ? root->transform()->Find(path) : nullptr;
+    return t ? engine::Ref<T>(t->gameObject()->GetComponent<T>()) : engine::Ref<T>();
+}
+
+// Row `index` of a pool whose row 0 is the template itself; copies go beside it.
+template <class Item>
+Item* PoolItem(std::vector<std::shared_ptr<Item>>& items, engine::GameObject* templ, int index,
+               bool isCreate) {
+    if (index >= 0 && index < static_cast<int>(items.size()))
+        return items[index].get();
+    if (!isCreate || !templ || index != static_cast<int>(items.size()))
+        return nullptr;
+    engine::GameObject* obj = templ;
+    if (index > 0) {
+        engine::Transform* parent = templ->transform()->parent();
+        obj = engine::CloneUnder(templ, parent);
+        if (parent)
+            engine::ui::Layout::RebuildNow(engine::ui::RectTransform::Of(parent->gameObject()));
+    }
+    items.push_back(std::make_shared<Item>(obj));
+    return items.back().get();
+}
+
+template <class Item, class Data, class Fill>
+void ShowList(std::vector<std::shared_ptr<Item>>& items, engine::GameObject* templ,
+              const std::vector<Data>& datas, Fill fill) {
+    const int count = static_cast<int>(datas.size());
+    const int rows = std::max(static_cast<int>(items.size()), count);
+    for (int i = 0; i < rows; ++i) {
+        Item* item = PoolItem(items, templ, i, true);
+        if (!item)
+            continue;
+        if (i < count)
+            fill(*item, datas[i]);
+        item->SetActive(i < count);
+    }
+}
+
+const GameStatData* Stats() {
+    GameStat* stat = GameStat::Instance();
+    return stat ? stat->StatData.get() : nullptr;
+}
+
+}  // namespace
+
+// ---- achievements ----
+
+UIAchieve::AchieveItem::AchieveItem(engine::GameObject* obj) : mObj(obj) {
+    mIcon = FindIn<engine::ui::Image>(obj, "Root/Icon");
+    mMark = FindIn<engine::ui::Image>(obj, "Root/Icon/Mark");
+    mName = FindIn<engine::ui::Text>(obj, "Root/Name");
+    mDesc = FindIn<engine::ui::Text>(obj, "Root/Desc");
+}
+
+void UIAchieve::AchieveItem::SetData(const AchievementData* data) {
+    if (!data || !data->Data)
+        return;
+    auto* row = const_cast<TbAchievementData*>(data->Data);
+    UIUtils::SetText(mName.get(), row->name);
+    UIUtils::SetText(mDesc.get(), row->describe);
+    if (row->icon.empty())
+        row->icon = "ach_None";
+    ShowIcon(mIcon.get(), "Achieve/" + row->icon);
+    if (mMark)
+        mMark->gameObject()->SetActive(data->Progress() < 1);
+}
+
+void UIAchieve::AchieveItem::SetActive(bool state) {
+    if (mObj)
+        mObj->SetActive(state);
+}
+
+void UIAchieve::Bind(const engine::ui::BindContext& c) {
+    UIPanel::Bind(c);
+    mItem = c.Child("List/Content/Item", "mItem");
+    mDataNum = c.Get<engine::ui::Text>("DataNum", "mDataNum");
+    mBtnClose = c.Get<engine::ui::Button>("btnClose", "mBtnClose");
+    mFlags = UIUtils::GroupToggles(c.Child("Tabs", "mFlags"));
+    if (mBtnClose)
+        mBtnClose->onClick.AddListener([this] { OnClickClose(); });
+    for (std::size_t i = 0; i < mFlags.size(); ++i) {
+        const auto style = static_cast<AchievementType>(i + 1);
+        mFlags[i]->onValueChanged.AddListener([this, style](bool on) { OnChangeFlag(style, on); });
+    }
+    RegisterIcon("Achieve/ach_None", "ach_None");
+    for (const auto& row : GameGloble::achievement.Items)
+        if (row)
+            RegisterIcon("Achieve/" + row->icon, row->icon);
+}
+
+void UIAchieve::Enter() {
+    UIPanel::Enter();
+    if (!mFlags.empty())
+        mFlags[0]->setIsOn(true);
+    RefreshData(AchievementType::GoldSum);
+}
+
+void UIAchieve::OnClickClose() {
+    if (UISystem* ui = Game::UI())
+        ui->Pop<UIAchieve>();
+}
+
+void UIAchieve::OnChangeFlag(AchievementType style, bool state) {
+    if (state)
+        RefreshData(style);
+}
+
+void UIAchieve::RefreshData(AchievementType style) {
+    mDatas.clear();
+    for (const auto& row : GameGloble::achievement.Items) {
+        if (!row || row->condition.type != style)
+            continue;
+        if (auto data = AchievementManager::Instance()->FindAchievementData(row->ID))
+            mDatas.push_back(*data);
+    }
+    const auto finished = std::count_if(mDatas.begin(), mDatas.end(),
+                                        [](const AchievementData& d) { return d.Progress() >= 1; });
+    UIUtils::SetText(mDataNum.get(), fmt::format("{0} / {1}", finished, mDatas.size()));
+    ShowList(mAchieves, mItem.get(), mDatas,
+             [](AchieveItem& item, const AchievementData& d) { item.SetData(&d); });
+}
+
+UIAchieve::AchieveItem* UIAchieve::GetItem(int index, bool isCreate) {
+    return PoolItem(mAchieves, mItem.get(), index, isCreate);
+}
+
+// ---- collection ----
+
+UIIcons::IconItem::IconItem(engine::GameObject* obj) : mObj(obj) {
+    mIcon = FindIn<engine::ui::Image>(obj, "Root/Icon");
+    mName = FindIn<engine::ui::Text>(obj, "Root/Name");
+    mDesc = FindIn<engine::ui::Text>(obj, "Root/Desc");
+}
+
+void UIIcons::IconItem::SetData(const TbActorData* hero) {
+    if (!hero)
+        return;
+    const GameStatData* stats = Stats();
+    const bool owned = stats && std::any_of(stats->OwnActorDatas.begin(), stats->OwnActorDatas.end(),
+                                            [hero](const auto& a) { return a && a->actorID == hero->ID; });
+    UIUtils::SetText(mName.get(), owned ? hero->name : "???");
+    UIUtils::SetText(mDesc.get(), owned ? DataHelper::GetActorDesc(hero->ID) : "");
+    UIUtils::SetImageColor(mIcon.get(), owned ? engine::ColorF{1, 1, 1, 1} : engine::ColorF{0, 0, 0, 1});
+    // not yet complete: the hero's small portrait comes with the portrait manager; until then the
+    // row shows a generated emblem of the portrait's name.
+    ShowIcon(mIcon.get(), hero->iconName.empty() ? std::string() : "Head/" + hero->iconName);
+}
+
+void UIIcons::IconItem::SetData(const TbTreasureData* treasure) {
+    if (!treasure)
+        return;
+    const GameStatData* stats = Stats();
+    const bool owned = stats && std::find(stats->OwnTreasureIDs.begin(), stats->OwnTreasureIDs.end(),
+                                          treasure->ID) != stats->OwnTreasureIDs.end();
+    UIUtils::SetText(mName.get(), owned ? treasure->name : "???");
+    UIUtils::SetText(mDesc.get(), owned ? treasure->describe : "");
+    UIUtils::SetImageColor(mIcon.get(), owned ? engine::ColorF{1, 1, 1, 1} : engine::ColorF{0, 0, 0, 1});
+    ShowIcon(mIcon.get(), treasure->icon.empty() ? std::string() : "Texture/Icon/" + treasure->icon);
+}
+
+void UIIcons::IconItem::SetActive(bool state) {
+    if (mObj)
+        mObj->SetActive(state);
+}
+
+void UIIcons::Bind(const engine::ui::BindContext& c) {
+    UIPanel::Bind(c);
+    mItem = c.Child("List/Content/Item", "mItem");
+    mDataNum = c.Get<engine::ui::Text>("DataNum", "mDataNum");
+    mBtnClose = c.Get<engine::ui::Button>("btnClose", "mBtnClose");
+    UIUtils::GroupToggles(c.Child("Tabs", "tabs"));
+    mActorFlag = c.Get<engine::ui::Toggle>("Tabs/Actor", "mActorFlag");
+    mTreasureFlag = c.Get<engine::ui::Toggle>("Tabs/Treasure", "mTreasureFlag");
+    if (mBtnClose)
+        mBtnClose->onClick.AddListener([this] { OnClickClose(); });
+    if (mActorFlag)
+        mActorFlag->onValueChanged.AddListener([this](bool on) {
+            if (on)
+                RefreshActors();
+        });
+    if (mTreasureFlag)
+        mTreasureFlag->onValueChanged.AddListener([this](bool on) {
+            if (on)
+                RefreshTreasures();
+        });
+    for (const auto& row : GameGloble::treasures.Items)
+        if (row)
+            RegisterIcon("Texture/Icon/" + row->icon, row->icon);
+    for (const auto& row : GameGloble::actors.Items)
+        if (row && row->country == static_cast<int>(ActorCountry::Shu))
+            RegisterIcon("Head/" + row->iconName, row->iconName);
+}
+
+void UIIcons::Enter() {
+    UIPanel::Enter();
+    if (mActorFlag)
+        mActorFlag->setIsOn(true);
+    RefreshActors();
+}
+
+void UIIcons::OnClickClose() {
+    if (UISystem* ui = Game::UI())
+        ui->Pop<UIIcons>();
+}
+
+void UIIcons::RefreshActors() {
+    mActors.clear();
+    for (const auto& row : GameGloble::actors.Items)
+        if (row && row->country == static_cast<int>(ActorCountry::Shu))
+            mActors.push_back(row.get());
+    // Counted among the listed heroes, so the line never reads more owned than listed.
+    const GameStatData* stats = Stats();
+    const auto owned = std::count_if(mActors.begin(), mActors.end(), [stats](const TbActorData* hero) {
+        return stats && std::any_of(stats->OwnActorDatas.begin(), stats->OwnActorDatas.end(),
+                                    [hero](const auto& a) { return a && a->actorID == hero->ID; });
+    });
+    UIUtils::SetText(mDataNum.get(), fmt::format("{0} / {1}", owned, mActors.size()));
+    ShowList(mIcons, mItem.get(), mActors, [](IconItem& item, const TbActorData* d) { item.SetData(d); });
+}
+
+void UIIcons::RefreshTreasures() {
+    mTreasures.clear();
+    for (const auto& row : GameGloble::treasures.Items)
+        if (row)
+            mTreasures.push_back(row.get());
+    // Distinct owned ids of the table.
+    const GameStatData* stats = Stats();
+    const auto owned = std::count_if(mTreasures.begin(), mTreasures.end(), [stats](const TbTreasureData* t) {
+        return stats && std::find(stats->OwnTreasureIDs.begin(), stats->OwnTreasureIDs.end(), t->ID) !=
+                            stats->OwnTreasureIDs.end();
+    });
+    UIUtils::SetText(mDataNum.get(), fmt::format("{0} / {1}", owned, mTreasures.size()));
+    ShowList(mIcons, mItem.get(), mTreasures,
+             [](IconItem& item, const TbTreasureData* d) { item.SetData(d); });
+}
+
+UIIcons::IconItem* UIIcons::GetItem(int index, bool isCreate) {
+    return PoolItem(mIcons, mItem.get(), index, isCreate);
+}
+
+void UIIcons::CheckData(IconStyle style) {
+    if (style == IconStyle::Treasures)
+        RefreshTreasures();
+    else
+        RefreshActors();
+}
