@@ -118,6 +118,8 @@ void Sprites::Register(std::string key, std::shared_ptr<Picture> picture) {
         it = it->first.second == key ? SpriteS().textures.erase(it) : std::next(it);
     if (picture)
         SpriteS().pictures[std::move(key)] = std::move(picture);
+    else
+        SpriteS().pictures.erase(key);
 }
 
 bool Sprites::Has(std::string_view key) {

@@ -35,7 +35,8 @@ namespace engine::ui {
 class Sprites {
   public:
     static void Register(std::string key, std::string path);
-    // A picture made in memory (generated icons); it replaces a path of the same key.
+    // A picture made in memory (generated icons); it replaces a path of the same key. Null forgets
+    // the key.
     static void Register(std::string key, std::shared_ptr<Picture> picture);
     static bool Has(std::string_view key);
     // The texture for the key on this backend; null when unknown or unreadable.
