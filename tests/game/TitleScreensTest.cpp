@@ -238,6 +238,7 @@ TEST_F(TitleScreensTest, TheSaveScreenListsTwelveRowsAndSaysWhenASaveOrLoadFails
         history->GetHistory(6)->SetData(view);
         ASSERT_TRUE(history->GetHistory(6)->imag_Map);
         EXPECT_EQ(history->GetHistory(6)->imag_Map->picture != nullptr, shot.shown);
+        EXPECT_EQ(history->GetHistory(6)->imag_Map->gameObject()->activeSelf(), shot.shown);
     }
     history->GetHistory(6)->SetData(nullptr);
 
