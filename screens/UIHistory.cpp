@@ -84,9 +84,12 @@ void HistoryData::SetData(const std::shared_ptr<GameRecordViewData>& info) {
         obj_None->SetActive(!info);
     if (obj_Data)
         obj_Data->SetActive(info != nullptr);
-    if (imag_Map)
+    if (imag_Map) {
         imag_Map->picture =
             info && info->recordSprite ? engine::Picture::FromRgb(*info->recordSprite) : nullptr;
+        // Without a screenshot the row shows no picture rather than a blank frame.
+        imag_Map->gameObject()->SetActive(imag_Map->picture != nullptr);
+    }
     if (!info)
         return;
     SetText(text_Round.get(), fmt::format("第{0}回合", info->levelRound));

@@ -120,12 +120,15 @@ UIAchieve::AchieveItem::AchieveItem(engine::GameObject* obj) : mObj(obj) {
 void UIAchieve::AchieveItem::SetData(const AchievementData* data) {
     if (!data || !data->Data)
         return;
-    auto* row = const_cast<TbAchievementData*>(data->Data);
+    const TbAchievementData* row = data->Data;
     UIUtils::SetText(mName.get(), row->name);
     UIUtils::SetText(mDesc.get(), row->describe);
+    // The table row itself takes the stand-in name, as the table is what the icon is read from.
     if (row->icon.empty())
-        row->icon = "ach_None";
-    ShowIcon(mIcon.get(), "Achieve/" + row->icon);
+        for (const auto& item : GameGloble::achievement.Items)
+            if (item.get() == row)
+                item->icon = "ach_None";
+    ShowIcon(mIcon.get(), "Achieve/" + (row->icon.empty() ? std::string("ach_None") : row->icon));
     if (mMark)
         mMark->gameObject()->SetActive(data->Progress() < 1);
 }

@@ -57,11 +57,13 @@ void UIGuide::Exit() {
     ++opening_;
     UIUtils::SetImage(mImage.get(), "");
     Release();
-    // Taken first: a callback that opens the next picture sets a callback of its own.
-    if (auto callback = std::exchange(mCallBack, nullptr))
-        callback();
+    // Taken first, and the fade started before it runs: a callback that opens the next picture
+    // sets a callback of its own and is shown again.
+    auto callback = std::exchange(mCallBack, nullptr);
     if (mAnim)
         mAnim->SetTrigger("Hide");
+    if (callback)
+        callback();
 }
 
 void UIGuide::SetImage(std::string key) {

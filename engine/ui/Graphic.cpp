@@ -119,11 +119,12 @@ void Sprites::Register(std::string key, std::string path) {
 }
 
 void Sprites::Register(std::string key, std::shared_ptr<Picture> picture) {
-    if (!picture)
-        return;
     SpriteS().paths.erase(key);
     Forget(key);
-    SpriteS().pictures[std::move(key)] = std::move(picture);
+    if (picture)
+        SpriteS().pictures[std::move(key)] = std::move(picture);
+    else
+        SpriteS().pictures.erase(key);
 }
 
 bool Sprites::Has(std::string_view key) {

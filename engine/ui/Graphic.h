@@ -36,7 +36,8 @@ namespace engine::ui {
 class Sprites {
   public:
     static void Register(std::string key, std::string path);
-    // A picture made in memory (generated art) under the key; replaces a file of that key.
+    // A picture made in memory (generated art or icons); it replaces a path of the same key. Null forgets
+    // the key.
     static void Register(std::string key, std::shared_ptr<Picture> picture);
     static bool Has(std::string_view key);
     // The picture registered in memory under the key; null for a file or an unknown key.

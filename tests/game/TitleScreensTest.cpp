@@ -221,6 +221,27 @@ TEST_F(TitleScreensTest, TheSaveScreenListsTwelveRowsAndSaysWhenASaveOrLoadFails
               "第" + std::to_string(records->NowGameRecordData->viewData->levelRound) + "回合");
     EXPECT_FALSE(row->text_Record->text.empty());
 
+    // The slot's screenshot shows in its picture; a damaged one leaves the row without a picture.
+    struct Shot {
+        std::shared_ptr<const engine::RgbImage> image;
+        bool shown;
+    };
+    const std::vector<Shot> shots = {
+        {std::make_shared<engine::RgbImage>(engine::RgbImage{4, 2, std::vector<std::uint8_t>(24, 200)}),
+         true},
+        {std::make_shared<engine::RgbImage>(engine::RgbImage{4, 2, std::vector<std::uint8_t>(5, 200)}),
+         false},
+        {nullptr, false}};
+    for (const Shot& shot : shots) {
+        auto view = std::make_shared<GameRecordViewData>();
+        view->recordSprite = shot.image;
+        history->GetHistory(6)->SetData(view);
+        ASSERT_TRUE(history->GetHistory(6)->imag_Map);
+        EXPECT_EQ(history->GetHistory(6)->imag_Map->picture != nullptr, shot.shown);
+        EXPECT_EQ(history->GetHistory(6)->imag_Map->gameObject()->activeSelf(), shot.shown);
+    }
+    history->GetHistory(6)->SetData(nullptr);
+
     // Saving from the screen asks first; only the box's yes writes the slot, once.
     history->OnClickSelect(history->GetHistory(4));
     engine::Task<void> asking = history->DetermineSelectSave();

@@ -65,6 +65,20 @@ TEST_F(MyVideoPlayerTest, TwoMoviesFinishOnceAfterTheSecondAndAFinishedListCompl
     EXPECT_EQ(finished, 2);
 }
 
+TEST_F(MyVideoPlayerTest, TheFramesShowOnTheRawImageBesideIt) {
+    MyVideoPlayer* player = Player({"tiny.mp4"});
+    auto* screen = player->gameObject()->AddComponent<engine::ui::RawImage>();
+    screen->color = {0, 0, 0, 1};
+    player->screen = screen;
+    Engine::RunFrames(1);
+    EXPECT_EQ(screen->picture, nullptr);
+    player->Play(Count());
+    Engine::RunFrames(10);
+    ASSERT_NE(screen->picture, nullptr);
+    EXPECT_EQ(screen->picture, video->texture());
+    EXPECT_EQ(screen->color.r, 1);
+}
+
 TEST_F(MyVideoPlayerTest, StopDuringTheFirstMovieFinishesAtOnceAndTheSecondNeverStarts) {
     MyVideoPlayer* player = Player({"tiny.mp4", "tiny.mp4"});
     player->Play(Count());
