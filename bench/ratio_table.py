@@ -116,6 +116,12 @@ def main():
             row(f"  beside the whole-map flood, {label} {size}", game, "libtcod, whole map",
                 get(f"BM_MoveArea_Tcod/{args}")[0], "", None)
 
+    for enemies, goal in ((50, 5.0), (200, 50.0)):
+        turn = get(f"BM_AISideTurn/{enemies}/manual_time")
+        floor = get(f"BM_AISearchFloor/{enemies}/manual_time")[0]
+        row(f"computer side's turn, {enemies} enemy units", turn, "its grid searches (floor)", floor,
+            f"≤ {goal:g} ms", None if turn[0] is None else turn[0] <= goal)
+
     for name, what in (("BM_NextFrameWaits/1000", "1,000 frame waits, one step"),
                        ("BM_NextFrameWaits/10000", "10,000 frame waits, one step"),
                        ("BM_DelayTimers/10000", "10,000 timers, one step"),

@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 
+#include "battle/AIManager.h"
 #include "battle/BattleScreens.h"
 #include "battle/GameEngine.h"
 #include "battle/GameFight.h"
@@ -63,7 +64,7 @@ bool GameEngine::DoLevelNode(GL_ObjectBase* node) {
     }
     if (GameState != ::GameState::Story) {
         GameState = ::GameState::Story;
-        // not yet complete: the AI pause comes with the computer sides' planner.
+        AIManager::Instance()->StopAI();
         UIFight().HideAll();
     }
     if (!node->IsStory() && !node->IsLogic() && !node->IsAward())

@@ -30,6 +30,7 @@ run bench_SchedulerBench
 # The direct transcription's step floods take up to half a minute a run; they are no peer.
 run bench_GridSearchBench --benchmark_filter='-BM_StepFlood(ToEnd)?_Direct'
 run bench_RecordFileBench
+run bench_AIBench
 TAVREL_BENCH_TABLES_DIR="$out/tables" run bench_TablesBench
 python3 bench/tables_peer.py "$out/tables" "$out/tables_peer.json"
 

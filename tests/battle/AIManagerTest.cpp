@@ -252,7 +252,7 @@ TEST_F(AIManagerTest, TheMarchGoesForTheTargetActorElseTheMainUnitElseOurFirstLi
 }
 
 TEST_F(AIManagerTest, YXCTOnItsCellBecomesJSFJAndThenOnlyAttacksInPlace) {
-    Unit(2, Group::Our, {6, 0}, AI::None, 30);
+    GameActor* target = Unit(2, Group::Our, {6, 0}, AI::None, 30);
     GameActor* runner = Unit(3, Group::Enemy, {0, 0}, AI::YXCT);
     runner->SetAITargetPos({3, 0});
     runner->SetAITargetActor(99);
@@ -267,6 +267,12 @@ TEST_F(AIManagerTest, YXCTOnItsCellBecomesJSFJAndThenOnlyAttacksInPlace) {
     ASSERT_TRUE(PlaySide(Group::Enemy));  // the target is within a move but not within reach
     EXPECT_EQ(runner->MapPos(), (GamePos{3, 0}));
     EXPECT_TRUE(blows.empty());
+
+    Place(target, {4, 0});
+    ASSERT_TRUE(PlaySide(Group::Enemy));
+    ASSERT_EQ(blows.size(), 1u);
+    EXPECT_EQ(blows.front().target, target->Guid());
+    EXPECT_EQ(runner->MapPos(), (GamePos{3, 0}));
 }
 
 TEST_F(AIManagerTest, YXCTAttacksTheUnitOnItsTargetCell) {
@@ -379,9 +385,11 @@ TEST_F(AIManagerTest, WithoutUnitsNothingStartsAndTheEngineChangesSide) {
     EXPECT_EQ(eng->NowOpGroup, Group::Our);
 }
 
-TEST_F(AIManagerTest, StopAIDuringAWaitHoldsTheLoopUntilStartAI) {
+TEST_F(AIManagerTest, StopAIDuringAWaitHoldsTheLoopUntilStartAIAndTheOldWaitStaysDead) {
     Unit(2, Group::Friend, {1, 0}, AI::None, 10);
-    GameActor* unit = Unit(3, Group::Enemy, {0, 0}, AI::JSFJ);
+    Unit(4, Group::Friend, {1, 4}, AI::None, 10);
+    GameActor* first = Unit(3, Group::Enemy, {0, 0}, AI::JSFJ);
+    GameActor* second = Unit(5, Group::Enemy, {0, 4}, AI::JSFJ);
     StartEnemyLoop(1);
     engine::Engine::RunFrames(10);
     ai->StopAI();
@@ -389,9 +397,17 @@ TEST_F(AIManagerTest, StopAIDuringAWaitHoldsTheLoopUntilStartAI) {
     EXPECT_TRUE(blows.empty());
     EXPECT_TRUE(ai->StartAI(0.1f));
     EXPECT_TRUE(ai->StartAI(0.1f));  // running: not started twice
-    engine::Engine::RunFrames(4);
+    ASSERT_GE(FramesUntil([&] { return !blows.empty(); }, 10), 0);
+    EXPECT_EQ(blows.front().striker, first->Guid());
     ASSERT_EQ(blows.size(), 1u);
-    EXPECT_EQ(blows.front().striker, unit->Guid());
+
+    // The next unit's 0.1 s wait is pending; a pause and a slower restart leave it without effect.
+    ai->StopAI();
+    ASSERT_TRUE(ai->StartAI(1));
+    const double restartedAt = engine::Time::realtimeSinceStartup();
+    ASSERT_GE(FramesUntil([&] { return blows.size() == 2; }, 60), 0);
+    EXPECT_EQ(blows.back().striker, second->Guid());
+    EXPECT_NEAR(blows.back().at - restartedAt, 1.0 / 3, 1.5 * kFrame);
 }
 
 engine::Task<void> ChainOfThreeTenths(GameEngine* e, double* endedAt) {

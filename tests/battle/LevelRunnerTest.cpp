@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "LevelFixture.h"
+#include "battle/AIManager.h"
 #include "engine/assets/Catalog.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -495,6 +496,34 @@ TEST_F(LevelRunnerTest, AScriptedMoveContinuesTheChainOnArrival) {
     EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::None);
     EXPECT_GE(FramesUntil([&] { return eng->OpLimitType == GL_OpLimitType::OnlyWait; }), 1);
     EXPECT_EQ(unit->MapPos(), GamePos(4, 3));
+}
+
+}  // namespace
+
+namespace {
+
+// A script node started during a computer side's turn pauses its loop; the chain's end restarts it
+// after 0.1 s, and the wait begun before the pause does nothing.
+TEST_F(LevelRunnerTest, AScriptNodePausesTheComputerSideUntilTheChainEnds) {
+    Put(1, ActorGroupType::Our, {7, 7});
+    Put(2, ActorGroupType::Enemy, {0, 0});
+    GameEngineTestPeer::SetSide(*eng, ActorGroupType::Enemy);
+    AIManager* ai = AIManager::Instance();
+    ai->UseEngine(eng.get());
+    ai->RunActorsAI(ActorGroupType::Enemy, &eng->EnemyActors, false);
+    ASSERT_TRUE(ai->StartAI(1));
+    auto first = Mark(1, GL_OpLimitType::OnlyWait);
+    ASSERT_TRUE(level->UpdateGameInfo());
+    eng->triggerManager->Update();
+    eng->GameState = GameState::Playing;
+    eng->DoLevelNode(first.get());
+    engine::Engine::RunFrames(2);
+    EXPECT_EQ(eng->GameState, GameState::Playing);  // the chain has ended
+    EXPECT_EQ(ai->RunState(), AIRunState::Run);     // restarted by the empty stack
+    EXPECT_EQ(ai->NowAIActorIndex, 0);
+    engine::Engine::RunFrames(10);
+    EXPECT_EQ(ai->NowAIActorIndex, 1);  // the restarted step, not the one from before the pause
+    ai->EndAI();
 }
 
 }  // namespace
