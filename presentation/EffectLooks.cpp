@@ -118,10 +118,10 @@ void Shape(engine::ParticleSystem& system, const Look& look) {
         case Kind::Aura:
             system.loop = true;
             system.duration = 1;
-            system.startLifetime = 1.2f;
-            system.rateOverTime = 30;
+            system.startLifetime = 1.0f;
+            system.rateOverTime = 12;
             system.startSpeed = 0.5f;
-            system.startSize = 0.2f;
+            system.startSize = 0.16f;
             system.coneAngle = 35;
             break;
         case Kind::Ring:
