@@ -71,6 +71,16 @@ void EffectPlayer::Resume() {
     isRun = true;
 }
 
+void EffectPlayer::Awake() {
+    // A copy made from an object still lists the original's systems: it takes its own.
+    const std::vector<engine::ParticleSystem*> own = GetComponentsInChildren<engine::ParticleSystem>(true);
+    const bool foreign = std::any_of(mSystems.begin(), mSystems.end(), [&own](const auto& system) {
+        return system && std::find(own.begin(), own.end(), system.get()) == own.end();
+    });
+    if (foreign)
+        mSystems.assign(own.begin(), own.end());
+}
+
 void EffectPlayer::Update() {
     if (!isRun || isLoop)
         return;

@@ -50,6 +50,7 @@ class EffectPlayer : public ComponentItem, public IEffectPlayer {
     void OnValidate();
 
   protected:
+    void Awake() override;
     void Update() override;
 
   private:

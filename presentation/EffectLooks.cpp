@@ -94,7 +94,7 @@ void Shape(engine::ParticleSystem& system, const Look& look) {
             system.startLifetime = 0.5f;
             system.rateOverTime = 120;
             system.startSpeed = 2.5f;
-            system.startSize = 0.14f;
+            system.startSize = 0.3f;
             system.coneAngle = 80;
             break;
         case Kind::Spark:
@@ -103,7 +103,7 @@ void Shape(engine::ParticleSystem& system, const Look& look) {
             system.startLifetime = 0.35f;
             system.rateOverTime = 160;
             system.startSpeed = 3.5f;
-            system.startSize = 0.08f;
+            system.startSize = 0.2f;
             system.coneAngle = 60;
             break;
         case Kind::Rise:
@@ -112,16 +112,16 @@ void Shape(engine::ParticleSystem& system, const Look& look) {
             system.startLifetime = 0.9f;
             system.rateOverTime = 40;
             system.startSpeed = 1.2f;
-            system.startSize = 0.1f;
+            system.startSize = 0.22f;
             system.coneAngle = 15;
             break;
         case Kind::Aura:
             system.loop = true;
             system.duration = 1;
-            system.startLifetime = 1.2f;
-            system.rateOverTime = 14;
+            system.startLifetime = 1.0f;
+            system.rateOverTime = 12;
             system.startSpeed = 0.5f;
-            system.startSize = 0.09f;
+            system.startSize = 0.16f;
             system.coneAngle = 35;
             break;
         case Kind::Ring:
@@ -130,7 +130,7 @@ void Shape(engine::ParticleSystem& system, const Look& look) {
             system.startLifetime = 0.5f;
             system.rateOverTime = 150;
             system.startSpeed = 2;
-            system.startSize = 0.1f;
+            system.startSize = 0.22f;
             system.coneAngle = 88;
             break;
     }

@@ -24,6 +24,10 @@ engine::SpriteRenderer* AddFlatSprite(engine::GameObject* marker, const std::str
     sprite->sprite = engine::SpriteAtlas::World().GetSprite(key);
     sprite->size = {1, 1};
     sprite->sortingOrder = order;
+    // Flat marks lie on the ground: drawn with the scenery, and sorted in front of the whole top of
+    // their block (its nearer half's middle lies about 0.25 nearer than the mark's).
+    sprite->isStatic = true;
+    sprite->depthOffset = 0.35f;
     return sprite;
 }
 
@@ -83,12 +87,13 @@ void RegisterLooks() {
     AddLook("Operate_JianTou", Draw({255, 230, 80, 255}, [](int x, int y) {
                 return y > 6 && y < 26 && std::abs(x - 15.5f) < (26 - y) * 0.6f;
             }));
-    // Straight: a band along the heading. Corner: a band from the bottom edge turning to the right
-    // edge. End: a head pointing along the heading.
+    // Straight: a band along the heading. Corner: a band joining the bottom and left edges, which is
+    // what every turn of the corner table needs once its rotation and mirroring are applied. End: a
+    // head pointing along the heading.
     const std::array<std::uint8_t, 4> path{90, 200, 255, 220};
     AddLook("Operate_Path1", Draw(path, [](int x, int) { return x >= 11 && x <= 20; }));
     AddLook("Operate_Path2", Draw(path, [](int x, int y) {
-                return (x >= 11 && x <= 20 && y >= 11) || (y >= 11 && y <= 20 && x >= 11);
+                return (x >= 11 && x <= 20 && y >= 11) || (y >= 11 && y <= 20 && x <= 20);
             }));
     AddLook("Operate_Path3", Draw(path, [](int x, int y) {
                 return (x >= 11 && x <= 20 && y >= 16) || (y >= 4 && y < 16 && std::abs(x - 15.5f) < (y - 3));

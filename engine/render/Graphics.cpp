@@ -241,7 +241,7 @@ void RenderList::AddTriangle(const Camera& camera, const Vector3 world[3], const
         n = -n;
     const float light = kAmbient + (1 - kAmbient) * std::max(0.0f, Vector3::Dot(n, kLight));
     Item item;
-    item.depth = (s[0].z + s[1].z + s[2].z) / 3;
+    item.depth = (s[0].z + s[1].z + s[2].z) / 3 - depthOffset;
     item.order = order;
     item.picture = picture;
     for (int i = 0; i < 3; ++i) {
@@ -263,8 +263,10 @@ RenderList Graphics::Collect(const Camera& camera, Which which) {
     for (Renderer* r : Renderer::Enabled()) {
         if (!r || (which == Which::Static && !r->isStatic) || (which == Which::Dynamic && r->isStatic))
             continue;
-        if (r->IsVisibleTo(camera))
+        if (r->IsVisibleTo(camera)) {
+            list.depthOffset = r->depthOffset;
             r->Collect(camera, list);
+        }
     }
     std::stable_sort(list.items.begin(), list.items.end(),
                      [](const RenderList::Item& a, const RenderList::Item& b) {

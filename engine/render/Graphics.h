@@ -64,6 +64,8 @@ struct RenderList {
     bool cull = true;  // drop faces turned away and faces off screen
     int frameWidth = 0;
     int frameHeight = 0;
+    // The depth offset of the renderer being collected (Renderer::depthOffset).
+    float depthOffset = 0;
     // Projects, lights, culls and appends a world triangle (corners clockwise seen from the front).
     void AddTriangle(const Camera& camera, const Vector3 world[3], const ColorF color[3], Picture* picture,
                      const Vector2 uv[3], int order, bool twoSided = false);

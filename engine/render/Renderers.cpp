@@ -38,7 +38,8 @@ Renderer::Renderer(const Renderer& other)
     : Behaviour(other),
       sharedMaterial(other.sharedMaterial),
       sortingOrder(other.sortingOrder),
-      isStatic(other.isStatic) {}
+      isStatic(other.isStatic),
+      depthOffset(other.depthOffset) {}
 
 const std::vector<Renderer*>& Renderer::Enabled() {
     Registry& r = R();

@@ -26,6 +26,9 @@ class Renderer : public Behaviour {
     std::shared_ptr<Material> sharedMaterial = std::make_shared<Material>();
     int sortingOrder = 0;
     bool isStatic = false;
+    // World units by which its faces count as nearer the camera when faces are sorted: a mark lying
+    // flat on a block's top must not sort behind the half of that top nearer the camera.
+    float depthOffset = 0;
 
     // The renderer's own material: copied from the shared one the first time it is asked for.
     Material& material();

@@ -1,11 +1,13 @@
 // Unit moves with the stand-in walk: arrival hands over to the arrival checks and then the end
 // event, a scripted move ends on the nearest free cell, and Init's seed source fixes the draws.
+#include <functional>
 #include <vector>
 
 #include "BattleFixture.h"
 #include "data/BattleStateSource.h"
 #include "framework/MT19937.h"
 #include "level/LevelBattle.h"
+#include "presentation/OperateHelper.h"
 #include "units/GameActor.h"
 #include "units/MapNodeManager.h"
 
@@ -23,6 +25,29 @@ TEST_F(BattleTest, AMoveArrivesOnTheTargetCellThenCallsItsEndEvent) {
     EXPECT_EQ(eng->GetActorOnMapPos({2, 1}), actor);
     EXPECT_EQ(eng->GetActorOnMapPos({1, 1}), nullptr);
     EXPECT_FALSE(eng->MoveLimit);
+}
+
+TEST_F(BattleTest, AShownPathLosesAMarkPerCellAndClearsOnArrival) {
+    OperateHelper* helper = OperateHelper::Create();
+    engine::Engine::Step();
+    std::function<void(bool)> step;
+    BattleUnitRules::Current().Move = [&step](GameActor&, MovePath<GamePos>, std::function<void(bool)> onStep,
+                                              std::function<void(engine::GameObject*)>) { step = onStep; };
+    GameActor* actor = Put(1, ActorGroupType::Our, {1, 1});
+    MovePath<GamePos> path;
+    path.PushNode({3, 1}, ActorDir::Right);
+    path.PushNode({2, 1}, ActorDir::Right);
+    eng->ActorMove(actor, path, false, nullptr);
+    EXPECT_TRUE(helper->PathNodes.empty());
+    eng->ActorMove(actor, path, true, nullptr);
+    ASSERT_EQ(helper->PathNodes.size(), 2u);
+    EXPECT_NEAR(helper->PathNodes[0]->transform()->position().y, actor->transform()->position().y + 0.06f,
+                1e-4);
+    ASSERT_TRUE(step);
+    step(false);
+    EXPECT_EQ(helper->PathNodes.size(), 1u);
+    step(true);
+    EXPECT_TRUE(helper->PathNodes.empty());
 }
 
 TEST_F(BattleTest, AScriptedMoveToAnOccupiedCellEndsOnTheNearestFreeOne) {
