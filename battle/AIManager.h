@@ -19,7 +19,9 @@
 // engine::Delay (seconds divided by the time scale when the wait begins). Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 
 #include "battle/GameEngine.h"
 #include "framework/Singleton.h"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -472,27 +473,38 @@ struct FailingRounds : IActorEngine {
     }
 };
 
-TEST_F(AIManagerTest, AUnitWhoseStepThrowsIsLoggedAndTheNextUnitActs) {
-    Unit(8, Group::Our, {7, 7});
-    Unit(2, Group::Friend, {1, 4}, AI::None, 10);
-    GameActor* failing = Unit(3, Group::Enemy, {0, 0}, AI::JSFJ);
-    failing->OwnActorData()->SetActorMaxHP(100);
-    failing->OwnActorData()->SetActorHP(10);
-    failing->SetWuZi({1, 1});
-    GameActor* next = Unit(5, Group::Enemy, {0, 4}, AI::JSFJ);
-    FailingRounds rounds;
-    IActorEngine::Install(&rounds);
+// The first round question comes inside the step (a medicine ends the unit's round at once), or
+// inside the finish the unit pushed before its attack.
+TEST_F(AIManagerTest, AUnitWhoseStepOrPushedActionThrowsIsLoggedAndTheNextUnitActs) {
+    for (const bool inStep : {true, false}) {
+        SCOPED_TRACE(inStep ? "in the step" : "in the pushed finish");
+        SetUp();
+        Unit(8, Group::Our, {7, 7});
+        Unit(2, Group::Friend, {1, 4}, AI::None, 10);
+        Unit(4, Group::Friend, {1, 0}, AI::None, 10);
+        GameActor* failing = Unit(3, Group::Enemy, {0, 0}, AI::JSFJ);
+        if (inStep) {
+            failing->OwnActorData()->SetActorMaxHP(100);
+            failing->OwnActorData()->SetActorHP(10);
+            failing->SetWuZi({1, 1});
+        }
+        GameActor* next = Unit(5, Group::Enemy, {0, 4}, AI::JSFJ);
+        FailingRounds rounds;
+        IActorEngine::Install(&rounds);
 
-    StartEnemyLoop(1);
-    ASSERT_GE(FramesUntil([&] { return eng->NowOpGroup == Group::Our; }), 0);
-    EXPECT_TRUE(log.Contains("[Exception]DoAILogicAsync ex:rounds unavailable Actor:3"));
-    ASSERT_TRUE(BlowBy(next));
-    IActorEngine::Install(nullptr);
+        StartEnemyLoop(1);
+        ASSERT_GE(FramesUntil([&] { return eng->NowOpGroup == Group::Our; }), 0);
+        EXPECT_TRUE(log.Contains("[Exception]DoAILogicAsync ex:rounds unavailable Actor:3"));
+        EXPECT_EQ(BlowBy(failing).has_value(), !inStep);
+        EXPECT_TRUE(BlowBy(next));
+        IActorEngine::Install(nullptr);
+        TearDown();
+    }
 }
 
 // ---- a side turn on a campaign map ----
 
-TEST_F(AIManagerTest, AnEnemyTurnOnCampaignMap002EndsWithTheGridMatchingTheUnits) {
+TEST_F(AIManagerTest, AnEnemyTurnOnCampaignMap002TakesUpEveryUnitAndLeavesTheGridMatchingThem) {
     hero_tables::Load(GameGloble::mapCells);
     hero_tables::Load(GameGloble::tbMapItems);
     DbMapData map;
@@ -522,7 +534,19 @@ TEST_F(AIManagerTest, AnEnemyTurnOnCampaignMap002EndsWithTheGridMatchingTheUnits
     for (GameActor* enemy : enemies)
         starts.push_back(enemy->MapPos());
 
-    ASSERT_TRUE(PlaySide(Group::Enemy));
+    // Every unit the loop takes up becomes the selected unit for at least the 0.1 s before the next.
+    std::set<GameActor*> taken;
+    GameEngineTestPeer::SetSide(*eng, Group::Friend);
+    eng->ChangeOperateGroup();
+    ASSERT_GE(FramesUntil(
+                  [&] {
+                      taken.insert(eng->SelectedActor.get());
+                      return eng->NowOpGroup != Group::Enemy;
+                  },
+                  3000),
+              0);
+    taken.erase(nullptr);
+    EXPECT_EQ(taken, std::set<GameActor*>(enemies.begin(), enemies.end()));
     EXPECT_FALSE(log.Contains("[Exception]"));
     for (size_t i = 0; i < enemies.size(); ++i) {
         SCOPED_TRACE(i);
