@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "BattleFixture.h"
+#include "LevelSetupFixture.h"
 #include "battle/GoToFightSystem.h"
 #include "data/DbMapData.h"
 #include "data/GameRecordData.h"
@@ -58,65 +58,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 }  // namespace
-
-class LevelSetupTest : public BattleTest {
-  protected:
-    void SetUp() override {
-        BattleTest::SetUp();
-        engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
-        if (!engine::Catalog::HasList("MapItems"))
-            engine::Catalog::LoadFolder(TAVREL_SOURCE_DIR "/assets/catalog");
-        MapItemManager::RegisterTemplates();
-        hero_tables::Load(GameGloble::tbMapItems);
-        hero_tables::Load(GameGloble::mapCells);
-        RELoader::ResetForNewRun();
-        MapItemManager::Init(false);
-        MapItemManager::Clear();
-        GoToFightSystem::Clear();
-        records = &testsupport::NewRecordManager();
-        records->NowGameRecordData = std::make_shared<GameRecordData>();
-        eng->Init(false);
-        eng->GameState = GameState::Null;
-    }
-    void TearDown() override {
-        GoToFightSystem::Clear();
-        GameEngine::MapItemTemplateSource = nullptr;
-        lateKey.clear();
-        missingKey.clear();
-        GameGloble::NowLevel = nullptr;
-        eng->Clear(true);
-        BattleTest::TearDown();
-    }
-
-    static std::shared_ptr<GameLevel> Fixture(const std::string& name) {
-        auto text = engine::ReadTextFile(TAVREL_SOURCE_DIR "/tests/fixtures/levels/" + name + ".xml");
-        return text ? GameLevel::LoadText(*text, name) : nullptr;
-    }
-    void Load(const std::shared_ptr<GameLevel>& gl) {
-        ASSERT_NE(gl, nullptr);
-        engine::Task<void> load = eng->LoadLevel(gl);
-        ASSERT_GE(FramesUntil([&] { return load.IsCompleted(); }), 0);
-        if (std::exception_ptr error = load.Exception()) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                FAIL() << e.what();
-            }
-        }
-    }
-    void Own(int heroId) {
-        auto hero = std::make_shared<ActorData>();
-        hero->Init(heroId, 3, ActorGroupType::Our, false);
-        ASSERT_TRUE(records->AddOwnHero(hero));
-    }
-    static GameActor* UnitOn(int x, int y) {
-        engine::GameObject* obj = MapNodeManager::FindMapNodeActorObj(GamePos(x, y));
-        return obj ? obj->GetComponent<GameActor>() : nullptr;
-    }
-    bool Logged(const std::string& part) const { return log.Contains(part); }
-
-    GameRecordManager* records = nullptr;
-};
 
 TEST_F(LevelSetupTest, CampaignLevelOneBecomesABattleAndStartsOnce) {
     EXPECT_FALSE(eng->IsSameMap("001"));
@@ -246,6 +187,12 @@ TEST_F(LevelSetupTest, ASecondLevelOnTheSameMapKeepsTheMapAndDropsTheUnits) {
 
 TEST_F(LevelSetupTest, ItemsArePlacedAsTheyArriveAndBadOnesAreSkipped) {
     GameEngine::MapItemTemplateSource = OrderedSource;
+    struct Reset {
+        ~Reset() {
+            lateKey.clear();
+            missingKey.clear();
+        }
+    } reset;
     lateKey = "MapItem/Block_Grass";
     missingKey = "MapItem/Tree_Pine";
     // One item kind loses its table row.
