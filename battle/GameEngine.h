@@ -325,6 +325,8 @@ class GameEngine : public Singleton<GameEngine> {
     engine::Task<void> PlayFightBlackAsync(Action callBack);
     engine::Task<void> PlayFightStartAsync(std::string ourName, std::string enemyName, Action callBack);
     void PlayReadyBgm(bool start);
+    // Empty stops the background music; nothing without the audio system.
+    void PlayLevelMusic(const std::string& name);
     void ReadyViewAddActor(int actorId, const GL_Actor& node, engine::GameObject* marker);
     // The hero of a slot whose planned stratagem brings him in later (an ambush); true when the plan
     // took him.
