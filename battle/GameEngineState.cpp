@@ -1,6 +1,7 @@
 #include <chrono>
 #include <typeindex>
 
+#include "battle/ArmyAdviserSystem.h"
 #include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
 #include "battle/GoToFightSystem.h"
@@ -74,7 +75,7 @@ class EngineStateSource : public BattleStateSource {
     // deployment into the record comes with the battle set-up's save step; until then the record keeps
     // its own.
     void RefreshRecordLists(GameRecordData&) override {}
-    void ResetAdviser() override {}
+    void ResetAdviser() override { ArmyAdviserSystem::Instance()->Reset(); }
 
   private:
     GameEngine& engine_;
