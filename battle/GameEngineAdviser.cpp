@@ -116,13 +116,6 @@ AdviserAreaType PlanAreaType(int plotID) {
     }
 }
 
-// not yet complete: the sortie roster comes with the ready phase; until then it is empty, so an
-// ambusher's roster position is -1 and nobody is sent back.
-const std::vector<int>& Roster() {
-    static const std::vector<int> none;
-    return none;
-}
-
 std::string PlotName(AdviserPlanType type) {
     if (const TbArmyAdviserPlotData* plot = ArmyAdviserSystem::FindPlotData(static_cast<int>(type)))
         return plot->name;
@@ -329,7 +322,7 @@ void GameEngine::Adviser_SetPlan(int round) {
     if (ArmyAdviserSystem::NeedShowJiCeMarker(type) && NowPlanSelectActor) {
         GameActor* unit = NowPlanSelectActor.get();
         if (type == AdviserPlanType::FuBing) {
-            const std::vector<int>& roster = Roster();
+            const std::vector<int>& roster = GoToFightSystem::ActorList();
             const auto at = std::find(roster.begin(), roster.end(), unit->ActorId());
             plan->ActorIndex = at == roster.end() ? -1 : static_cast<int>(at - roster.begin());
             const engine::Vector3 cell = MapItemManager::GetLandPos(NowPlaneSelectPos);
@@ -400,7 +393,7 @@ void GameEngine::Adviser_RemovePlan(const std::shared_ptr<AdviserPlan>& plan) {
 }
 
 void GameEngine::Adviser_SendBackAmbusher(const AdviserPlan& plan) {
-    const std::vector<int>& roster = Roster();
+    const std::vector<int>& roster = GoToFightSystem::ActorList();
     if (plan.ActorIndex < 0 || plan.ActorIndex >= static_cast<int>(roster.size()))
         return;
     const int heroId = roster[static_cast<std::size_t>(plan.ActorIndex)];
@@ -605,4 +598,35 @@ engine::Task<void> GameEngine::DoTrapAsync(std::shared_ptr<GL_Trap> trap, engine
     co_await engine::Delay(1);
     if (callBack)
         callBack(hit);
+}
+
+// ---- the ambushers at the start ----
+
+void GameEngine::Adviser_TakeAmbushers() {
+    for (const std::shared_ptr<AdviserPlan>& plan : _adviserPlans) {
+        if (plan->Type != AdviserPlanType::FuBing)
+            continue;
+        int heroId = 0;
+        for (const auto& [ready, marker] : _readyActors)
+            if (ready && ready->Guid() == plan->ActorGuid)
+                heroId = ready->ActorId();
+        plan->ActorIndex = heroId;
+        if (heroId <= 0 || GoToFightSystem::HaveFightPos(plan->ActorGuid))
+            continue;
+        if (GoToFightSystem::IsFight(heroId))
+            GoToFightSystem::SetFight(heroId, false);
+        std::erase_if(GoToFightSystem::StoryPosList(), [heroId](const std::shared_ptr<StoryFightPos>& entry) {
+            return entry && entry->ActorId == heroId;
+        });
+    }
+}
+
+bool GameEngine::AmbushTakesHero(int slotGuid, int actorId) {
+    for (const std::shared_ptr<AdviserPlan>& plan : _adviserPlans) {
+        if (plan->Type == AdviserPlanType::FuBing && plan->ActorGuid == slotGuid) {
+            plan->ActorIndex = actorId;
+            return true;
+        }
+    }
+    return false;
 }
