@@ -3,6 +3,7 @@
 // turn.
 #include <fmt/format.h>
 
+#include "battle/ArmyAdviserSystem.h"
 #include "battle/BattleMarkers.h"
 #include "battle/BattleScreens.h"
 #include "battle/GameEngine.h"
@@ -11,7 +12,6 @@
 #include "data/GameGloble.h"
 #include "data/GameRecordData.h"
 #include "data/GameRecordManager.h"
-#include "engine/ui/Graphic.h"
 #include "framework/LogUtils.h"
 #include "level/GL_Nodes.h"
 #include "level/GL_TrapManager.h"
@@ -38,17 +38,6 @@ std::vector<std::shared_ptr<Row>> Shared(std::vector<Row> rows) {
     for (Row& row : rows)
         shared.push_back(std::make_shared<Row>(std::move(row)));
     return shared;
-}
-
-// A trap marker ("xianjing") labelled with the trap kind's name and level; null without the template.
-engine::GameObject* MakeTrapMarker(engine::Vector2Int cell, const TbMapCellData* cellRow) {
-    engine::GameObject* marker = battle_markers::Make("xianjing", cell);
-    if (!marker)
-        return nullptr;
-    marker->setName("Trap");
-    if (auto* label = marker->GetComponentInChildren<engine::ui::Text>(true); label && cellRow)
-        label->text = fmt::format("{0}{1}", cellRow->Name, cellRow->level);
-    return marker;
 }
 
 }  // namespace
@@ -78,15 +67,32 @@ std::vector<std::shared_ptr<TrapRecordData>> GameEngine::GetAllTrapRecordData() 
 }
 
 std::vector<std::shared_ptr<TrapRecordDataInReady>> GameEngine::GetAllTrapRecordDataInReady() const {
-    // not yet complete: the planned adviser traps are read once AdviserTrapInfo has its fields (the
-    // stratagem planning); until then none is captured.
-    return {};
+    std::vector<std::shared_ptr<TrapRecordDataInReady>> rows;
+    for (const AdviserTrapInfo& info : _lstAdviserTraps) {
+        auto row = std::make_shared<TrapRecordDataInReady>();
+        row->TrapID = info.APData ? info.APData->plotID : 0;
+        row->PosX = info.Pos.X;
+        row->PosY = info.Pos.Y;
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 std::vector<std::shared_ptr<AdviserPlanRecordData>> GameEngine::GetAllAdviserPlanRecordData() const {
-    // not yet complete: the plans are read once AdviserPlan has its fields (the stratagem planning);
-    // until then none is captured.
-    return {};
+    std::vector<std::shared_ptr<AdviserPlanRecordData>> rows;
+    for (const std::shared_ptr<AdviserPlan>& plan : _adviserPlans) {
+        if (!plan)
+            continue;
+        auto row = std::make_shared<AdviserPlanRecordData>();
+        row->Type = plan->Type;
+        row->ActorGuid = plan->ActorGuid;
+        row->ActorIndex = plan->ActorIndex;
+        row->MapPosX = plan->MapPos.X;
+        row->MapPosY = plan->MapPos.Y;
+        row->RoundNum = plan->RoundNum;
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 std::vector<std::shared_ptr<TaskRecordData>> GameEngine::GetAllTaskRecordData() const {
@@ -127,8 +133,7 @@ engine::Task<void> GameEngine::LoadLevelFromRecord(std::shared_ptr<GameLevel> gl
     LoadRecordActors(record->ourActors);
     LoadRecordActors(record->enemyActors);
     LoadRecordActors(record->friendActors);
-    // not yet complete: the adviser adopts the record's ArmyAdviserData (ArmyAdviserSystem.InitFromRecord)
-    // once the adviser exists.
+    ArmyAdviserSystem::Instance()->InitFromRecord(record->armyAdviserData);
     LoadAllTriggerDataFromRecord(record->allTriggerRecordData);
     LoadAllTrapRecordDataInReadyFromRecord(record->allTrapRecordDataInReady);
     LoadAllTrapDataFromRecord(record->allTrapRecordData);
@@ -178,15 +183,29 @@ void GameEngine::LoadAllTriggerDataFromRecord(const std::vector<TriggerRecordDat
 
 void GameEngine::LoadAllTrapRecordDataInReadyFromRecord(
     const std::vector<std::shared_ptr<TrapRecordDataInReady>>& allTrapRecordData) {
-    if (allTrapRecordData.empty())
-        return;
-    // not yet complete: the planned adviser traps come back into _lstAdviserTraps once AdviserTrapInfo
-    // has its fields (the stratagem planning); until then each row is only reported.
-    for (const std::shared_ptr<TrapRecordDataInReady>& row : allTrapRecordData)
-        if (row)
+    // A row that cannot be used is skipped alone: its SP is already spent in the saved adviser data,
+    // and the rows after it are as good as before.
+    for (const std::shared_ptr<TrapRecordDataInReady>& row : allTrapRecordData) {
+        if (!row)
+            continue;
+        const TbArmyAdviserPlotData* plot = ArmyAdviserSystem::FindPlotData(row->TrapID);
+        std::shared_ptr<GL_Trap> prototype =
+            plot && trapManager ? trapManager->GetTrap(plot->TrapType, plot->TrapLevel) : nullptr;
+        if (!prototype) {
             LogUtils::Warning(
-                fmt::format("LoadAllTrapRecordDataInReadyFromRecord: plot {0} at ({1},{2}) not restored",
-                            row->TrapID, row->PosX, row->PosY));
+                fmt::format("LoadAllTrapRecordDataInReadyFromRecord: plot {0} has no {1}, trap at "
+                            "({2},{3}) skipped",
+                            row->TrapID, plot ? "trap prototype" : "plot row", row->PosX, row->PosY));
+            continue;
+        }
+        AdviserTrapInfo info;
+        info.Pos = GamePos(row->GetPos());
+        info.Trap = prototype;
+        info.Data = GameGloble::mapCells.Find(prototype->Id);
+        info.APData = plot;
+        info.Obj = MakeAdviserTrapMarker(MapItemManager::GetLandPos(info.Pos), info.Data);
+        _lstAdviserTraps.push_back(std::move(info));
+    }
 }
 
 void GameEngine::LoadAllTrapDataFromRecord(const std::vector<std::shared_ptr<TrapRecordData>>& allTrapData) {
@@ -209,7 +228,8 @@ void GameEngine::LoadAllTrapDataFromRecord(const std::vector<std::shared_ptr<Tra
         if (const TbMapCellData* cellRow = GameGloble::mapCells.Find(row->Id))
             trap->Type = static_cast<GL_TrapType>(cellRow->Type % 10);
         if (trap->AdviserPlotId > 0)
-            trap->AdviserObj = MakeTrapMarker(trap->Pos, GameGloble::mapCells.Find(row->Id));
+            trap->AdviserObj = MakeAdviserTrapMarker(MapItemManager::GetLandPos(GamePos(trap->Pos)),
+                                                     GameGloble::mapCells.Find(row->Id));
         if (!trapManager->Add(trap))
             LogUtils::Warning(
                 fmt::format("LoadAllTrapDataFromRecord: trap Guid:{0} twice, the first kept", row->Guid));
@@ -218,13 +238,34 @@ void GameEngine::LoadAllTrapDataFromRecord(const std::vector<std::shared_ptr<Tra
 
 void GameEngine::LoadAllAdviserPlanDataFromRecord(
     const std::vector<std::shared_ptr<AdviserPlanRecordData>>& allPlanData) {
-    // not yet complete: the plans come back into _adviserPlans with their markers once AdviserPlan has
-    // its fields (the stratagem planning); until then each row is only reported.
-    for (const std::shared_ptr<AdviserPlanRecordData>& row : allPlanData)
-        if (row)
-            LogUtils::Warning(
-                fmt::format("LoadAllAdviserPlanDataFromRecord: plan {0} of round {1} not restored",
-                            static_cast<int>(row->Type), row->RoundNum));
+    for (const std::shared_ptr<AdviserPlanRecordData>& row : allPlanData) {
+        if (!row)
+            continue;
+        auto plan = std::make_shared<AdviserPlan>();
+        plan->Type = row->Type;
+        plan->ActorGuid = row->ActorGuid;
+        plan->MapPos = GamePos(row->GetMapPos());
+        plan->RoundNum = row->RoundNum;
+        plan->ActorIndex = row->ActorIndex;
+        const TbArmyAdviserPlotData* plot = ArmyAdviserSystem::FindPlotData(static_cast<int>(row->Type));
+        if (ArmyAdviserSystem::NeedShowJiCeMarker(plan->Type)) {
+            engine::GameObject* marker =
+                plot ? MakeAdviserPlanMarker(MapItemManager::GetLandPos(plan->MapPos), plot->name, plan)
+                     : nullptr;
+            if (marker) {
+                if (GameActor* unit = FindActor(plan->ActorGuid)) {
+                    marker->transform()->SetParent(unit->transform(), false);
+                    marker->transform()->setLocalPosition({0, 0, 0});
+                }
+            } else {
+                LogUtils::Error(
+                    fmt::format("[Error]LoadAllAdviserPlanDataFromRecord Type:{0}, the marker template "
+                                "JiCe or the plot row is missing",
+                                static_cast<int>(row->Type)));
+            }
+        }
+        _adviserPlans.push_back(std::move(plan));
+    }
 }
 
 void GameEngine::LoadTaskFromRecord(const std::vector<std::shared_ptr<TaskRecordData>>& allTaskRecordData,

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <typeindex>
 
+#include "battle/ArmyAdviserSystem.h"
 #include "battle/BattleMarkers.h"
 #include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
@@ -87,16 +88,16 @@ class EngineStateSource : public BattleStateSource {
         record.allTrapRecordDataInReady = engine_.GetAllTrapRecordDataInReady();
         record.allAdviserPlanRecordData = engine_.GetAllAdviserPlanRecordData();
         record.allTaskRecordData = engine_.GetAllTaskRecordData();
-        // not yet complete: the adviser's ArmyAdviserData and the leave- and fight-area marks are
-        // written once the adviser and the operation marks exist; until then the record keeps its own.
+        record.armyAdviserData = ArmyAdviserSystem::Instance()->NowArmyAdviserData;
+        // not yet complete: the leave- and fight-area marks are written once the operation marks
+        // exist; until then the record keeps its own.
         record.readyGTFActorList = GoToFightSystem::ActorList();
         record.readyGTFPosList = engine_.GetAllGoToFightPosRecordData();
         record.readyStoryFightPosList.clear();
         for (const std::shared_ptr<StoryFightPos>& entry : GoToFightSystem::StoryPosList())
             record.readyStoryFightPosList.push_back(std::make_shared<StoryFightPos>(*entry));
     }
-    // not yet complete: a new game's adviser starts over once the adviser exists.
-    void ResetAdviser() override {}
+    void ResetAdviser() override { ArmyAdviserSystem::Instance()->Reset(); }
 
   private:
     GameEngine& engine_;

@@ -1,5 +1,6 @@
 #include "game/GameStartUp.h"
 
+#include "battle/GameEngine.h"
 #include "battle/GameFight.h"
 #include "data/GameGloble.h"
 #include "data/GameManager.h"
@@ -25,6 +26,8 @@ void GameStartUp::StartUp(Game& game) {
     // The unit models' families and the promotion preview's set-up, before any unit loads.
     ActorLooks::RegisterAll();
     ActorTransfer::RegisterTemplate();
+    // ---- adviser ----
+    GameEngine::RegisterAdviserTemplates();
 }
 
 std::string GameStartUp::LoadingNotice() {
