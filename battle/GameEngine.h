@@ -112,9 +112,9 @@ class GameEngine : public Singleton<GameEngine> {
     std::shared_ptr<DbMapData> MapData;
     std::shared_ptr<GameLevel> NowLevel;
     GL_ObjectBase* NowLevelNode = nullptr;
-    // not yet complete: the unit registry moves to ActorManager with the walk, and the level's trigger,
-    // trap and task tables are not held here yet; until then they stay null and the engine keeps the
-    // unit objects through BattleUnitRules.
+    // Init makes the trigger, trap and task tables (the loads refill them). not yet complete: the unit
+    // registry moves to ActorManager with the walk; until then actorManager stays null and the engine
+    // keeps the unit objects through BattleUnitRules.
     std::shared_ptr<ActorManager> actorManager;
     std::shared_ptr<GL_TriggerManager> triggerManager;
     std::shared_ptr<GL_TrapManager> trapManager;
@@ -163,8 +163,8 @@ class GameEngine : public Singleton<GameEngine> {
     int NowRounds = 0;
     int MaxRounds = 100;
 
-    // not yet complete: NowLevel's Init node (its main units, its type) is not read yet; until then the
-    // battle set-up (and tests) state it here.
+    // NowLevel's main units and type, copied from its Init node by the level loads (tests without a
+    // level state them here).
     struct LevelFacts {
         int OurMainActorGuid = 0;
         int EnemyMainActorGuid = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "LevelSetupFixture.h"
+#include "battle/ArmyAdviserSystem.h"
 #include "battle/GoToFightSystem.h"
 #include "level/GL_Nodes.h"
 #include "units/ActorController.h"
@@ -55,6 +56,11 @@ class ReadyPhaseTest : public LevelSetupTest {
         return heroes;
     }
 
+    bool HasHero(int heroId) const {
+        const std::vector<int> heroes = OurHeroes();
+        return std::find(heroes.begin(), heroes.end(), heroId) != heroes.end();
+    }
+
     std::shared_ptr<GameLevel> level;
 };
 
@@ -74,6 +80,15 @@ TEST_F(ReadyPhaseTest, TheMapViewShowsTheRosterAndTheStartPlacesIt) {
     EXPECT_EQ(GoToFightSystem::StoryPosList()[0]->ToString(), "Guid:12 Actor:3");
     EXPECT_EQ(eng->FindActor(12)->ActorId(), 3);
 
+    // A rousing plan (plot 6) on the later slot's hero: its marker follows him onto the map.
+    hero_tables::Load(GameGloble::armyAdviserPlot);
+    GameEngine::RegisterAdviserTemplates();
+    eng->NowPlotData = ArmyAdviserSystem::FindPlotData(6);
+    eng->NowPlanSelectActor = UnitOn(3, 1);
+    eng->NowPlaneSelectPos = GamePos(3, 1);
+    eng->Adviser_SetPlan(2);
+    ASSERT_EQ(eng->AdviserPlans().size(), 1u);
+
     StartBattle();
     EXPECT_EQ(OnSlots(), (std::vector<int>{1, 2, 0}));
     EXPECT_EQ(OurHeroes(), (std::vector<int>{1, 2, 5}));
@@ -83,6 +98,8 @@ TEST_F(ReadyPhaseTest, TheMapViewShowsTheRosterAndTheStartPlacesIt) {
     EXPECT_EQ(OnSlots(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(eng->FindActor(12)->ActorId(), 3);
     EXPECT_EQ(GoToFightSystem::ActorCount(), 0);
+    ASSERT_TRUE(eng->AdviserPlans()[0]->GameView);
+    EXPECT_EQ(eng->AdviserPlans()[0]->GameView->transform()->parent(), UnitOn(3, 1)->transform());
 }
 
 TEST_F(ReadyPhaseTest, RostersLongerAndShorterThanTheSlots) {
@@ -160,6 +177,42 @@ TEST_F(ReadyPhaseTest, TheLaterSlotNeverTakesADroppedOrPlacedHero) {
     ReachLaterSlot();
     EXPECT_EQ(OnSlots(), (std::vector<int>{2, 4, 1}));
     EXPECT_EQ(OurHeroes(), (std::vector<int>{1, 2, 4, 5}));
+}
+
+// A hero planned for an ambush stays off the map at the start, whichever slot he stood on; the plan
+// then names him by hero id.
+TEST_F(ReadyPhaseTest, AnAmbusherIsNotPlacedAtTheStart) {
+    hero_tables::Load(GameGloble::armyAdviserPlot);
+    struct Case {
+        int cellX;  // the ambusher's cell in the view: S1 or the later slot
+        std::vector<int> atStart;
+        std::vector<int> leftOver;
+    };
+    const Case cases[] = {{1, {0, 2, 0}, {3}}, {3, {1, 2, 0}, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cellX);
+        TearDown();
+        SetUp();
+        hero_tables::Load(GameGloble::armyAdviserPlot);
+        Choose({1, 2, 3});
+        eng->ViewMap();
+        GameActor* ambusher = UnitOn(c.cellX, 1);
+        ASSERT_NE(ambusher, nullptr);
+        const int heroId = ambusher->ActorId();
+        eng->NowPlotData = ArmyAdviserSystem::FindPlotData(1);
+        eng->NowPlanSelectActor = ambusher;
+        eng->NowPlaneSelectPos = GamePos(7, 7);
+        eng->Adviser_SetPlan(2);
+        ASSERT_EQ(eng->AdviserPlans().size(), 1u);
+        StartBattle();
+        EXPECT_EQ(OnSlots(), c.atStart);
+        EXPECT_EQ(UnitOn(7, 7), nullptr);
+        EXPECT_FALSE(HasHero(heroId));
+        EXPECT_EQ(eng->AdviserPlans()[0]->ActorIndex, heroId);
+        EXPECT_EQ(GoToFightSystem::ActorList(), c.leftOver);
+        EXPECT_TRUE(GoToFightSystem::StoryPosList().empty() ||
+                    GoToFightSystem::StoryPosList()[0]->ActorId != heroId);
+    }
 }
 
 TEST_F(ReadyPhaseTest, ALaterSlotWithAnEmptyRosterBecomesASlot) {
