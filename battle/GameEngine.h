@@ -409,6 +409,8 @@ class GameEngine : public Singleton<GameEngine> {
     // ambusher from a later slot leaves the roster and the story entries (a slot's hero is consumed
     // with the slots).
     void Adviser_TakeAmbushers();
+    // The markers of the plans aimed at this unit's Guid go with the unit, at its feet.
+    void Adviser_AttachPlanMarkers(GameActor& unit);
     // The trap routine; without a callback (the level script's form) it always hits and goes on by
     // itself.
     void DoTrap(const std::shared_ptr<GL_Trap>& trap, const LevelUnit& actor,

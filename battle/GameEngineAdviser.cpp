@@ -630,3 +630,13 @@ bool GameEngine::AmbushTakesHero(int slotGuid, int actorId) {
     }
     return false;
 }
+
+void GameEngine::Adviser_AttachPlanMarkers(GameActor& unit) {
+    for (const std::shared_ptr<AdviserPlan>& plan : _adviserPlans) {
+        // An ambush marker stays on its cell: a later slot's node Guid is the ambusher's, not this hero's.
+        if (plan->ActorGuid != unit.Guid() || !plan->GameView || plan->Type == AdviserPlanType::FuBing)
+            continue;
+        plan->GameView->transform()->SetParent(unit.transform(), false);
+        plan->GameView->transform()->setLocalPosition({0, 0, 0});
+    }
+}

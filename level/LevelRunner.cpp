@@ -153,7 +153,7 @@ void GameEngine::DoActorNode(GL_Actor& node) {
     const GamePos cell = MapNodeManager::TryGetAroundIdlePos(GamePos(node.Pos));
     if (GameActor* unit = AddOurActor(heroId, node.Guid, MapItemManager::GetLandPos(cell), node.Dir)) {
         unit->SetActorOPTypeInfo(ActorOPType::Waiting);
-        // not yet complete: stratagem plan markers travel with their unit once the adviser exists.
+        Adviser_AttachPlanMarkers(*unit);
     }
     DoNextNode();
 }

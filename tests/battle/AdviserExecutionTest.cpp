@@ -214,3 +214,23 @@ TEST_F(TrapTest, TheScriptsTrapAlwaysHitsAndLeavesTheStackAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AdviserExecutionTest, TheAppointmentLeavesWithItsHeroOwnedOrNot) {
+    struct Row {
+        int adviser, leaving, after;
+    };
+    const std::vector<Row> rows = {{6, 6, 0}, {12, 12, 0}, {6, 1, 6}};  // 12 is no hero of ours
+    for (const Row& row : rows) {
+        adviser().NowArmyAdviserData->actorID = row.adviser;
+        GL_Action leave;
+        leave.ActionType = GL_ActionType::HeroChange;
+        leave.HC_Type = HeroChangeType::Leave;
+        leave.HeroId = row.leaving;
+        eng->DoLevelAction(&leave);
+        EXPECT_EQ(adviser().GetActorID(), row.after) << row.leaving;
+    }
+}
+
+}  // namespace
