@@ -15,8 +15,8 @@
 // Files: GameEngineState.cpp (construction, Init, Clear, queries), GameEngineTurns.cpp (stack, sides,
 // rounds), GameEngineRoundStart.cpp (round-start passes), GameEngineLevelEnd.cpp (level end, cards,
 // menus), GameEngineUnits.cpp (creation and placement), GameEngineUnitActions.cpp (retreat, medicine,
-// camp change, mutiny), GameEngineMoves.cpp, GameEngineAttack.cpp, GameEngineRunner.cpp (the ready-phase
-// operations the core calls); the level runner's bodies are in level/LevelRunner.cpp and
+// camp change, mutiny), GameEngineMoves.cpp, GameEngineAttack.cpp, GameEngineAdviser.cpp (the
+// adviser's planning, plans and traps); the level runner's bodies are in level/LevelRunner.cpp and
 // level/LevelActions.cpp.
 #pragma once
 

@@ -317,6 +317,21 @@ TEST_F(AmbushPlanningTest, TheAmbusherWaitsOnTheCellAndGoesBackWhenThePlanIsRemo
     EXPECT_EQ(SP(), 10);
 }
 
+TEST_F(AmbushPlanningTest, LeavingTheMapViewAndComingBackStartsOverWithFullSp) {
+    ASSERT_TRUE(Ambush(Ready(6)));
+    eng->NowPlotData = Plot(11);
+    ASSERT_TRUE(eng->Adviser_SetTrap(MapItemManager::GetLandPos(GamePos(2, 2))));
+    EXPECT_EQ(SP(), 1);
+    eng->ViewBackToReady();
+    eng->ViewMap();
+    EXPECT_TRUE(eng->AdviserPlans().empty());
+    EXPECT_TRUE(eng->AdviserTraps().empty());
+    EXPECT_EQ(SP(), 10);
+    ASSERT_TRUE(Ready(6));
+    EXPECT_EQ(Ready(6)->MapPos(), GamePos(1, 1));
+    EXPECT_EQ(MyEventSystem::HandleCount(typeid(Event_AdviserChange)), 1);
+}
+
 TEST_F(AmbushPlanningTest, AtTheStartAmbushersFromSlotAndLaterSlotStayOffTheMapWithTheirHeroIds) {
     std::shared_ptr<GameEngine::AdviserPlan> fromSlot = Ambush(Ready(6));
     std::shared_ptr<GameEngine::AdviserPlan> fromLater = Ambush(Ready(1));
