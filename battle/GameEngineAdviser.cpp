@@ -8,6 +8,7 @@
 
 #include "battle/ArmyAdviserSystem.h"
 #include "battle/BattleEvents.h"
+#include "battle/BattleMarkers.h"
 #include "battle/GameEngine.h"
 #include "battle/GameViewJiCe.h"
 #include "battle/GoToFightSystem.h"
@@ -36,8 +37,6 @@
 
 namespace {
 
-// The built-in resource folder of object templates.
-constexpr const char* kPrefabFolder = "Prefabs/";
 constexpr const char* kJiCe = "JiCe";
 constexpr const char* kXianJing = "xianjing";
 constexpr const char* kNoSP = "行动力不够!";
@@ -56,8 +55,12 @@ void PlayEffectAt(const std::string& name, engine::Vector3 pos) {
     IActorFeedback::TimedEffect(name, nullptr, pos, kEffectRecoverMs);
 }
 
+std::string PrefabKey(const char* name) {
+    return std::string(battle_markers::kFolder) + name;
+}
+
 std::shared_ptr<engine::ObjectTemplate> LoadPrefab(const char* name) {
-    return RELoader::Load<engine::ObjectTemplate>(name, kPrefabFolder, false);
+    return RELoader::Load<engine::ObjectTemplate>(name, battle_markers::kFolder, false);
 }
 
 engine::GameObject* Instantiate(const char* name, engine::Vector3 pos) {
@@ -128,7 +131,7 @@ std::string PlotName(AdviserPlanType type) {
 // ---- templates and markers ----
 
 void GameEngine::RegisterAdviserTemplates() {
-    engine::Templates::Register(std::string(kPrefabFolder) + kJiCe, [](engine::Transform* parent) {
+    engine::Templates::Register(PrefabKey(kJiCe), [](engine::Transform* parent) {
         engine::GameObject* root = engine::GameObject::Create(kJiCe, parent);
         engine::GameObject* sprite = engine::GameObject::Create("Sprite", root->transform());
         sprite->transform()->setLocalPosition({0, 2.1f, 0});
@@ -138,7 +141,7 @@ void GameEngine::RegisterAdviserTemplates() {
         root->AddComponent<GameViewJiCe>();
         return root;
     });
-    engine::Templates::Register(std::string(kPrefabFolder) + kXianJing, [](engine::Transform* parent) {
+    engine::Templates::Register(PrefabKey(kXianJing), [](engine::Transform* parent) {
         engine::GameObject* root = engine::GameObject::Create(kXianJing, parent);
         root->setLayer(GameGloble::Layer_LevelObj);
         AddSprite(*root, {0.8f, 0.2f, 0.15f, 0.75f}, {0.7f, 0.7f}, false);
@@ -152,7 +155,7 @@ void GameEngine::RegisterAdviserTemplates() {
 engine::GameObject* GameEngine::MakeAdviserTrapMarker(engine::Vector3 landPos, const TbMapCellData* row) {
     engine::GameObject* marker = Instantiate(kXianJing, landPos);
     if (!marker) {
-        LogUtils::Warning(fmt::format("MakeAdviserTrapMarker: no template {0}{1}", kPrefabFolder, kXianJing));
+        LogUtils::Warning("MakeAdviserTrapMarker: no template " + PrefabKey(kXianJing));
         return nullptr;
     }
     if (auto* label = marker->GetComponentInChildren<engine::ui::Text>(true); label && row)
