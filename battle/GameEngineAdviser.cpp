@@ -119,6 +119,16 @@ AdviserAreaType PlanAreaType(int plotID) {
     }
 }
 
+// A ready unit stood on another cell, the grid told of it.
+void PlaceReadyUnit(GameActor& unit, engine::Vector3 landPos) {
+    if (ActorController* controller = unit.MyController())
+        controller->SetActorPosition(landPos);
+    else
+        unit.transform()->setPosition(landPos);
+    MapNodeManager::RemoveMapNodeActorInfo(unit.gameObject());
+    MapNodeManager::RefreshMapNodeActorInfo(GamePos(landPos), unit.gameObject(), unit.Camp());
+}
+
 std::string PlotName(AdviserPlanType type) {
     if (const TbArmyAdviserPlotData* plot = ArmyAdviserSystem::FindPlotData(static_cast<int>(type)))
         return plot->name;
@@ -328,11 +338,7 @@ void GameEngine::Adviser_SetPlan(int round) {
             const std::vector<int>& roster = GoToFightSystem::ActorList();
             const auto at = std::find(roster.begin(), roster.end(), unit->ActorId());
             plan->ActorIndex = at == roster.end() ? -1 : static_cast<int>(at - roster.begin());
-            const engine::Vector3 cell = MapItemManager::GetLandPos(NowPlaneSelectPos);
-            if (ActorController* controller = unit->MyController())
-                controller->SetActorPosition(cell);
-            else
-                unit->transform()->setPosition(cell);
+            PlaceReadyUnit(*unit, MapItemManager::GetLandPos(NowPlaneSelectPos));
             for (auto& [ready, marker] : _readyActors)
                 if (ready.get() == unit && marker)
                     marker->SetActive(false);
@@ -404,13 +410,8 @@ void GameEngine::Adviser_SendBackAmbusher(const AdviserPlan& plan) {
         if (!ready || ready->ActorId() != heroId)
             continue;
         std::shared_ptr<GL_Actor> node = NowLevel ? NowLevel->GetActor(ready->Guid()) : nullptr;
-        if (node) {
-            const engine::Vector3 home = MapItemManager::GetLandPos(GamePos(node->Pos));
-            if (ActorController* controller = ready->MyController())
-                controller->SetActorPosition(home);
-            else
-                ready->transform()->setPosition(home);
-        }
+        if (node)
+            PlaceReadyUnit(*ready, MapItemManager::GetLandPos(GamePos(node->Pos)));
         if (marker)
             marker->SetActive(true);
         return;

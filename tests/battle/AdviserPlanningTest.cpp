@@ -306,6 +306,8 @@ TEST_F(AmbushPlanningTest, TheAmbusherWaitsOnTheCellAndGoesBackWhenThePlanIsRemo
     EXPECT_EQ(plan->ActorIndex, 0);
     EXPECT_EQ(plan->ActorGuid, 10);
     EXPECT_EQ(ambusher->MapPos(), GamePos(5, 5));
+    EXPECT_EQ(eng->GetActorOnMapPos({5, 5}), ambusher);
+    EXPECT_EQ(eng->GetActorOnMapPos({1, 1}), nullptr);
     EXPECT_FALSE(slotMarker->activeSelf());
     ASSERT_TRUE(plan->GameView);
     EXPECT_EQ(GamePos(plan->GameView->transform()->position()), GamePos(5, 5));
@@ -313,6 +315,7 @@ TEST_F(AmbushPlanningTest, TheAmbusherWaitsOnTheCellAndGoesBackWhenThePlanIsRemo
 
     eng->Adviser_RemovePlan(plan);
     EXPECT_EQ(ambusher->MapPos(), GamePos(1, 1));
+    EXPECT_EQ(eng->GetActorOnMapPos({1, 1}), ambusher);
     EXPECT_TRUE(slotMarker->activeSelf());
     EXPECT_EQ(SP(), 10);
 }
