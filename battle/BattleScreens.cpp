@@ -42,6 +42,7 @@ IUIFight* fight = nullptr;
 IUIFightAnim* anim = nullptr;
 IUIFightAwards* awards = nullptr;
 IUIFightLevelUp* levelUp = nullptr;
+IUIFightOperate* operate = nullptr;
 
 }  // namespace
 
@@ -94,4 +95,79 @@ void InstallUIFightAwards(IUIFightAwards* screen) {
 }
 void InstallUIFightLevelUp(IUIFightLevelUp* screen) {
     levelUp = screen;
+}
+
+void UIFightOperateStandIn::SetDefaultOperate() {
+    shown = DefaultOperate;
+    click = DefaultOperate;
+}
+
+void UIFightOperateStandIn::AddOperateType(OperateType t) {
+    shown = shown | t;
+}
+
+void UIFightOperateStandIn::AddOperateClick(OperateType t) {
+    click = click | t;
+}
+
+void UIFightOperateStandIn::RemoveOperateClick(OperateType t) {
+    click = click & ~t;
+}
+
+void UIFightOperateStandIn::LimitOtherOperate(OperateType allowed) {
+    click = allowed;
+}
+
+void UIFightOperateStandIn::SetOperatCallBack(OperateType t, std::function<void()> callBack,
+                                              std::optional<std::string> btnName) {
+    callBacks[t] = std::move(callBack);
+    if (btnName)
+        captions[t] = *btnName;
+}
+
+void UIFightOperateStandIn::Show() {
+    if (showing)
+        return;
+    showing = true;
+    selected = OperateType::None;
+}
+
+void UIFightOperateStandIn::Hide() {
+    showing = false;
+    SetDefaultOperate();
+}
+
+bool UIFightOperateStandIn::Press(OperateType entry) {
+    if (!showing || !Contains(shown, entry) || !Contains(click, entry)) {
+        LogUtils::Warning("UIFightOperate.Press refused " +
+                          std::to_string(static_cast<std::uint32_t>(entry)));
+        return false;
+    }
+    selected = entry;
+    std::function<void()> action;
+    if (auto it = callBacks.find(entry); it != callBacks.end())
+        action = it->second;
+    if (entry == OperateType::Info || entry == OperateType::Prop) {
+        if (action)
+            action();
+        return true;
+    }
+    Hide();
+    if (action)
+        action();
+    SetDefaultOperate();
+    return true;
+}
+
+UIFightOperateStandIn& UIFightOperateStandInMenu() {
+    static UIFightOperateStandIn menu;
+    return menu;
+}
+
+IUIFightOperate& UIFightOperate() {
+    return operate ? *operate : UIFightOperateStandInMenu();
+}
+
+void InstallUIFightOperate(IUIFightOperate* screen) {
+    operate = screen;
 }
