@@ -8,6 +8,7 @@
 #include "framework/Game.h"
 #include "presentation/AudioGloble.h"
 #include "presentation/CameraControler.h"
+#include "presentation/OperateHelper.h"
 #include "units/GameActor.h"
 #include "units/MapNodeManager.h"
 
@@ -27,8 +28,43 @@ void StopSound(const engine::Ref<AudioPlayer>& player) {
         player->Stop();
 }
 
-// not yet complete: the path marks come with the operation markers; until then none is shown.
-void OnStep(bool) {}
+// The step callback: with the path shown, each cell reached drops the first remaining mark and the
+// end clears them all.
+std::function<void(bool)> StepMarks(bool showPath) {
+    if (!showPath)
+        return [](bool) {};
+    return [](bool end) {
+        OperateHelper* helper = OperateHelper::Instance();
+        if (!helper)
+            return;
+        if (end)
+            helper->ClearPath();
+        else
+            helper->RemoveAPathNode();
+    };
+}
+
+void ShowPathMarks(bool showPath, const MovePath<GamePos>& path, float height) {
+    if (!showPath)
+        return;
+    if (OperateHelper* helper = OperateHelper::Instance())
+        helper->ShowPath(path, height + 0.06f);
+}
+
+engine::Task<void> Walk(GameEngine* self, engine::Ref<GameActor> unit, MovePath<GamePos> route, bool showPath,
+                        float landY, GameEngine::Action end) {
+    engine::Ref<AudioPlayer> sound = co_await StartRunSound(unit ? unit->ArmClass() : ActorArmClass::None);
+    if (!unit)
+        co_return;
+    ShowPathMarks(showPath, route, landY);
+    unit->SetMoveDis(route.Count());
+    BattleUnitRules::Current().Move(*unit, std::move(route), StepMarks(showPath),
+                                    [self, sound, end](engine::GameObject* obj) {
+                                        StopSound(sound);
+                                        if (!self->OnActorMoveEnd(obj) && end)
+                                            end();
+                                    });
+}
 
 }  // namespace
 
@@ -38,48 +74,40 @@ void GameEngine::ActorMove(GameActor* actor, engine::Vector3 target, bool showPa
     const GamePos cell{static_cast<int>(std::trunc(target.x)), static_cast<int>(std::trunc(target.z))};
     MapNodeManager::ReadyMoveFlag(actor->MapPos(), actor->GetMoveValue(true), actor->ArmClass(),
                                   actor->Camp(), nullptr, actor->OwnActorData()->IsAnyWayOnlyNeedOneMove());
-    ActorMove(actor, MapNodeManager::GetMovePath(cell), showPath, std::move(endEvent));
+    engine::Start(
+        Walk(this, actor, MapNodeManager::GetMovePath(cell), showPath, target.y, std::move(endEvent)),
+        "GameEngine.ActorMove");
 }
 
-void GameEngine::ActorMove(GameActor* actor, MovePath<GamePos> path, bool, Action endEvent) {
+void GameEngine::ActorMove(GameActor* actor, MovePath<GamePos> path, bool showPath, Action endEvent) {
     if (!actor)
         return;
-    auto walk = [](GameEngine* self, engine::Ref<GameActor> unit, MovePath<GamePos> route,
-                   Action end) -> engine::Task<void> {
-        engine::Ref<AudioPlayer> sound =
-            co_await StartRunSound(unit ? unit->ArmClass() : ActorArmClass::None);
-        if (!unit)
-            co_return;
-        unit->SetMoveDis(route.Count());
-        BattleUnitRules::Current().Move(*unit, std::move(route), OnStep,
-                                        [self, sound, end](engine::GameObject* obj) {
-                                            StopSound(sound);
-                                            if (!self->OnActorMoveEnd(obj) && end)
-                                                end();
-                                        });
-    };
-    engine::Start(walk(this, actor, std::move(path), std::move(endEvent)), "GameEngine.ActorMove");
+    const float landY = actor->transform()->position().y;
+    engine::Start(Walk(this, actor, std::move(path), showPath, landY, std::move(endEvent)),
+                  "GameEngine.ActorMove");
 }
 
-void GameEngine::ActorCtrMove(GameActor* actor, GamePos target, bool) {
+void GameEngine::ActorCtrMove(GameActor* actor, GamePos target, bool showPath) {
     if (!actor)
         return;
     const GamePos cell = MapNodeManager::TryGetAroundIdlePos(target);
     MovePath<GamePos> path = MapNodeManager::Pathfinding_GetPath(actor->MapPos(), cell);
-    auto walk = [](GameEngine* self, engine::Ref<GameActor> unit,
-                   MovePath<GamePos> route) -> engine::Task<void> {
+    const float landY = actor->transform()->position().y;
+    auto walk = [](GameEngine* self, engine::Ref<GameActor> unit, MovePath<GamePos> route, bool marks,
+                   float height) -> engine::Task<void> {
         engine::Ref<AudioPlayer> sound =
             co_await StartRunSound(unit ? unit->ArmClass() : ActorArmClass::None);
         if (!unit)
             co_return;
+        ShowPathMarks(marks, route, height);
         unit->SetMoveDis(route.Count());
-        BattleUnitRules::Current().Move(*unit, std::move(route), OnStep,
+        BattleUnitRules::Current().Move(*unit, std::move(route), StepMarks(marks),
                                         [self, sound](engine::GameObject* obj) {
                                             StopSound(sound);
                                             self->OnActorCtrMoveEnd(obj);
                                         });
     };
-    engine::Start(walk(this, actor, std::move(path)), "GameEngine.ActorCtrMove");
+    engine::Start(walk(this, actor, std::move(path), showPath, landY), "GameEngine.ActorCtrMove");
 }
 
 void GameEngine::OnActorCtrMoveEnd(engine::GameObject* actorObj) {

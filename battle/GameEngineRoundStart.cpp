@@ -3,6 +3,7 @@
 #include "engine/async/Scheduler.h"
 #include "framework/LogUtils.h"
 #include "presentation/CameraControler.h"
+#include "presentation/EffectManager.h"
 #include "units/ActorHelp.h"
 #include "units/GameActor.h"
 #include "units/MapNodeManager.h"
@@ -15,9 +16,9 @@ void LookAt(GameActor& actor) {
         camera->LookAtTarget(actor.transform()->position(), -1);
 }
 
-// not yet complete: the effect pool comes with the effects; until then the effect is only named.
-void PlayEffect(const char* name) {
-    LogUtils::Log(std::string("PlayEffect ") + name);
+void PlayEffect(const char* name, GameActor& actor) {
+    if (EffectManager* effects = EffectManager::Instance())
+        effects->PlayEffect(name, actor.transform(), {}, 2000);
 }
 
 std::vector<engine::Ref<GameActor>> Snapshot(const GameEngine::ActorList& list) {
@@ -28,7 +29,7 @@ std::vector<engine::Ref<GameActor>> Snapshot(const GameEngine::ActorList& list) 
 
 engine::Task<void> GameEngine::ShowHPChange(engine::Ref<GameActor> actor, int value) {
     LookAt(*actor);
-    PlayEffect("Effect_DiXingHuiFu");
+    PlayEffect("Effect_DiXingHuiFu", *actor);
     co_await engine::Delay(0.3);
     if (!actor)
         co_return;

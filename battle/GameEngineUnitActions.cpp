@@ -7,6 +7,7 @@
 #include "data/GameRecordManager.h"
 #include "engine/async/Scheduler.h"
 #include "framework/LogUtils.h"
+#include "presentation/EffectManager.h"
 #include "units/ActorController.h"
 #include "units/GameActor.h"
 #include "units/MapNodeManager.h"
@@ -43,8 +44,8 @@ void GameEngine::ActorUseProp(GameActor* actor, int propId, bool isLogic) {
 engine::Task<void> GameEngine::UseProp(engine::Ref<GameActor> actor, int propId, bool isLogic) {
     actor->SetActorOPTypeInfo(ActorOPType::FinishAll);
     BattleUnitRules::Current().EatMedicine(*actor, propId);
-    // not yet complete: the effect pool comes with the effects; until then the effect is only named.
-    LogUtils::Log("PlayEffect Effect_ChiYao1");
+    if (EffectManager* effects = EffectManager::Instance())
+        effects->PlayEffect("Effect_ChiYao1", actor->transform(), {}, 2000);
     if (actor->Camp() == ActorGroupType::Our) {
         if (GameRecordManager* records = GameRecordManager::Instance())
             records->RemoveMedicine(propId, 1);

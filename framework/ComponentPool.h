@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <type_traits>
 
 #include "framework/IDUtils.h"
 #include "framework/LogUtils.h"
@@ -50,8 +51,14 @@ class ComponentItem : public TItem {
     }
     void SetGuid(std::int64_t guid) override { _Guid = guid; }
     void SetBack(RecoveryCallback recovery) override { _Back = std::move(recovery); }
+    // A number unique for the run, new each time a pool hands the item out: a user that kept the
+    // item can tell whether it was handed out again since (the guid stays with the instance).
+    std::uint64_t Allotment() const { return allotment_; }
+    void MarkAllotted() { allotment_ = ++lastAllotment_; }
 
   private:
+    static inline std::uint64_t lastAllotment_ = 0;
+    std::uint64_t allotment_ = 0;
     std::int64_t _Guid = 0;
     RecoveryCallback _Back;
 };
@@ -109,8 +116,11 @@ class ComponentPool : public ComponentAddress<T> {
             co_return nullptr;
         engine::Ref<T> item = mStore.front();
         mStore.pop_front();
-        if (item)
+        if (item) {
             item->Repair(0);
+            if constexpr (std::is_base_of_v<ComponentItem, T>)
+                item->MarkAllotted();
+        }
         co_return item.get();
     }
     // Takes a handed-out instance back under the root, repaired, to the end of the queue. False when

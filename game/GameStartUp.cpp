@@ -7,7 +7,10 @@
 #include "framework/SceneEnum.h"
 #include "framework/UISystem.h"
 #include "presentation/ActorLooks.h"
+#include "presentation/EffectLooks.h"
 #include "presentation/EffectManager.h"
+#include "presentation/NumberAnimationManager.h"
+#include "screens/ActorFeedback.h"
 #include "screens/UIStart.h"
 #include "units/ActorTransfer.h"
 
@@ -25,6 +28,11 @@ void GameStartUp::StartUp(Game& game) {
     // The unit models' families and the promotion preview's set-up, before any unit loads.
     ActorLooks::RegisterAll();
     ActorTransfer::RegisterTemplate();
+    // ---- effects, numbers and the units' feedback ----
+    EffectLooks::RegisterAll();
+    NumberAnimationManager::RegisterTemplates();
+    static ActorFeedback feedback;
+    IActorFeedback::Install(&feedback);
 }
 
 std::string GameStartUp::LoadingNotice() {

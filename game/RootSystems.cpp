@@ -16,6 +16,7 @@
 #include "framework/TStoreSO.h"
 #include "framework/UISystem.h"
 #include "presentation/MyVideoPlayer.h"
+#include "presentation/OperateHelper.h"
 #include "presentation/StartBG.h"
 #include "screens/UIDifficulty.h"
 #include "screens/UIHistory.h"
@@ -80,6 +81,8 @@ void RootSystems::RegisterContent() {
         engine::SceneManager::RegisterScene(scene, [scene] {
             engine::GameObject::Create(scene);
             engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
+            if (std::string_view(scene) == "Scene_Fight")
+                OperateHelper::Create();
         });
     }
     UiContent::Register();

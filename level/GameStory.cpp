@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/GameGloble.h"
+#include "ui/UIHeadManager.h"
 
 namespace {
 
@@ -19,8 +20,9 @@ std::string StoryHeadShow::GetScript() const {
 }
 
 void StoryHeadShow::Ready() {
-    const TbActorData* row = GameGloble::actors.Find(HeroId);
-    Name = row ? row->name : "";
+    Head.clear();
+    Name.clear();
+    UIHeadManager::GetHead(HeroId, HeadSize::Big, Head, Name);
 }
 
 std::string StoryHeadHide::GetScript() const {

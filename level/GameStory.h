@@ -39,13 +39,13 @@ class StoryHeadShow : public StoryItem {
   public:
     StoryHeadShow() : StoryItem(StoryItemType::HeadShow) {}
     std::string GetScript() const override;
-    // The hero's name from the hero table; both stay empty for a hero without a row.
-    // not yet complete: the big portrait (Head) comes with the portrait manager.
+    // The hero's big portrait and name from the hero table; both stay empty for a hero without a row.
     void Ready() override;
 
     int HeroId = 0;
     HeadShowPos ShowPos = HeadShowPos::Left;
     HeadShowType ShowType = HeadShowType::NormalIn;
+    std::string Head;
     std::string Name;
 };
 

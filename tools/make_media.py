@@ -92,6 +92,25 @@ SOUNDS = {
     "Run_ZhongJiaBing": steps(1.6, 0.5, 55, 11),
 }
 
+# The sounds of the attack effects, under the audio keys "Audio/" + name.
+ATTACK_SOUNDS = {
+    "hit_sword": concat(noise(0.04, 0.6, 21, lowpass=0.7), tone([1480, 1975], 0.12, "sine", 0.3, slide=-0.2)),
+    "hit_blade": concat(noise(0.05, 0.6, 22, lowpass=0.6), tone([1175], 0.14, "sine", 0.3, slide=-0.3)),
+    "hit_mist": concat(noise(0.2, 0.4, 23, release=0.8, lowpass=0.1), tone([660, 990], 0.2, "sine", 0.2)),
+    "hit_spear": concat(noise(0.03, 0.7, 24, lowpass=0.8), tone([880], 0.08, "square", 0.2, slide=-0.5)),
+    "hit_heavy": concat(noise(0.12, 0.8, 25, lowpass=0.08), tone([110], 0.2, "sine", 0.5, slide=-0.3)),
+    "hit_stone": concat(noise(0.2, 0.8, 26, release=0.7, lowpass=0.05), tone([82], 0.2, "sine", 0.4)),
+    "hit_claw": concat(noise(0.06, 0.6, 27, lowpass=0.5), noise(0.06, 0.6, 28, lowpass=0.5)),
+    "hit_fist": concat(noise(0.05, 0.8, 29, lowpass=0.1), tone([196], 0.08, "sine", 0.4)),
+    "shoot_bow": concat(tone([330], 0.05, "square", 0.3, slide=0.8), noise(0.15, 0.3, 30, lowpass=0.3)),
+    "shoot_crossbow": concat(tone([220], 0.04, "square", 0.4, slide=1.0), noise(0.12, 0.35, 31, lowpass=0.4)),
+    "heal": concat(tone([784], 0.1), tone([988], 0.1), tone([1175], 0.25, release=0.6)),
+    "magic_fire": noise(0.5, 0.6, 32, release=0.7, lowpass=0.15),
+    "magic_ice": concat(tone([2093, 2637], 0.1, "sine", 0.25), tone([3136], 0.25, "sine", 0.2, release=0.8)),
+    "magic_wind": noise(0.6, 0.4, 33, release=0.6, lowpass=0.03),
+    "magic_thunder": concat(noise(0.05, 0.9, 34, lowpass=0.9), noise(0.45, 0.7, 35, release=0.9, lowpass=0.04)),
+}
+
 # A pentatonic tune per track: (notes as scale steps, seconds per note, bass root).
 SCALE = [0, 2, 4, 7, 9]
 TRACKS = {
@@ -115,6 +134,8 @@ def melody(notes, beat, root):
 def main():
     assets = "assets"
     for name, samples in SOUNDS.items():
+        write_wav(f"{assets}/resources/Audio/{name}.wav", samples)
+    for name, samples in ATTACK_SOUNDS.items():
         write_wav(f"{assets}/resources/Audio/{name}.wav", samples)
     for target, (notes, beat, root) in TRACKS.items():
         with tempfile.TemporaryDirectory() as tmp:

@@ -1,10 +1,9 @@
 // IActorFeedback: what the player sees of the unit rules: short tips (the toast list), floating
 // numbers, the battle log of the HUD and the combat and status effects. The rules compute the text,
-// the style and the world point; the screens turn the point into a screen point and show it. The
-// battle HUD and the effect system install their implementation (Install, null to take it away) and
-// keep it alive while installed. Without one, tips, numbers, log lines and effects are skipped, as
-// when the panels and the effect manager are absent, and PlayEffect hands out no object. Main thread
-// only.
+// the style and the world point; the screens turn the point into a screen point and show it. game/
+// installs the screens' implementation at start-up (Install, null to take it away) and keeps it
+// alive while installed. Without one, tips, numbers, log lines and effects are skipped, as when the
+// panels and the effect manager are absent, and PlayEffect hands out no object. Main thread only.
 #pragma once
 
 #include <string>
@@ -28,8 +27,7 @@ class IActorFeedback {
     virtual void ShowNumber(const std::string& text, NumberType type, engine::Vector3 worldPos,
                             float delay) = 0;
 
-    // not yet complete: the effect system and the battle HUD implement the members below when they
-    // come; until then no implementation installs them and the defaults skip everything.
+    // The defaults skip everything, for feedback that shows no effects or log (the tests' recorders).
     // The swing of a blow from the attacker's object towards the target's; fire and forget.
     virtual void PlayAttackEffect(engine::GameObject* /*attacker*/, engine::GameObject* /*target*/) {}
     // The impact of a damaging blow; fire and forget.

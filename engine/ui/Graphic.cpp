@@ -16,6 +16,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/Texture.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Sprite.h"
 
 namespace engine::ui {
 
@@ -23,12 +24,18 @@ namespace {
 
 struct SpriteState {
     std::map<std::string, std::string, std::less<>> paths;
+    std::map<std::string, std::shared_ptr<Picture>, std::less<>> pictures;
     std::map<std::pair<const Backend*, std::string>, std::shared_ptr<Texture>> textures;
 };
 
 SpriteState& SpriteS() {
     static SpriteState s;
     return s;
+}
+
+// A key registered again draws its new picture.
+void Forget(const std::string& key) {
+    std::erase_if(SpriteS().textures, [&key](const auto& entry) { return entry.first.second == key; });
 }
 
 std::uint8_t Byte(float v) {
@@ -106,14 +113,37 @@ std::set<char32_t>& WarnedGlyphs() {
 }  // namespace
 
 void Sprites::Register(std::string key, std::string path) {
+    SpriteS().pictures.erase(key);
+    Forget(key);
     SpriteS().paths[std::move(key)] = std::move(path);
 }
 
+void Sprites::Register(std::string key, std::shared_ptr<Picture> picture) {
+    if (!picture)
+        return;
+    SpriteS().paths.erase(key);
+    Forget(key);
+    SpriteS().pictures[std::move(key)] = std::move(picture);
+}
+
 bool Sprites::Has(std::string_view key) {
-    return SpriteS().paths.find(key) != SpriteS().paths.end();
+    return SpriteS().paths.find(key) != SpriteS().paths.end() ||
+           SpriteS().pictures.find(key) != SpriteS().pictures.end();
+}
+
+const Picture* Sprites::PictureOf(std::string_view key) {
+    auto it = SpriteS().pictures.find(key);
+    return it == SpriteS().pictures.end() ? nullptr : it->second.get();
 }
 
 Texture* Sprites::Get(Backend& backend, std::string_view key) {
+    if (auto made = SpriteS().pictures.find(key); made != SpriteS().pictures.end()) {
+        auto& slot = SpriteS().textures[{&backend, made->first}];
+        if (!slot)
+            slot = backend.CreateTexture(made->second->width(), made->second->height(),
+                                         made->second->rgba().data());
+        return slot.get();
+    }
     auto it = SpriteS().paths.find(key);
     if (it == SpriteS().paths.end())
         return nullptr;
@@ -126,6 +156,10 @@ Texture* Sprites::Get(Backend& backend, std::string_view key) {
 }
 
 bool Sprites::Size(std::string_view key, Vector2& size) {
+    if (const Picture* made = PictureOf(key)) {
+        size = {static_cast<float>(made->width()), static_cast<float>(made->height())};
+        return true;
+    }
     auto it = SpriteS().paths.find(key);
     if (it == SpriteS().paths.end())
         return false;
@@ -140,6 +174,7 @@ bool Sprites::Size(std::string_view key, Vector2& size) {
 
 void Sprites::Reset() {
     SpriteS().paths.clear();
+    SpriteS().pictures.clear();
     SpriteS().textures.clear();
 }
 

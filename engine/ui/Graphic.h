@@ -22,16 +22,22 @@
 namespace engine {
 class Backend;
 class Font;
+class Picture;
 class Texture;
 }  // namespace engine
 
 namespace engine::ui {
 
-// Picture files by sprite key; the textures are made by the backend that draws them.
+// Pictures by sprite key, from files or made in memory; the textures are made by the backend that
+// draws them.
 class Sprites {
   public:
     static void Register(std::string key, std::string path);
+    // A picture made in memory (generated art) under the key; replaces a file of that key.
+    static void Register(std::string key, std::shared_ptr<Picture> picture);
     static bool Has(std::string_view key);
+    // The picture registered in memory under the key; null for a file or an unknown key.
+    static const Picture* PictureOf(std::string_view key);
     // The texture for the key on this backend; null when unknown or unreadable.
     static Texture* Get(Backend& backend, std::string_view key);
     // The picture's size in pixels, read from its file; false when unknown or unreadable.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "BattleFixture.h"
+#include "support/EffectPool.h"
 #include "units/GameActor.h"
 
 namespace {
@@ -19,6 +20,7 @@ class RoundStartTest : public BattleTest {
         actor->OwnActorData()->actorMaxHP = maxHP;
         actor->OwnActorData()->actorHP = hp;
         *unit = actor;
+        effect_pool::Use();
         log.Clear();
         eng->ChangeOperateGroup();
         return FramesUntil([&] { return log.Contains("round card 1"); });
@@ -42,7 +44,7 @@ TEST_F(RoundStartTest, TerrainChangesHPByAPercentOfTheMaximumTruncated) {
         EXPECT_EQ(FramesToCard(row.maxHP, row.hp, row.offset, &unit), row.frames)
             << row.maxHP << "×" << row.offset;
         EXPECT_EQ(unit->OwnActorData()->ActorHP(), row.hpAfter) << row.maxHP << "×" << row.offset;
-        EXPECT_EQ(log.Count("PlayEffect Effect_DiXingHuiFu"), row.frames > 60 ? 1 : 0);
+        EXPECT_EQ(effect_pool::Made("Effect_DiXingHuiFu"), row.frames > 60 ? 1 : 0);
         TearDown();
     }
 }
