@@ -1,6 +1,7 @@
 #include <chrono>
 #include <typeindex>
 
+#include "battle/AIManager.h"
 #include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
 #include "battle/GoToFightSystem.h"
@@ -112,6 +113,7 @@ GameEngine::GameEngine()
       stateSource_(std::make_unique<EngineStateSource>(*this)) {}
 
 GameEngine::~GameEngine() {
+    AIManager::Instance()->ForgetEngine(this);
     if (IActorEngine::Installed() == actorView_.get())
         IActorEngine::Install(nullptr);
     if (&ILevelBattle::Get() == levelView_.get())
