@@ -2,6 +2,7 @@
 #include <typeindex>
 
 #include "battle/AIManager.h"
+#include "battle/BattleMarkers.h"
 #include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
 #include "battle/GoToFightSystem.h"
@@ -10,6 +11,9 @@
 #include "data/GameGloble.h"
 #include "data/GameRecordManager.h"
 #include "framework/MT19937.h"
+#include "level/GL_TrapManager.h"
+#include "level/GL_TriggerManager.h"
+#include "level/TaskSystem.h"
 #include "units/ActorController.h"
 #include "units/GameActor.h"
 #include "units/MapItemManager.h"
@@ -147,6 +151,14 @@ int GameEngine::EnemyActorDieCount() const {
 void GameEngine::Init(bool editor) {
     MT19937::Init(SeedSource ? SeedSource() : LocalMillisecond());
     MapItemManager::Init(editor);
+    battle_markers::Register();
+    if (!triggerManager)
+        triggerManager = std::make_shared<GL_TriggerManager>();
+    if (!trapManager)
+        trapManager = std::make_shared<GL_TrapManager>();
+    trapManager->Init();
+    if (!taskSystem)
+        taskSystem = std::make_shared<TaskSystem>();
     IActorEngine::Install(actorView_.get());
     ILevelBattle::Install(levelView_.get());
     BattleStateSource::Install(stateSource_.get());
@@ -175,8 +187,14 @@ void GameEngine::Clear(bool clearMap) {
     CanTalkActor = nullptr;
     if (clearMap)
         MapItemManager::Clear();
-    // not yet complete: the level's trigger and trap tables are not cleared here yet, and the health bars
-    // come with the HUD; until then only the unit objects are destroyed.
+    if (triggerManager)
+        triggerManager->Clear(false);
+    if (trapManager)
+        trapManager->Clear(true);
+    if (taskSystem)
+        taskSystem->Clear(false);
+    // not yet complete: the health bars come with the HUD; until then only the unit objects are
+    // destroyed.
     BattleUnitRules::Current().ClearActorObjects();
 }
 
