@@ -63,6 +63,20 @@ engine::Task<void> IUIFightAnim::ShowStartAsync(std::string ourName, std::string
     co_await engine::NextFrame();
 }
 
+engine::Task<void> IUIFight::OpenAsync() {
+    co_await engine::NextFrame();
+}
+
+engine::Task<void> IUIFightAnim::ShowLevelNameAsync(std::string name) {
+    LogUtils::Log("UIFightAnim level name " + name);
+    co_await engine::NextFrame();
+}
+
+engine::Task<void> IUIFightAnim::ShowMapNameAsync(std::string name) {
+    LogUtils::Log("UIFightAnim map name " + name);
+    co_await engine::NextFrame();
+}
+
 void UIFightStandIn::AddHintInfo(const std::string& info) {
     lines.insert(lines.begin(), info);
 }
@@ -187,10 +201,13 @@ IUIFightOperate& UIFightOperate() {
 
 void InstallUIFightOperate(IUIFightOperate* screen) {
     operate = screen;
+}
+
 IUIFightReady& UIFightReady() {
     static ReadyStandIn standIn;
     return ready ? *ready : standIn;
 }
+
 void InstallUIFightReady(IUIFightReady* screen) {
     ready = screen;
 }

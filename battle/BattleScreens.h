@@ -29,6 +29,18 @@ class IUIFight {
     virtual void ShowHintInfo() = 0;
     virtual void SetBtnsVisible(bool menuV, bool cancelV) = 0;
     virtual void HideAll() = 0;
+    // ---- controller ----
+    // Opens the HUD (the push the battle awaits before its title cards).
+    virtual engine::Task<void> OpenAsync();
+    virtual void ClearHintInfo() {}
+    // Shows or hides the root object of the HUD's buttons.
+    virtual void SetBtnsRootActive(bool) {}
+    // False while the operate menu is the top panel; otherwise closes the top panel above the HUD
+    // and answers whether one was closed.
+    virtual bool OnCancel() { return false; }
+    // The attack forecast for keepTime milliseconds, unless it already shows this target; nothing
+    // without a forecast panel.
+    virtual void ShowFightInfoOnce(GameActor*, GameActor*, int) {}
 };
 
 // The title cards: the round banner of a side and the defeat card.
@@ -48,6 +60,10 @@ class IUIFightAnim {
     // The start card (startAnim) with the two camp names, waited for; then the window closes. Without
     // a screen it logs both names and completes on the next frame.
     virtual engine::Task<void> ShowStartAsync(std::string ourName, std::string enemyName);
+    // ---- controller ----
+    // The level-name and map-name cards; each completes when it is hidden.
+    virtual engine::Task<void> ShowLevelNameAsync(std::string name);
+    virtual engine::Task<void> ShowMapNameAsync(std::string name);
 };
 
 // The award window's victory card.
@@ -171,6 +187,7 @@ struct UIFightStandIn : IUIFight {
     void ShowHintInfo() override {}
     void SetBtnsVisible(bool menuV, bool cancelV) override;
     void HideAll() override;
+    void ClearHintInfo() override { lines.clear(); }
 };
 
 IUIFight& UIFight();

@@ -82,8 +82,9 @@ void GameEngine::ViewMap() {
             }
         }
     }
-    // not yet complete: the controller's operation state (ReadyView) and the adviser's event handlers
-    // come with the controller and the adviser.
+    if (GameFight* fight = GameFight::Instance())
+        fight->GameOpType(GameOperateType::ReadyView);
+    // not yet complete: the adviser's event handlers come with the adviser.
 }
 
 void GameEngine::ClearReadyActors() {
@@ -155,10 +156,13 @@ void GameEngine::ReadyBackFight() {
             return;
         AddOurActor(slot.ActorId, slot.Guid, LandPos(slot.Pos), slot.Dir);
     });
-    // not yet complete: the adviser's plans and traps take effect (Adviser_OnStartGame) and the
-    // controller's operation state is written once both exist.
+    // not yet complete: the adviser's plans and traps take effect (Adviser_OnStartGame) once it exists.
+    if (GameFight* fight = GameFight::Instance())
+        fight->GameOpType(GameOperateType::None);
     PlayFightBlack(UISceneChange::Type::BlendToBlack, [this] {
         UIFightAnim().HideBlack();
+        if (GameFight* fight = GameFight::Instance())
+            fight->GameOpType(GameOperateType::Idle);
         NowLevelNode = NowLevel ? NowLevel->Ready.get() : nullptr;
         DoNextNode();
     });
