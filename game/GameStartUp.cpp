@@ -1,5 +1,6 @@
 #include "game/GameStartUp.h"
 
+#include "battle/GameEngine.h"
 #include "battle/GameFight.h"
 #include "data/GameGloble.h"
 #include "data/GameManager.h"
@@ -34,6 +35,8 @@ void GameStartUp::StartUp(Game& game) {
     NumberAnimationManager::RegisterTemplates();
     static ActorFeedback feedback;
     IActorFeedback::Install(&feedback);
+    // ---- adviser ----
+    GameEngine::RegisterAdviserTemplates();
 }
 
 std::string GameStartUp::LoadingNotice() {
