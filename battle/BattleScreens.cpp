@@ -78,6 +78,7 @@ IUIFightAnim* anim = nullptr;
 IUIFightAwards* awards = nullptr;
 IUIFightLevelUp* levelUp = nullptr;
 IUIFightCopy* copyList = nullptr;
+IUIFightOperate* operate = nullptr;
 IUIFightReady* ready = nullptr;
 
 }  // namespace
@@ -88,6 +89,20 @@ engine::Task<void> IUIFightAnim::ShowBlackAsync(UISceneChange::Type) {
 
 engine::Task<void> IUIFightAnim::ShowStartAsync(std::string ourName, std::string enemyName) {
     LogUtils::Log("UIFightAnim start card " + ourName + " " + enemyName);
+    co_await engine::NextFrame();
+}
+
+engine::Task<void> IUIFight::OpenAsync() {
+    co_await engine::NextFrame();
+}
+
+engine::Task<void> IUIFightAnim::ShowLevelNameAsync(std::string name) {
+    LogUtils::Log("UIFightAnim level name " + name);
+    co_await engine::NextFrame();
+}
+
+engine::Task<void> IUIFightAnim::ShowMapNameAsync(std::string name) {
+    LogUtils::Log("UIFightAnim map name " + name);
     co_await engine::NextFrame();
 }
 
@@ -150,10 +165,86 @@ void InstallUIFightCopy(IUIFightCopy* screen) {
     copyList = screen;
 }
 
+void UIFightOperateStandIn::SetDefaultOperate() {
+    shown = DefaultOperate;
+    click = DefaultOperate;
+}
+
+void UIFightOperateStandIn::AddOperateType(OperateType t) {
+    shown = shown | t;
+}
+
+void UIFightOperateStandIn::AddOperateClick(OperateType t) {
+    click = click | t;
+}
+
+void UIFightOperateStandIn::RemoveOperateClick(OperateType t) {
+    click = click & ~t;
+}
+
+void UIFightOperateStandIn::LimitOtherOperate(OperateType allowed) {
+    click = allowed;
+}
+
+void UIFightOperateStandIn::SetOperatCallBack(OperateType t, std::function<void()> callBack,
+                                              std::optional<std::string> btnName) {
+    callBacks[t] = std::move(callBack);
+    if (btnName)
+        captions[t] = *btnName;
+}
+
+void UIFightOperateStandIn::Show() {
+    if (showing)
+        return;
+    showing = true;
+    selected = OperateType::None;
+}
+
+void UIFightOperateStandIn::Hide() {
+    showing = false;
+    SetDefaultOperate();
+}
+
+bool UIFightOperateStandIn::Press(OperateType entry) {
+    if (!showing || !Contains(shown, entry) || !Contains(click, entry)) {
+        LogUtils::Warning("UIFightOperate.Press refused " +
+                          std::to_string(static_cast<std::uint32_t>(entry)));
+        return false;
+    }
+    selected = entry;
+    std::function<void()> action;
+    if (auto it = callBacks.find(entry); it != callBacks.end())
+        action = it->second;
+    if (entry == OperateType::Info || entry == OperateType::Prop) {
+        if (action)
+            action();
+        return true;
+    }
+    Hide();
+    if (action)
+        action();
+    SetDefaultOperate();
+    return true;
+}
+
+UIFightOperateStandIn& UIFightOperateStandInMenu() {
+    static UIFightOperateStandIn menu;
+    return menu;
+}
+
+IUIFightOperate& UIFightOperate() {
+    return operate ? *operate : UIFightOperateStandInMenu();
+}
+
+void InstallUIFightOperate(IUIFightOperate* screen) {
+    operate = screen;
+}
+
 IUIFightReady& UIFightReady() {
     static ReadyStandIn standIn;
     return ready ? *ready : standIn;
 }
+
 void InstallUIFightReady(IUIFightReady* screen) {
     ready = screen;
 }

@@ -6,8 +6,11 @@
 // flags so the battle can be followed without panels. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,18 @@ class IUIFight {
     virtual void ShowHintInfo() = 0;
     virtual void SetBtnsVisible(bool menuV, bool cancelV) = 0;
     virtual void HideAll() = 0;
+    // ---- controller ----
+    // Opens the HUD (the push the battle awaits before its title cards).
+    virtual engine::Task<void> OpenAsync();
+    virtual void ClearHintInfo() {}
+    // Shows or hides the root object of the HUD's buttons.
+    virtual void SetBtnsRootActive(bool) {}
+    // False while the operate menu is the top panel; otherwise closes the top panel above the HUD
+    // and answers whether one was closed.
+    virtual bool OnCancel() { return false; }
+    // The attack forecast for keepTime milliseconds, unless it already shows this target; nothing
+    // without a forecast panel.
+    virtual void ShowFightInfoOnce(GameActor*, GameActor*, int) {}
 };
 
 // The title cards: the round banner of a side and the defeat card.
@@ -47,6 +62,10 @@ class IUIFightAnim {
     // The start card (startAnim) with the two camp names, waited for; then the window closes. Without
     // a screen it logs both names and completes on the next frame.
     virtual engine::Task<void> ShowStartAsync(std::string ourName, std::string enemyName);
+    // ---- controller ----
+    // The level-name and map-name cards; each completes when it is hidden.
+    virtual engine::Task<void> ShowLevelNameAsync(std::string name);
+    virtual engine::Task<void> ShowMapNameAsync(std::string name);
 };
 
 // The award window's victory card.
@@ -84,6 +103,96 @@ class IUIFightCopy {
     virtual void Hide() = 0;
 };
 
+// ---- operate menu ----
+// The operate menu's entries, a flag set; a set contains a flag when their AND is not zero.
+enum class OperateType : std::uint32_t {
+    None = 0,
+    LookFor = 1,
+    Summon = 2,
+    Pluck = 4,
+    Shu = 8,
+    Box = 16,
+    Steal = 32,
+    Talk = 64,
+    Attack = 128,
+    Prop = 256,
+    Info = 512,
+    Wait = 1024,
+    Cancel = 2048
+};
+constexpr OperateType operator|(OperateType a, OperateType b) {
+    return static_cast<OperateType>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
+}
+constexpr OperateType operator&(OperateType a, OperateType b) {
+    return static_cast<OperateType>(static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b));
+}
+constexpr OperateType operator~(OperateType a) {
+    return static_cast<OperateType>(~static_cast<std::uint32_t>(a));
+}
+constexpr bool Contains(OperateType set, OperateType flag) {
+    return (set & flag) != OperateType::None;
+}
+// Prop | Info | Wait | Cancel.
+inline constexpr OperateType DefaultOperate = static_cast<OperateType>(3840);
+
+// The operate menu beside the selected unit: the controller decides which entries are shown and which
+// may be pressed and gives each its action; the menu keeps both sets and runs the pressed entry.
+class IUIFightOperate {
+  public:
+    virtual ~IUIFightOperate() = default;
+    // Both sets back to DefaultOperate.
+    virtual void SetDefaultOperate() = 0;
+    // Adds t to the shown set.
+    virtual void AddOperateType(OperateType t) = 0;
+    // Adds t to, or removes it from, the clickable set.
+    virtual void AddOperateClick(OperateType t) = 0;
+    virtual void RemoveOperateClick(OperateType t) = 0;
+    // Only the entries of allowed stay clickable; an allowed entry becomes clickable even when it
+    // was not.
+    virtual void LimitOtherOperate(OperateType allowed) = 0;
+    // The entry's action and, when btnName is given, its caption.
+    virtual void SetOperatCallBack(OperateType t, std::function<void()> callBack,
+                                   std::optional<std::string> btnName) = 0;
+    // Pushes the menu with the sets it holds; while it is shown, nothing changes.
+    virtual void Show() = 0;
+    // Pops the menu; its sets go back to DefaultOperate.
+    virtual void Hide() = 0;
+    virtual bool IsShowing() const = 0;
+    // The press rule: an entry other than Info and Prop closes the menu, runs its action and resets
+    // the menu to the default sets; Info and Prop only run their action. False, logged, when the
+    // menu is not shown or the entry is not shown and clickable.
+    virtual bool Press(OperateType entry) = 0;
+    virtual OperateType CurOperateType() const = 0;
+    virtual OperateType CurOperateClick() const = 0;
+};
+
+// The stand-in menu: the two sets, the actions and captions, and the last pressed entry.
+struct UIFightOperateStandIn : IUIFightOperate {
+    OperateType shown = DefaultOperate;
+    OperateType click = DefaultOperate;
+    bool showing = false;
+    OperateType selected = OperateType::None;
+    std::map<OperateType, std::function<void()>> callBacks;
+    std::map<OperateType, std::string> captions;
+    void SetDefaultOperate() override;
+    void AddOperateType(OperateType t) override;
+    void AddOperateClick(OperateType t) override;
+    void RemoveOperateClick(OperateType t) override;
+    void LimitOtherOperate(OperateType allowed) override;
+    void SetOperatCallBack(OperateType t, std::function<void()> callBack,
+                           std::optional<std::string> btnName) override;
+    void Show() override;
+    void Hide() override;
+    bool IsShowing() const override { return showing; }
+    bool Press(OperateType entry) override;
+    OperateType CurOperateType() const override { return shown; }
+    OperateType CurOperateClick() const override { return click; }
+};
+
+IUIFightOperate& UIFightOperate();
+UIFightOperateStandIn& UIFightOperateStandInMenu();
+void InstallUIFightOperate(IUIFightOperate* screen);
+
 // The ready hub: opened when the ready phase starts; its buttons call ViewMap and ReadyBackFight.
 class IUIFightReady {
   public:
@@ -100,6 +209,7 @@ struct UIFightStandIn : IUIFight {
     void ShowHintInfo() override {}
     void SetBtnsVisible(bool menuV, bool cancelV) override;
     void HideAll() override;
+    void ClearHintInfo() override { lines.clear(); }
 };
 
 IUIFight& UIFight();

@@ -85,7 +85,8 @@ void GameEngine::ViewMap() {
         }
     }
     RegisterAdviserEvents();
-    // not yet complete: the controller's operation state (ReadyView) comes with the controller.
+    if (GameFight* fight = GameFight::Instance())
+        fight->GameOpType(GameOperateType::ReadyView);
 }
 
 void GameEngine::ClearReadyActors() {
@@ -154,9 +155,12 @@ void GameEngine::ReadyBackFight() {
         AddOurActor(slot.ActorId, slot.Guid, LandPos(slot.Pos), slot.Dir);
     });
     Adviser_OnStartGame();
-    // not yet complete: the controller's operation state is written once the controller exists.
+    if (GameFight* fight = GameFight::Instance())
+        fight->GameOpType(GameOperateType::None);
     PlayFightBlack(UISceneChange::Type::BlendToBlack, [this] {
         UIFightAnim().HideBlack();
+        if (GameFight* fight = GameFight::Instance())
+            fight->GameOpType(GameOperateType::Idle);
         NowLevelNode = NowLevel ? NowLevel->Ready.get() : nullptr;
         DoNextNode();
     });

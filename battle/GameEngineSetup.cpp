@@ -167,7 +167,8 @@ void GameEngine::OnLoadLevelFinish(engine::Vector2Int cameraPos) {
         if (cameraPos.x != 0 || cameraPos.y != 0)
             camera->LookAtTarget(MapItemManager::GetLandPos(GamePos(cameraPos)), -1);
     }
-    // not yet complete: the controller's operation state (Idle) is written once the controller exists.
+    if (GameFight* fight = GameFight::Instance())
+        fight->GameOpType(GameOperateType::Idle);
     UIFight().HideAll();
 }
 

@@ -1,5 +1,7 @@
 #include "game/RootSystems.h"
 
+#include "battle/GameFight.h"
+
 #include "engine/assets/Asset.h"
 #include "engine/assets/Catalog.h"
 #include "engine/core/Paths.h"
@@ -25,6 +27,7 @@
 #include "ui/UIDebug.h"
 #include "ui/UiContent.h"
 #include "ui/dialogue/UIFightTalk.h"
+#include "units/AreaManager.h"
 
 namespace {
 
@@ -83,14 +86,19 @@ void RootSystems::RegisterContent() {
     UIFightTalk::RegisterLayoutTypes();
     // not yet complete: the objects of the later scenes (hall, battle map, end) come with their
     // screens; each scene holds its main camera.
-    for (const char* scene : {"Scene_Hall", "Scene_Fight", "Scene_End"}) {
+    for (const char* scene : {"Scene_Hall", "Scene_End"}) {
         engine::SceneManager::RegisterScene(scene, [scene] {
             engine::GameObject::Create(scene);
             engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
-            if (std::string_view(scene) == "Scene_Fight")
-                OperateHelper::Create();
         });
     }
+    engine::SceneManager::RegisterScene("Scene_Fight", [] {
+        engine::GameObject::Create("Scene_Fight");
+        engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
+        OperateHelper::Create();
+        engine::GameObject::Create("AreaManager")->AddComponent<AreaManager>()->UseGeneratedTemplates();
+        engine::GameObject::Create("GameFight")->AddComponent<GameFight>();
+    });
     UiContent::Register();
     engine::SceneManager::RegisterScene("Scene_Logo", [] {
         engine::GameObject* go = engine::GameObject::Create("Scene_Logo");
