@@ -1,6 +1,7 @@
 #include <chrono>
 #include <typeindex>
 
+#include "battle/BattleScreens.h"
 #include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
 #include "battle/GoToFightSystem.h"
@@ -173,8 +174,8 @@ void GameEngine::Clear(bool clearMap) {
     CanTalkActor = nullptr;
     if (clearMap)
         MapItemManager::Clear();
-    // not yet complete: the level's trigger and trap tables are not cleared here yet, and the health bars
-    // come with the HUD; until then only the unit objects are destroyed.
+    // not yet complete: the level's trigger and trap tables are not cleared here yet.
+    UIHelthbarManager().Clear();
     BattleUnitRules::Current().ClearActorObjects();
 }
 

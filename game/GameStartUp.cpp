@@ -12,6 +12,7 @@
 #include "presentation/NumberAnimationManager.h"
 #include "screens/ActorFeedback.h"
 #include "screens/UIStart.h"
+#include "screens/hud/HudScreens.h"
 #include "units/ActorTransfer.h"
 
 void GameStartUp::StartUp(Game& game) {
@@ -33,6 +34,9 @@ void GameStartUp::StartUp(Game& game) {
     NumberAnimationManager::RegisterTemplates();
     static ActorFeedback feedback;
     IActorFeedback::Install(&feedback);
+    // ---- battle HUD ----
+    // The HUD screens in place of the engine's stand-ins.
+    HudScreens::Install();
 }
 
 std::string GameStartUp::LoadingNotice() {

@@ -21,6 +21,7 @@
 #include "screens/UIDifficulty.h"
 #include "screens/UIHistory.h"
 #include "screens/UIStart.h"
+#include "screens/hud/HudScreens.h"
 #include "ui/UiContent.h"
 
 namespace {
@@ -86,6 +87,7 @@ void RootSystems::RegisterContent() {
         });
     }
     UiContent::Register();
+    HudScreens::Register();
     engine::SceneManager::RegisterScene("Scene_Logo", [] {
         engine::GameObject* go = engine::GameObject::Create("Scene_Logo");
         go->AddComponent<engine::VideoPlayer>();
