@@ -399,3 +399,38 @@ TEST_F(StatBarsTest, AGroupKeysItsBarsAndPlaysThemInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HudWidgetsTest, MissingLayoutPartsAreNamedOnceAndSkipped) {
+    engine::GameObject* root = engine::ui::LayoutFile::Build(TAVREL_FIXTURES_DIR "/hud/UI_FightBroken.xml",
+                                                             nullptr, "hud/UI_FightBroken.xml");
+    ASSERT_NE(root, nullptr);
+    auto* broken = root->GetComponent<HudFight>();
+    ASSERT_NE(broken, nullptr);
+    for (const char* line : {"no child Btns/BtnMenu for mBtnMenu", "no child HintInfo for hintInfo",
+                             "no child CellType/Text for txtCellType"})
+        EXPECT_TRUE(log_.Contains(line)) << line;
+    EXPECT_EQ(broken->mBtnMenu, nullptr);
+    EXPECT_EQ(broken->hintInfo, nullptr);
+    broken->HideAll();
+    broken->SetBtnsVisible(true, true);
+    TbMapCellData cell;
+    broken->mapInfo->Show(cell, 1, 2);
+    EXPECT_TRUE(broken->mapInfo->gameObject()->activeSelf());
+    GameActor* ours = Unit(1, ActorGroupType::Our);
+    GameActor* enemy = Unit(2, ActorGroupType::Enemy);
+    broken->fightInfo->Show(ours, enemy);
+    EXPECT_EQ(broken->fightInfo->TxtShangHai->text,
+              fmt::format("{0}", ours->GetAttackDamage(enemy, false, false)));
+    // A bar layer without its template makes no bar.
+    Bars* layer = broken->helthManager.get();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->Add(ours->gameObject(), ActorGroupType::Our, 1, 1), nullptr);
+    UIPlaneBar_HeroPoint group;
+    group.Collect(root->transform()->Find("Others")->gameObject(), "hud/UI_FightBroken.xml");
+    EXPECT_TRUE(group.mArrys.empty());
+    EXPECT_TRUE(log_.Contains("hud/UI_FightBroken.xml: bar Charm names no attribute (skipped)"));
+}
+
+}  // namespace
