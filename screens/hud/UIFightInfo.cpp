@@ -109,6 +109,7 @@ void UIHeroHP::ShowInfo(GameActor* actor) {
                                 : 0;
         if (UIHelthbarManager* bars = UIHelthbarManager::Instance())
             imgHP->sprite = bars->SpriteOf(data.actorGroupType);
+        imgHP->color = HudColors::FillOf(data.actorGroupType);
     }
     gameObject()->SetActive(true);
 }
