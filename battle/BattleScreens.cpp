@@ -58,13 +58,44 @@ struct HelthbarStandIn : IUIHelthbarManager {
 };
 
 IUIHelthbarManager* helthbars = nullptr;
+struct ReadyStandIn : IUIFightReady {
+    engine::Task<void> OpenAsync() override {
+        LogUtils::Log("UIFightReady open");
+        co_await engine::NextFrame();
+    }
+};
+
 IUIFight* fight = nullptr;
 IUIFightAnim* anim = nullptr;
 IUIFightAwards* awards = nullptr;
 IUIFightLevelUp* levelUp = nullptr;
 IUIFightOperate* operate = nullptr;
+IUIFightReady* ready = nullptr;
 
 }  // namespace
+
+engine::Task<void> IUIFightAnim::ShowBlackAsync(UISceneChange::Type) {
+    co_await engine::Delay(1.1);
+}
+
+engine::Task<void> IUIFightAnim::ShowStartAsync(std::string ourName, std::string enemyName) {
+    LogUtils::Log("UIFightAnim start card " + ourName + " " + enemyName);
+    co_await engine::NextFrame();
+}
+
+engine::Task<void> IUIFight::OpenAsync() {
+    co_await engine::NextFrame();
+}
+
+engine::Task<void> IUIFightAnim::ShowLevelNameAsync(std::string name) {
+    LogUtils::Log("UIFightAnim level name " + name);
+    co_await engine::NextFrame();
+}
+
+engine::Task<void> IUIFightAnim::ShowMapNameAsync(std::string name) {
+    LogUtils::Log("UIFightAnim map name " + name);
+    co_await engine::NextFrame();
+}
 
 void UIFightStandIn::AddHintInfo(const std::string& info) {
     lines.insert(lines.begin(), info);
@@ -199,4 +230,13 @@ IUIHelthbarManager& UIHelthbarManager() {
 
 void InstallUIHelthbarManager(IUIHelthbarManager* screen) {
     helthbars = screen;
+}
+
+IUIFightReady& UIFightReady() {
+    static ReadyStandIn standIn;
+    return ready ? *ready : standIn;
+}
+
+void InstallUIFightReady(IUIFightReady* screen) {
+    ready = screen;
 }

@@ -16,6 +16,7 @@
 #include "data/GameRecordManager.h"
 #include "engine/async/Task.h"
 #include "framework/GameTypes.h"
+#include "ui/UISceneChange.h"
 
 class GameActor;
 namespace engine {
@@ -31,6 +32,18 @@ class IUIFight {
     virtual void ShowHintInfo() = 0;
     virtual void SetBtnsVisible(bool menuV, bool cancelV) = 0;
     virtual void HideAll() = 0;
+    // ---- controller ----
+    // Opens the HUD (the push the battle awaits before its title cards).
+    virtual engine::Task<void> OpenAsync();
+    virtual void ClearHintInfo() {}
+    // Shows or hides the root object of the HUD's buttons.
+    virtual void SetBtnsRootActive(bool) {}
+    // False while the operate menu is the top panel; otherwise closes the top panel above the HUD
+    // and answers whether one was closed.
+    virtual bool OnCancel() { return false; }
+    // The attack forecast for keepTime milliseconds, unless it already shows this target; nothing
+    // without a forecast panel.
+    virtual void ShowFightInfoOnce(GameActor*, GameActor*, int) {}
 };
 
 // The title cards: the round banner of a side and the defeat card.
@@ -41,6 +54,19 @@ class IUIFightAnim {
     virtual engine::Task<void> ShowRoundAsync(ActorGroupType groupType) = 0;
     // Shows the defeat card; a click invokes callBack. False when the card is missing.
     virtual bool ShowOver(std::function<void()> callBack) = 0;
+
+    // ---- battle set-up ----
+    // The window's black overlay (blackAnim, a UISceneChange) fades; it stays until HideBlack. Without
+    // a screen the fade is only waited for (1.1 s divided by the time scale).
+    virtual engine::Task<void> ShowBlackAsync(UISceneChange::Type type);
+    virtual void HideBlack() {}
+    // The start card (startAnim) with the two camp names, waited for; then the window closes. Without
+    // a screen it logs both names and completes on the next frame.
+    virtual engine::Task<void> ShowStartAsync(std::string ourName, std::string enemyName);
+    // ---- controller ----
+    // The level-name and map-name cards; each completes when it is hidden.
+    virtual engine::Task<void> ShowLevelNameAsync(std::string name);
+    virtual engine::Task<void> ShowMapNameAsync(std::string name);
 };
 
 // The award window's victory card.
@@ -170,6 +196,13 @@ class IUIHelthbarManager {
 IUIHelthbarManager& UIHelthbarManager();
 void InstallUIHelthbarManager(IUIHelthbarManager* screen);
 
+// The ready hub: opened when the ready phase starts; its buttons call ViewMap and ReadyBackFight.
+class IUIFightReady {
+  public:
+    virtual ~IUIFightReady() = default;
+    virtual engine::Task<void> OpenAsync() = 0;
+};
+
 // The stand-in HUD's log and buttons; the first line is the newest.
 struct UIFightStandIn : IUIFight {
     std::vector<std::string> lines;
@@ -179,6 +212,7 @@ struct UIFightStandIn : IUIFight {
     void ShowHintInfo() override {}
     void SetBtnsVisible(bool menuV, bool cancelV) override;
     void HideAll() override;
+    void ClearHintInfo() override { lines.clear(); }
 };
 
 IUIFight& UIFight();
@@ -191,4 +225,6 @@ UIFightStandIn& UIFightStandInHud();
 void InstallUIFight(IUIFight* screen);
 void InstallUIFightAnim(IUIFightAnim* screen);
 void InstallUIFightAwards(IUIFightAwards* screen);
+IUIFightReady& UIFightReady();
+void InstallUIFightReady(IUIFightReady* screen);
 void InstallUIFightLevelUp(IUIFightLevelUp* screen);

@@ -1,6 +1,8 @@
 #include <chrono>
 #include <typeindex>
 
+#include "battle/AIManager.h"
+#include "battle/BattleMarkers.h"
 #include "battle/BattleScreens.h"
 #include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
@@ -10,6 +12,9 @@
 #include "data/GameGloble.h"
 #include "data/GameRecordManager.h"
 #include "framework/MT19937.h"
+#include "level/GL_TrapManager.h"
+#include "level/GL_TriggerManager.h"
+#include "level/TaskSystem.h"
 #include "units/ActorController.h"
 #include "units/GameActor.h"
 #include "units/MapItemManager.h"
@@ -113,6 +118,7 @@ GameEngine::GameEngine()
       stateSource_(std::make_unique<EngineStateSource>(*this)) {}
 
 GameEngine::~GameEngine() {
+    AIManager::Instance()->ForgetEngine(this);
     if (IActorEngine::Installed() == actorView_.get())
         IActorEngine::Install(nullptr);
     if (&ILevelBattle::Get() == levelView_.get())
@@ -146,6 +152,14 @@ int GameEngine::EnemyActorDieCount() const {
 void GameEngine::Init(bool editor) {
     MT19937::Init(SeedSource ? SeedSource() : LocalMillisecond());
     MapItemManager::Init(editor);
+    battle_markers::Register();
+    if (!triggerManager)
+        triggerManager = std::make_shared<GL_TriggerManager>();
+    if (!trapManager)
+        trapManager = std::make_shared<GL_TrapManager>();
+    trapManager->Init();
+    if (!taskSystem)
+        taskSystem = std::make_shared<TaskSystem>();
     IActorEngine::Install(actorView_.get());
     ILevelBattle::Install(levelView_.get());
     BattleStateSource::Install(stateSource_.get());
@@ -174,7 +188,12 @@ void GameEngine::Clear(bool clearMap) {
     CanTalkActor = nullptr;
     if (clearMap)
         MapItemManager::Clear();
-    // not yet complete: the level's trigger and trap tables are not cleared here yet.
+    if (triggerManager)
+        triggerManager->Clear(false);
+    if (trapManager)
+        trapManager->Clear(true);
+    if (taskSystem)
+        taskSystem->Clear(false);
     UIHelthbarManager().Clear();
     BattleUnitRules::Current().ClearActorObjects();
 }

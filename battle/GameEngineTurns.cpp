@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include "battle/AIManager.h"
 #include "battle/BattleScreens.h"
 #include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
@@ -54,8 +55,14 @@ void GameEngine::DoActionQueue() {
             return;
         }
     }
-    // not yet complete: the computer side comes with the AI; until then its run state is Idle, so a
-    // computer side with an empty stack hands the turn on.
+    AIManager* ai = AIManager::Instance();
+    if (ai->RunState() != AIRunState::Idle) {
+        // A script chain is running; its end calls DoActionQueue again.
+        if (GameState != ::GameState::Playing)
+            return;
+        if (ai->StartAI(0.1f))
+            return;
+    }
     ChangeOperateGroup();
 }
 
@@ -122,6 +129,14 @@ void GameEngine::ChangeOperateGroup() {
         return;
     }
 
+    AIManager* ai = AIManager::Instance();
+    if (ourSide) {
+        ai->EndAI();
+    } else {
+        ai->UseEngine(this);
+        ai->RunActorsAI(NowOpGroup, NowOpActors, false);
+    }
+
     if (ourSide) {
         UIFight().AddHintInfo(fmt::format("<color=white>第{0}回合</color>", NowRounds));
         // The player's speed comes back before the passes, so their waits are not divided by 3.
@@ -175,10 +190,7 @@ void GameEngine::StartSidePlay() {
             fight->StartOperate();
         return;
     }
-    // not yet complete: the computer side comes with the AI; until then its turn passes.
-    LogUtils::Log(
-        fmt::format("GameEngine: no computer side yet, side {0} passes", static_cast<int>(NowOpGroup)));
-    DoActionQueue();
+    AIManager::Instance()->StartAI(1);
 }
 
 void GameEngine::OnSelectedActorFinishOperate() {

@@ -57,8 +57,12 @@ engine::Task<void> GameEngine::UseProp(engine::Ref<GameActor> actor, int propId,
     if (isLogic)
         co_return;
     co_await engine::Delay(1);
+    // Without a controller (a battle run headless) the engine ends the operation itself, as the
+    // controller would; otherwise a computer unit's medicine would stall its side's turn.
     if (GameFight* fight = GameFight::Instance())
         fight->SelectActorFinishOperate();
+    else
+        OnSelectedActorFinishOperate();
 }
 
 void GameEngine::ActorChangeCamp(int actorGuid, ActorGroupType group) {

@@ -4,6 +4,7 @@
 #include "data/GameGloble.h"
 #include "data/GameManager.h"
 #include "data/SdkManager.h"
+#include "framework/LogUtils.h"
 #include "framework/SceneEnum.h"
 #include "framework/UISystem.h"
 #include "presentation/ActorLooks.h"
@@ -53,7 +54,10 @@ engine::Task<void> GameStartUp::Finish(std::string style) {
             testName = Game::Instance->LevelName;
             GameGloble::gameDifficulty = Game::Instance->gameDifficulty;
         }
-        co_await GameFight::Run(testName);
+        if (engine::Ref<GameFight> fight = GameFight::Instance())
+            co_await fight->Run(testName);
+        else
+            LogUtils::Warning("GameStartUp.Finish no GameFight in the Fight scene");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "game/RootSystems.h"
 
+#include "battle/GameFight.h"
+
 #include "engine/assets/Asset.h"
 #include "engine/assets/Catalog.h"
 #include "engine/core/Paths.h"
@@ -78,7 +80,7 @@ void RootSystems::RegisterContent() {
         });
     // not yet complete: the objects of the later scenes (hall, battle map, end) come with their
     // screens; each scene holds its main camera.
-    for (const char* scene : {"Scene_Hall", "Scene_Fight", "Scene_End"}) {
+    for (const char* scene : {"Scene_Hall", "Scene_End"}) {
         engine::SceneManager::RegisterScene(scene, [scene] {
             engine::GameObject::Create(scene);
             engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
@@ -86,6 +88,11 @@ void RootSystems::RegisterContent() {
                 OperateHelper::Create();
         });
     }
+    engine::SceneManager::RegisterScene("Scene_Fight", [] {
+        engine::GameObject::Create("Scene_Fight");
+        engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
+        engine::GameObject::Create("GameFight")->AddComponent<GameFight>();
+    });
     UiContent::Register();
     HudScreens::Register();
     engine::SceneManager::RegisterScene("Scene_Logo", [] {

@@ -338,8 +338,9 @@ engine::Task<void> UIHistory::EnterReady() {
         GameGloble::NextLevel = records->NowGameRecordData->GetLevelFileName().value_or("");
     GameGloble::LoadFromRecordFlag = true;
     SceneSystem* scene = Game::Scene();
-    if (scene && scene->_Style == "Fight")
-        co_await GameFight::Run({});
+    engine::Ref<GameFight> fight = GameFight::Instance();
+    if (scene && scene->_Style == "Fight" && fight)
+        co_await fight->Run({});
     else
         co_await Game::Enter("Fight", true);
 }

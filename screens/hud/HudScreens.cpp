@@ -24,6 +24,7 @@
 #include "screens/hud/UIFightLevelUp.h"
 #include "screens/hud/UIFightOperate.h"
 #include "screens/hud/UIHelthbarManager.h"
+#include "ui/UISceneChange.h"
 #include "units/GameActor.h"
 
 namespace HudScreens {
@@ -85,6 +86,32 @@ struct FightScreen : IUIFight {
         else
             UIFightStandInHud().HideAll();
     }
+    engine::Task<void> OpenAsync() override {
+        UIFight* hud = co_await PushPanel<UIFight>();
+        if (!hud) {
+            engine::Log::Warning("UIFight: no battle HUD");
+            co_await engine::NextFrame();
+        }
+    }
+    void ClearHintInfo() override {
+        if (UIFightHintInfo* log = UIFight::HintInfo())
+            log->Clear();
+        else
+            UIFightStandInHud().ClearHintInfo();
+    }
+    void SetBtnsRootActive(bool active) override {
+        if (engine::GameObject* root = UIFight::BtnsRoot())
+            root->SetActive(active);
+    }
+    bool OnCancel() override {
+        UIFight* hud = UIFight::Instance();
+        return hud && hud->OnCancel();
+    }
+    void ShowFightInfoOnce(GameActor* actor, GameActor* target, int keepTime) override {
+        UIFightInfo* info = UIFight::FightInfo();
+        if (info && info->NowTarget() != target)
+            info->ShowOnce(actor, target, keepTime);
+    }
 };
 
 struct AnimScreen : IUIFightAnim {
@@ -97,6 +124,55 @@ struct AnimScreen : IUIFightAnim {
         }
         engine::Ref<UIRoundHint> banner = panel->roundAnim;
         co_await banner->ShowAsync(groupType);
+        PopPanel<UIFightAnim>();
+    }
+    engine::Task<void> ShowBlackAsync(UISceneChange::Type type) override {
+        UIFightAnim* panel = co_await PushPanel<UIFightAnim>();
+        if (!panel || !panel->blackAnim) {
+            engine::Log::Warning("UIFightAnim: no fade overlay");
+            co_await engine::Delay(1.1);
+            co_return;
+        }
+        engine::Ref<UISceneChange> black = panel->blackAnim;
+        co_await black->ShowAsync(type);
+    }
+    void HideBlack() override {
+        UIFightAnim* panel = UIFightAnim::Instance();
+        if (panel && panel->blackAnim)
+            panel->blackAnim->Hide();
+        PopPanel<UIFightAnim>();
+    }
+    engine::Task<void> ShowStartAsync(std::string ourName, std::string enemyName) override {
+        UIFightAnim* panel = co_await PushPanel<UIFightAnim>();
+        if (!panel || !panel->startAnim) {
+            engine::Log::Warning("UIFightAnim: no start card");
+            co_await engine::NextFrame();
+            co_return;
+        }
+        engine::Ref<UIFightStart> card = panel->startAnim;
+        co_await card->ShowAsync(ourName, enemyName);
+        PopPanel<UIFightAnim>();
+    }
+    engine::Task<void> ShowLevelNameAsync(std::string name) override {
+        UIFightAnim* panel = co_await PushPanel<UIFightAnim>();
+        if (!panel || !panel->mapLevelAnim) {
+            engine::Log::Warning("UIFightAnim: no level-name card");
+            co_await engine::NextFrame();
+            co_return;
+        }
+        engine::Ref<UIShowLevelName> card = panel->mapLevelAnim;
+        co_await card->ShowAsync(name);
+        PopPanel<UIFightAnim>();
+    }
+    engine::Task<void> ShowMapNameAsync(std::string name) override {
+        UIFightAnim* panel = co_await PushPanel<UIFightAnim>();
+        if (!panel || !panel->mapNameAnim) {
+            engine::Log::Warning("UIFightAnim: no map-name card");
+            co_await engine::NextFrame();
+            co_return;
+        }
+        engine::Ref<UIShowMapName> card = panel->mapNameAnim;
+        co_await card->ShowAsync(name);
         PopPanel<UIFightAnim>();
     }
     bool ShowOver(std::function<void()> callBack) override {

@@ -211,9 +211,9 @@ TEST_F(BattleTest, TheLastOwnUnitFinishingHandsTheTurnOnOnlyWithAutoChange) {
     EXPECT_FALSE(our->MyController()->IsGray());  // finished units get their colours back
 }
 
-TEST_F(BattleTest, AQuietRoundShowsOurCardAfterOneSecondThenTheComputerSidePasses) {
+TEST_F(BattleTest, AQuietRoundShowsOurCardAfterOneSecondThenTheComputerSidePlays) {
     Put(1, Group::Our, {1, 1});
-    Put(3, Group::Enemy, {5, 5});
+    GameActor* enemy = Put(3, Group::Enemy, {5, 5});
     eng->ChangeOperateGroup();
     EXPECT_EQ(FramesUntil([&] { return log.Contains("round card 1"); }), 60);
     engine::Engine::RunFrames(2);
@@ -225,7 +225,9 @@ TEST_F(BattleTest, AQuietRoundShowsOurCardAfterOneSecondThenTheComputerSidePasse
     eng->DoActionQueue();
     EXPECT_EQ(eng->NowOpGroup, Group::Enemy);
     EXPECT_GE(FramesUntil([&] { return eng->NowRounds == 2; }), 0);
-    EXPECT_TRUE(log.Contains("side 3 passes"));
+    // Unarmed, it marches toward our unit and finishes.
+    EXPECT_NE(enemy->MapPos(), (GamePos{5, 5}));
+    EXPECT_EQ(enemy->ActorOPTypeInfo(), ActorOPType::FinishAll);
     EXPECT_EQ(UIFightStandInHud().lines.front(), "<color=white>第2回合</color>");
 }
 

@@ -147,7 +147,9 @@ TEST_F(GameEnterTest, TheLoadingPanelRaisesItsGoalsAroundTheSteps) {
     EXPECT_FALSE(fight.IsFaulted());
     EXPECT_EQ(goals, (std::vector<float>{20, 60, 100, 0}));  // then the bar resets
     EXPECT_TRUE(fightRanAfterTheBar);
-    EXPECT_EQ(GameFight::lastLevel, "001");  // the test level, without a next level
+    ASSERT_NE(GameFight::Instance(), nullptr);
+    EXPECT_EQ(GameFight::Instance()->关卡, "001");  // the test level, without a next level
+    EXPECT_EQ(GameGloble::NextLevel, "001");
     EXPECT_EQ(GameGloble::gameDifficulty, GameDifficulty::Hard);
     Engine::Step();
     EXPECT_FALSE(title);  // "Fight" does not list the title panel
