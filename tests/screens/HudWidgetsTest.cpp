@@ -434,3 +434,55 @@ TEST_F(HudWidgetsTest, MissingLayoutPartsAreNamedOnceAndSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HudWidgetsTest, TheBattlesCallsOpenTheHudAndPushEachCardForItsTime) {
+    engine::Task<void> open = UIFight().OpenAsync();
+    engine::Engine::RunUntil([&] { return open.IsCompleted(); }, 20);
+    hud = HudFight::Instance();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(ui->PopPanel(), hud);
+    UIFight().AddHintInfo("A");
+    UIFight().ClearHintInfo();
+    EXPECT_TRUE(HudFight::HintInfo()->Lines().empty());
+    UIFight().SetBtnsRootActive(true);
+    EXPECT_TRUE(HudFight::BtnsRoot()->activeSelf());
+    EXPECT_FALSE(UIFight().OnCancel());
+
+    // The same target again within its second does not flash anew.
+    GameActor* ours = Unit(1, ActorGroupType::Our);
+    GameActor* enemy = Unit(2, ActorGroupType::Enemy);
+    UIFight().ShowFightInfoOnce(ours, enemy, 1000);
+    engine::Engine::RunFrames(40);
+    UIFight().ShowFightInfoOnce(ours, enemy, 1000);
+    engine::Engine::RunFrames(25);
+    EXPECT_FALSE(HudFight::FightInfo()->IsShowing());
+
+    struct Card {
+        const char* name;
+        std::function<engine::Task<void>()> show;
+        double seconds;
+    };
+    const std::vector<Card> cards = {
+        {"start", [] { return UIFightAnim().ShowStartAsync("我军", "敌军"); }, 3},
+        {"level", [] { return UIFightAnim().ShowLevelNameAsync("第一关"); }, 2},
+        {"map", [] { return UIFightAnim().ShowMapNameAsync("青石岭"); }, 1.5},
+    };
+    for (const Card& card : cards) {
+        engine::Task<void> shown = card.show();
+        // The panel's first load takes a frame.
+        engine::Engine::RunFrames(1);
+        EXPECT_NE(dynamic_cast<HudAnim*>(ui->PopPanel()), nullptr) << card.name;
+        EXPECT_NEAR(SecondsUntil([&] { return shown.IsCompleted(); }), card.seconds, 0.05) << card.name;
+        EXPECT_EQ(ui->PopPanel(), hud) << card.name;
+    }
+    // The fade stays over the battle until it is taken away.
+    engine::Task<void> black = UIFightAnim().ShowBlackAsync(UISceneChange::Type::BlendToBlack);
+    engine::Engine::RunUntil([&] { return black.IsCompleted(); }, 600);
+    EXPECT_NE(dynamic_cast<HudAnim*>(ui->PopPanel()), nullptr);
+    UIFightAnim().HideBlack();
+    EXPECT_EQ(ui->PopPanel(), hud);
+}
+
+}  // namespace
