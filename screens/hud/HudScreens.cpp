@@ -119,6 +119,8 @@ struct AnimScreen : IUIFightAnim {
         UIFightAnim* panel = co_await PushPanel<UIFightAnim>();
         if (!panel || !panel->roundAnim) {
             engine::Log::Warning("UIFightAnim: no round banner");
+            if (panel)
+                PopPanel<UIFightAnim>();
             co_await engine::NextFrame();
             co_return;
         }
@@ -146,6 +148,8 @@ struct AnimScreen : IUIFightAnim {
         UIFightAnim* panel = co_await PushPanel<UIFightAnim>();
         if (!panel || !panel->startAnim) {
             engine::Log::Warning("UIFightAnim: no start card");
+            if (panel)
+                PopPanel<UIFightAnim>();
             co_await engine::NextFrame();
             co_return;
         }
@@ -157,6 +161,8 @@ struct AnimScreen : IUIFightAnim {
         UIFightAnim* panel = co_await PushPanel<UIFightAnim>();
         if (!panel || !panel->mapLevelAnim) {
             engine::Log::Warning("UIFightAnim: no level-name card");
+            if (panel)
+                PopPanel<UIFightAnim>();
             co_await engine::NextFrame();
             co_return;
         }
@@ -168,6 +174,8 @@ struct AnimScreen : IUIFightAnim {
         UIFightAnim* panel = co_await PushPanel<UIFightAnim>();
         if (!panel || !panel->mapNameAnim) {
             engine::Log::Warning("UIFightAnim: no map-name card");
+            if (panel)
+                PopPanel<UIFightAnim>();
             co_await engine::NextFrame();
             co_return;
         }
@@ -183,6 +191,8 @@ struct AnimScreen : IUIFightAnim {
         UIFightAnim* panel = co_await PushPanel<UIFightAnim>();
         if (!panel || !panel->overAnim) {
             engine::Log::Warning("UIFightAnim: no defeat card");
+            if (panel)
+                PopPanel<UIFightAnim>();
             Later(std::move(callBack), "UIFightAnim.ShowOver");
             co_return;
         }
@@ -204,6 +214,8 @@ struct AwardsScreen : IUIFightAwards {
         UIFightAwards* panel = co_await PushPanel<UIFightAwards>();
         if (!panel || !panel->mVictory) {
             engine::Log::Warning("UIFightAwards: no victory card");
+            if (panel)
+                PopPanel<UIFightAwards>();
             Later(std::move(callBack), "UIFightAwards.ShowVictory");
             co_return;
         }
