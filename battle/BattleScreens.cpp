@@ -1,5 +1,7 @@
 #include "battle/BattleScreens.h"
 
+#include "battle/ActorLevelUp.h"
+
 #include "engine/async/Scheduler.h"
 #include "framework/LogUtils.h"
 #include "level/GL_Nodes.h"
@@ -60,12 +62,30 @@ struct CopyStandIn : IUIFightCopy {
 };
 
 struct LevelUpStandIn : IUIFightLevelUp {
-    void Show(GameActor*, std::function<void()> callBack) override {
+    void Show(GameActor* actor, std::function<void()> callBack) override {
         LogUtils::Log("UIFightLevelUp popup");
+        if (actor)
+            ActorLevelUp::ApplyAll(*actor);
         engine::Start(CallNextFrame(std::move(callBack)), "UIFightLevelUp.Show");
     }
 };
 
+// Without the HUD there is no bar layer: no unit gets a bar.
+struct HelthbarStandIn : IUIHelthbarManager {
+    bool Add(engine::GameObject*, ActorGroupType, int, float) override { return false; }
+    void Remove(engine::GameObject*) override {}
+    void Clear() override {}
+    void OnActorChangeCamp(engine::GameObject*, ActorGroupType) override {}
+    void Show() override {}
+    void Hide() override {}
+    void SetHp(engine::GameObject*, float) override {}
+    void SetExp(engine::GameObject*, float) override {}
+    void SetLevel(engine::GameObject*, int) override {}
+    void SetWeaponDurable(engine::GameObject*, int) override {}
+    void SetEnemyAttackPower(engine::GameObject*, int) override {}
+};
+
+IUIHelthbarManager* helthbars = nullptr;
 struct ReadyStandIn : IUIFightReady {
     engine::Task<void> OpenAsync() override {
         LogUtils::Log("UIFightReady open");
@@ -238,6 +258,15 @@ IUIFightOperate& UIFightOperate() {
 
 void InstallUIFightOperate(IUIFightOperate* screen) {
     operate = screen;
+}
+
+IUIHelthbarManager& UIHelthbarManager() {
+    static HelthbarStandIn standIn;
+    return helthbars ? *helthbars : standIn;
+}
+
+void InstallUIHelthbarManager(IUIHelthbarManager* screen) {
+    helthbars = screen;
 }
 
 IUIFightReady& UIFightReady() {

@@ -21,6 +21,9 @@
 
 class GameActor;
 class GL_Copy;
+namespace engine {
+class GameObject;
+}
 
 // The battle HUD: its battle log (HintInfo), its menu and cancel buttons.
 class IUIFight {
@@ -192,6 +195,28 @@ struct UIFightOperateStandIn : IUIFightOperate {
 IUIFightOperate& UIFightOperate();
 UIFightOperateStandIn& UIFightOperateStandInMenu();
 void InstallUIFightOperate(IUIFightOperate* screen);
+
+// ---- health bars ----
+// The layer of floating unit bars, keyed by the unit's object. Add answers false (and makes no bar)
+// while the layer is hidden; the setters and Remove do nothing for an object without a bar.
+class IUIHelthbarManager {
+  public:
+    virtual ~IUIHelthbarManager() = default;
+    virtual bool Add(engine::GameObject* actorObj, ActorGroupType camp, int level, float hpRate) = 0;
+    virtual void Remove(engine::GameObject* bindObj) = 0;
+    virtual void Clear() = 0;
+    virtual void OnActorChangeCamp(engine::GameObject* actorObj, ActorGroupType camp) = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual void SetHp(engine::GameObject* actorObj, float hpRate) = 0;
+    virtual void SetExp(engine::GameObject* actorObj, float expRate) = 0;
+    virtual void SetLevel(engine::GameObject* actorObj, int level) = 0;
+    virtual void SetWeaponDurable(engine::GameObject* actorObj, int value) = 0;
+    virtual void SetEnemyAttackPower(engine::GameObject* actorObj, int value) = 0;
+};
+
+IUIHelthbarManager& UIHelthbarManager();
+void InstallUIHelthbarManager(IUIHelthbarManager* screen);
 
 // The ready hub: opened when the ready phase starts; its buttons call ViewMap and ReadyBackFight.
 class IUIFightReady {

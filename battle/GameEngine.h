@@ -447,6 +447,11 @@ class GameEngine : public Singleton<GameEngine> {
 
     void RemoveFromLists(GameActor* actor);
 
+    // ---- health bars ----
+    // The unit's floating bar and its listeners, on battle and side levels, for units that are no
+    // scene objects.
+    void AddHelthbar(GameActor* actor);
+
     void DoStoryNode(GL_Story& story);
     void DoActorNode(GL_Actor& node);
     // Background music or a sound without delay; nothing without the audio system.

@@ -5,6 +5,7 @@
 #include "battle/AIManager.h"
 #include "battle/ArmyAdviserSystem.h"
 #include "battle/BattleMarkers.h"
+#include "battle/BattleScreens.h"
 #include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
 #include "battle/GoToFightSystem.h"
@@ -212,8 +213,7 @@ void GameEngine::Clear(bool clearMap) {
         trapManager->Clear(true);
     if (taskSystem)
         taskSystem->Clear(false);
-    // not yet complete: the health bars come with the HUD; until then only the unit objects are
-    // destroyed.
+    UIHelthbarManager().Clear();
     BattleUnitRules::Current().ClearActorObjects();
 }
 

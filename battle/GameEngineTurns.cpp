@@ -85,6 +85,7 @@ void GameEngine::ChangeOperateGroup() {
             continue;
         if (ActorList* list = ListOf(actor->OwnActorData()->actorGroupType))
             std::erase(*list, engine::Ref<GameActor>(actor));
+        UIHelthbarManager().Remove(actor->gameObject());
         BattleUnitRules::Current().RemoveActorObject(actor->Guid(), true);
     }
     for (ActorList* list : {&OurActors, &FriendActors, &EnemyActors})

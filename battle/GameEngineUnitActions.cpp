@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include "battle/BattleScreens.h"
 #include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
 #include "battle/GameFight.h"
@@ -15,6 +16,7 @@
 void GameEngine::RemoveFromLists(GameActor* actor) {
     const engine::Ref<GameActor> ref(actor);
     std::erase(AllActors, ref);
+    UIHelthbarManager().Remove(actor->gameObject());
     if (ActorList* list = ListOf(actor->OwnActorData()->actorGroupType))
         std::erase(*list, ref);
 }
@@ -77,7 +79,7 @@ void GameEngine::ActorChangeCamp(int actorGuid, ActorGroupType group) {
     data.actorGroupType = group;
     if (const TbActorData* row = actor->OwnTbActorData())
         ChangeActorModel(actor, *row, group, data.IsHighProfession());
-    // not yet complete: the health bars come with the HUD; until then there is no bar to recolour.
+    UIHelthbarManager().OnActorChangeCamp(actor->gameObject(), group);
     MapNodeManager::RefreshMapNodeActorInfo(actor->MapPos(), actor->gameObject(), group);
     std::erase(*source, engine::Ref<GameActor>(actor));
     destination->emplace_back(actor);
@@ -96,6 +98,7 @@ void GameEngine::AllFriendsMutiny() {
         if (const TbActorData* row = actor->OwnTbActorData())
             ChangeActorModel(actor, *row, ActorGroupType::Enemy, data.IsHighProfession());
         MapNodeManager::RefreshMapNodeActorInfo(actor->MapPos(), actor->gameObject(), ActorGroupType::Enemy);
+        UIHelthbarManager().OnActorChangeCamp(actor->gameObject(), ActorGroupType::Enemy);
         EnemyActors.emplace_back(actor);
     }
     FriendActors.clear();

@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include "battle/BattleScreens.h"
 #include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
 #include "data/GameGloble.h"
@@ -10,6 +11,7 @@
 #include "units/GameActor.h"
 #include "units/MapItemManager.h"
 #include "units/MapNodeManager.h"
+#include "units/WeaponBase.h"
 #include "units/WeaponManager.h"
 
 namespace {
@@ -171,9 +173,32 @@ void GameEngine::AddActorCallBack(GameActor* actor, bool hideToShow) {
         actor->gameObject()->SetActive(true);
     }
     MapNodeManager::RefreshMapNodeActorInfo(actor->MapPos(), actor->gameObject(), data.actorGroupType);
-    // not yet complete: the floating health bars come with the HUD; until then no unit has one.
+    AddHelthbar(actor);
     if (DebugLogic)
         LogUtils::Log("AddActorCallBack name:" + data.actorName);
+}
+
+void GameEngine::AddHelthbar(GameActor* actor) {
+    ActorData& data = *actor->OwnActorData();
+    if (!levelFacts.IsFightOrCopy || actor->IsSceneObj())
+        return;
+    const engine::Ref<engine::GameObject> obj = actor->gameObject();
+    const float hpRate = data.actorMaxHP > 0 ? static_cast<float>(data.actorHP) / data.actorMaxHP : 0.0f;
+    IUIHelthbarManager& bars = UIHelthbarManager();
+    if (!bars.Add(obj.get(), data.actorGroupType, data.actorLevel, hpRate))
+        return;
+    if (data.actorGroupType == ActorGroupType::Our) {
+        if (data.Weapon)
+            bars.SetWeaponDurable(obj.get(), data.Weapon->WeaponDurability);
+        bars.SetExp(obj.get(), static_cast<float>(data.actorEXP) / 100.0f);
+        actor->OnWeaponDurableChange.Add(
+            [obj](int value) { UIHelthbarManager().SetWeaponDurable(obj.get(), value); });
+        actor->OnExpChange.Add([obj](float rate) { UIHelthbarManager().SetExp(obj.get(), rate); });
+    } else if (const TbActorData* row = actor->OwnTbActorData(); row && row->country <= 4) {
+        bars.SetEnemyAttackPower(obj.get(), data.ATK());
+    }
+    actor->OnHpChange.Add([obj](float rate) { UIHelthbarManager().SetHp(obj.get(), rate); });
+    actor->OnLevelChange.Add([obj](int level) { UIHelthbarManager().SetLevel(obj.get(), level); });
 }
 
 engine::GameObject* GameEngine::MakeActor(int actorID, int, ActorGroupType camp, bool isHighLvJob) {

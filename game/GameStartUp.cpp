@@ -14,6 +14,7 @@
 #include "presentation/NumberAnimationManager.h"
 #include "screens/ActorFeedback.h"
 #include "screens/UIStart.h"
+#include "screens/hud/HudScreens.h"
 #include "units/ActorTransfer.h"
 
 void GameStartUp::StartUp(Game& game) {
@@ -37,6 +38,9 @@ void GameStartUp::StartUp(Game& game) {
     IActorFeedback::Install(&feedback);
     // ---- adviser ----
     GameEngine::RegisterAdviserTemplates();
+    // ---- battle HUD ----
+    // The HUD screens in place of the engine's stand-ins.
+    HudScreens::Install();
 }
 
 std::string GameStartUp::LoadingNotice() {

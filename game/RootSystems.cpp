@@ -25,6 +25,7 @@
 #include "screens/UIHistory.h"
 #include "screens/UIStart.h"
 #include "ui/UIDebug.h"
+#include "screens/hud/HudScreens.h"
 #include "ui/UiContent.h"
 #include "ui/dialogue/UIFightTalk.h"
 #include "units/AreaManager.h"
@@ -100,6 +101,7 @@ void RootSystems::RegisterContent() {
         engine::GameObject::Create("GameFight")->AddComponent<GameFight>();
     });
     UiContent::Register();
+    HudScreens::Register();
     engine::SceneManager::RegisterScene("Scene_Logo", [] {
         engine::GameObject* go = engine::GameObject::Create("Scene_Logo");
         go->AddComponent<engine::VideoPlayer>();

@@ -1,0 +1,117 @@
+// The battle HUD per frame, headless at 1920×1080 with the software renderer: 60 units with their
+// floating bars following them through the main camera, the hover panels, the forecast and a full
+// battle log, beside the same frame without the HUD (units only, nothing drawn over them). Figures go
+// to docs/performance.md ("Battle view", HUD).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "data/MapTables.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Paths.h"
+#include "engine/platform/Backend.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutFile.h"
+#include "framework/Game.h"
+#include "framework/UISystem.h"
+#include "screens/hud/HudScreens.h"
+#include "screens/hud/UIFight.h"
+#include "screens/hud/UIFightHintInfo.h"
+#include "screens/hud/UIFightInfo.h"
+#include "screens/hud/UIHelthbarManager.h"
+#include "ui/UiContent.h"
+
+namespace {
+
+using Hud = TavrelFrame::UI::UIFight;
+using Bars = TavrelFrame::UI::UIHelthbarManager;
+
+struct Scene {
+    std::unique_ptr<engine::Backend> backend;
+    std::vector<engine::GameObject*> units;
+    explicit Scene(bool withHud) {
+        engine::Engine::Reset();
+        engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
+        UiContent::Register();
+        HudScreens::Register();
+        engine::BackendOptions options;
+        options.headless = true;
+        options.width = 1920;
+        options.height = 1080;
+        backend = engine::Backend::Create(options);
+        engine::GameObject* camera = engine::GameObject::Create("Main Camera");
+        camera->AddComponent<engine::Camera>();
+        camera->transform()->setPosition({8, 14, -6});
+        camera->transform()->LookAt(engine::Vector3{8, 0, 6});
+        engine::GameObject* root = engine::GameObject::Create("UI");
+        auto* ui = root->AddComponent<UISystem>();
+        engine::GameObject* canvas = engine::GameObject::Create("Canvas", root->transform());
+        ui->_Canvas = canvas->AddComponent<engine::ui::Canvas>();
+        ui->_CanvasTran = engine::ui::RectTransform::Of(canvas);
+        Game::Instance = std::make_shared<Game>();
+        Game::Instance->SetSystems(nullptr, ui, nullptr, nullptr, nullptr);
+        for (int i = 0; i < 60; ++i) {
+            engine::GameObject* unit = engine::GameObject::Create("Unit" + std::to_string(i));
+            unit->transform()->setPosition(
+                {static_cast<float>(i % 10) * 1.6f, 0, static_cast<float>(i / 10) * 2});
+            units.push_back(unit);
+        }
+        if (!withHud)
+            return;
+        engine::GameObject* hud = engine::ui::LayoutFile::Build(TAVREL_SOURCE_DIR "/assets/ui/UI_Fight.xml",
+                                                                canvas->transform(), "ui/UI_Fight.xml");
+        Hud* panel = hud->GetComponent<Hud>();
+        panel->Enter();
+        for (int i = 0; i < 60; ++i) {
+            const auto camp = i % 2 ? ActorGroupType::Enemy : ActorGroupType::Our;
+            TavrelFrame::UI::UIHelthbar* bar =
+                panel->helthManager->Add(units[i], camp, 1 + i % 9, 0.3f + 0.01f * i);
+            bar->SetExp(0.5f);
+            bar->SetWeaponDurable(i % 7);
+        }
+        TbMapCellData cell;
+        cell.Name = "平原";
+        panel->mapInfo->Show(cell, 4, 5);
+        for (int i = 0; i < 200; ++i)
+            panel->hintInfo->AddHintInfo("第" + std::to_string(i) + "行 我军回合开始");
+        panel->SetBtnsVisible(true, true);
+    }
+    ~Scene() {
+        Game::Instance.reset();
+        engine::Engine::Reset();
+    }
+    void Frame() {
+        // The units move a little every frame, so every bar follows.
+        for (engine::GameObject* unit : units)
+            unit->transform()->setPosition(unit->transform()->position() + engine::Vector3{0.001f, 0, 0});
+        engine::Engine::Step();
+        backend->Clear({24, 28, 36, 255});
+        engine::ui::DrawAll(*backend);
+    }
+};
+
+void BM_HudFrame(benchmark::State& state) {
+    Scene scene(true);
+    for (auto _ : state)
+        scene.Frame();
+}
+BENCHMARK(BM_HudFrame)->Unit(benchmark::kMillisecond);
+
+void BM_FrameWithoutHud(benchmark::State& state) {
+    Scene scene(false);
+    for (auto _ : state)
+        scene.Frame();
+}
+BENCHMARK(BM_FrameWithoutHud)->Unit(benchmark::kMillisecond);
+
+void BM_HudLogLine(benchmark::State& state) {
+    Scene scene(true);
+    TavrelFrame::UI::UIFightHintInfo* log = Hud::Instance()->hintInfo.get();
+    for (auto _ : state)
+        log->AddHintInfo("沈岚获得金钱 100");
+}
+BENCHMARK(BM_HudLogLine)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,186 @@
+#include "screens/bars/UIBaseBar.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "engine/async/Scheduler.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "framework/StringUtils.h"
+
+namespace TavrelFrame::UI {
+
+namespace {
+
+engine::ui::Text* FindText(engine::GameObject* root, const char* path) {
+    engine::Transform* t = root ? root->transform()->Find(path) : nullptr;
+    return t ? t->gameObject()->GetComponent<engine::ui::Text>() : nullptr;
+}
+
+void SetText(engine::ui::Text* text, std::string value) {
+    if (text)
+        text->text = std::move(value);
+}
+
+float Ratio(int num, int max) {
+    return max >= 1 ? static_cast<float>(num) / static_cast<float>(max) : 0.0f;
+}
+
+const std::string kGreen = "00FF03";
+const std::string kRed = "FF0000";
+
+}  // namespace
+
+void UIBaseBar::Bind(const engine::ui::BindContext&) {
+    engine::GameObject* go = gameObject();
+    mName = FindText(go, "Name");
+    mNum = FindText(go, "Num");
+    mAdd = FindText(go, "Add");
+    if (engine::Transform* t = go->transform()->Find("Progress"))
+        mProgress = t->gameObject()->GetComponent<engine::ui::Image>();
+}
+
+void UIBaseBar::SetName(const std::string& name) {
+    SetText(mName.get(), name);
+}
+
+void UIBaseBar::SetNumColor(engine::ColorF color) {
+    if (mNum)
+        mNum->color = color;
+}
+
+void UIBaseBar::SetAddColor(engine::ColorF color) {
+    if (mAdd)
+        mAdd->color = color;
+}
+
+void UIBaseBar::SetFill(float value) {
+    // The fill image keeps its amount within 0..1.
+    if (mProgress)
+        mProgress->fillAmount = std::clamp(value, 0.0f, 1.0f);
+}
+
+void UIBaseBar::SetProgress(float value) {
+    SetFill(value);
+}
+
+void UIBaseBar::SetPlayNum(int num) {
+    SetText(mNum.get(), fmt::format("{0}", num));
+}
+
+void UIBaseBar::SetAddValue(int add) {
+    const char* sign = add > 0 ? "+" : add < 0 ? "-" : "";
+    SetText(mAdd.get(), add == 0 ? std::string() : fmt::format("{0}{1}", sign, std::abs(add)));
+}
+
+void UIBaseBar::SetDirectNum(int num, int max) {
+    SetProgress(Ratio(num, max));
+    SetText(mNum.get(), fmt::format("{0}/{1}", num, max));
+}
+
+void UIBaseBar::SetDirectNum_HideMax(int num, int max) {
+    SetProgress(Ratio(num, max));
+    SetText(mNum.get(), fmt::format("{0}", num));
+}
+
+void UIBaseBar::SetDirectNum_Rank(int num, int max, const std::string& rank) {
+    SetProgress(Ratio(num, max));
+    if (num < 0)
+        SetText(mNum.get(), "—");
+    else
+        SetText(mNum.get(), rank.empty() ? fmt::format("{0}", num) : rank);
+}
+
+void UIBaseBar::SetDirectNum_HideMax_RangOrAdd(int num, int max, int range, int add) {
+    SetProgress(Ratio(num, max));
+    if (max <= 0) {
+        SetText(mNum.get(), "—");
+    } else {
+        std::string text = fmt::format("{0}", num);
+        if (num >= max)
+            text = StringUtils::Color(text, kGreen);
+        if (range > 0)
+            text += StringUtils::Color(fmt::format("+{0}", range), kGreen);
+        else if (range < 0)
+            text += StringUtils::Color(fmt::format("-{0}", -range), kRed);
+        SetText(mNum.get(), text);
+    }
+    if (add > 0)
+        SetText(mAdd.get(), StringUtils::Color(fmt::format("+{0}", add), kGreen));
+    else if (add < 0)
+        SetText(mAdd.get(), StringUtils::Color(fmt::format("-{0}", -add), kRed));
+    else
+        SetText(mAdd.get(), {});
+}
+
+void UIBaseBar::SetInfo(int num, int max, int add, bool isShow) {
+    mFrom = num;
+    mEnd = num + add;
+    mMax = max;
+    SetPlayNum(num);
+    // Callers pass max >= 1; a bar without a maximum shows empty rather than dividing by zero.
+    SetFill(Ratio(num, max));
+    if (isShow)
+        SetAddValue(add);
+}
+
+engine::Task<bool> UIBaseBar::Play(float waitTime, float delTime, std::function<void(bool)> playAudio) {
+    const engine::Ref<UIBaseBar> self = this;
+    if (playAudio)
+        playAudio(true);
+    const int from = mFrom;
+    const int end = mEnd;
+    const int max = mMax;
+    for (int count = from; count < end; ++count) {
+        if (!self)
+            co_return false;
+        SetFill(max == 0 ? 0.0f : static_cast<float>(count) / static_cast<float>(max));
+        co_await engine::Delay(delTime);
+    }
+    if (!self)
+        co_return false;
+    SetFill(Ratio(end, max));
+    if (playAudio)
+        playAudio(false);
+    if (waitTime > 0)
+        co_await engine::Delay(waitTime);
+    co_return true;
+}
+
+void UIPlaneBar_HeroPoint::Collect(engine::GameObject* root, const std::string& file) {
+    static constexpr std::array<std::pair<const char*, HeroPoint>, 12> kNames{
+        {{"HP", HeroPoint::HP},
+         {"Exp", HeroPoint::Exp},
+         {"CE", HeroPoint::CE},
+         {"DEF", HeroPoint::DEF},
+         {"INT", HeroPoint::INT},
+         {"TE", HeroPoint::TE},
+         {"MP", HeroPoint::MP},
+         {"Spirit", HeroPoint::Spirit},
+         {"AGI", HeroPoint::AGI},
+         {"Luck", HeroPoint::Luck},
+         {"Leadership", HeroPoint::Leadership},
+         {"Move", HeroPoint::Move}}};
+    mArrys.clear();
+    if (!root)
+        return;
+    for (engine::Transform* child : root->transform()->children()) {
+        auto* bar = child->gameObject()->GetComponent<UIBaseBar>();
+        if (!bar)
+            continue;
+        const std::string& name = child->gameObject()->name();
+        auto it = std::find_if(kNames.begin(), kNames.end(), [&](const auto& n) { return name == n.first; });
+        if (it == kNames.end()) {
+            engine::Log::Warning(fmt::format("{0}: bar {1} names no attribute (skipped)", file, name));
+            continue;
+        }
+        mArrys.push_back({it->second, bar});
+    }
+}
+
+}  // namespace TavrelFrame::UI

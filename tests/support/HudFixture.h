@@ -1,0 +1,108 @@
+// The battle HUD's panels on their real layout files under a real panel system, with the campaign's
+// hero tables for the units the widgets show. Panels are pushed as the battle pushes them; time moves
+// by frames of a fixed real step.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "data/GameGloble.h"
+#include "engine/assets/Catalog.h"
+#include "engine/async/Scheduler.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/LayoutFile.h"
+#include "framework/Game.h"
+#include "framework/GameSettings.h"
+#include "framework/RunReset.h"
+#include "framework/UISystem.h"
+#include "presentation/NumberAnimationManager.h"
+#include "screens/hud/HudScreens.h"
+#include "support/HeroTables.h"
+#include "support/HudUnits.h"
+#include "ui/UiContent.h"
+
+class HudTest : public ::testing::Test {
+  protected:
+    inline static const std::string kAssets = TAVREL_SOURCE_DIR "/assets";
+
+    void SetUp() override {
+        Reset();
+        engine::Paths::SetContentRoot(kAssets);
+        UiContent::Register();
+        HudScreens::Register();
+        NumberAnimationManager::RegisterTemplates();
+        hero_tables::LoadCampaign();
+        hero_tables::Load(GameGloble::tbActorsModel);
+        GameGloble::gameDifficulty = GameDifficulty::Normal;
+        engine::Time::setTimeScale(1);
+        const std::vector<std::tuple<std::string, int>> panels = {
+            {"UI_Fight", 0},      {"UI_FightOperate", 20}, {"UI_FightLevelUp", 40},
+            {"UI_FightAnim", 50}, {"UI_FightAwards", 50},  {"UI_MsgBox", 60}};
+        for (const auto& [key, sort] : panels) {
+            engine::CatalogEntry e;
+            e.key = e.reference = key;
+            e.group = "Fight";
+            e.sort = sort;
+            e.kind = engine::CatalogEntry::Kind::Layout;
+            e.target = "ui/" + key + ".xml";
+            engine::Catalog::Add("UIStoreSO", e);
+        }
+        engine::GameObject* root = engine::GameObject::Create("UI");
+        root->AddComponent<engine::ui::EventSystem>();
+        ui = root->AddComponent<UISystem>();
+        engine::GameObject* canvas = engine::GameObject::Create("Canvas", root->transform());
+        ui->_Canvas = canvas->AddComponent<engine::ui::Canvas>();
+        canvas->AddComponent<engine::ui::GraphicRaycaster>();
+        ui->_CanvasTran = engine::ui::RectTransform::Of(canvas);
+        ui->SetRoot(canvas->transform());
+        engine::GameObject* loading = engine::ui::LayoutFile::Build(kAssets + "/ui/UI_Loading.xml",
+                                                                    canvas->transform(), "ui/UI_Loading.xml");
+        ui->_Loding = loading->GetComponent<UILoading>();
+        auto store = std::make_shared<UIStoreSO>();
+        store->LoadCatalog("UIStoreSO");
+        ui->SetStore(store);
+        ui->Run();
+        Game::Instance = std::make_shared<Game>();
+        Game::Instance->SetSystems(nullptr, ui, nullptr, nullptr, nullptr);
+        HudScreens::Install();
+    }
+    void TearDown() override {
+        HudScreens::Uninstall();
+        Reset();
+    }
+    static void Reset() {
+        RunReset::ResetForNewRun();
+        engine::Catalog::Reset();
+        Game::Instance.reset();
+        engine::Input::Reset();
+        engine::Screen::Reset();
+        engine::Time::setTimeScale(1);
+    }
+    template <class T>
+    T* Push() {
+        engine::Task<T*> t = ui->Push<T>();
+        engine::Engine::RunUntil([&] { return t.IsCompleted(); }, 20);
+        EXPECT_TRUE(t.IsCompleted());
+        return t.IsCompleted() ? t.Result() : nullptr;
+    }
+    // Runs frames of `step` real seconds until the condition holds; the real seconds it took.
+    static double SecondsUntil(const std::function<bool()>& done, int maxFrames = 2000,
+                               double step = engine::Time::headlessFrame) {
+        const double start = engine::Time::realtimeSinceStartup();
+        engine::Engine::RunUntil(done, maxFrames, step);
+        return engine::Time::realtimeSinceStartup() - start;
+    }
+    GameActor* Unit(int heroId, ActorGroupType side) { return hud_units::Unit(heroId, side); }
+
+    UISystem* ui = nullptr;
+    engine::LogCapture log_;
+};
