@@ -6,6 +6,7 @@
 
 #include "data/GameGloble.h"
 #include "engine/assets/Catalog.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "level/GameLevel.h"
@@ -109,4 +110,35 @@ TEST_F(GameStoryTest, ItemsMoveOnePlaceAndNotPastTheEnds) {
     EXPECT_EQ(story.storyItems, (std::vector<std::shared_ptr<StoryItem>>{b, a}));
     story.Remove(b);
     EXPECT_EQ(story.storyItems, (std::vector<std::shared_ptr<StoryItem>>{a}));
+}
+
+// Broken story files: the whole document is refused with a message that says where; the player
+// then goes on as after a missing story.
+TEST_F(GameStoryTest, BrokenStoryFilesAreRefusedWithTheirPlace) {
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unknown_type.xml", "StorySleep"},
+        {"doctype.xml", "document type declarations are not allowed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto text = engine::ReadTextFile(std::string(TAVREL_FIXTURES_DIR "/storys/") + c.file);
+        ASSERT_TRUE(text.has_value());
+        try {
+            GameStory::LoadFromText(*text);
+            ADD_FAILURE() << "loaded";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    // A portrait without a hero row and broken colour markup still load; the views cope with both.
+    auto text = engine::ReadTextFile(std::string(TAVREL_FIXTURES_DIR "/storys/broken_markup.xml"));
+    ASSERT_TRUE(text.has_value());
+    auto story = GameStory::LoadFromText(*text);
+    ASSERT_EQ(story->storyItems.size(), 2u);
+    story->storyItems[0]->Ready();
+    EXPECT_TRUE(As<StoryHeadShow>(story->storyItems[0])->Name.empty());
 }
