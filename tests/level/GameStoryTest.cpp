@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "data/GameGloble.h"
 #include "engine/assets/Catalog.h"
 #include "engine/core/Files.h"
@@ -141,4 +144,34 @@ TEST_F(GameStoryTest, BrokenStoryFilesAreRefusedWithTheirPlace) {
     ASSERT_EQ(story->storyItems.size(), 2u);
     story->storyItems[0]->Ready();
     EXPECT_TRUE(As<StoryHeadShow>(story->storyItems[0])->Name.empty());
+}
+
+// The campaign's stories load, name heroes of the table, and together use every kind, slot, show,
+// hide and move type and a thought.
+TEST_F(GameStoryTest, TheCampaignStoriesLoadAndUseEveryKindAndSlot) {
+    std::set<std::string> seen;
+    for (const char* name : {"001_Opening", "002_Ferry", "003_Pass"}) {
+        SCOPED_TRACE(name);
+        std::shared_ptr<GameStory> story = GameStory::Load("", name);
+        ASSERT_NE(story, nullptr);
+        for (const auto& item : story->storyItems) {
+            seen.insert(std::string(engine::reflect::EnumName(item->Type())));
+            if (auto* show = As<StoryHeadShow>(item)) {
+                EXPECT_NE(GameGloble::actors.Find(show->HeroId), nullptr) << show->HeroId;
+                seen.insert(std::string(engine::reflect::EnumName(show->ShowPos)));
+                seen.insert(std::string(engine::reflect::EnumName(show->ShowType)));
+            } else if (auto* hide = As<StoryHeadHide>(item)) {
+                seen.insert(std::string(engine::reflect::EnumName(hide->HideType)));
+            } else if (auto* move = As<StoryHeadMove>(item)) {
+                seen.insert(std::string(engine::reflect::EnumName(move->MoveType)));
+            } else if (auto* talk = As<StoryHeadTalk>(item); talk && talk->IsThink) {
+                seen.insert("think");
+            }
+        }
+    }
+    for (const char* want :
+         {"HeadShow", "HeadHide", "HeadMove", "Talk",   "Narrator",  "Left",     "Right",   "Right1",
+          "Right2",   "NormalIn", "BlendIn",  "MoveIn", "NormalOut", "BlendOut", "MoveOut", "RToR1",
+          "RToR2",    "R1ToR",    "R2ToR",    "R2ToR1", "R1ToR2",    "think"})
+        EXPECT_TRUE(seen.count(want)) << want;
 }
