@@ -66,13 +66,30 @@ struct LevelUpStandIn : IUIFightLevelUp {
     }
 };
 
+struct ReadyStandIn : IUIFightReady {
+    engine::Task<void> OpenAsync() override {
+        LogUtils::Log("UIFightReady open");
+        co_await engine::NextFrame();
+    }
+};
+
 IUIFight* fight = nullptr;
 IUIFightAnim* anim = nullptr;
 IUIFightAwards* awards = nullptr;
 IUIFightLevelUp* levelUp = nullptr;
 IUIFightCopy* copyList = nullptr;
+IUIFightReady* ready = nullptr;
 
 }  // namespace
+
+engine::Task<void> IUIFightAnim::ShowBlackAsync(UISceneChange::Type) {
+    co_await engine::Delay(1.1);
+}
+
+engine::Task<void> IUIFightAnim::ShowStartAsync(std::string ourName, std::string enemyName) {
+    LogUtils::Log("UIFightAnim start card " + ourName + " " + enemyName);
+    co_await engine::NextFrame();
+}
 
 void UIFightStandIn::AddHintInfo(const std::string& info) {
     lines.insert(lines.begin(), info);
@@ -131,4 +148,12 @@ void InstallUIFightLevelUp(IUIFightLevelUp* screen) {
 }
 void InstallUIFightCopy(IUIFightCopy* screen) {
     copyList = screen;
+}
+
+IUIFightReady& UIFightReady() {
+    static ReadyStandIn standIn;
+    return ready ? *ready : standIn;
+}
+void InstallUIFightReady(IUIFightReady* screen) {
+    ready = screen;
 }

@@ -14,6 +14,7 @@
 #include "data/GameRecordManager.h"
 #include "engine/async/Task.h"
 #include "framework/GameTypes.h"
+#include "ui/UISceneChange.h"
 
 class GameActor;
 class GL_Copy;
@@ -37,6 +38,15 @@ class IUIFightAnim {
     virtual engine::Task<void> ShowRoundAsync(ActorGroupType groupType) = 0;
     // Shows the defeat card; a click invokes callBack. False when the card is missing.
     virtual bool ShowOver(std::function<void()> callBack) = 0;
+
+    // ---- battle set-up ----
+    // The window's black overlay (blackAnim, a UISceneChange) fades; it stays until HideBlack. Without
+    // a screen the fade is only waited for (1.1 s divided by the time scale).
+    virtual engine::Task<void> ShowBlackAsync(UISceneChange::Type type);
+    virtual void HideBlack() {}
+    // The start card (startAnim) with the two camp names, waited for; then the window closes. Without
+    // a screen it logs both names and completes on the next frame.
+    virtual engine::Task<void> ShowStartAsync(std::string ourName, std::string enemyName);
 };
 
 // The award window's victory card.
@@ -74,6 +84,13 @@ class IUIFightCopy {
     virtual void Hide() = 0;
 };
 
+// The ready hub: opened when the ready phase starts; its buttons call ViewMap and ReadyBackFight.
+class IUIFightReady {
+  public:
+    virtual ~IUIFightReady() = default;
+    virtual engine::Task<void> OpenAsync() = 0;
+};
+
 // The stand-in HUD's log and buttons; the first line is the newest.
 struct UIFightStandIn : IUIFight {
     std::vector<std::string> lines;
@@ -96,5 +113,7 @@ UIFightStandIn& UIFightStandInHud();
 void InstallUIFight(IUIFight* screen);
 void InstallUIFightAnim(IUIFightAnim* screen);
 void InstallUIFightAwards(IUIFightAwards* screen);
+IUIFightReady& UIFightReady();
+void InstallUIFightReady(IUIFightReady* screen);
 void InstallUIFightLevelUp(IUIFightLevelUp* screen);
 void InstallUIFightCopy(IUIFightCopy* screen);

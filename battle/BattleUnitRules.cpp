@@ -88,6 +88,7 @@ BattleUnitRules BattleUnitRules::Defaults() {
             engine::DestroyImmediate(found->second.get());
         Objects().erase(found);
     };
+    rules.RegisterActorObject = [](int guid, engine::GameObject* obj) { Objects()[guid] = obj; };
     rules.ClearActorObjects = [] {
         for (auto& [guid, obj] : Objects())
             if (obj)

@@ -62,6 +62,9 @@ struct BattleUnitRules {
     std::function<engine::GameObject*(int guid)> FindActorObject;
     std::function<void(int guid, bool destroy)> RemoveActorObject;
     std::function<void()> ClearActorObjects;
+    // ---- re-keying (the ready phase's position swap) ----
+    // Enters an existing unit object under guid (replacing what the Guid held).
+    std::function<void(int guid, engine::GameObject* obj)> RegisterActorObject;
 
     static BattleUnitRules& Current();
     static void Reset();

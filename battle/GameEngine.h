@@ -36,6 +36,7 @@
 #include "framework/Singleton.h"
 #include "level/GL_Types.h"
 #include "level/LevelBattle.h"
+#include "ui/UISceneChange.h"
 #include "units/IActorEngine.h"
 #include "units/MovePath.h"
 
@@ -43,6 +44,7 @@ class ActorData;
 class BattleStateSource;
 class ActorManager;
 class DbMapData;
+class DbMapItemData;
 class EventBase;
 class GameActor;
 class GameLevel;
@@ -59,6 +61,9 @@ class GL_TrapManager;
 class TaskSystem;
 struct TbActorData;
 struct TbArmyAdviserPlotData;
+namespace engine {
+class ObjectTemplate;
+}
 
 // An open search point: its cell and the Guid of the only unit allowed to search it (0 for any).
 struct SearchPoint {
@@ -274,6 +279,76 @@ class GameEngine : public Singleton<GameEngine> {
     // A trap sprung by the unit that stepped on it (the level's trap table calls it through
     // ILevelBattle).
     void DoTrap(const std::shared_ptr<GL_Trap>& trap, const LevelUnit& actor);
+
+    // ---- battle set-up: map and level loading, the start, the fades ----
+    // A new MapData read from "Data/Maps/", every item requested at once and placed as its template
+    // arrives, then the grid, the hidden blocks and the camera bounds. An unreadable map loads empty.
+    engine::Task<void> LoadMap(std::string mapName);
+    // Makes gl the current level: its map (kept when the loaded level has the same one), units and
+    // slots, triggers, traps and tasks. GameState stays Loading until the start or the ready phase.
+    engine::Task<void> LoadLevel(std::shared_ptr<GameLevel> gl);
+    // A level is loaded and its Map is newLevelName.
+    bool IsSameMap(const std::string& newLevelName) const;
+    // Runs the level's script from its Start node; false (nothing changed) with no level, no Init node
+    // or while Playing.
+    bool StartGame(std::function<void(GameResult)> onGameEnd);
+    // Fades to black (always BlendToBlack), then callBack; the overlay stays up.
+    void PlayFightBlack(UISceneChange::Type type, Action callBack);
+    // The battle start card with the two camp names, then callBack.
+    void PlayFightStart(std::string ourName, std::string enemyName, Action callBack);
+    // Where map-item templates come from (AALoader when empty); tests order the arrivals through it.
+    static inline std::function<engine::Task<engine::ObjectTemplate*>(std::string key)> MapItemTemplateSource;
+
+    // ---- ready phase ----
+    void ShowReadyUI();
+    void ViewMap();
+    void ViewBackToReady();
+    void ChangeReadyActor(GameActor* source, GameActor* target);
+    void ReadyBackFight();
+    bool CheckOurActorGoToFight(int actorId) const;
+    int GetGtfCount() const;
+    int GetCanGtfCount() const;
+
+    // ---- capture and resume ----
+    std::vector<std::shared_ptr<GoToFightPosRecordData>> GetAllGoToFightPosRecordData() const;
+    std::vector<TriggerRecordData> GetAllTriggerRecordData() const;
+    std::vector<std::shared_ptr<TrapRecordData>> GetAllTrapRecordData() const;
+    std::vector<std::shared_ptr<TrapRecordDataInReady>> GetAllTrapRecordDataInReady() const;
+    std::vector<std::shared_ptr<AdviserPlanRecordData>> GetAllAdviserPlanRecordData() const;
+    std::vector<std::shared_ptr<TaskRecordData>> GetAllTaskRecordData() const;
+    // The level named in the current record (GameRecordManager's NowGameRecordData), with everything
+    // but the map taken from that record.
+    engine::Task<void> LoadLevelFromRecord(std::shared_ptr<GameLevel> gl);
+    bool StartGameFromRecord(std::function<void(GameResult)> onGameEnd);
+    void LoadTaskFromRecord(const std::vector<std::shared_ptr<TaskRecordData>>& allTaskRecordData,
+                            const GameLevel& gl);
+
+  private:
+    engine::Task<void> LoadMapItem(DbMapItemData itemData);
+    void OnLoadLevelFinish(engine::Vector2Int cameraPos);
+    // The level's Init node copied into levelFacts.
+    void ReadLevelFacts();
+    engine::Task<void> PlayFightBlackAsync(Action callBack);
+    engine::Task<void> PlayFightStartAsync(std::string ourName, std::string enemyName, Action callBack);
+    void PlayReadyBgm(bool start);
+    // Empty stops the background music; nothing without the audio system.
+    void PlayLevelMusic(const std::string& name);
+    void ReadyViewAddActor(int actorId, const GL_Actor& node, engine::GameObject* marker);
+    // The hero of a slot whose planned stratagem brings him in later (an ambush); true when the plan
+    // took him.
+    bool AmbushTakesHero(int slotGuid, int actorId);
+    void LoadGTFActorList(const std::vector<int>& readyGTFActorList);
+    void LoadAllGTFPos(const std::vector<std::shared_ptr<GoToFightPosRecordData>>& allData);
+    void LoadRecordActors(const std::vector<std::shared_ptr<ActorData>>& actorDatas);
+    void LoadAllTriggerDataFromRecord(const std::vector<TriggerRecordData>& allTriggerData);
+    void LoadAllTrapRecordDataInReadyFromRecord(
+        const std::vector<std::shared_ptr<TrapRecordDataInReady>>& allTrapRecordData);
+    void LoadAllTrapDataFromRecord(const std::vector<std::shared_ptr<TrapRecordData>>& allTrapData);
+    void LoadAllAdviserPlanDataFromRecord(
+        const std::vector<std::shared_ptr<AdviserPlanRecordData>>& allPlanData);
+    void GrayFinishedOurActors();
+    void RecordStartOperate();
+    bool fightStartShowing_ = false;
 
   protected:
     void OnRoundChange();

@@ -1,14 +1,9 @@
-// not yet complete: the ready phase, the adviser and the trap routine come with the battle set-up.
+// not yet complete: the adviser and the trap routine come with the stratagem planning.
 #include <fmt/format.h>
 
 #include "battle/GameEngine.h"
 #include "framework/LogUtils.h"
 #include "level/GL_Nodes.h"
-
-void GameEngine::ClearReadyActors() {
-    _readyActors.clear();
-    _readyShowPos.clear();
-}
 
 void GameEngine::Adviser_ClearAll() {
     _lstAdviserTraps.clear();

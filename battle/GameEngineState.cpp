@@ -1,14 +1,21 @@
+#include <algorithm>
 #include <chrono>
 #include <typeindex>
 
+#include "battle/BattleMarkers.h"
 #include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
 #include "battle/GoToFightSystem.h"
 #include "battle/MyEventSystem.h"
 #include "data/BattleStateSource.h"
 #include "data/GameGloble.h"
+#include "data/GameRecordData.h"
 #include "data/GameRecordManager.h"
 #include "framework/MT19937.h"
+#include "level/GL_Nodes.h"
+#include "level/GL_TrapManager.h"
+#include "level/GL_TriggerManager.h"
+#include "level/TaskSystem.h"
 #include "units/ActorController.h"
 #include "units/GameActor.h"
 #include "units/MapItemManager.h"
@@ -54,15 +61,19 @@ class EngineStateSource : public BattleStateSource {
     int NowRounds() const override { return engine_.NowRounds; }
     ActorGroupType NowOpGroup() const override { return engine_.NowOpGroup; }
     GameState NowGameState() const override { return engine_.GameState; }
-    // not yet complete: the runner's current node is not read here yet; until then no node counts as
-    // running.
-    int NowLevelNodeGuid() const override { return 0; }
+    int NowLevelNodeGuid() const override { return engine_.NowLevelNode ? engine_.NowLevelNode->Guid : 0; }
     std::vector<std::shared_ptr<ActorData>> CampActorDatas(ActorGroupType group) override {
         std::vector<std::shared_ptr<ActorData>> datas;
         const GameEngine::ActorList* list = engine_.ListOf(group);
         if (!list)
             return datas;
         for (GameActor* actor : GameEngine::Living(*list)) {
+            // The map view's units stand for the roster, which the record keeps on its own; saved as
+            // units they would come back beside the heroes the view puts on the slots again.
+            const auto& ready = engine_.ReadyActors();
+            if (std::any_of(ready.begin(), ready.end(),
+                            [actor](const auto& entry) { return entry.first.get() == actor; }))
+                continue;
             actor->OwnActorData()->ActorPosition = actor->MapPos();
             if (actor->MyController())
                 actor->OwnActorData()->Dir = actor->MyController()->OwnActorDir();
@@ -70,10 +81,21 @@ class EngineStateSource : public BattleStateSource {
         }
         return datas;
     }
-    // not yet complete: copying the level's trigger, trap and task lists, the plans, the adviser and the
-    // deployment into the record comes with the battle set-up's save step; until then the record keeps
-    // its own.
-    void RefreshRecordLists(GameRecordData&) override {}
+    void RefreshRecordLists(GameRecordData& record) override {
+        record.allTriggerRecordData = engine_.GetAllTriggerRecordData();
+        record.allTrapRecordData = engine_.GetAllTrapRecordData();
+        record.allTrapRecordDataInReady = engine_.GetAllTrapRecordDataInReady();
+        record.allAdviserPlanRecordData = engine_.GetAllAdviserPlanRecordData();
+        record.allTaskRecordData = engine_.GetAllTaskRecordData();
+        // not yet complete: the adviser's ArmyAdviserData and the leave- and fight-area marks are
+        // written once the adviser and the operation marks exist; until then the record keeps its own.
+        record.readyGTFActorList = GoToFightSystem::ActorList();
+        record.readyGTFPosList = engine_.GetAllGoToFightPosRecordData();
+        record.readyStoryFightPosList.clear();
+        for (const std::shared_ptr<StoryFightPos>& entry : GoToFightSystem::StoryPosList())
+            record.readyStoryFightPosList.push_back(std::make_shared<StoryFightPos>(*entry));
+    }
+    // not yet complete: a new game's adviser starts over once the adviser exists.
     void ResetAdviser() override {}
 
   private:
@@ -145,6 +167,14 @@ int GameEngine::EnemyActorDieCount() const {
 void GameEngine::Init(bool editor) {
     MT19937::Init(SeedSource ? SeedSource() : LocalMillisecond());
     MapItemManager::Init(editor);
+    battle_markers::Register();
+    if (!triggerManager)
+        triggerManager = std::make_shared<GL_TriggerManager>();
+    if (!trapManager)
+        trapManager = std::make_shared<GL_TrapManager>();
+    trapManager->Init();
+    if (!taskSystem)
+        taskSystem = std::make_shared<TaskSystem>();
     IActorEngine::Install(actorView_.get());
     ILevelBattle::Install(levelView_.get());
     BattleStateSource::Install(stateSource_.get());
@@ -173,8 +203,14 @@ void GameEngine::Clear(bool clearMap) {
     CanTalkActor = nullptr;
     if (clearMap)
         MapItemManager::Clear();
-    // not yet complete: the level's trigger and trap tables are not cleared here yet, and the health bars
-    // come with the HUD; until then only the unit objects are destroyed.
+    if (triggerManager)
+        triggerManager->Clear(false);
+    if (trapManager)
+        trapManager->Clear(true);
+    if (taskSystem)
+        taskSystem->Clear(false);
+    // not yet complete: the health bars come with the HUD; until then only the unit objects are
+    // destroyed.
     BattleUnitRules::Current().ClearActorObjects();
 }
 

@@ -3,9 +3,11 @@
 #include <optional>
 #include <span>
 
+#include "battle/BattleMarkers.h"
 #include "battle/BattleScreens.h"
 #include "battle/GameEngine.h"
 #include "battle/GameFight.h"
+#include "battle/GoToFightSystem.h"
 #include "data/GameRecordManager.h"
 #include "data/GameStat.h"
 #include "engine/async/Scheduler.h"
@@ -128,9 +130,10 @@ bool GameEngine::DoLevelNode(GL_ObjectBase* node) {
             OnLevelLogicEnd();
             return true;
         case GL_ItemType::Ready:
-            // not yet complete: the ready phase comes with the battle set-up; until then the fight starts
-            // at once, as when the player leaves the ready phase.
-            DoNextNode();
+            ShowReadyUI();
+            // The level-begin record holds the phase's starting state.
+            if (GameRecordManager* records = GameRecordManager::Instance())
+                records->RefreshLevelBeginRecordData();
             return true;
         default:
             break;
@@ -150,14 +153,16 @@ void GameEngine::DoActorNode(GL_Actor& node) {
         DoNextNode();
         return;
     }
-    if (node.ActorId < 1) {
-        // not yet complete: deployment slots take their hero from the sortie roster, or show a marker,
-        // with the ready phase; until then the slot stays empty.
-        LogUtils::Log("not yet complete: deployment slot " + std::to_string(node.Guid));
-        DoNextNode();
-        return;
-    }
-    if (NowLevel && NowLevel->Type == GL_Type::Fight && !records->IsOwnActor(node.ActorId)) {
+    int heroId = node.ActorId;
+    if (heroId < 1) {
+        if (GoToFightSystem::ActorCount() < 1) {
+            GoToFightSystem::AddFightPos(node, battle_markers::MakeSlotMarker(node.Pos, node.Dir));
+            node.IsPlan = true;
+            DoNextNode();
+            return;
+        }
+        heroId = GoToFightSystem::TakeActor(node.Guid);
+    } else if (NowLevel && NowLevel->Type == GL_Type::Fight && !records->IsOwnActor(node.ActorId)) {
         auto hero = std::make_shared<ActorData>();
         hero->Init(node.ActorId, node.GetLevel(GameGloble::gameDifficulty), ActorGroupType::Our,
                    node.JobLevel == GL_ActorJobLevel::High);
@@ -167,7 +172,7 @@ void GameEngine::DoActorNode(GL_Actor& node) {
         records->AddOwnHero(hero);
     }
     const GamePos cell = MapNodeManager::TryGetAroundIdlePos(GamePos(node.Pos));
-    if (GameActor* unit = AddOurActor(node.ActorId, node.Guid, MapItemManager::GetLandPos(cell), node.Dir)) {
+    if (GameActor* unit = AddOurActor(heroId, node.Guid, MapItemManager::GetLandPos(cell), node.Dir)) {
         unit->SetActorOPTypeInfo(ActorOPType::Waiting);
         // not yet complete: stratagem plan markers travel with their unit once the adviser exists.
     }
@@ -286,12 +291,20 @@ void GameEngine::OnLevelLogicEnd() {
     }
     if (GameState == ::GameState::Story || GameState == ::GameState::Ready)
         GameState = ::GameState::Playing;
-    // not yet complete: the battle start card comes with the battle set-up; until then the first turn
-    // begins at once.
-    if (NowOpGroup == ActorGroupType::None)
-        ChangeOperateGroup();
-    else
+    if (NowOpGroup != ActorGroupType::None) {
         DoActionQueue();
+        return;
+    }
+    // The first chain's end opens the battle: the start card, then the first round (once, however
+    // often a chain ends while the card shows).
+    if (fightStartShowing_)
+        return;
+    fightStartShowing_ = true;
+    const GL_Init* init = NowLevel ? NowLevel->Init.get() : nullptr;
+    PlayFightStart(init ? init->OurCampName : "我军", init ? init->EnemyCampName : "敌军", [this] {
+        fightStartShowing_ = false;
+        ChangeOperateGroup();
+    });
 }
 
 void GameEngine::FinishNowLevel() {

@@ -59,7 +59,12 @@ TEST_F(LevelRunnerTest, TheOpeningChainEndsWithTheFirstTurn) {
     ASSERT_EQ(eng->NowOpGroup, ActorGroupType::None);
     Run(Mark(1, GL_OpLimitType::None));
     EXPECT_EQ(eng->GameState, GameState::Playing);
-    EXPECT_EQ(eng->NowOpGroup, ActorGroupType::Our);
+    // The start card with the level's camp names stands between the chain's end and the first turn,
+    // once however often a chain ends meanwhile.
+    EXPECT_EQ(eng->NowOpGroup, ActorGroupType::None);
+    eng->OnLevelLogicEnd();
+    ASSERT_GE(FramesUntil([&] { return eng->NowOpGroup == ActorGroupType::Our; }), 1);
+    EXPECT_EQ(log.Count("UIFightAnim start card 我军 敌军"), 1);
 }
 
 TEST_F(LevelRunnerTest, NodesThatAreNotRunEndTheChain) {
@@ -473,7 +478,7 @@ TEST_F(LevelRunnerTest, TheFirstLevelsOpeningChainRunsToPlay) {
     EXPECT_TRUE(log.Contains("[Narrator] 暮春时节"));
     EXPECT_TRUE(log.Contains("→ 1 (no dialogue panel: first answer)"));
     EXPECT_EQ(eng->GameState, GameState::Playing);
-    EXPECT_NE(eng->NowOpGroup, ActorGroupType::None);
+    EXPECT_GE(FramesUntil([&] { return eng->NowOpGroup != ActorGroupType::None; }), 1);
     for (const auto& line : log.Lines())
         EXPECT_EQ(line.text.find("Unknow level node"), std::string::npos) << line.text;
 }
