@@ -1,5 +1,6 @@
 // Each campaign level played headless with the stand-in windows, driven by engine operations: the
 // opening chain runs to play, then the player's blows end the level in victory or in defeat.
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +95,12 @@ TEST_F(CampaignScenarioTest, EachLevelIsWonWhenEveryEnemyFalls) {
             WaitForResult();
             EXPECT_EQ(result, GameResult::Win);
             EXPECT_EQ(GameGloble::NextLevel, c.next);
+            // The first level's awards collected on the way wait for the victory card, which grants them.
+            if (std::string(c.level) == "001") {
+                EXPECT_TRUE(
+                    std::any_of(eng->TempAwardList.begin(), eng->TempAwardList.end(),
+                                [](const GameAward& award) { return award.Type == GameAwardType::Gold; }));
+            }
         }
         EXPECT_EQ(eng->GameState, GameState::End);
         eng->Clear(true);
