@@ -463,6 +463,9 @@ class GameEngine : public Singleton<GameEngine> {
     std::vector<GameActor*> ActionTargets(const GL_Action& action);
     // Springs the trap prototype of the action's kind and level on each target unit.
     void DoTrapAction(const GL_Action& action);
+    // Nodes run in one go, without a wait; a chain deeper than the limit is a cycle and stops.
+    static constexpr int kMaxChainDepth = 1000;
+    int chainDepth_ = 0;
     void DoHeroChange(const GL_Action& action);
     bool Judge(const GL_Logic& logic) const;
     // Pushes the trigger's chain; a unit of ours that set it off can no longer take its move back.

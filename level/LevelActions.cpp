@@ -464,9 +464,15 @@ void GameEngine::GiveAllTempAward() {
 bool GameEngine::DoLevelLogic(GL_Logic* logic) {
     if (!logic || !NowLevel)
         return true;
-    auto runItem = [this, logic](std::size_t index) {
+    // A branch that names no item ends the chain, with the place in the level named.
+    auto endBranch = [this, logic](const std::string& why) {
+        LogUtils::Warning("DoLevelLogic: " + why + ". Level:" + NowLevel->FileName +
+                          " Guid:" + std::to_string(logic->Guid));
+        DoLevelNode(nullptr);
+    };
+    auto runItem = [this, logic, endBranch](std::size_t index) {
         if (index >= logic->Items.size()) {
-            DoLevelNode(nullptr);
+            endBranch("no item " + std::to_string(index) + " of " + std::to_string(logic->Items.size()));
             return;
         }
         DoLevelNode(NowLevel->GetLevelNode(logic->Items[index].NextNode).get());
@@ -493,18 +499,23 @@ bool GameEngine::DoLevelLogic(GL_Logic* logic) {
                     return true;
                 }
             }
-            // Weights short of the whole leave no item: the branch ends like a missing next node.
-            DoLevelNode(nullptr);
+            endBranch("the weights choose no item for " + std::to_string(r));
             return true;
         }
         case GL_LogicType::Judge:
             runItem(Judge(*logic) ? 0 : 1);
             return true;
-        case GL_LogicType::Difficulty:
-            runItem(static_cast<std::size_t>(GameGloble::gameDifficulty));
+        case GL_LogicType::Difficulty: {
+            const int difficulty = static_cast<int>(GameGloble::gameDifficulty);
+            if (difficulty < 0 || difficulty > 2) {
+                endBranch("difficulty " + std::to_string(difficulty) + " is none of the three");
+                return true;
+            }
+            runItem(static_cast<std::size_t>(difficulty));
             return true;
+        }
     }
-    DoLevelNode(nullptr);
+    endBranch("unknown logic type " + std::to_string(static_cast<int>(logic->LogicType)));
     return true;
 }
 
@@ -560,8 +571,12 @@ void GameEngine::OnSelectOption(int opOrder) {
         return;
     if (NowLevelNode->ItemType() == GL_ItemType::Logic) {
         auto* logic = static_cast<GL_Logic*>(NowLevelNode);
-        if (opOrder < 1 || opOrder > static_cast<int>(logic->Items.size()))
+        // A stray answer leaves the question open.
+        if (opOrder < 1 || opOrder > static_cast<int>(logic->Items.size())) {
+            LogUtils::Warning("OnSelectOption: no answer " + std::to_string(opOrder) +
+                              ". Level:" + NowLevel->FileName + " Guid:" + std::to_string(logic->Guid));
             return;
+        }
         std::shared_ptr<GL_ObjectBase> next = NowLevel->GetLevelNode(logic->Items[opOrder - 1].NextNode);
         if (!next || !(next->IsStory() || next->IsLogic() || next->IsAward()))
             PlayTalkHide();

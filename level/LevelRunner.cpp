@@ -64,6 +64,19 @@ bool GameEngine::DoLevelNode(GL_ObjectBase* node) {
         UIFight().SetBtnsVisible(fight && fight->GameOpType() == GameOperateType::Idle, false);
         return false;
     }
+    // Nodes that continue at once recurse; a cycle of them would never yield.
+    if (chainDepth_ >= kMaxChainDepth) {
+        LogUtils::Error("DoLevelNode: " + std::to_string(kMaxChainDepth) +
+                        " nodes ran without a wait; the chain stops. Level:" +
+                        (NowLevel ? NowLevel->FileName : "") + " Guid:" + std::to_string(node->Guid));
+        OnLevelLogicEnd();
+        return false;
+    }
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(chainDepth_);
     if (GameState != ::GameState::Story) {
         GameState = ::GameState::Story;
         AIManager::Instance()->StopAI();
@@ -114,6 +127,8 @@ bool GameEngine::DoLevelNode(GL_ObjectBase* node) {
             return true;
         case GL_ItemType::Options:
             // Choices are offered through logic nodes; a bare options node only ends the chain.
+            LogUtils::Warning("Unknow level node. Type:Options Level:" +
+                              (NowLevel ? NowLevel->FileName : "") + " Guid:" + std::to_string(node->Guid));
             OnLevelLogicEnd();
             return true;
         case GL_ItemType::Ready:
@@ -126,7 +141,9 @@ bool GameEngine::DoLevelNode(GL_ObjectBase* node) {
             break;
     }
     // A node that is not run would leave the engine in Story; ending the chain hands the battle back.
-    LogUtils::Warning("Unknow level node. Type:" + std::string(engine::reflect::EnumName(node->ItemType())));
+    LogUtils::Warning("Unknow level node. Type:" + std::string(engine::reflect::EnumName(node->ItemType())) +
+                      " Level:" + (NowLevel ? NowLevel->FileName : "") +
+                      " Guid:" + std::to_string(node->Guid));
     OnLevelLogicEnd();
     return false;
 }
@@ -177,6 +194,9 @@ void GameEngine::DoCameraNode(GL_CameraCtr& node) {
         target = MapItemManager::GetLandPos(GamePos(node.Pos));
     } else {
         // Other camera kinds are not run; the chain ends rather than leave the battle in Story.
+        LogUtils::Warning("DoCameraNode: camera kind " +
+                          std::string(engine::reflect::EnumName(node.CtrType)) + " is not run. Level:" +
+                          (NowLevel ? NowLevel->FileName : "") + " Guid:" + std::to_string(node.Guid));
         OnLevelLogicEnd();
         return;
     }
@@ -210,6 +230,9 @@ void GameEngine::DoStoryNode(GL_Story& story) {
             DoNextNode();
             return;
     }
+    LogUtils::Warning("DoStoryNode: story type " + std::to_string(static_cast<int>(story.Type)) +
+                      " is none of the four. Level:" + (NowLevel ? NowLevel->FileName : "") +
+                      " Guid:" + std::to_string(story.Guid));
     OnLevelLogicEnd();
 }
 

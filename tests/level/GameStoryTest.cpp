@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "data/GameGloble.h"
 #include "engine/assets/Catalog.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "level/GameLevel.h"
@@ -109,4 +113,65 @@ TEST_F(GameStoryTest, ItemsMoveOnePlaceAndNotPastTheEnds) {
     EXPECT_EQ(story.storyItems, (std::vector<std::shared_ptr<StoryItem>>{b, a}));
     story.Remove(b);
     EXPECT_EQ(story.storyItems, (std::vector<std::shared_ptr<StoryItem>>{a}));
+}
+
+// Broken story files: the whole document is refused with a message that says where; the player
+// then goes on as after a missing story.
+TEST_F(GameStoryTest, BrokenStoryFilesAreRefusedWithTheirPlace) {
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unknown_type.xml", "StorySleep"},
+        {"doctype.xml", "document type declarations are not allowed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto text = engine::ReadTextFile(std::string(TAVREL_FIXTURES_DIR "/storys/") + c.file);
+        ASSERT_TRUE(text.has_value());
+        try {
+            GameStory::LoadFromText(*text);
+            ADD_FAILURE() << "loaded";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    // A portrait without a hero row and broken colour markup still load; the views cope with both.
+    auto text = engine::ReadTextFile(std::string(TAVREL_FIXTURES_DIR "/storys/broken_markup.xml"));
+    ASSERT_TRUE(text.has_value());
+    auto story = GameStory::LoadFromText(*text);
+    ASSERT_EQ(story->storyItems.size(), 2u);
+    story->storyItems[0]->Ready();
+    EXPECT_TRUE(As<StoryHeadShow>(story->storyItems[0])->Name.empty());
+}
+
+// The campaign's stories load, name heroes of the table, and together use every kind, slot, show,
+// hide and move type and a thought.
+TEST_F(GameStoryTest, TheCampaignStoriesLoadAndUseEveryKindAndSlot) {
+    std::set<std::string> seen;
+    for (const char* name : {"001_Opening", "002_Ferry", "003_Pass"}) {
+        SCOPED_TRACE(name);
+        std::shared_ptr<GameStory> story = GameStory::Load("", name);
+        ASSERT_NE(story, nullptr);
+        for (const auto& item : story->storyItems) {
+            seen.insert(std::string(engine::reflect::EnumName(item->Type())));
+            if (auto* show = As<StoryHeadShow>(item)) {
+                EXPECT_NE(GameGloble::actors.Find(show->HeroId), nullptr) << show->HeroId;
+                seen.insert(std::string(engine::reflect::EnumName(show->ShowPos)));
+                seen.insert(std::string(engine::reflect::EnumName(show->ShowType)));
+            } else if (auto* hide = As<StoryHeadHide>(item)) {
+                seen.insert(std::string(engine::reflect::EnumName(hide->HideType)));
+            } else if (auto* move = As<StoryHeadMove>(item)) {
+                seen.insert(std::string(engine::reflect::EnumName(move->MoveType)));
+            } else if (auto* talk = As<StoryHeadTalk>(item); talk && talk->IsThink) {
+                seen.insert("think");
+            }
+        }
+    }
+    for (const char* want :
+         {"HeadShow", "HeadHide", "HeadMove", "Talk",   "Narrator",  "Left",     "Right",   "Right1",
+          "Right2",   "NormalIn", "BlendIn",  "MoveIn", "NormalOut", "BlendOut", "MoveOut", "RToR1",
+          "RToR2",    "R1ToR",    "R2ToR",    "R2ToR1", "R1ToR2",    "think"})
+        EXPECT_TRUE(seen.count(want)) << want;
 }

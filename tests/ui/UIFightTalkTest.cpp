@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/LayoutFile.h"
 #include "framework/GameSettings.h"
 #include "ui/dialogue/UIActorHead.h"
 
@@ -302,6 +304,51 @@ TEST_F(UIFightTalkTest, SpeedToggleGoesToOneFromAnyOtherSpeedElseToTwo) {
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
     GameSettings::speed(GameSpeed::OnePointFive);
     engine::Time::setTimeScale(1);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped layout: every part is found by its child name, the skip button is "跳过", and a speech
+// and a question run on it without a warning.
+TEST(UIFightTalkLayoutTest, TheLayoutBindsEveryPartAndRunsASpeechAndAQuestion) {
+    engine::Engine::Reset();
+    UIFightTalk::RegisterLayoutTypes();
+    engine::LogCapture log;
+    GameObject* root = engine::ui::LayoutFile::Build(TAVREL_SOURCE_DIR "/assets/ui/UI_FightTalk.xml", nullptr,
+                                                     "UI_FightTalk.xml");
+    ASSERT_NE(root, nullptr);
+    auto* panel = root->GetComponent<UIFightTalk>();
+    ASSERT_NE(panel, nullptr);
+    for (const auto& head : panel->ActorsHead)
+        EXPECT_NE(head.get(), nullptr);
+    EXPECT_NE(panel->objTextBubbleLeft.get(), nullptr);
+    EXPECT_NE(panel->objTextBubbleRight.get(), nullptr);
+    EXPECT_NE(panel->objTextBubble.get(), nullptr);
+    ASSERT_NE(panel->objSkip.get(), nullptr);
+    EXPECT_EQ(panel->objSkip->gameObject()->name(), "跳过");
+    EXPECT_NE(panel->btnSpeed.get(), nullptr);
+    EXPECT_NE(panel->Option3.get(), nullptr);
+    EXPECT_NE(panel->objTextBubbleLeft->text.get(), nullptr);
+    EXPECT_EQ(panel->RightOutPos, (engine::Vector2{1300, 160}));
+
+    panel->Enter();
+    panel->SetSkip([] {});
+    EXPECT_TRUE(panel->objSkip->gameObject()->activeSelf());
+    int spoken = 0;
+    panel->ActorTalkOnce("", "沈岚", HeadShowPos::Left, "列阵！", [&] { ++spoken; });
+    engine::Engine::RunFrames(60);
+    EXPECT_FALSE(panel->printWord);
+    panel->OnPointerDown({});
+    engine::Engine::RunFrames(60);  // the portrait fades out, then the speech completes
+    EXPECT_EQ(spoken, 1);
+    int answer = 0;
+    panel->ShowOptions("走哪条路？", "山路", "水路", "", [&](int k) { answer = k; });
+    panel->OnOptionClick(2);
+    EXPECT_EQ(answer, 2);
+    for (const auto& line : log.Lines())
+        EXPECT_NE(line.type, engine::LogType::Warning) << line.text;
 }
 
 }  // namespace
