@@ -339,8 +339,9 @@ void GameEngine::DoTrapAction(const GL_Action& action) {
                           " Guid:" + std::to_string(action.Guid));
         return;
     }
+    // The script's form: no avoidance test, and the action stack is left alone.
     for (GameActor* unit : ActionTargets(action))
-        DoTrap(trap, ToLevelUnit(*unit));
+        DoTrap(trap, ToLevelUnit(*unit), nullptr);
 }
 
 bool GameEngine::DoTaskChange(GL_Action& action) {
