@@ -15,8 +15,8 @@
 // Files: GameEngineState.cpp (construction, Init, Clear, queries), GameEngineTurns.cpp (stack, sides,
 // rounds), GameEngineRoundStart.cpp (round-start passes), GameEngineLevelEnd.cpp (level end, cards,
 // menus), GameEngineUnits.cpp (creation and placement), GameEngineUnitActions.cpp (retreat, medicine,
-// camp change, mutiny), GameEngineMoves.cpp, GameEngineAttack.cpp, GameEngineRunner.cpp (the ready-phase
-// operations the core calls); the level runner's bodies are in level/LevelRunner.cpp and
+// camp change, mutiny), GameEngineMoves.cpp, GameEngineAttack.cpp, GameEngineAdviser.cpp (the
+// adviser's planning, plans and traps); the level runner's bodies are in level/LevelRunner.cpp and
 // level/LevelActions.cpp.
 #pragma once
 
@@ -411,6 +411,8 @@ class GameEngine : public Singleton<GameEngine> {
     // ambusher from a later slot leaves the roster and the story entries (a slot's hero is consumed
     // with the slots).
     void Adviser_TakeAmbushers();
+    // The markers of the plans aimed at this unit's Guid go with the unit, at its feet.
+    void Adviser_AttachPlanMarkers(GameActor& unit);
     // The trap routine; without a callback (the level script's form) it always hits and goes on by
     // itself.
     void DoTrap(const std::shared_ptr<GL_Trap>& trap, const LevelUnit& actor,

@@ -8,6 +8,7 @@
 
 #include "battle/ArmyAdviserSystem.h"
 #include "battle/BattleEvents.h"
+#include "battle/BattleMarkers.h"
 #include "battle/GameEngine.h"
 #include "battle/GameViewJiCe.h"
 #include "battle/GoToFightSystem.h"
@@ -36,8 +37,6 @@
 
 namespace {
 
-// The built-in resource folder of object templates.
-constexpr const char* kPrefabFolder = "Prefabs/";
 constexpr const char* kJiCe = "JiCe";
 constexpr const char* kXianJing = "xianjing";
 constexpr const char* kNoSP = "行动力不够!";
@@ -56,8 +55,12 @@ void PlayEffectAt(const std::string& name, engine::Vector3 pos) {
     IActorFeedback::TimedEffect(name, nullptr, pos, kEffectRecoverMs);
 }
 
+std::string PrefabKey(const char* name) {
+    return std::string(battle_markers::kFolder) + name;
+}
+
 std::shared_ptr<engine::ObjectTemplate> LoadPrefab(const char* name) {
-    return RELoader::Load<engine::ObjectTemplate>(name, kPrefabFolder, false);
+    return RELoader::Load<engine::ObjectTemplate>(name, battle_markers::kFolder, false);
 }
 
 engine::GameObject* Instantiate(const char* name, engine::Vector3 pos) {
@@ -116,6 +119,16 @@ AdviserAreaType PlanAreaType(int plotID) {
     }
 }
 
+// A ready unit stood on another cell, the grid told of it.
+void PlaceReadyUnit(GameActor& unit, engine::Vector3 landPos) {
+    if (ActorController* controller = unit.MyController())
+        controller->SetActorPosition(landPos);
+    else
+        unit.transform()->setPosition(landPos);
+    MapNodeManager::RemoveMapNodeActorInfo(unit.gameObject());
+    MapNodeManager::RefreshMapNodeActorInfo(GamePos(landPos), unit.gameObject(), unit.Camp());
+}
+
 std::string PlotName(AdviserPlanType type) {
     if (const TbArmyAdviserPlotData* plot = ArmyAdviserSystem::FindPlotData(static_cast<int>(type)))
         return plot->name;
@@ -128,7 +141,7 @@ std::string PlotName(AdviserPlanType type) {
 // ---- templates and markers ----
 
 void GameEngine::RegisterAdviserTemplates() {
-    engine::Templates::Register(std::string(kPrefabFolder) + kJiCe, [](engine::Transform* parent) {
+    engine::Templates::Register(PrefabKey(kJiCe), [](engine::Transform* parent) {
         engine::GameObject* root = engine::GameObject::Create(kJiCe, parent);
         engine::GameObject* sprite = engine::GameObject::Create("Sprite", root->transform());
         sprite->transform()->setLocalPosition({0, 2.1f, 0});
@@ -138,7 +151,7 @@ void GameEngine::RegisterAdviserTemplates() {
         root->AddComponent<GameViewJiCe>();
         return root;
     });
-    engine::Templates::Register(std::string(kPrefabFolder) + kXianJing, [](engine::Transform* parent) {
+    engine::Templates::Register(PrefabKey(kXianJing), [](engine::Transform* parent) {
         engine::GameObject* root = engine::GameObject::Create(kXianJing, parent);
         root->setLayer(GameGloble::Layer_LevelObj);
         AddSprite(*root, {0.8f, 0.2f, 0.15f, 0.75f}, {0.7f, 0.7f}, false);
@@ -152,7 +165,7 @@ void GameEngine::RegisterAdviserTemplates() {
 engine::GameObject* GameEngine::MakeAdviserTrapMarker(engine::Vector3 landPos, const TbMapCellData* row) {
     engine::GameObject* marker = Instantiate(kXianJing, landPos);
     if (!marker) {
-        LogUtils::Warning(fmt::format("MakeAdviserTrapMarker: no template {0}{1}", kPrefabFolder, kXianJing));
+        LogUtils::Warning("MakeAdviserTrapMarker: no template " + PrefabKey(kXianJing));
         return nullptr;
     }
     if (auto* label = marker->GetComponentInChildren<engine::ui::Text>(true); label && row)
@@ -325,11 +338,7 @@ void GameEngine::Adviser_SetPlan(int round) {
             const std::vector<int>& roster = GoToFightSystem::ActorList();
             const auto at = std::find(roster.begin(), roster.end(), unit->ActorId());
             plan->ActorIndex = at == roster.end() ? -1 : static_cast<int>(at - roster.begin());
-            const engine::Vector3 cell = MapItemManager::GetLandPos(NowPlaneSelectPos);
-            if (ActorController* controller = unit->MyController())
-                controller->SetActorPosition(cell);
-            else
-                unit->transform()->setPosition(cell);
+            PlaceReadyUnit(*unit, MapItemManager::GetLandPos(NowPlaneSelectPos));
             for (auto& [ready, marker] : _readyActors)
                 if (ready.get() == unit && marker)
                     marker->SetActive(false);
@@ -401,13 +410,8 @@ void GameEngine::Adviser_SendBackAmbusher(const AdviserPlan& plan) {
         if (!ready || ready->ActorId() != heroId)
             continue;
         std::shared_ptr<GL_Actor> node = NowLevel ? NowLevel->GetActor(ready->Guid()) : nullptr;
-        if (node) {
-            const engine::Vector3 home = MapItemManager::GetLandPos(GamePos(node->Pos));
-            if (ActorController* controller = ready->MyController())
-                controller->SetActorPosition(home);
-            else
-                ready->transform()->setPosition(home);
-        }
+        if (node)
+            PlaceReadyUnit(*ready, MapItemManager::GetLandPos(GamePos(node->Pos)));
         if (marker)
             marker->SetActive(true);
         return;
@@ -629,4 +633,14 @@ bool GameEngine::AmbushTakesHero(int slotGuid, int actorId) {
         }
     }
     return false;
+}
+
+void GameEngine::Adviser_AttachPlanMarkers(GameActor& unit) {
+    for (const std::shared_ptr<AdviserPlan>& plan : _adviserPlans) {
+        // An ambush marker stays on its cell: a later slot's node Guid is the ambusher's, not this hero's.
+        if (plan->ActorGuid != unit.Guid() || !plan->GameView || plan->Type == AdviserPlanType::FuBing)
+            continue;
+        plan->GameView->transform()->SetParent(unit.transform(), false);
+        plan->GameView->transform()->setLocalPosition({0, 0, 0});
+    }
 }

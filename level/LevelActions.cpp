@@ -1,5 +1,6 @@
 // The level script's commands (action nodes), its branches (logic nodes) and the presentation the
 // chain waits on.
+#include "battle/ArmyAdviserSystem.h"
 #include "battle/BattleScreens.h"
 #include "battle/GameEngine.h"
 #include "data/AchievementManager.h"
@@ -376,7 +377,6 @@ void GameEngine::DoHeroChange(const GL_Action& action) {
             return;
         }
         case HeroChangeType::Leave:
-            // not yet complete: clearing the adviser appointment of a leaving hero comes with the adviser.
             if (std::shared_ptr<ActorData> hero =
                     records ? records->FindOwnActorData(action.HeroId) : nullptr) {
                 hero->isLeave = true;
@@ -385,6 +385,10 @@ void GameEngine::DoHeroChange(const GL_Action& action) {
                 if (DebugLogic)
                     LogUtils::Log("name:" + hero->ActorName() + " leave");
             }
+            // The adviser leaves with his hero, whether or not the hero is ours.
+            if (ArmyAdviserData& adviser = *ArmyAdviserSystem::Instance()->NowArmyAdviserData;
+                adviser.actorID == action.HeroId)
+                adviser.actorID = 0;
             return;
         case HeroChangeType::Back:
             if (std::shared_ptr<ActorData> hero =

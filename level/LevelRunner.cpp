@@ -153,12 +153,7 @@ void GameEngine::DoActorNode(GL_Actor& node) {
     const GamePos cell = MapNodeManager::TryGetAroundIdlePos(GamePos(node.Pos));
     if (GameActor* unit = AddOurActor(heroId, node.Guid, MapItemManager::GetLandPos(cell), node.Dir)) {
         unit->SetActorOPTypeInfo(ActorOPType::Waiting);
-        for (const std::shared_ptr<AdviserPlan>& plan : _adviserPlans) {
-            if (plan && plan->ActorGuid == unit->Guid() && plan->GameView) {
-                plan->GameView->transform()->SetParent(unit->transform(), false);
-                plan->GameView->transform()->setLocalPosition({0, 0, 0});
-            }
-        }
+        Adviser_AttachPlanMarkers(*unit);
     }
     DoNextNode();
 }

@@ -5,6 +5,7 @@
 
 #include "AdviserFixture.h"
 #include "battle/GameViewJiCe.h"
+#include "battle/GoToFightSystem.h"
 #include "engine/assets/ResourceStore.h"
 #include "engine/ui/Graphic.h"
 
@@ -240,6 +241,115 @@ TEST_F(AdviserTest, TheStartLaysTheTrapsAfterTheLevelsLargestGuidAndHandsMarkers
           std::type_index(typeid(Event_AdviserUIBack))})
         EXPECT_EQ(MyEventSystem::HandleCount(type), 0);
     EXPECT_TRUE(areas->AdviserAreas().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The map view of a level with one slot (Guid 10 at (1, 1)), a later slot (Guid 11 at (1, 3)) and an
+// ambush cell at (5, 5); the roster is hero 6 then hero 1.
+class AmbushPlanningTest : public AdviserTest {
+  protected:
+    void SetUp() override {
+        AdviserTest::SetUp();
+        GoToFightSystem::Clear();
+        auto hero = std::make_shared<ActorData>();
+        hero->Init(1, 1, ActorGroupType::Our, false);
+        records->AddOwnHero(hero);
+        Slot(10, {1, 1});
+        Slot(11, {1, 3});
+        Node(-2, {5, 5});
+        slotMarker = engine::GameObject::Create("ShowPos");
+        level->GetActor(10)->IsPlan = true;  // as the load leaves a registered slot
+        GoToFightSystem::AddFightPos(*level->GetActor(10), slotMarker.get());
+        GoToFightSystem::SetFight(6, true);
+        GoToFightSystem::SetFight(1, true);
+        eng->ViewMap();
+    }
+    void TearDown() override {
+        GoToFightSystem::Clear();
+        AdviserTest::TearDown();
+    }
+    void Slot(int guid, GamePos cell) {
+        auto node = std::make_shared<GL_Actor>();
+        node->Guid = guid;
+        node->Camp = ActorGroupType::Our;
+        node->Init = false;
+        node->Pos = cell.GetVector2Int();
+        level->Actors.push_back(node);
+        level->UpdateGameInfo();
+    }
+    GameActor* Ready(int heroId) const {
+        for (const auto& [unit, marker] : GameEngineTestPeer::ReadyActors(*eng))
+            if (unit && unit->ActorId() == heroId)
+                return unit.get();
+        return nullptr;
+    }
+    std::shared_ptr<GameEngine::AdviserPlan> Ambush(GameActor* ambusher) {
+        eng->NowPlotData = Plot(1);
+        eng->NowPlanSelectActor = ambusher;
+        eng->NowPlaneSelectPos = GamePos(5, 5);
+        eng->Adviser_SetPlan(3);
+        return eng->AdviserPlans().empty() ? nullptr : eng->AdviserPlans().back();
+    }
+
+    engine::Ref<engine::GameObject> slotMarker;
+};
+
+TEST_F(AmbushPlanningTest, TheAmbusherWaitsOnTheCellAndGoesBackWhenThePlanIsRemoved) {
+    GameActor* ambusher = Ready(6);
+    ASSERT_TRUE(ambusher);
+    EXPECT_EQ(SP(), 10);  // the map view refilled it
+    std::shared_ptr<GameEngine::AdviserPlan> plan = Ambush(ambusher);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->ActorIndex, 0);
+    EXPECT_EQ(plan->ActorGuid, 10);
+    EXPECT_EQ(ambusher->MapPos(), GamePos(5, 5));
+    EXPECT_EQ(eng->GetActorOnMapPos({5, 5}), ambusher);
+    EXPECT_EQ(eng->GetActorOnMapPos({1, 1}), nullptr);
+    EXPECT_FALSE(slotMarker->activeSelf());
+    ASSERT_TRUE(plan->GameView);
+    EXPECT_EQ(GamePos(plan->GameView->transform()->position()), GamePos(5, 5));
+    EXPECT_EQ(SP(), 4);
+
+    eng->Adviser_RemovePlan(plan);
+    EXPECT_EQ(ambusher->MapPos(), GamePos(1, 1));
+    EXPECT_EQ(eng->GetActorOnMapPos({1, 1}), ambusher);
+    EXPECT_TRUE(slotMarker->activeSelf());
+    EXPECT_EQ(SP(), 10);
+}
+
+TEST_F(AmbushPlanningTest, LeavingTheMapViewAndComingBackStartsOverWithFullSp) {
+    ASSERT_TRUE(Ambush(Ready(6)));
+    eng->NowPlotData = Plot(11);
+    ASSERT_TRUE(eng->Adviser_SetTrap(MapItemManager::GetLandPos(GamePos(2, 2))));
+    EXPECT_EQ(SP(), 1);
+    eng->ViewBackToReady();
+    eng->ViewMap();
+    EXPECT_TRUE(eng->AdviserPlans().empty());
+    EXPECT_TRUE(eng->AdviserTraps().empty());
+    EXPECT_EQ(SP(), 10);
+    ASSERT_TRUE(Ready(6));
+    EXPECT_EQ(Ready(6)->MapPos(), GamePos(1, 1));
+    EXPECT_EQ(MyEventSystem::HandleCount(typeid(Event_AdviserChange)), 1);
+}
+
+TEST_F(AmbushPlanningTest, AtTheStartAmbushersFromSlotAndLaterSlotStayOffTheMapWithTheirHeroIds) {
+    std::shared_ptr<GameEngine::AdviserPlan> fromSlot = Ambush(Ready(6));
+    std::shared_ptr<GameEngine::AdviserPlan> fromLater = Ambush(Ready(1));
+    ASSERT_TRUE(fromSlot && fromLater);
+    EXPECT_EQ(fromLater->ActorIndex, 1);  // his roster position while planning
+    ASSERT_FALSE(GoToFightSystem::StoryPosList().empty());
+
+    eng->ReadyBackFight();
+    EXPECT_EQ(fromSlot->ActorIndex, 6);
+    EXPECT_EQ(fromLater->ActorIndex, 1);
+    for (GameActor* unit : Units(eng->OurActors))
+        EXPECT_TRUE(unit->ActorId() != 6 && unit->ActorId() != 1) << unit->ActorId();
+    EXPECT_FALSE(GoToFightSystem::IsFight(1));
+    EXPECT_TRUE(GoToFightSystem::StoryPosList().empty());
+    EXPECT_EQ(MyEventSystem::HandleCount(typeid(Event_AdviserSelectPlot)), 0);
 }
 
 }  // namespace

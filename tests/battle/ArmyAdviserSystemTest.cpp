@@ -12,6 +12,8 @@
 #include "data/GameGloble.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "level/GL_Nodes.h"
+#include "level/GL_TrapManager.h"
 #include "support/HeroTables.h"
 #include "support/RecordManagers.h"
 #include "support/RecordingFeedback.h"
@@ -235,6 +237,30 @@ TEST_F(ArmyAdviserTest, ARecordIsAdoptedAndAnOldOneTakesItsCeiling) {
     EXPECT_EQ(data().SP, 10);
     EXPECT_EQ(data().SPMaxBasic, 10);
     EXPECT_FALSE(adviser().HasArmyAdviser());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ArmyAdviserTest, CampaignTrapPlotsHavePrototypesAndAdvisersHaveGrowthRows) {
+    TbMapCells cells("map_cells");
+    hero_tables::Load(cells);
+    GL_TrapManager traps;
+    traps.InitFrom(cells);
+    int trapPlots = 0;
+    for (const auto& plot : GameGloble::armyAdviserPlot.Items) {
+        if (plot->type != ArmyAdviserPlotType::Trap)
+            continue;
+        ++trapPlots;
+        std::shared_ptr<GL_Trap> prototype = traps.GetTrap(plot->TrapType, plot->TrapLevel);
+        ASSERT_TRUE(prototype) << plot->plotID;
+        EXPECT_LT(prototype->Damage, 0) << plot->plotID;
+        EXPECT_GT(plot->SP, 0) << plot->plotID;
+    }
+    EXPECT_EQ(trapPlots, 5);  // one per trap kind
+    for (const auto& row : GameGloble::armyAdviserActor.Items)
+        EXPECT_TRUE(ArmyAdviserSystem::FindArmyAdviserActorGrow(row->ID)) << row->ID;
 }
 
 }  // namespace
