@@ -610,7 +610,12 @@ void GameEngine::Adviser_TakeAmbushers() {
     for (const std::shared_ptr<AdviserPlan>& plan : _adviserPlans) {
         if (plan->Type != AdviserPlanType::FuBing)
             continue;
-        int heroId = 0;
+        // The ready unit names him; without the map view's units (a resumed ready phase) his roster
+        // position does.
+        const std::vector<int>& roster = GoToFightSystem::ActorList();
+        int heroId = plan->ActorIndex >= 0 && plan->ActorIndex < static_cast<int>(roster.size())
+                         ? roster[static_cast<std::size_t>(plan->ActorIndex)]
+                         : 0;
         for (const auto& [ready, marker] : _readyActors)
             if (ready && ready->Guid() == plan->ActorGuid)
                 heroId = ready->ActorId();

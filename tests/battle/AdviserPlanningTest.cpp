@@ -248,14 +248,14 @@ TEST_F(AdviserTest, TheStartLaysTheTrapsAfterTheLevelsLargestGuidAndHandsMarkers
 namespace {
 
 // The map view of a level with one slot (Guid 10 at (1, 1)), a later slot (Guid 11 at (1, 3)) and an
-// ambush cell at (5, 5); the roster is hero 6 then hero 1.
+// ambush cell at (5, 5); the roster is hero 6 then hero 3.
 class AmbushPlanningTest : public AdviserTest {
   protected:
     void SetUp() override {
         AdviserTest::SetUp();
         GoToFightSystem::Clear();
         auto hero = std::make_shared<ActorData>();
-        hero->Init(1, 1, ActorGroupType::Our, false);
+        hero->Init(3, 1, ActorGroupType::Our, false);
         records->AddOwnHero(hero);
         Slot(10, {1, 1});
         Slot(11, {1, 3});
@@ -264,7 +264,7 @@ class AmbushPlanningTest : public AdviserTest {
         level->GetActor(10)->IsPlan = true;  // as the load leaves a registered slot
         GoToFightSystem::AddFightPos(*level->GetActor(10), slotMarker.get());
         GoToFightSystem::SetFight(6, true);
-        GoToFightSystem::SetFight(1, true);
+        GoToFightSystem::SetFight(3, true);
         eng->ViewMap();
     }
     void TearDown() override {
@@ -337,19 +337,28 @@ TEST_F(AmbushPlanningTest, LeavingTheMapViewAndComingBackStartsOverWithFullSp) {
 
 TEST_F(AmbushPlanningTest, AtTheStartAmbushersFromSlotAndLaterSlotStayOffTheMapWithTheirHeroIds) {
     std::shared_ptr<GameEngine::AdviserPlan> fromSlot = Ambush(Ready(6));
-    std::shared_ptr<GameEngine::AdviserPlan> fromLater = Ambush(Ready(1));
+    std::shared_ptr<GameEngine::AdviserPlan> fromLater = Ambush(Ready(3));
     ASSERT_TRUE(fromSlot && fromLater);
     EXPECT_EQ(fromLater->ActorIndex, 1);  // his roster position while planning
     ASSERT_FALSE(GoToFightSystem::StoryPosList().empty());
 
     eng->ReadyBackFight();
     EXPECT_EQ(fromSlot->ActorIndex, 6);
-    EXPECT_EQ(fromLater->ActorIndex, 1);
+    EXPECT_EQ(fromLater->ActorIndex, 3);
     for (GameActor* unit : Units(eng->OurActors))
-        EXPECT_TRUE(unit->ActorId() != 6 && unit->ActorId() != 1) << unit->ActorId();
-    EXPECT_FALSE(GoToFightSystem::IsFight(1));
+        EXPECT_TRUE(unit->ActorId() != 6 && unit->ActorId() != 3) << unit->ActorId();
+    EXPECT_FALSE(GoToFightSystem::IsFight(3));
     EXPECT_TRUE(GoToFightSystem::StoryPosList().empty());
     EXPECT_EQ(MyEventSystem::HandleCount(typeid(Event_AdviserSelectPlot)), 0);
+}
+
+TEST_F(AmbushPlanningTest, WithoutTheMapViewsUnitsTheRosterPositionNamesTheAmbusher) {
+    std::shared_ptr<GameEngine::AdviserPlan> fromLater = Ambush(Ready(3));
+    ASSERT_TRUE(fromLater);
+    eng->ClearReadyActors();  // as a resumed ready phase has them
+    eng->ReadyBackFight();
+    EXPECT_EQ(fromLater->ActorIndex, 3);
+    EXPECT_FALSE(GoToFightSystem::IsFight(3));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "level/GL_TrapManager.h"
 #include "level/GL_TriggerManager.h"
 #include "level/TaskSystem.h"
+#include "presentation/CameraControler.h"
 #include "support/TempDir.h"
 #include "units/ActorController.h"
 
@@ -165,6 +166,9 @@ TEST_F(BattleResume, MidBattleRecordResumesOnOurTurn) {
     eng->triggerManager->Update();
     Capture();
     WriteAndRead();
+    CameraControler::Create();
+    engine::Engine::Step();
+    log.Clear();
     Resume();
 
     EXPECT_EQ(eng->NowRounds, 2);
@@ -195,6 +199,12 @@ TEST_F(BattleResume, MidBattleRecordResumesOnOurTurn) {
     ExpectThePlan();
     EXPECT_EQ(eng->AdviserPlans()[0]->GameView->transform()->parent(), UnitOn(2, 1)->transform());
 
+    // The round card, then the camera's glide to the main unit; the turn is ours when it arrives.
+    EXPECT_TRUE(log.Contains("UIFightAnim round card 1"));
+    engine::Engine::Step();
+    engine::Engine::Step();
+    EXPECT_EQ(eng->GameState, GameState::Loading);
+    EXPECT_FALSE(log.Contains("RecordStartOperate........"));
     ASSERT_GE(FramesUntil([&] { return eng->GameState == GameState::Playing; }), 1);
     EXPECT_TRUE(log.Contains("RecordStartOperate........"));
     eng->DoLevelNode(eng->NowLevel->GetActor(12).get());

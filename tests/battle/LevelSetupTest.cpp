@@ -21,6 +21,7 @@
 #include "level/GL_TriggerManager.h"
 #include "level/GameLevel.h"
 #include "level/TaskSystem.h"
+#include "presentation/CameraControler.h"
 #include "support/RecordManagers.h"
 #include "units/ActorData.h"
 #include "units/GameActor.h"
@@ -224,4 +225,20 @@ TEST_F(LevelSetupTest, ItemsArePlacedAsTheyArriveAndBadOnesAreSkipped) {
     EXPECT_TRUE(Logged("Not found mapItem`s asset, ID:"));
     EXPECT_TRUE(Logged("Asset:MapItem/Tree_Pine"));
     EXPECT_TRUE(Logged("Not found mapItem, ID:" + rowlessId));
+}
+
+TEST_F(LevelSetupTest, TheCameraLooksAtTheLevelsCellUnlessItIsZero) {
+    CameraControler* camera = CameraControler::Create();
+    engine::Engine::Step();
+    const engine::Vector3 elsewhere{7, 1, 7};
+    camera->LookAtTarget(elsewhere, -1);
+    camera->transform()->setEulerAngles({30, 10, 0});
+    Load(Fixture("ready_slots"));  // CameraPos (0, 0)
+    EXPECT_EQ(camera->viewTarget, elsewhere);
+    EXPECT_NEAR(camera->transform()->eulerAngles().x, 55, 0.01);
+    EXPECT_TRUE(camera->limitArea());
+    eng->Clear(false);
+    eng->Init(false);
+    Load(GameLevel::Load("", "001"));  // CameraPos (3, 3)
+    EXPECT_EQ(camera->viewTarget, MapItemManager::GetLandPos(GamePos(3, 3)));
 }
