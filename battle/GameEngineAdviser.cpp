@@ -10,6 +10,7 @@
 #include "battle/BattleEvents.h"
 #include "battle/BattleMarkers.h"
 #include "battle/GameEngine.h"
+#include "battle/GameFight.h"
 #include "battle/GameViewJiCe.h"
 #include "battle/GoToFightSystem.h"
 #include "battle/MyEventSystem.h"
@@ -260,7 +261,8 @@ void GameEngine::Adviser_OnSetPlot() {
                           AdviserAreaType::HuanBing);
     areas->AddAdviserArea(targets({&EnemyActors}, AdviserPlanType::CeFan), AdviserAreaType::CeFan);
     areas->HideAdviserArea();
-    // not yet complete: the controller's operation state becomes SetPlot once the controller exists.
+    if (GameFight* fight = GameFight::Instance())
+        fight->GameOpType(GameOperateType::SetPlot);
 }
 
 void GameEngine::AdviserEvent_OnSelectPlot(const EventBase* aEvent) {
@@ -298,7 +300,8 @@ void GameEngine::AdviserEvent_OnUIBack(const EventBase* aEvent) {
     NowPlotData = nullptr;
     if (AreaManager* areas = AreaManager::Instance())
         areas->ClearAdviserArea();
-    // not yet complete: the controller's operation state becomes ReadyView once the controller exists.
+    if (GameFight* fight = GameFight::Instance())
+        fight->GameOpType(GameOperateType::ReadyView);
 }
 
 void GameEngine::AdviserEvent_OnChange(const EventBase* aEvent) {

@@ -163,6 +163,54 @@ TEST_F(FightLevelTest, ATestStartMakesTheRosterOfItsLevelAndANextLevelWinsOverTh
     GameGloble::tbLevelList.LoadFromString(rows.str());
 }
 
+TEST_F(FightLevelTest, TheLevelsEndByKind) {
+    auto write = [&](const std::string& name, const std::string& type, const std::string& map) {
+        ASSERT_TRUE(engine::WriteFileAtomic(dir_.File("streaming/Data/Levels/" + name + ".xml"),
+                                            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<GameLevel Type=\"" +
+                                                type + "\" Name=\"" + name + "\" Map=\"" + map + "\"/>\n"));
+    };
+    write("f1", "Fight", "A");
+    write("s1", "Story", "A");
+    write("c1", "Copy", "B");
+    GameRecordManager& records = testsupport::NewRecordManager();
+    records.InitNewGameRecord(10);
+
+    // A won fight: the card shows the awards, the gold grows by them, the next level follows.
+    eng->NowLevel = GameFight::LoadLevelFile("f1");
+    eng->TempAwardList = {GameAward{GameAwardType::Gold, 0, 250}};
+    GameGloble::NextLevel = "s1";
+    fight->OnGameEnd(GameResult::Win);
+    EXPECT_EQ(fight->GameOpType(), GameOperateType::None);
+    ASSERT_GE(FramesUntil([&] { return log.Contains("ChangeWay_Black s1.xml"); }, 10), 0);
+    EXPECT_TRUE(log.Contains("UIFightAwards victory card, awards 1"));
+    EXPECT_EQ(records.NowGameRecordData->gold, 260);
+
+    // A story level goes straight on: no card.
+    log.Clear();
+    eng->NowLevel = GameFight::LoadLevelFile("s1");
+    GameGloble::NextLevel = "f1";
+    fight->OnGameEnd(GameResult::Win);
+    EXPECT_TRUE(log.Contains("ChangeWay_Black f1.xml"));
+    EXPECT_FALSE(log.Contains("UIFightAwards victory card"));
+
+    // A side level with no next level returns to where it was entered from.
+    log.Clear();
+    records.NowGameRecordData->CopyLastLevel = "f1";
+    eng->NowLevel = GameFight::LoadLevelFile("c1");
+    GameGloble::NextLevel.clear();
+    fight->OnGameEnd(GameResult::Win);
+    EXPECT_EQ(GameGloble::NextLevel, "f1");
+    ASSERT_GE(FramesUntil([&] { return log.Contains("ChangeWay_Black f1.xml"); }, 10), 0);
+
+    // A defeat shows its card.
+    log.Clear();
+    eng->NowLevel = GameFight::LoadLevelFile("f1");
+    fight->OnGameEnd(GameResult::Fail);
+    EXPECT_TRUE(log.Contains("UIFightAnim defeat card"));
+    FramesUntil([&] { return eng->NowLevel == nullptr && eng->AllActors.empty(); }, 5);
+    eng->NowLevel = nullptr;
+}
+
 TEST(FightLevelNames, OnlyBareNamesAreLevelNames) {
     for (const char* bare : {"001", "002", "level.xml", "副本1"})
         EXPECT_TRUE(GameFight::IsBareLevelName(bare)) << bare;

@@ -150,6 +150,24 @@ TEST_F(FightTest, EndTurnOnlyFromIdleOnOurSide) {
     EXPECT_NE(eng->NowOpGroup, Group::Our);
 }
 
+TEST_F(FightTest, HoverWorksOncePerEnteredCellAndDetailsStepThroughHeroesOnly) {
+    Put(1, Group::Our, {2, 2});
+    Click({2, 2});
+    const std::optional<engine::Vector2> at = GameFight::CellScreenPoint({2, 5});
+    ASSERT_TRUE(at);
+    fight->OnMove(*at);
+    EXPECT_EQ(GameCursor::CurrMapPos, GamePos(2, 5));
+    EXPECT_FALSE(GameCursor::Show(engine::Vector3{2, 1, 5}, true));  // the same cell: nothing again
+    EXPECT_EQ(GameCursor::CursorType(), MouseCursorType::Move);
+
+    GameActor* bandit = Put(15, Group::Enemy, {6, 6});
+    Put(18, Group::Enemy, {7, 7});  // a chest
+    Put(13, Group::Enemy, {6, 7});
+    fight->CheckActorInfo(bandit);
+    ASSERT_EQ(fight->ActorGroups.size(), 2u);  // the chest is no hero
+    EXPECT_EQ(UIFightHeroInfoStandInPanel().actor.get(), bandit);
+}
+
 // ---- commands ----
 
 TEST_F(FightTest, ClickingTheOwnCellOpensTheMenuWithoutAMove) {
