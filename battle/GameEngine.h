@@ -61,6 +61,7 @@ class GL_TrapManager;
 class TaskSystem;
 struct TbActorData;
 struct TbArmyAdviserPlotData;
+struct TbMapCellData;
 namespace engine {
 class ObjectTemplate;
 }
@@ -81,9 +82,27 @@ class GameEngine : public Singleton<GameEngine> {
         Action action;
         std::string name;
     };
-    // not yet complete: their fields come with the stratagem planning.
-    struct AdviserTrapInfo {};
-    struct AdviserPlan {};
+    // An adviser trap placed in the ready phase: its cell, the prototype of its kind and level, that
+    // prototype's map-cell row, the plot that placed it and its marker.
+    struct AdviserTrapInfo {
+        GamePos Pos;
+        std::shared_ptr<GL_Trap> Trap;
+        const TbMapCellData* Data = nullptr;
+        const TbArmyAdviserPlotData* APData = nullptr;
+        engine::Ref<engine::GameObject> Obj;
+    };
+    // A planned stratagem, fired at the start of our turn in RoundNum. ActorGuid is the target's unit
+    // (the ambusher's for FuBing, 0 for kinds without a unit); ActorIndex is FuBing's roster position
+    // while planning and the ambusher's hero id once the battle starts. Shared, so that its marker
+    // (GameViewJiCe) and the controller can hold it.
+    struct AdviserPlan {
+        AdviserPlanType Type = AdviserPlanType::None;
+        int ActorGuid = 0;
+        int ActorIndex = 0;
+        GamePos MapPos;
+        int RoundNum = 0;
+        engine::Ref<engine::GameObject> GameView;
+    };
 
     GameEngine();
     ~GameEngine();
@@ -128,7 +147,7 @@ class GameEngine : public Singleton<GameEngine> {
 
   private:
     std::vector<AdviserTrapInfo> _lstAdviserTraps;
-    std::vector<AdviserPlan> _adviserPlans;
+    std::vector<std::shared_ptr<AdviserPlan>> _adviserPlans;
 
   public:
     engine::Ref<GameActor> NowPlanSelectActor;
@@ -268,12 +287,44 @@ class GameEngine : public Singleton<GameEngine> {
 
     // ---- the set-up operations the core calls (their bodies come with the battle set-up) ----
     void ClearReadyActors();
+    // Drops every planned stratagem and ready-phase trap with their markers, sends ambushers back to
+    // their slots and refunds nothing (GameEngineAdviser.cpp).
     void Adviser_ClearAll();
+    // Fires the plans of the current round one after the other (GameEngineAdviser.cpp).
     engine::Task<void> DoAdviserPlanAsync();
     // A trap sprung by the unit that stepped on it (the level's trap table calls it through
-    // ILevelBattle).
+    // ILevelBattle): the trap routine with the avoidance test, then the action stack goes on.
     void DoTrap(const std::shared_ptr<GL_Trap>& trap, const LevelUnit& actor);
 
+    // ---- stratagem and trap planning (GameEngineAdviser.cpp) ----
+    const std::vector<std::shared_ptr<AdviserPlan>>& AdviserPlans() const { return _adviserPlans; }
+    const std::vector<AdviserTrapInfo>& AdviserTraps() const { return _lstAdviserTraps; }
+    // The map view's handlers of Event_AdviserChange, Event_AdviserSelectPlot and Event_AdviserUIBack;
+    // registering twice adds nothing.
+    void RegisterAdviserEvents();
+    void RemoveAdviserEvents();
+    // Builds the nine target areas (hidden until a plot is chosen).
+    void Adviser_OnSetPlot();
+    void AdviserEvent_OnSelectPlot(const EventBase* aEvent);
+    void AdviserEvent_OnUIBack(const EventBase* aEvent);
+    void AdviserEvent_OnChange(const EventBase* aEvent);
+    std::shared_ptr<AdviserPlan> CheckMapHavePlan(GamePos cell) const;
+    // Places NowPlotData's plan for that round (the round picker's answer).
+    void Adviser_SetPlan(int round);
+    bool Adviser_SetTrap(engine::Vector3 position);
+    bool Adviser_RemoveTrap(engine::GameObject* trapObj);
+    void Adviser_RemovePlan(const std::shared_ptr<AdviserPlan>& plan);
+    // The adviser's hit test on the unit; a miss shows the avoidance effect.
+    bool Adviser_IsHit(GameActor* target, bool isTrap);
+    // The looks of the templates "JiCe" and "xianjing"; registering again replaces them.
+    static void RegisterAdviserTemplates();
+    // A trap marker ("xianjing", named "Trap") at a land position, labelled with the map-cell row's
+    // name and level; null without the template.
+    static engine::GameObject* MakeAdviserTrapMarker(engine::Vector3 landPos, const TbMapCellData* row);
+    // A plan marker ("JiCe") at a position, showing the plot name and the plan's round; it becomes
+    // the plan's GameView. Null without the template.
+    static engine::GameObject* MakeAdviserPlanMarker(engine::Vector3 pos, const std::string& plotName,
+                                                     const std::shared_ptr<AdviserPlan>& plan);
     // ---- battle set-up: map and level loading, the start, the fades ----
     // A new MapData read from "Data/Maps/", every item requested at once and placed as its template
     // arrives, then the grid, the hidden blocks and the camera bounds. An unreadable map loads empty.
@@ -325,6 +376,8 @@ class GameEngine : public Singleton<GameEngine> {
     engine::Task<void> PlayFightBlackAsync(Action callBack);
     engine::Task<void> PlayFightStartAsync(std::string ourName, std::string enemyName, Action callBack);
     void PlayReadyBgm(bool start);
+    // Empty stops the background music; nothing without the audio system.
+    void PlayLevelMusic(const std::string& name);
     void ReadyViewAddActor(int actorId, const GL_Actor& node, engine::GameObject* marker);
     // The hero of a slot whose planned stratagem brings him in later (an ambush); true when the plan
     // took him.
@@ -347,6 +400,24 @@ class GameEngine : public Singleton<GameEngine> {
 
   private:
     friend struct GameEngineTestPeer;
+
+    // ---- stratagems and traps, inner steps (GameEngineAdviser.cpp) ----
+    // At the battle's start: ready-phase traps into the trap table, plan markers onto their units,
+    // the handlers and areas away.
+    void Adviser_OnStartGame();
+    // A FuBing plan's ambusher back onto its own slot cell with its slot marker shown again.
+    void Adviser_SendBackAmbusher(const AdviserPlan& plan);
+    // Before the ready units go: every FuBing plan's ActorIndex becomes its ambusher's hero id, and an
+    // ambusher from a later slot leaves the roster and the story entries (a slot's hero is consumed
+    // with the slots).
+    void Adviser_TakeAmbushers();
+    // The trap routine; without a callback (the level script's form) it always hits and goes on by
+    // itself.
+    void DoTrap(const std::shared_ptr<GL_Trap>& trap, const LevelUnit& actor,
+                std::function<void(bool)> callBack);
+    engine::Task<void> DoTrapAsync(std::shared_ptr<GL_Trap> trap, engine::Ref<GameActor> unit,
+                                   std::function<void(bool)> callBack);
+    engine::Task<bool> DoAdviserPlanOnce(std::shared_ptr<AdviserPlan> plan);
 
     void LevelWin(std::string nextLevel);
     void GameOver();

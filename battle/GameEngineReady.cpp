@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "battle/ArmyAdviserSystem.h"
 #include "battle/BattleMarkers.h"
 #include "battle/BattleScreens.h"
 #include "battle/BattleUnitRules.h"
@@ -16,6 +17,7 @@
 #include "level/GL_Nodes.h"
 #include "level/GameLevel.h"
 #include "units/ActorController.h"
+#include "units/AreaManager.h"
 #include "units/GameActor.h"
 #include "units/MapItemManager.h"
 #include "units/MapNodeManager.h"
@@ -57,7 +59,7 @@ void GameEngine::ReadyViewAddActor(int actorId, const GL_Actor& node, engine::Ga
 }
 
 void GameEngine::ViewMap() {
-    // not yet complete: the adviser's SP refresh comes with the adviser.
+    ArmyAdviserSystem::Instance()->Refresh();
     ClearReadyActors();
     int n = GoToFightSystem::AddActorsToView([this](GoToFightPos& slot) {
         if (GameActor* unit = AddOurActor(slot.ActorId, slot.Guid, LandPos(slot.Pos), slot.Dir))
@@ -82,9 +84,9 @@ void GameEngine::ViewMap() {
             }
         }
     }
+    RegisterAdviserEvents();
     if (GameFight* fight = GameFight::Instance())
         fight->GameOpType(GameOperateType::ReadyView);
-    // not yet complete: the adviser's event handlers come with the adviser.
 }
 
 void GameEngine::ClearReadyActors() {
@@ -99,7 +101,8 @@ void GameEngine::ClearReadyActors() {
         if (marker)
             engine::DestroyImmediate(marker.get());
     _readyShowPos.clear();
-    // not yet complete: the adviser-plan area markers are cleared once the adviser areas exist.
+    if (AreaManager* areas = AreaManager::Instance())
+        areas->ClearAdviserArea();
 }
 
 void GameEngine::ViewBackToReady() {
@@ -142,13 +145,8 @@ void GameEngine::ChangeReadyActor(GameActor* source, GameActor* target) {
     rules.RegisterActorObject(sourceGuid, target->gameObject());
 }
 
-bool GameEngine::AmbushTakesHero(int, int) {
-    // not yet complete: an ambush plan on the slot keeps its hero off the map (its ActorIndex becomes
-    // the hero id) once the adviser's plans exist; until then every chosen hero is placed.
-    return false;
-}
-
 void GameEngine::ReadyBackFight() {
+    Adviser_TakeAmbushers();
     ClearReadyActors();
     PlayReadyBgm(false);
     GoToFightSystem::AddAllActors([this](GoToFightPos& slot) {
@@ -156,7 +154,7 @@ void GameEngine::ReadyBackFight() {
             return;
         AddOurActor(slot.ActorId, slot.Guid, LandPos(slot.Pos), slot.Dir);
     });
-    // not yet complete: the adviser's plans and traps take effect (Adviser_OnStartGame) once it exists.
+    Adviser_OnStartGame();
     if (GameFight* fight = GameFight::Instance())
         fight->GameOpType(GameOperateType::None);
     PlayFightBlack(UISceneChange::Type::BlendToBlack, [this] {

@@ -188,12 +188,7 @@ bool GameEngine::StartGame(std::function<void(GameResult)> onGameEnd) {
     NowOpGroup = ActorGroupType::None;
     NowRounds = 0;
     MaxRounds = NowLevel->Init->MaxRound;
-    if (AudioSystem* audio = Game::Audio()) {
-        if (NowLevel->Init->BGM_File.empty())
-            audio->BGMStop();
-        else
-            audio->BGMAsync(NowLevel->Init->BGM_File);
-    }
+    PlayLevelMusic(NowLevel->Init->BGM_File);
     OnLevelEnd = std::move(onGameEnd);
     if (NowLevel->Start)
         DoLevelNode(NowLevel->GetNextNode(*NowLevel->Start, 0).get());
@@ -238,4 +233,14 @@ void GameEngine::PlayReadyBgm(bool start) {
     } else {
         audio->BGMStop();
     }
+}
+
+void GameEngine::PlayLevelMusic(const std::string& name) {
+    AudioSystem* audio = Game::Audio();
+    if (!audio)
+        return;
+    if (name.empty())
+        audio->BGMStop();
+    else
+        audio->BGMAsync(name);
 }

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <chrono>
 #include <typeindex>
 
 #include "battle/AIManager.h"
+#include "battle/ArmyAdviserSystem.h"
 #include "battle/BattleMarkers.h"
 #include "battle/BattleScreens.h"
 #include "battle/BattleUnitRules.h"
@@ -10,8 +12,10 @@
 #include "battle/MyEventSystem.h"
 #include "data/BattleStateSource.h"
 #include "data/GameGloble.h"
+#include "data/GameRecordData.h"
 #include "data/GameRecordManager.h"
 #include "framework/MT19937.h"
+#include "level/GL_Nodes.h"
 #include "level/GL_TrapManager.h"
 #include "level/GL_TriggerManager.h"
 #include "level/TaskSystem.h"
@@ -60,15 +64,19 @@ class EngineStateSource : public BattleStateSource {
     int NowRounds() const override { return engine_.NowRounds; }
     ActorGroupType NowOpGroup() const override { return engine_.NowOpGroup; }
     GameState NowGameState() const override { return engine_.GameState; }
-    // not yet complete: the runner's current node is not read here yet; until then no node counts as
-    // running.
-    int NowLevelNodeGuid() const override { return 0; }
+    int NowLevelNodeGuid() const override { return engine_.NowLevelNode ? engine_.NowLevelNode->Guid : 0; }
     std::vector<std::shared_ptr<ActorData>> CampActorDatas(ActorGroupType group) override {
         std::vector<std::shared_ptr<ActorData>> datas;
         const GameEngine::ActorList* list = engine_.ListOf(group);
         if (!list)
             return datas;
         for (GameActor* actor : GameEngine::Living(*list)) {
+            // The map view's units stand for the roster, which the record keeps on its own; saved as
+            // units they would come back beside the heroes the view puts on the slots again.
+            const auto& ready = engine_.ReadyActors();
+            if (std::any_of(ready.begin(), ready.end(),
+                            [actor](const auto& entry) { return entry.first.get() == actor; }))
+                continue;
             actor->OwnActorData()->ActorPosition = actor->MapPos();
             if (actor->MyController())
                 actor->OwnActorData()->Dir = actor->MyController()->OwnActorDir();
@@ -76,11 +84,22 @@ class EngineStateSource : public BattleStateSource {
         }
         return datas;
     }
-    // not yet complete: copying the level's trigger, trap and task lists, the plans, the adviser and the
-    // deployment into the record comes with the battle set-up's save step; until then the record keeps
-    // its own.
-    void RefreshRecordLists(GameRecordData&) override {}
-    void ResetAdviser() override {}
+    void RefreshRecordLists(GameRecordData& record) override {
+        record.allTriggerRecordData = engine_.GetAllTriggerRecordData();
+        record.allTrapRecordData = engine_.GetAllTrapRecordData();
+        record.allTrapRecordDataInReady = engine_.GetAllTrapRecordDataInReady();
+        record.allAdviserPlanRecordData = engine_.GetAllAdviserPlanRecordData();
+        record.allTaskRecordData = engine_.GetAllTaskRecordData();
+        record.armyAdviserData = ArmyAdviserSystem::Instance()->NowArmyAdviserData;
+        // not yet complete: the leave- and fight-area marks are written once the operation marks
+        // exist; until then the record keeps its own.
+        record.readyGTFActorList = GoToFightSystem::ActorList();
+        record.readyGTFPosList = engine_.GetAllGoToFightPosRecordData();
+        record.readyStoryFightPosList.clear();
+        for (const std::shared_ptr<StoryFightPos>& entry : GoToFightSystem::StoryPosList())
+            record.readyStoryFightPosList.push_back(std::make_shared<StoryFightPos>(*entry));
+    }
+    void ResetAdviser() override { ArmyAdviserSystem::Instance()->Reset(); }
 
   private:
     GameEngine& engine_;

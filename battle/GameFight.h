@@ -234,6 +234,7 @@ class GameFight : public SingletonMono<GameFight>, public IGameControler {
     void Ready_CheckSelectHero();
     void Ready_ChangePos_SelectHero();
     void Ready_Adviser_SetPlot();
+    void Ready_RoundChoice(GamePos cell);
     int NextSummonGuid() const;
 
     engine::Task<void> PlayMapAnim(std::function<void()> back);

@@ -122,10 +122,12 @@ engine::Task<void> GameFight::Run(std::string testName) {
         }
     }
     GameEngine* engine = GameEngine::Instance();
-    // not yet complete: the resume from the record (LoadLevelFromRecord) comes with the battle
-    // set-up's resume; until then a record's level loads fresh.
-    engine->Init(false);
-    co_await engine->LoadLevel(level);
+    if (GameGloble::LoadFromRecordFlag) {
+        co_await engine->LoadLevelFromRecord(level);
+    } else {
+        engine->Init(false);
+        co_await engine->LoadLevel(level);
+    }
     if (!self)
         co_return;
     PlaceTerrainOverlay();
@@ -156,7 +158,11 @@ void GameFight::StartGame() {
         if (GameFight* fight = GameFight::Instance())
             fight->OnGameEnd(result);
     };
-    // not yet complete: a resumed battle starts through StartGameFromRecord once the set-up has it.
+    if (GameGloble::LoadFromRecordFlag) {
+        engine->StartGameFromRecord(onEnd);
+        UIFight().SetBtnsVisible(_gameOpType == GameOperateType::Idle, false);
+        return;
+    }
     engine->StartGame(onEnd);
     if (engine->NowLevel && engine->NowLevel->IsFightOrCopy())
         LogUtils::Log("关卡开始自动存档");

@@ -1,10 +1,16 @@
 // The clicks and cancels of the ready phase: the map menu's buttons, looking at units, swapping
 // deployed heroes and placing stratagems and traps.
+#include "battle/ArmyAdviserSystem.h"
+#include "battle/BattleEvents.h"
 #include "battle/BattleScreens.h"
 #include "battle/GameEngine.h"
 #include "battle/GameFight.h"
+#include "battle/MyEventSystem.h"
+#include "data/BattleRecordTypes.h"
 #include "data/GameGloble.h"
-#include "framework/LogUtils.h"
+#include "data/MapTables.h"
+#include "level/GameLevel.h"
+#include "ui/UIMsgTips.h"
 #include "units/AreaManager.h"
 #include "units/GameActor.h"
 #include "units/MapItemManager.h"
@@ -25,6 +31,11 @@ bool IsReadyUnitWithMarker(GameActor* unit) {
         if (actor.get() == unit && marker)
             return true;
     return false;
+}
+
+void Toast(const std::string& text) {
+    if (UIMsgTips* tips = UIMsgTips::Instance())
+        tips->AddMsg(text);
 }
 
 }  // namespace
@@ -122,8 +133,81 @@ void GameFight::Ready_CancelSelectedActor() {
 }
 
 void GameFight::Ready_Adviser_SetPlot() {
-    // not yet complete: placing stratagems and traps comes with the adviser's planning.
-    if (!GameEngine::Instance()->NowPlotData)
+    GameEngine* engine = GameEngine::Instance();
+    const TbArmyAdviserPlotData* plot = engine->NowPlotData;
+    if (!plot)
         return;
-    LogUtils::Log("GameFight.Ready_Adviser_SetPlot waits for the adviser");
+    if (plot->type == ArmyAdviserPlotType::Trap) {
+        if (engine::GameObject* area = Pick(pointerPos, GameGloble::LayerMask_Area)) {
+            if (engine->Adviser_SetTrap(area->transform()->position()))
+                area->SetActive(false);
+            return;
+        }
+        engine::GameObject* hit = Pick(pointerPos, GameGloble::LayerMask_LevelObj);
+        if (hit && hit->name() == "Trap")
+            engine->Adviser_RemoveTrap(hit);
+        return;
+    }
+    if (plot->type != ArmyAdviserPlotType::Plan)
+        return;
+    const int id = plot->plotID;
+    if (id == static_cast<int>(AdviserPlanType::FuBing)) {
+        engine::GameObject* hit = Pick(pointerPos, GameGloble::LayerMask_Actor | GameGloble::LayerMask_Area);
+        if (!hit)
+            return;
+        if (hit->layer() == GameGloble::Layer_Actor) {
+            GameActor* unit = hit->GetComponent<GameActor>();
+            if (!unit && hit->transform()->parent())
+                unit = hit->transform()->parent()->gameObject()->GetComponent<GameActor>();
+            if (!unit || !IsReadyUnitWithMarker(unit))
+                return;
+            if (ArmyAdviserSystem::Instance()->CanUsePlot(plot)) {
+                engine->NowPlanSelectActor = unit;
+                engine->NowPlaneSelectPos = unit->MapPos();
+            } else {
+                Toast("行动力不够!");
+            }
+            return;
+        }
+        if (hit->layer() != GameGloble::Layer_Area || !engine->NowPlanSelectActor)
+            return;
+        const GamePos cell(hit->transform()->position());
+        if (std::shared_ptr<GameEngine::AdviserPlan> plan = engine->CheckMapHavePlan(cell)) {
+            engine->Adviser_RemovePlan(plan);
+            return;
+        }
+        Ready_RoundChoice(cell);
+        return;
+    }
+    const bool aimed =
+        id == static_cast<int>(AdviserPlanType::ChaoFeng) ||
+        id == static_cast<int>(AdviserPlanType::LiJian) ||
+        (id >= static_cast<int>(AdviserPlanType::JiJiang) && id <= static_cast<int>(AdviserPlanType::CeFan));
+    if (!aimed)
+        return;
+    engine::GameObject* area = Pick(pointerPos, GameGloble::LayerMask_Area);
+    if (!area)
+        return;
+    const GamePos cell(area->transform()->position());
+    if (std::shared_ptr<GameEngine::AdviserPlan> plan = engine->CheckMapHavePlan(cell)) {
+        engine->Adviser_RemovePlan(plan);
+        return;
+    }
+    engine->NowPlanSelectActor = engine->GetActorOnMapPos(cell);
+    if (!engine->NowPlanSelectActor)
+        return;
+    Ready_RoundChoice(cell);
+}
+
+void GameFight::Ready_RoundChoice(GamePos cell) {
+    GameEngine* engine = GameEngine::Instance();
+    if (!ArmyAdviserSystem::Instance()->CanUsePlot(engine->NowPlotData)) {
+        Toast("行动力不够!");
+        return;
+    }
+    engine->NowPlaneSelectPos = cell;
+    Event_AdviserUIShowRoundSet ask;
+    ask.Max = engine->NowLevel && engine->NowLevel->Init ? engine->NowLevel->Init->MaxRound : ask.Max;
+    ask.CallBack = [](int round) { GameEngine::Instance()->Adviser_SetPlan(round); };
+    MyEventSystem::DoEvent(ask);
 }

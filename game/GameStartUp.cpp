@@ -1,5 +1,6 @@
 #include "game/GameStartUp.h"
 
+#include "battle/GameEngine.h"
 #include "battle/GameFight.h"
 #include "data/GameGloble.h"
 #include "data/GameManager.h"
@@ -38,6 +39,8 @@ void GameStartUp::StartUp(Game& game) {
     // ---- battle HUD ----
     // The HUD screens in place of the engine's stand-ins.
     HudScreens::Install();
+    // ---- adviser ----
+    GameEngine::RegisterAdviserTemplates();
 }
 
 std::string GameStartUp::LoadingNotice() {

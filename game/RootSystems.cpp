@@ -25,6 +25,7 @@
 #include "screens/UIStart.h"
 #include "screens/hud/HudScreens.h"
 #include "ui/UiContent.h"
+#include "units/AreaManager.h"
 
 namespace {
 
@@ -84,13 +85,13 @@ void RootSystems::RegisterContent() {
         engine::SceneManager::RegisterScene(scene, [scene] {
             engine::GameObject::Create(scene);
             engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
-            if (std::string_view(scene) == "Scene_Fight")
-                OperateHelper::Create();
         });
     }
     engine::SceneManager::RegisterScene("Scene_Fight", [] {
         engine::GameObject::Create("Scene_Fight");
         engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
+        OperateHelper::Create();
+        engine::GameObject::Create("AreaManager")->AddComponent<AreaManager>()->UseGeneratedTemplates();
         engine::GameObject::Create("GameFight")->AddComponent<GameFight>();
     });
     UiContent::Register();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/physics/Physics.h"
 #include "engine/render/Renderers.h"
 #include "framework/AudioSystem.h"
 #include "framework/Game.h"
@@ -149,6 +150,9 @@ OperateHelper* OperateHelper::Create(engine::Transform* parent) {
     helper->SelectedEffect = MakeMarker("SelectedEffect", at, "Operate_Ring", 2);
     engine::GameObject* terrainRoot = engine::GameObject::Create("TerrainNodes", at);
     helper->TerrainNode = MakeMarker("TerrainNode", terrainRoot->transform(), "Operate_Terrain", 0);
+    // Each terrain copy is what a click on its cell hits (the marker lies flat: its local z is up).
+    helper->TerrainNode->setLayer(GameGloble::Layer_Terrain);
+    helper->TerrainNode->AddComponent<engine::BoxCollider>()->size = {1, 1, 0.02f};
     helper->PathNode = MakeMarker("PathNode", at, "Operate_Path1", 1);
     helper->spPath1 = engine::SpriteAtlas::World().GetSprite("Operate_Path1");
     helper->spPath2 = engine::SpriteAtlas::World().GetSprite("Operate_Path2");

@@ -30,6 +30,13 @@ struct GameEngineTestPeer {
         e.NowOpGroup = side;
         e.NowOpActors = e.ListOf(side);
     }
+    // ---- adviser ----
+    static auto& Plans(GameEngine& e) { return e._adviserPlans; }
+    static auto& ReadyActors(GameEngine& e) { return e._readyActors; }
+    static void AdviserStart(GameEngine& e) { e.Adviser_OnStartGame(); }
+    static void ScriptTrap(GameEngine& e, const std::shared_ptr<GL_Trap>& trap, const LevelUnit& unit) {
+        e.DoTrap(trap, unit, nullptr);
+    }
 };
 
 class BattleTest : public ::testing::Test {

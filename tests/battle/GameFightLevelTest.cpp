@@ -6,10 +6,13 @@
 #include <sstream>
 
 #include "FightFixture.h"
+#include "data/AuxLists.h"
 #include "data/GameGloble.h"
+#include "data/GameRecordData.h"
 #include "engine/assets/Catalog.h"
 #include "engine/core/Files.h"
 #include "engine/core/Paths.h"
+#include "support/RecordManagers.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -60,6 +63,104 @@ TEST_F(FightLevelTest, UnplayableLevelsShowTheBoxAndLoadNothing) {
         EXPECT_EQ(fight->关卡, c.shown);
         EXPECT_EQ(eng->NowLevel, nullptr);
     }
+}
+
+TEST_F(FightLevelTest, ALevelChangePicksItsTransitionAndRemembersWhereASideLevelWasEntered) {
+    auto write = [&](const std::string& name, const std::string& type, const std::string& map) {
+        ASSERT_TRUE(engine::WriteFileAtomic(dir_.File("streaming/Data/Levels/" + name + ".xml"),
+                                            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<GameLevel Type=\"" +
+                                                type + "\" Name=\"" + name + "\" Map=\"" + map + "\"/>\n"));
+    };
+    write("fightA", "Fight", "A");
+    write("storyA", "Story", "A");
+    write("bigB", "BigMap", "B");
+    write("copyA", "Copy", "A");
+    GameRecordManager& records = testsupport::NewRecordManager();
+    records.InitNewGameRecord(0);
+    struct Case {
+        const char* now;
+        const char* next;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"fightA", "storyA", "ChangeWay_Black storyA.xml sameMap true showName false"},
+        {"storyA", "fightA", "ChangeWay_Black fightA.xml sameMap true showName true"},
+        {"fightA", "bigB", "ChangeWay_Loading bigB.xml sameMap false"},
+        {"bigB", "fightA", "ChangeWay_Black fightA.xml sameMap false showName true"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        eng->NowLevel = GameFight::LoadLevelFile(c.now);
+        ASSERT_NE(eng->NowLevel, nullptr);
+        log.Clear();
+        fight->ChangeGameLevel(c.next);
+        EXPECT_TRUE(log.Contains(c.line));
+    }
+    eng->NowLevel = GameFight::LoadLevelFile("fightA");
+    fight->ChangeGameLevel("copyA");
+    EXPECT_EQ(records.NowGameRecordData->CopyLastLevel.value_or(""), "fightA.xml");
+    eng->NowLevel = GameFight::LoadLevelFile("copyA");
+    fight->ChangeGameLevel("copyA");  // from a side level to a side level: kept
+    EXPECT_EQ(records.NowGameRecordData->CopyLastLevel.value_or(""), "fightA.xml");
+    eng->NowLevel = nullptr;
+}
+
+TEST_F(FightLevelTest, ABigMapLoadsBehindTheLoadingBarInFiveSteps) {
+    ASSERT_TRUE(engine::WriteFileAtomic(dir_.File("streaming/Data/Levels/bigB.xml"),
+                                        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                        "<GameLevel Type=\"BigMap\" Name=\"大地图\" Map=\"B\"/>\n"));
+    fight->ChangeGameLevel("bigB");
+    ASSERT_GE(FramesUntil([&] { return log.Contains("GameFight loading progress 100"); }, 600), 0);
+    std::vector<std::string> steps;
+    for (const auto& line : log.Lines())
+        if (line.text.find("GameFight loading progress ") != std::string::npos)
+            steps.push_back(line.text.substr(line.text.rfind(' ') + 1));
+    EXPECT_EQ(steps, (std::vector<std::string>{"20", "40", "60", "80", "100"}));
+    EXPECT_FALSE(log.Contains("UIFightAnim level name"));  // no title cards
+}
+
+TEST_F(FightLevelTest, AVictoryWhoseNextLevelCannotLoadSaysSo) {
+    fight->ChangeGameLevel("../002");
+    EXPECT_TRUE(log.Contains("找不到关卡：../002"));
+    FramesUntil([&] { return log.Contains("找不到关卡(../002)！"); }, 10);
+    EXPECT_TRUE(log.Contains("找不到关卡(../002)！"));
+}
+
+TEST_F(FightLevelTest, ATestStartMakesTheRosterOfItsLevelAndANextLevelWinsOverTheTestName) {
+    ASSERT_TRUE(engine::WriteFileAtomic(dir_.File("streaming/Data/Levels/t3.xml"),
+                                        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                        "<GameLevel Type=\"Story\" Name=\"测试\" Map=\"none\"/>\n"));
+    GameGloble::tbLevelList.LoadFromString("ID,名称,地图,文件\n3,测试,none,t3\n");
+    TbActorJoinInfoList::LoadFromText("HeroId,LevelID,HeroLevel\n1,0,1\n2,2,4\n3,3,6\n4,9,2\n");
+    GameRecordManager& records = testsupport::NewRecordManager();
+    records.InitNewGameRecord(500);
+    GameGloble::NextLevel = "missing";  // a next level wins: no new record
+    engine::Task<void> other = fight->Run("t3");
+    FramesUntil([&] { return other.IsCompleted(); }, 10);
+    EXPECT_EQ(records.NowGameRecordData->ownActors.Count(), 0);
+    EXPECT_TRUE(log.Contains("找不到关卡(missing)！"));
+
+    GameGloble::NextLevel.clear();
+    engine::Task<void> run = fight->Run("t3");
+    ASSERT_GE(FramesUntil([&] { return run.IsCompleted(); }, 600), 0);
+    EXPECT_FALSE(run.IsFaulted());
+    EXPECT_EQ(GameGloble::NextLevel, "t3");
+    EXPECT_EQ(records.NowGameRecordData->gold, 0);
+    ASSERT_EQ(records.NowGameRecordData->ownActors.Count(), 2);  // joined before level id 3
+    EXPECT_TRUE(records.IsOwnActor(1));
+    EXPECT_TRUE(records.IsOwnActor(2));
+    EXPECT_FALSE(records.IsOwnActor(3));
+    EXPECT_TRUE(log.Contains("UIFightAnim level name 测试"));
+    EXPECT_FALSE(log.Contains("UIFightAnim map name"));  // a story level shows its name only
+    const std::shared_ptr<ActorData>* second = records.NowGameRecordData->ownActors.Find(2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ((*second)->actorLevel, 4);
+    EXPECT_NE((*second)->Weapon, nullptr);
+    TbActorJoinInfoList::Unload();
+    std::ifstream campaign(TAVREL_SOURCE_DIR "/assets/resources/Table/tb_level_list.csv");
+    std::stringstream rows;
+    rows << campaign.rdbuf();
+    GameGloble::tbLevelList.LoadFromString(rows.str());
 }
 
 TEST(FightLevelNames, OnlyBareNamesAreLevelNames) {

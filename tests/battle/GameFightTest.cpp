@@ -335,4 +335,39 @@ TEST_F(FightTest, PluckIsOfferedToHeroEightOnlyNextToAFinishedAlly) {
     }
 }
 
+// ---- ready phase ----
+
+TEST_F(FightTest, ViewingUnitsInTheReadyPhase) {
+    GameActor* a = Put(1, Group::Our, {2, 2});
+    GameActor* b = Put(13, Group::Enemy, {5, 5});
+    eng->GameState = GameState::Ready;
+    fight->Ready_ViewInfo();
+    EXPECT_TRUE(fight->InputGateOpen());
+    Click({2, 2});
+    EXPECT_EQ(fight->ReadySelectedActor(), a);
+    const std::size_t aAreas = AreaManager::Instance()->MoveAreas().size();
+    EXPECT_GT(aAreas, 0u);
+    Click({5, 5});
+    EXPECT_EQ(fight->ReadySelectedActor(), b);
+    EXPECT_EQ(UIFightHeroInfoStandInPanel().opened, 0);
+    Click({5, 5});  // again: its details
+    EXPECT_EQ(UIFightHeroInfoStandInPanel().actor.get(), b);
+    Click({0, 7});  // empty ground clears the pick
+    EXPECT_EQ(fight->ReadySelectedActor(), nullptr);
+    EXPECT_TRUE(AreaManager::Instance()->MoveAreas().empty() ||
+                !AreaManager::Instance()->MoveAreas().front()->activeSelf());
+}
+
+TEST_F(FightTest, OnlyDeployedHeroesWithAMarkerCanBeSwapped) {
+    Put(1, Group::Our, {2, 2});
+    fight->Ready_ChangePos();
+    Click({2, 2});  // not a ready-phase unit
+    EXPECT_EQ(fight->ReadySelectedActor(), nullptr);
+    EXPECT_EQ(fight->ChangePosView(), nullptr);
+    fight->Ready_ShowMenu();
+    EXPECT_EQ(fight->GameOpType(), Op::ReadyView);
+    Click({2, 2});  // the map menu is open: nothing
+    EXPECT_EQ(fight->ReadySelectedActor(), nullptr);
+}
+
 }  // namespace
