@@ -99,6 +99,8 @@ class UIPlaneBar {
     }
 };
 
+// not yet complete: the attribute descriptions (mHandles, mMsgDesc, BindHandle) come with the hero
+// details screen and its pointer relays; until then the group only keys and plays its bars.
 class UIPlaneBar_HeroPoint : public UIPlaneBar<UIBarTag_HeroPoint, HeroPoint, UIBaseBar> {
   public:
     // One tag per child of root that holds a bar, keyed by the child's name as a HeroPoint member

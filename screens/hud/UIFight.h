@@ -4,6 +4,8 @@
 // battle engine's system or map menu) and the cancel button (a cancel through the input hub). Its own
 // canvas group lets rays through while it is on top, so touches on empty HUD space reach the map; the
 // buttons and the log sit in child groups that ignore it. Main thread only.
+// not yet complete: the edge-pan area (UIMoveArea) comes with its own widget; until then Enter,
+// Pause and Resume switch no edge pan.
 #pragma once
 
 #include "engine/ui/Widgets.h"
