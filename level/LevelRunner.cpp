@@ -20,6 +20,7 @@
 #include "level/GameLevel.h"
 #include "level/LevelUnit.h"
 #include "presentation/CameraControler.h"
+#include "presentation/GameCursor.h"
 #include "units/ActorData.h"
 #include "units/GameActor.h"
 #include "units/MapItemManager.h"
@@ -195,7 +196,7 @@ void GameEngine::DoCameraNode(GL_CameraCtr& node) {
     }
     const int sleep = node.SleepTime;
     CameraControler* camera = CameraControler::Instance();
-    // not yet complete: the map cursor at the target comes with the map cursor.
+    GameCursor::Show(target, false);
     if (camera && node.Speed > 0) {
         camera->AutoMoveTo(target, node.Speed,
                            [this, sleep] { DelayDoAction(sleep, [this] { DoNextNode(); }); });
