@@ -4,7 +4,7 @@
 // system (UIFightTalk), or the stand-in, which logs one line per step ("[Talk] 沈岚：列阵迎敌！",
 // "[Options] … → 1 (no dialogue panel: first answer)") and completes on the next frame, never inside
 // the call: a battle without panels still runs its script to the end. Close pops the panel (or tells
-// the installed window). Main thread only.
+// the installed window). The full-screen picture window follows the same rule. Main thread only.
 #pragma once
 
 #include <functional>

@@ -14,6 +14,7 @@
 #include "level/GL_TriggerManager.h"
 #include "level/GameLevel.h"
 #include "level/TaskSystem.h"
+#include "presentation/GameCursor.h"
 #include "units/ActorData.h"
 #include "units/GameActor.h"
 
@@ -434,6 +435,9 @@ TEST_F(LevelRunnerTest, CameraAndActorNodesGoOnOnceDone) {
     level->CameraCtrs.push_back(jump);
     Run(jump);  // speed 0 and no sleep: on in the same call
     EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+    EXPECT_TRUE(GameCursor::IsShowing);
+    EXPECT_EQ(GameCursor::CurrMapPos, GamePos(2, 2));
+    GameCursor::Hide();
 
     auto toMissing = std::make_shared<GL_CameraCtr>(*jump);
     toMissing->Guid = 2;
