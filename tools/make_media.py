@@ -117,6 +117,11 @@ TRACKS = {
     "resources/Audio/BGM_DengLu.mp3": ([0, 2, 4, 3, 2, 4, 7, 5, 4, 2, 1, 0, 2, 1, 0, 0], 0.75, 196.0),
     "streaming/BGM/Battle01.mp3": ([0, 0, 4, 3, 4, 5, 4, 3, 2, 2, 4, 2, 1, 0, 1, 2], 0.4, 220.0),
     "streaming/BGM/Battle02.mp3": ([4, 3, 2, 0, 2, 3, 4, 4, 5, 4, 3, 2, 3, 2, 1, 0], 0.5, 174.6),
+    # The campaign levels' own music and the ready phase's.
+    "streaming/BGM/BGM_Fight_LiuXi.mp3": ([2, 4, 5, 4, 2, 1, 0, 1, 2, 4, 2, 1, 0, 0, 1, 2], 0.45, 196.0),
+    "streaming/BGM/BGM_Fight_QingShi.mp3": ([0, 1, 2, 4, 3, 2, 1, 0, 4, 5, 4, 2, 1, 2, 0, 0], 0.42, 207.7),
+    "streaming/BGM/BGM_Fight_CangLing.mp3": ([5, 4, 2, 4, 5, 7, 5, 4, 2, 1, 2, 4, 2, 1, 0, 0], 0.38, 164.8),
+    "streaming/BGM/BGM_Ready.mp3": ([0, 2, 1, 0, 2, 4, 2, 1, 0, 1, 2, 1, 0, 0, 2, 0], 0.7, 185.0),
 }
 
 
