@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -283,9 +284,18 @@ bool Backend::DrawGeometry(const Texture* texture, std::span<const Vertex> verti
         SDL_SetTextureColorMod(handle, 255, 255, 255);
         SDL_SetTextureAlphaMod(handle, 255);
     }
-    return SDL_RenderGeometry(renderer_, handle, sdl.data(), static_cast<int>(sdl.size()),
-                              indices.empty() ? nullptr : indices.data(),
-                              static_cast<int>(indices.size())) == 0;
+    // Blending opaque colour over the frame gives the colour itself, but the software renderer
+    // blends each triangle through a surface of its own; without blending it fills the frame directly.
+    const bool opaque = !handle && std::all_of(vertices.begin(), vertices.end(),
+                                               [](const Vertex& v) { return v.color.a == 255; });
+    if (opaque)
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    const bool drawn =
+        SDL_RenderGeometry(renderer_, handle, sdl.data(), static_cast<int>(sdl.size()),
+                           indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size())) == 0;
+    if (opaque)
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return drawn;
 }
 
 void Backend::DrawImage(const Texture& texture, const RectF& dest, Color32 tint, const RectF* source) {

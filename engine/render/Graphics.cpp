@@ -197,8 +197,12 @@ void RenderCamera(Backend& b, const Camera& camera, RenderStats& stats) {
         DrawList(b, std::span<const RenderList::Item>(&item, 1), stats);
         const RectF box = Box(item);
         nearer.clear();
-        for (std::size_t i = 0; i < cache.items.size(); ++i) {
-            if (cache.items[i].depth < item.depth && Overlap(cache.boxes[i], box))
+        // The layer's items run far to near, so the nearer ones are the tail.
+        const auto first = std::partition_point(
+            cache.items.begin(), cache.items.end(),
+            [&item](const RenderList::Item& layered) { return !(layered.depth < item.depth); });
+        for (auto i = static_cast<std::size_t>(first - cache.items.begin()); i < cache.items.size(); ++i) {
+            if (Overlap(cache.boxes[i], box))
                 nearer.push_back(cache.items[i]);
         }
         if (nearer.empty())

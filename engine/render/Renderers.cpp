@@ -92,9 +92,14 @@ void MeshRenderer::Collect(const Camera& camera, RenderList& out) const {
     const Transform* t = transform();
     const ColorF white{1, 1, 1, 1};
     Picture* picture = sharedMaterial && !mesh->uv.empty() ? sharedMaterial->mainTexture.get() : nullptr;
+    // The object's pose is walked up its parents once, not once per vertex; the sums are those of
+    // TransformPoint.
+    const Vector3 position = t->position();
+    const Quaternion rotation = t->rotation();
+    const Vector3 scale = t->lossyScale();
     std::vector<Vector3> world(mesh->vertices.size());
     for (std::size_t i = 0; i < world.size(); ++i)
-        world[i] = t->TransformPoint(mesh->vertices[i]);
+        world[i] = position + rotation * Vector3::Scale(scale, mesh->vertices[i]);
     for (std::size_t i = 0; i + 2 < mesh->triangles.size(); i += 3) {
         Vector3 w[3];
         ColorF c[3];

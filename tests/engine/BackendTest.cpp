@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 namespace fs = std::filesystem;
 using engine::Color32;
@@ -51,8 +52,13 @@ TEST_F(BackendTest, ShapesLandOnTheirPixels) {
     b.DrawLine(0, 40, 63, 40, kWhite);
     const engine::Vertex triangle[] = {{40, 20, kBlue, 0, 0}, {60, 20, kBlue, 0, 0}, {40, 36, kBlue, 0, 0}};
     ASSERT_TRUE(b.DrawGeometry(nullptr, triangle));
-    b.FillRect({50, 2, 8, 8}, Color32{255, 255, 255, 128});  // blends over black
-    b.Present();                                             // the frame stays readable after it is shown
+    // An opaque triangle is drawn without blending; a translucent one, and everything after, blends.
+    const Color32 halfWhite{255, 255, 255, 128};
+    const engine::Vertex veil[] = {
+        {2, 20, halfWhite, 0, 0}, {18, 20, halfWhite, 0, 0}, {2, 36, halfWhite, 0, 0}};
+    ASSERT_TRUE(b.DrawGeometry(nullptr, veil));
+    b.FillRect({50, 2, 8, 8}, halfWhite);  // blends over black
+    b.Present();                           // the frame stays readable after it is shown
 
     const engine::RgbImage frame = b.ReadPixelsRGB();
     ASSERT_EQ(frame.width, 64);
@@ -69,9 +75,11 @@ TEST_F(BackendTest, ShapesLandOnTheirPixels) {
     };
     for (const Probe& p : probes)
         EXPECT_EQ(PixelAt(frame, p.x, p.y), p.expected) << p.x << "," << p.y;
-    const Color32 half = PixelAt(frame, 54, 6);
-    EXPECT_NEAR(half.r, 128, 2);
-    EXPECT_EQ(half.r, half.b);
+    for (const auto& [x, y] : {std::pair{54, 6}, std::pair{4, 22}}) {
+        const Color32 half = PixelAt(frame, x, y);
+        EXPECT_NEAR(half.r, 128, 2) << x << "," << y;
+        EXPECT_EQ(half.r, half.b) << x << "," << y;
+    }
 }
 
 TEST_F(BackendTest, ImagesLoadAndDrawWithTint) {
