@@ -16,6 +16,7 @@
 #include "framework/LogUtils.h"
 #include "level/GL_Nodes.h"
 #include "level/GameLevel.h"
+#include "presentation/OperateHelper.h"
 #include "units/ActorController.h"
 #include "units/AreaManager.h"
 #include "units/GameActor.h"
@@ -108,7 +109,8 @@ void GameEngine::ClearReadyActors() {
 void GameEngine::ViewBackToReady() {
     Adviser_ClearAll();
     ClearReadyActors();
-    // not yet complete: the operation marks are hidden once OperateHelper exists.
+    if (OperateHelper* markers = OperateHelper::Instance())
+        markers->HideAll();
 }
 
 void GameEngine::ChangeReadyActor(GameActor* source, GameActor* target) {

@@ -19,6 +19,8 @@
 #include "level/GameLevel.h"
 #include "level/TaskSystem.h"
 #include "presentation/CameraControler.h"
+#include "presentation/GameCursor.h"
+#include "presentation/OperateHelper.h"
 #include "units/ActorController.h"
 #include "units/ActorData.h"
 #include "units/GameActor.h"
@@ -123,7 +125,10 @@ engine::Task<void> GameEngine::LoadLevelFromRecord(std::shared_ptr<GameLevel> gl
     NowLevel = gl;
     GameGloble::NowLevel = gl;
     ReadLevelFacts();
-    // not yet complete: the health bars are shown or hidden (IsFightOrCopy) once the HUD's bars exist.
+    if (gl->IsFightOrCopy())
+        UIHelthbarManager().Show();
+    else
+        UIHelthbarManager().Hide();
     NowRounds = record->viewData ? record->viewData->levelRound : 0;
     LoadGTFActorList(record->readyGTFActorList);
     LoadAllGTFPos(record->readyGTFPosList);
@@ -315,8 +320,10 @@ bool GameEngine::StartGameFromRecord(std::function<void(GameResult)> onGameEnd) 
     } else {
         ShowReadyUI();
     }
-    // not yet complete: the leave-area mark (leaveAreaShow, leaveAreaPos) is shown once OperateHelper
-    // exists.
+    if (record->leaveAreaShow) {
+        if (OperateHelper* markers = OperateHelper::Instance())
+            markers->ShowLeaveArea(MapItemManager::GetLandPos(record->leaveAreaPos));
+    }
     GameGloble::LoadFromRecordFlag = false;
     return true;
 }
@@ -348,7 +355,7 @@ void GameEngine::RecordStartOperate() {
     GameActor* actor = GetMainActor();
     if (!actor)
         actor = Living(OurActors).front();
-    // not yet complete: the map cursor on the unit's cell comes with GameCursor.
+    GameCursor::Show(actor->transform()->position(), false);
     engine::Ref<GameActor> keep(actor);
     auto arrive = [this] {
         LogUtils::Log("RecordStartOperate........");

@@ -19,6 +19,7 @@
 #include "level/GL_TrapManager.h"
 #include "level/GL_TriggerManager.h"
 #include "level/TaskSystem.h"
+#include "presentation/OperateHelper.h"
 #include "units/ActorController.h"
 #include "units/GameActor.h"
 #include "units/MapItemManager.h"
@@ -91,8 +92,13 @@ class EngineStateSource : public BattleStateSource {
         record.allAdviserPlanRecordData = engine_.GetAllAdviserPlanRecordData();
         record.allTaskRecordData = engine_.GetAllTaskRecordData();
         record.armyAdviserData = ArmyAdviserSystem::Instance()->NowArmyAdviserData;
-        // not yet complete: the leave- and fight-area marks are written once the operation marks
-        // exist; until then the record keeps its own.
+        if (OperateHelper* markers = OperateHelper::Instance()) {
+            engine::Vector3 at;
+            record.leaveAreaShow = markers->IsLeaveAreaShow(at);
+            record.leaveAreaPos = record.leaveAreaShow ? GamePos(at) : GamePos();
+            record.fightAreaShow = markers->IsFightAreaShow(at);
+            record.fightAreaPos = record.fightAreaShow ? GamePos(at) : GamePos();
+        }
         record.readyGTFActorList = GoToFightSystem::ActorList();
         record.readyGTFPosList = engine_.GetAllGoToFightPosRecordData();
         record.readyStoryFightPosList.clear();

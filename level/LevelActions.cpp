@@ -3,6 +3,7 @@
 #include "battle/ArmyAdviserSystem.h"
 #include "battle/BattleScreens.h"
 #include "battle/GameEngine.h"
+#include "battle/GameFight.h"
 #include "data/AchievementManager.h"
 #include "data/GameRecordManager.h"
 #include "data/GameStat.h"
@@ -249,7 +250,7 @@ bool GameEngine::DoActorCtr(GL_Action& action) {
             if (!body)
                 return true;
             MapNodeManager::RemoveMapNodeActorInfo(unit->gameObject());
-            // not yet complete: the floating health bar comes with the battle screens.
+            UIHelthbarManager().Remove(unit->gameObject());
             body->BlendOut(0, next);
             unit->OwnActorData()->IsHide = true;
             return false;
@@ -691,7 +692,8 @@ void GameEngine::OnSelectCopy(int guid) {
             }
         }
     }
-    // not yet complete: the controller's level change (GameFight.ChangeGameLevel) comes with the battle
-    // controller; until then the copy's level is only named.
-    LogUtils::Log("not yet complete: change level to " + copy->File);
+    if (GameFight* fight = GameFight::Instance())
+        fight->ChangeGameLevel(copy->File);
+    else
+        LogUtils::Warning("OnSelectCopy: no battle controller to change level to " + copy->File);
 }

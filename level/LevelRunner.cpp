@@ -286,8 +286,9 @@ void GameEngine::DoNextNode() {
 
 void GameEngine::OnLevelLogicEnd() {
     if (NowLevel && NowLevel->Type == GL_Type::BigMap) {
-        // not yet complete: the controller's operation state is set to None once the controller has a
-        // setter; the state stays as it is (a big-map level offers its copies instead of play).
+        // A big-map level offers its copies instead of play.
+        if (GameFight* fight = GameFight::Instance())
+            fight->GameOpType(GameOperateType::None);
         ShowCopyList([this](int guid) { OnSelectCopy(guid); });
         return;
     }
@@ -424,7 +425,7 @@ void GameEngine::OnActorDie(GameActor* actor, GameActor* killer) {
     if (!actor)
         return;
     MapNodeManager::RemoveMapNodeActorInfo(actor->gameObject());
-    // not yet complete: the floating health bar comes with the battle screens.
+    UIHelthbarManager().Remove(actor->gameObject());
     if (const TbActorData* row = actor->OwnTbActorData(); row && !row->DeadAudio.empty())
         PlayLevelAudio(row->DeadAudio, false);
     if (GameRecordManager* records = GameRecordManager::Instance(); records && !actor->IsSceneObj()) {

@@ -1,4 +1,5 @@
 #include "ui/UIAchieve.h"
+#include "ui/UIHeadManager.h"
 
 #include <fmt/format.h>
 
@@ -209,9 +210,8 @@ void UIIcons::IconItem::SetData(const TbActorData* hero) {
     UIUtils::SetText(mName.get(), owned ? hero->name : "???");
     UIUtils::SetText(mDesc.get(), owned ? DataHelper::GetActorDesc(hero->ID) : "");
     UIUtils::SetImageColor(mIcon.get(), owned ? engine::ColorF{1, 1, 1, 1} : engine::ColorF{0, 0, 0, 1});
-    // not yet complete: the hero's small portrait comes with the portrait manager; until then the
-    // row shows a generated emblem of the portrait's name.
-    ShowIcon(mIcon.get(), hero->iconName.empty() ? std::string() : "Head/" + hero->iconName);
+    ShowIcon(mIcon.get(), hero->iconName.empty() ? std::string()
+                                                 : UIHeadManager::GetHead(hero->iconName, HeadSize::Small));
 }
 
 void UIIcons::IconItem::SetData(const TbTreasureData* treasure) {

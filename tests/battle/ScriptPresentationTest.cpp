@@ -207,7 +207,7 @@ TEST_F(ScriptPresentationTest, ABigMapChainEndOffersTheCopiesAndAChoiceRunsItsTr
     EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
     EXPECT_NE(eng->triggerManager->Find(40), nullptr);
     list.choose(31);
-    EXPECT_TRUE(log.Contains("change level to 西渡.xml"));
+    EXPECT_TRUE(log.Contains("no battle controller to change level to 西渡.xml"));
 }
 
 // Effects and markers go on at once, an image when its window closes, a trap kind without a
