@@ -9,9 +9,15 @@
 #include <vector>
 
 #include "data/GameGloble.h"
+#include "engine/assets/Catalog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/LayoutFile.h"
+#include "framework/Game.h"
+#include "framework/UIConst.h"
+#include "framework/UISystem.h"
 #include "support/RecordManagers.h"
 #include "ui/UIMsgTips.h"
 #include "ui/UiContent.h"
@@ -446,3 +452,60 @@ TEST_F(UIFightDepotTest, ALostPanelLeavesNoInstance) {
 }
 
 }  // namespace
+
+// ---- through the panel stack ----
+
+class UIFightDepotPushTest : public UIFightDepotTest {
+  protected:
+    void SetUp() override {
+        UIFightDepotTest::SetUp();
+        engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
+        UIFlagAttribute::Declare(UIConst::UI_FIGHTDEPOT, typeid(UIFightDepot));
+        engine::CatalogEntry e;
+        e.key = e.reference = "UI_FightDepot";
+        e.group = "Fight";
+        e.sort = 30;
+        e.kind = engine::CatalogEntry::Kind::Layout;
+        e.target = "ui/UI_FightDepot.xml";
+        engine::Catalog::Add("UIStoreSO", e);
+        engine::GameObject* root = engine::GameObject::Create("UI");
+        root->AddComponent<engine::ui::EventSystem>();
+        ui_ = root->AddComponent<UISystem>();
+        engine::GameObject* canvas = engine::GameObject::Create("Canvas", root->transform());
+        ui_->_Canvas = canvas->AddComponent<engine::ui::Canvas>();
+        canvas->AddComponent<engine::ui::GraphicRaycaster>();
+        ui_->SetRoot(canvas->transform());
+        auto store = std::make_shared<UIStoreSO>();
+        store->LoadCatalog("UIStoreSO");
+        ui_->SetStore(store);
+        ui_->Run();
+        Game::Instance = std::make_shared<Game>();
+        Game::Instance->SetSystems(nullptr, ui_, nullptr, nullptr, nullptr);
+    }
+    void TearDown() override {
+        Game::Instance.reset();
+        engine::Catalog::Reset();
+        UIFightDepotTest::TearDown();
+    }
+    UISystem* ui_ = nullptr;
+};
+
+TEST_F(UIFightDepotPushTest, PushedByItsKeyItTradesAndItsBackButtonPopsIt) {
+    engine::Task<UIFightDepot*> push = ui_->Push<UIFightDepot>();
+    ASSERT_TRUE(engine::Engine::RunUntil([&] { return push.IsCompleted(); }, 20));
+    UIFightDepot* pushed = push.Result();
+    ASSERT_NE(pushed, nullptr);
+    EXPECT_EQ(ui_->PopPanel(), pushed);
+    EXPECT_EQ(pushed->textGold->text, "1000G");
+    pushed->depotGroup->GetMember(1)->mSelf->OnPointerClick({});
+    pushed->depotFlag->GetMember(static_cast<int>(DepotFlag::Medicine))->mSelf->OnPointerClick({});
+    pushed->btnBuyIn->onClick.Invoke();
+    pushed->depotTips->mBtnAdd->onClick.Invoke();
+    pushed->depotTips->mBtnAdd->onClick.Invoke();
+    pushed->depotTips->mBtnOk->onClick.Invoke();
+    EXPECT_EQ(Held(Bag().Medicines, 51), 4);
+    EXPECT_EQ(pushed->textGold->text, "850G");
+    pushed->btnBack->onClick.Invoke();
+    engine::Engine::RunFrames(2);
+    EXPECT_NE(ui_->PopPanel(), pushed);
+}
