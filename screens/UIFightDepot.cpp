@@ -9,6 +9,7 @@
 #include "data/GameGloble.h"
 #include "data/GameRecordManager.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/LayoutFile.h"
 #include "framework/Game.h"
 #include "framework/UISystem.h"
@@ -49,6 +50,17 @@ bool ParseCount(const std::string& text, int& out) {
         return false;
     out = static_cast<int>(v);
     return true;
+}
+
+void LockToggles(UIToggleGroup* group) {
+    if (!group)
+        return;
+    auto* lock = group->GetComponent<engine::ui::ToggleGroup>();
+    if (!lock)
+        lock = group->gameObject()->AddComponent<engine::ui::ToggleGroup>();
+    for (auto& member : group->mMembers)
+        if (member->mSelf)
+            member->mSelf->SetGroup(lock);
 }
 
 GameBag* CurrentBag() {
@@ -551,6 +563,9 @@ void UIFightDepot_Items::CheckItem() {
         }
     }
     UIScrollView<Item>::CheckItem(count);
+    // Rows shown or hidden change the column of rows at once, not at the next layout pass.
+    if (mItemRoot)
+        engine::ui::Layout::RebuildNow(mItemRoot.get());
     if (count > 0)
         OnClickSelectItem(GetItem(mSelect ? mSelect->mIndex : 0, false));
     else
@@ -962,6 +977,9 @@ void UIFightDepot::Bind(const engine::ui::BindContext& c) {
                 if (self)
                     ((*self).*click)();
             });
+    // A click on the tab already chosen must not switch it off.
+    LockToggles(depotGroup.get());
+    LockToggles(depotFlag.get());
     if (depotGroup)
         depotGroup->mDepot = this;
     if (depotFlag)

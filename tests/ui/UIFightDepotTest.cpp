@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,11 +15,16 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/platform/Backend.h"
+#include "engine/platform/Font.h"
+#include "engine/platform/ImageFile.h"
+#include "engine/render/Graphics.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/LayoutFile.h"
 #include "framework/Game.h"
 #include "framework/UIConst.h"
 #include "framework/UISystem.h"
+#include "support/ImageRead.h"
 #include "support/RecordManagers.h"
 #include "ui/UIMsgTips.h"
 #include "ui/UiContent.h"
@@ -63,6 +70,7 @@ void ClearTable(Table& table) {
 class UIFightDepotTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
         UiContent::Register();
         UIFightDepot::RegisterLayoutTypes();
         ClearTables();
@@ -508,4 +516,42 @@ TEST_F(UIFightDepotPushTest, PushedByItsKeyItTradesAndItsBackButtonPopsIt) {
     pushed->btnBack->onClick.Invoke();
     engine::Engine::RunFrames(2);
     EXPECT_NE(ui_->PopPanel(), pushed);
+}
+
+// ---- picture ----
+
+TEST_F(UIFightDepotTest, StoreWeaponsWithTheDialogOpenDrawAsRecorded) {
+    const char* kGoldenFont = "wqy-microhei.ttc";
+    const std::string golden = TAVREL_FIXTURES_DIR "/depot/golden.png";
+    const std::string font = std::filesystem::path(engine::FindCjkFont().path).filename().string();
+    if (font != kGoldenFont)
+        GTEST_SKIP() << "the golden picture was drawn with " << kGoldenFont << "; this machine's CJK font is "
+                     << (font.empty() ? "none" : font);
+    engine::BackendOptions options;
+    options.headless = true;
+    options.width = 1280;
+    options.height = 720;
+    auto backend = engine::Backend::Create(options);
+    ASSERT_TRUE(backend);
+    root_->AddComponent<engine::ui::Canvas>();
+    tips_->Exit();
+    Open(DepotGroup::Store, DepotFlag::Weapon);
+    depot_->btnBuyIn->onClick.Invoke();
+    Dialog().OnClickAdd();
+    engine::Engine::RunFrames(1);
+
+    backend->Clear({0, 0, 0, 255});
+    engine::Graphics::Render(*backend);
+    const engine::RgbImage frame = backend->ReadPixelsRGB();
+    if (const char* update = std::getenv("TAVREL_UPDATE_GOLDEN"); update && update[0] == '1') {
+        ASSERT_TRUE(engine::SavePng(golden, frame));
+        GTEST_SKIP() << "wrote " << golden;
+    }
+    const engine::RgbImage recorded = testsupport::ReadImageRGB(golden);
+    ASSERT_EQ(recorded.width, frame.width);
+    ASSERT_EQ(recorded.height, frame.height);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < frame.pixels.size(); ++i)
+        differing += frame.pixels[i] != recorded.pixels[i];
+    EXPECT_EQ(differing, 0u) << "drawn with " << font;
 }
