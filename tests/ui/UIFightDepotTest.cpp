@@ -334,6 +334,11 @@ TEST_F(UIFightDepotTest, TheBuyClickRefusesWhatTheGoldCannotPay) {
     TakeToasts();
     depot_->btnBuyIn->onClick.Invoke();
     EXPECT_EQ(TakeToasts(), std::vector<std::string>{"所需金币不足！"});
+    // Nor is anything sold, and the lists are empty.
+    Open(DepotGroup::Warehouse, DepotFlag::Prop);
+    depot_->btnBuyOut->onClick.Invoke();
+    EXPECT_TRUE(TakeToasts().empty());
+    EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(UIFightDepotTest, TheCountFieldClampsAndIgnoresWhatIsNoNumber) {
