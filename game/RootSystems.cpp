@@ -22,6 +22,7 @@
 #include "presentation/OperateHelper.h"
 #include "presentation/StartBG.h"
 #include "screens/UIDifficulty.h"
+#include "screens/UIFightDepot.h"
 #include "screens/UIHistory.h"
 #include "screens/UIStart.h"
 #include "screens/hud/HudScreens.h"
@@ -82,6 +83,9 @@ void RootSystems::RegisterContent() {
             }
             return true;
         });
+    // ---- depot ----
+    UIFlagAttribute::Declare(UIConst::UI_FIGHTDEPOT, typeid(UIFightDepot));
+    UIFightDepot::RegisterLayoutTypes();
     // ---- dialogue ----
     UIFlagAttribute::Declare(UIConst::UI_FIGHTTALK, typeid(UIFightTalk));
     UIFightTalk::RegisterLayoutTypes();
