@@ -66,6 +66,17 @@ struct LevelUpStandIn : IUIFightLevelUp {
     }
 };
 
+struct SettingStandIn : IUIFightSetting {
+    bool Exists() const override { return false; }
+    bool IsRuning() const override { return false; }
+    void Close() override {}
+    engine::Task<void> Open() override {
+        LogUtils::Log("UIFightSetting: no system menu");
+        co_await engine::NextFrame();
+    }
+};
+
+IUIFightSetting* setting = nullptr;
 IUIFight* fight = nullptr;
 IUIFightAnim* anim = nullptr;
 IUIFightAwards* awards = nullptr;
@@ -131,4 +142,13 @@ void InstallUIFightLevelUp(IUIFightLevelUp* screen) {
 }
 void InstallUIFightCopy(IUIFightCopy* screen) {
     copyList = screen;
+}
+
+// ---- system menu ----
+IUIFightSetting& FightSettingMenu() {
+    static SettingStandIn standIn;
+    return setting ? *setting : standIn;
+}
+void InstallUIFightSetting(IUIFightSetting* screen) {
+    setting = screen;
 }

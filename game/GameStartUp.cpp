@@ -11,6 +11,7 @@
 #include "presentation/EffectManager.h"
 #include "presentation/NumberAnimationManager.h"
 #include "screens/ActorFeedback.h"
+#include "screens/UIFightSetting.h"
 #include "screens/UIStart.h"
 #include "units/ActorTransfer.h"
 
@@ -33,6 +34,9 @@ void GameStartUp::StartUp(Game& game) {
     NumberAnimationManager::RegisterTemplates();
     static ActorFeedback feedback;
     IActorFeedback::Install(&feedback);
+    // ---- system menu ----
+    static FightSettingScreen fightSetting;
+    InstallUIFightSetting(&fightSetting);
 }
 
 std::string GameStartUp::LoadingNotice() {

@@ -20,6 +20,7 @@
 #include "presentation/OperateHelper.h"
 #include "presentation/StartBG.h"
 #include "screens/UIDifficulty.h"
+#include "screens/UIFightSetting.h"
 #include "screens/UIHistory.h"
 #include "screens/UIStart.h"
 #include "ui/UIDebug.h"
@@ -92,6 +93,8 @@ void RootSystems::RegisterContent() {
         });
     }
     UiContent::Register();
+    // ---- system menu ----
+    FightSettingScreen::Register();
     engine::SceneManager::RegisterScene("Scene_Logo", [] {
         engine::GameObject* go = engine::GameObject::Create("Scene_Logo");
         go->AddComponent<engine::VideoPlayer>();
