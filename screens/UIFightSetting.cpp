@@ -13,8 +13,10 @@
 #include "level/GameLevel.h"
 #include "level/TaskSystem.h"
 #include "presentation/EffectManager.h"
+#include "screens/UIAreaMove.h"
 #include "screens/UIHistory.h"
 #include "ui/UIExplain.h"
+#include "ui/UIHandle.h"
 #include "ui/UIMsgBox.h"
 #include "ui/UISetting.h"
 #include "ui/UIUtils.h"
@@ -377,6 +379,8 @@ void FightSettingScreen::Register() {
     LayoutTypes::Add<UIExplainTroop>("UIExplainTroop");
     LayoutTypes::Add<UIExplainScheme>("UIExplainScheme");
     LayoutTypes::Add<UIFightTask>("UIFightTask");
+    LayoutTypes::Add<UIAreaMove>("UIAreaMove");
+    LayoutTypes::Add<UIHandle>("UIHandle");
     UIFlagAttribute::Declare(UIConst::UI_FIGHTSETTING, typeid(UIFightSetting));
     UIFlagAttribute::Declare(UIConst::UI_FIGHTEXPLAIN, typeid(UIFightExplain));
     UIFlagAttribute::Declare(UIConst::UI_FIGHTTASK, typeid(UIFightTask));

@@ -134,6 +134,7 @@ class FightSettingScreen : public IUIFightSetting {
     bool IsRuning() const override;
     void Close() override;
     engine::Task<void> Open() override;
-    // The layout types and panel keys of the menu and its pages.
+    // The layout types and panel keys of the menu and its pages, and the layout types of the battle
+    // screens' edge pan (UIAreaMove) and pointer relay (UIHandle).
     static void Register();
 };

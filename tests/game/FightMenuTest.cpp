@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
 #include "battle/GameEngine.h"
 #include "data/GameRecordManager.h"
 #include "engine/core/Engine.h"
@@ -15,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Backend.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/UserFolders.h"
@@ -29,10 +32,12 @@
 #include "screens/UIHistory.h"
 #include "screens/UIStart.h"
 #include "support/HeroTables.h"
+#include "support/ImageRead.h"
 #include "support/TempDir.h"
 #include "ui/UIExplain.h"
 #include "ui/UIMsgBox.h"
 #include "ui/UISetting.h"
+#include "ui/UiContent.h"
 #include "units/GameActor.h"
 
 namespace fs = std::filesystem;
@@ -291,6 +296,52 @@ TEST_F(FightMenuTest, ReturnToTitleAsksFirstAndCancelOnlyCloses) {
     Top<UIMsgBox>()->mBox->mBtnYes->onClick.Invoke();
     EXPECT_TRUE(Engine::RunUntil([&] { return log_.Contains("场景Start切换完成!"); }, 1200));
     EXPECT_TRUE(eng().OurActors.empty());
+}
+
+// The menu drawn headless from its layout: eight captions in the right-hand column. With TAVREL_SHOTS
+// set to a folder the frame is also written there as fight_menu.png for a look.
+TEST(FightMenuShotTest, MenuDrawsItsEightButtonsInTheRightColumn) {
+    Engine::Reset();
+    engine::BackendOptions options;
+    options.headless = true;
+    options.width = 960;
+    options.height = 540;
+    auto backend = engine::Backend::Create(options);
+    ASSERT_TRUE(backend);
+    UiContent::Register();
+    FightSettingScreen::Register();
+    engine::GameObject* root = engine::GameObject::Create("UIRoot");
+    root->AddComponent<engine::ui::Canvas>();
+    engine::ui::RectTransform::Of(root);
+    engine::GameObject* obj = engine::ui::LayoutFile::Build(
+        TAVREL_SOURCE_DIR "/assets/ui/UI_FightSetting.xml", root->transform(), "ui/UI_FightSetting.xml");
+    ASSERT_NE(obj, nullptr);
+    UIFightSetting* menu = obj->GetComponent<UIFightSetting>();
+    ASSERT_NE(menu, nullptr);
+    menu->Enter();
+    Engine::RunFrames(30);
+
+    backend->Clear({24, 28, 36, 255});
+    engine::ui::DrawAll(*backend);
+    backend->Present();
+    const engine::RgbImage frame = backend->ReadPixelsRGB();
+    int left = 0;
+    int right = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const engine::Color32 c = testsupport::PixelAt(frame, x, y);
+            if (c.r > 200 && c.g > 190 && c.b > 150)
+                ++(x > frame.width * 3 / 4 ? right : left);
+        }
+    EXPECT_GT(right, 400) << "the captions";
+    EXPECT_EQ(left, 0);
+    if (const char* shots = std::getenv("TAVREL_SHOTS")) {
+        TempDir dir("fight-menu-shot");
+        ASSERT_TRUE(backend->SaveScreenshot(dir.File("fight_menu.png")));
+        fs::copy_file(dir.File("fight_menu.png"), fs::path(shots) / "fight_menu.png",
+                      fs::copy_options::overwrite_existing);
+    }
+    Engine::Reset();
 }
 
 }  // namespace
