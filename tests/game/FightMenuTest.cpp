@@ -344,4 +344,33 @@ TEST(FightMenuShotTest, MenuDrawsItsEightButtonsInTheRightColumn) {
     Engine::Reset();
 }
 
+// A battlefield layout without its enemy row: one line, the row skipped, our row still filled.
+TEST(FightMenuLayoutTest, MissingTroopRowIsLoggedOnceAndSkipped) {
+    Engine::Reset();
+    engine::LogCapture log;
+    FightSettingScreen::Register();
+    std::string xml = engine::ReadTextFile(TAVREL_SOURCE_DIR "/assets/ui/UI_FightExplain.xml").value_or("");
+    const std::size_t from = xml.find("<Object name=\"Enemy\">");
+    const std::size_t to = xml.find("</Object>\n    </Object>\n  </Object>\n  <Object name=\"Scheme\"");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    xml.erase(from, to + std::string("</Object>").size() - from);
+    engine::GameObject* root = engine::GameObject::Create("UIRoot");
+    root->AddComponent<engine::ui::Canvas>();
+    engine::GameObject* obj =
+        engine::ui::LayoutFile::BuildText(xml, root->transform(), "UI_FightExplain.xml");
+    ASSERT_NE(obj, nullptr);
+    UIFightExplain* page = obj->GetComponent<UIFightExplain>();
+    ASSERT_NE(page, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        page->SetTroop(5, 1, true);
+        page->SetTroop(4, 2, false);
+    }
+    EXPECT_EQ(log.Count("UIFightExplain.SetTroop: no troop row 1"), 1);
+    ASSERT_NE(page->troopPlane->GetItem(0, false), nullptr);
+    EXPECT_EQ(page->troopPlane->GetItem(0, false)->mText_Live->text, "5");
+    EXPECT_EQ(page->troopPlane->GetItem(1, false), nullptr);
+    Engine::Reset();
+}
+
 }  // namespace
