@@ -91,6 +91,7 @@ void UIFightSetting::Bind(const engine::ui::BindContext& c) {
 
 void UIFightSetting::Enter() {
     ++hideSerial_;
+    hiding_ = false;
     if (ObjSelected)
         ObjSelected->SetActive(false);
     if (Anim)
@@ -100,9 +101,17 @@ void UIFightSetting::Enter() {
 
 // Closed to rays and clicks at once; only the picture waits for the hide animation.
 void UIFightSetting::Exit() {
+    // Only a running menu fades out; one never shown (the pool exits every panel it makes) or
+    // already fading is put away at once or left to its pending hide.
+    if (!isRuning) {
+        if (!hiding_)
+            UIPanel::Exit();
+        return;
+    }
     Show(1, false, false);
     if (Anim)
         Anim->SetTrigger("Hide");
+    hiding_ = true;
     const int serial = ++hideSerial_;
     StartTask([this, serial] { return HideLater(serial); }, "UIFightSetting.Exit");
 }
@@ -112,6 +121,7 @@ engine::Task<void> UIFightSetting::HideLater(int serial) {
     co_await engine::DelayRealtime(kHideSeconds);
     if (!self || serial != hideSerial_)
         co_return;
+    hiding_ = false;
     UIPanel::Exit();
 }
 

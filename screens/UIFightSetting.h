@@ -43,6 +43,7 @@ class UIFightSetting : public UIPanel {
   private:
     engine::Task<void> HideLater(int serial);
     int hideSerial_ = 0;
+    bool hiding_ = false;
 };
 
 // One troop row: the texts of its children "Live" and "Retreat".

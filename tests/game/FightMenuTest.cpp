@@ -153,6 +153,7 @@ class FightMenuTest : public ::testing::Test {
 };
 
 TEST_F(FightMenuTest, MenuTogglesAndStaysVisibleThroughItsHideWhileClosedToClicks) {
+    EXPECT_EQ(UIFightSetting::Instance->Alpha(), 0) << "a menu just made is not shown";
     UIFightSetting* menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
     for (const auto& b : menu->mBtns)
