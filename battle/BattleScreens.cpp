@@ -93,6 +93,17 @@ struct ReadyStandIn : IUIFightReady {
     }
 };
 
+struct SettingStandIn : IUIFightSetting {
+    bool Exists() const override { return false; }
+    bool IsRuning() const override { return false; }
+    void Close() override {}
+    engine::Task<void> Open() override {
+        LogUtils::Log("UIFightSetting: no system menu");
+        co_await engine::NextFrame();
+    }
+};
+
+IUIFightSetting* setting = nullptr;
 IUIFight* fight = nullptr;
 IUIFightAnim* anim = nullptr;
 IUIFightAwards* awards = nullptr;
@@ -276,4 +287,13 @@ IUIFightReady& UIFightReady() {
 
 void InstallUIFightReady(IUIFightReady* screen) {
     ready = screen;
+}
+
+// ---- system menu ----
+IUIFightSetting& FightSettingMenu() {
+    static SettingStandIn standIn;
+    return setting ? *setting : standIn;
+}
+void InstallUIFightSetting(IUIFightSetting* screen) {
+    setting = screen;
 }

@@ -225,6 +225,19 @@ class IUIFightReady {
     virtual engine::Task<void> OpenAsync() = 0;
 };
 
+// ---- system menu ----
+// The in-battle system menu panel. Exists answers whether the panel has been made (nothing opens
+// without it); IsRuning whether it is shown and active. Close pops it when it is the top panel; Open
+// pushes it and completes once it is open.
+class IUIFightSetting {
+  public:
+    virtual ~IUIFightSetting() = default;
+    virtual bool Exists() const = 0;
+    virtual bool IsRuning() const = 0;
+    virtual void Close() = 0;
+    virtual engine::Task<void> Open() = 0;
+};
+
 // The stand-in HUD's log and buttons; the first line is the newest.
 struct UIFightStandIn : IUIFight {
     std::vector<std::string> lines;
@@ -252,3 +265,7 @@ IUIFightReady& UIFightReady();
 void InstallUIFightReady(IUIFightReady* screen);
 void InstallUIFightLevelUp(IUIFightLevelUp* screen);
 void InstallUIFightCopy(IUIFightCopy* screen);
+// ---- system menu ----
+// Without an installed menu the stand-in has no panel, so the menu toggle does nothing.
+IUIFightSetting& FightSettingMenu();
+void InstallUIFightSetting(IUIFightSetting* screen);

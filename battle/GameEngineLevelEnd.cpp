@@ -96,9 +96,27 @@ void GameEngine::ShowMenu() {
     fight->Ready_CancelSelectedActor();
 }
 
-// not yet complete: the system menu and the ready-phase map menu come with their screens; until
-// then neither exists, so the menu operations do nothing.
-void GameEngine::PlayFightSetting() {}
+namespace {
+
+engine::Task<void> ToggleFightSetting() {
+    IUIFightSetting& menu = FightSettingMenu();
+    if (menu.IsRuning()) {
+        menu.Close();
+        co_return;
+    }
+    co_await menu.Open();
+}
+
+}  // namespace
+
+void GameEngine::PlayFightSetting() {
+    if (!FightSettingMenu().Exists())
+        return;
+    engine::Start(ToggleFightSetting(), "GameEngine.PlayFightSetting");
+}
+
+// not yet complete: the ready-phase map menu comes with its screen; until then it does not exist,
+// so the map menu toggle does nothing.
 void GameEngine::PlayMapSetting() {}
 
 void GameEngine::ShowLevelUp(GameActor* actor, Action callBack) {

@@ -13,6 +13,7 @@
 #include "presentation/EffectManager.h"
 #include "presentation/NumberAnimationManager.h"
 #include "screens/ActorFeedback.h"
+#include "screens/UIFightSetting.h"
 #include "screens/UIStart.h"
 #include "screens/hud/HudScreens.h"
 #include "units/ActorTransfer.h"
@@ -41,6 +42,9 @@ void GameStartUp::StartUp(Game& game) {
     // ---- battle HUD ----
     // The HUD screens in place of the engine's stand-ins.
     HudScreens::Install();
+    // ---- system menu ----
+    static FightSettingScreen fightSetting;
+    InstallUIFightSetting(&fightSetting);
 }
 
 std::string GameStartUp::LoadingNotice() {

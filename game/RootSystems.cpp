@@ -23,6 +23,7 @@
 #include "presentation/StartBG.h"
 #include "screens/UIDifficulty.h"
 #include "screens/UIFightDepot.h"
+#include "screens/UIFightSetting.h"
 #include "screens/UIHistory.h"
 #include "screens/UIStart.h"
 #include "screens/hud/HudScreens.h"
@@ -106,6 +107,8 @@ void RootSystems::RegisterContent() {
     });
     UiContent::Register();
     HudScreens::Register();
+    // ---- system menu ----
+    FightSettingScreen::Register();
     engine::SceneManager::RegisterScene("Scene_Logo", [] {
         engine::GameObject* go = engine::GameObject::Create("Scene_Logo");
         go->AddComponent<engine::VideoPlayer>();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Math.h"
 #include "engine/core/MathTypes.h"
 #include "engine/platform/QualitySettings.h"
 
@@ -22,6 +23,8 @@ class Material {
     const Shader* shader;
     ColorF color{1, 1, 1, 1};
     std::shared_ptr<Picture> mainTexture;
+    // A shift of every texture coordinate of the main picture (scrolling water).
+    Vector2 mainTextureOffset{0, 0};
 
     // A colour as the shader shows it: grey takes its brightness, the fade scales its alpha by
     // 1 - "_Progress".

@@ -110,6 +110,8 @@ void MeshRenderer::Collect(const Camera& camera, RenderList& out) const {
             const ColorF own = mesh->colors.empty() ? white : mesh->colors[index];
             c[k] = sharedMaterial ? sharedMaterial->Shade(own) : own;
             uv[k] = mesh->uv.empty() ? Vector2{} : mesh->uv[index];
+            if (picture)
+                uv[k] = uv[k] + sharedMaterial->mainTextureOffset;
         }
         out.AddTriangle(camera, w, c, picture, uv, sortingOrder);
     }
