@@ -13,7 +13,6 @@
 #include "level/GameLevel.h"
 #include "level/TaskSystem.h"
 #include "presentation/EffectManager.h"
-#include "screens/UIAreaMove.h"
 #include "screens/UIHistory.h"
 #include "ui/UIExplain.h"
 #include "ui/UIHandle.h"
@@ -389,7 +388,6 @@ void FightSettingScreen::Register() {
     LayoutTypes::Add<UIExplainTroop>("UIExplainTroop");
     LayoutTypes::Add<UIExplainScheme>("UIExplainScheme");
     LayoutTypes::Add<UIFightTask>("UIFightTask");
-    LayoutTypes::Add<UIAreaMove>("UIAreaMove");
     LayoutTypes::Add<UIHandle>("UIHandle");
     UIFlagAttribute::Declare(UIConst::UI_FIGHTSETTING, typeid(UIFightSetting));
     UIFlagAttribute::Declare(UIConst::UI_FIGHTEXPLAIN, typeid(UIFightExplain));

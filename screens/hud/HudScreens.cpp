@@ -1,5 +1,7 @@
 #include "screens/hud/HudScreens.h"
 
+#include "screens/UIAreaMove.h"
+
 #include <memory>
 #include <utility>
 
@@ -443,6 +445,7 @@ void Register() {
     LayoutTypes::Add<engine::AudioSource>("AudioSource");
     LayoutTypes::Add<NumberAnimationManager>("NumberAnimationManager");
     LayoutTypes::Add<UIFight>("UIFight");
+    LayoutTypes::Add<UIAreaMove>("UIAreaMove");
     LayoutTypes::Add<UIFightOperate>("UIFightOperate");
     LayoutTypes::Add<UIFightLevelUp>("UIFightLevelUp");
     LayoutTypes::Add<UIFightAnim>("UIFightAnim");

@@ -1,5 +1,7 @@
 #include "screens/hud/UIFight.h"
 
+#include "screens/UIAreaMove.h"
+
 #include "battle/GameEngine.h"
 #include "engine/async/Scheduler.h"
 #include "engine/core/GameObject.h"
@@ -51,6 +53,7 @@ void UIFight::Bind(const engine::ui::BindContext& c) {
     hintInfo = c.Get<UIFightHintInfo>("HintInfo", "hintInfo");
     helthManager = c.Get<UIHelthbarManager>("Helthbars", "helthManager");
     numberAnimationManager = c.Get<NumberAnimationManager>("Numbers", "numberAnimationManager");
+    UIMoveArea = c.Get<UIAreaMove>("MoveArea", "UIMoveArea");
     mBtnsRoot = c.Child("Btns", "mBtnsRoot");
     mBtnMenu = c.Get<engine::ui::Button>("Btns/BtnMenu", "mBtnMenu");
     mBtnCancel = c.Get<engine::ui::Button>("Btns/BtnCancel", "mBtnCancel");
@@ -65,6 +68,11 @@ void UIFight::LetRaysThrough() {
         mGroup->blocksRaycasts = false;
 }
 
+void UIFight::SetEdgePan(bool on) {
+    if (UIMoveArea)
+        UIMoveArea->SetMove(on);
+}
+
 void UIFight::Enter() {
     UIPanel::Enter();
     // The action menu is loaded with the HUD, so the controller's first push finds it at once.
@@ -73,12 +81,19 @@ void UIFight::Enter() {
     if (mBtnsRoot)
         mBtnsRoot->SetActive(false);
     LetRaysThrough();
+    SetEdgePan(true);
     SetShown(mBtnCancel.get(), false);
+}
+
+void UIFight::Pause() {
+    UIPanel::Pause();
+    SetEdgePan(false);
 }
 
 void UIFight::Resume() {
     UIPanel::Resume();
     LetRaysThrough();
+    SetEdgePan(true);
 }
 
 void UIFight::HideAll() {

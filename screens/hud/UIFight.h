@@ -4,14 +4,14 @@
 // battle engine's system or map menu) and the cancel button (a cancel through the input hub). Its own
 // canvas group lets rays through while it is on top, so touches on empty HUD space reach the map; the
 // buttons and the log sit in child groups that ignore it. Main thread only.
-// not yet complete: the edge-pan area (UIMoveArea) comes with its own widget; until then Enter,
-// Pause and Resume switch no edge pan.
+// Edge pan (UIMoveArea) is on exactly while the HUD is the top panel.
 #pragma once
 
 #include "engine/ui/Widgets.h"
 #include "framework/UIPanel.h"
 
 class NumberAnimationManager;
+class UIAreaMove;
 
 namespace TavrelFrame::UI {
 
@@ -32,6 +32,7 @@ class UIFight : public UIPanel {
     engine::Ref<engine::GameObject> mBtnsRoot;
     engine::Ref<engine::ui::Button> mBtnCancel;
     engine::Ref<engine::ui::Button> mBtnMenu;
+    engine::Ref<UIAreaMove> UIMoveArea;
 
     // ---- static accessors ----
     static UIFight* Instance() { return instance_.get(); }
@@ -42,10 +43,11 @@ class UIFight : public UIPanel {
     static NumberAnimationManager* NumberAnimations();
     static engine::GameObject* BtnsRoot();
 
-    // Children "MapInfo", "HeroHP", "FightInfo", "HintInfo", "Helthbars", "Numbers", "Btns" with
-    // "Btns/BtnMenu" and "Btns/BtnCancel".
+    // Children "MapInfo", "HeroHP", "FightInfo", "HintInfo", "Helthbars", "Numbers", "MoveArea", "Btns"
+    // with "Btns/BtnMenu" and "Btns/BtnCancel".
     void Bind(const engine::ui::BindContext& context) override;
     void Enter() override;
+    void Pause() override;
     void Resume() override;
 
     void HideAll();
@@ -57,6 +59,7 @@ class UIFight : public UIPanel {
 
   private:
     void LetRaysThrough();
+    void SetEdgePan(bool on);
     static inline engine::Ref<UIFight> instance_;
 };
 

@@ -2,6 +2,7 @@
 // health bars, the hover panels and the forecast flash, the battle log's order and bound, the timed
 // and click cards, and the stat bars the level-up popup drives.
 #include <fmt/format.h>
+#include "screens/UIAreaMove.h"
 
 #include "data/MapTables.h"
 #include "screens/bars/UIBaseBar.h"
@@ -52,10 +53,14 @@ TEST_F(HudWidgetsTest, TheRootPublishesItsWidgetsAndCancelsOnlyAboveTheMenu) {
     EXPECT_FALSE(hud->BlocksRaycasts());
     EXPECT_FALSE(HudFight::BtnsRoot()->activeSelf());
     EXPECT_FALSE(hud->mBtnCancel->gameObject()->activeSelf());
+    // Edge pan is on exactly while the HUD is the top panel.
+    ASSERT_TRUE(hud->UIMoveArea);
+    EXPECT_TRUE(hud->UIMoveArea->isCanMove);
     // Only the HUD: nothing to pop.
     EXPECT_FALSE(hud->OnCancel());
     // The action menu on top is left alone.
     HudOperate* menu = Push<HudOperate>();
+    EXPECT_FALSE(hud->UIMoveArea->isCanMove);
     EXPECT_FALSE(hud->OnCancel());
     EXPECT_EQ(ui->PopPanel(), menu);
     // Another screen on top is popped and the HUD resumes with rays passing again.
@@ -65,6 +70,7 @@ TEST_F(HudWidgetsTest, TheRootPublishesItsWidgetsAndCancelsOnlyAboveTheMenu) {
     EXPECT_EQ(ui->PopPanel(), hud);
     EXPECT_FALSE(hud->BlocksRaycasts());
     EXPECT_TRUE(hud->isRuning);
+    EXPECT_TRUE(hud->UIMoveArea->isCanMove);
 
     UIFight().SetBtnsVisible(true, true);
     EXPECT_TRUE(hud->mBtnMenu->gameObject()->activeSelf());
