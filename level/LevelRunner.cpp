@@ -9,6 +9,7 @@
 #include "battle/GameEngine.h"
 #include "battle/GameFight.h"
 #include "battle/GoToFightSystem.h"
+#include "data/AuxLists.h"
 #include "data/GameRecordManager.h"
 #include "data/GameStat.h"
 #include "engine/async/Scheduler.h"
@@ -492,7 +493,8 @@ void GameEngine::OnActorDie(GameActor* actor, GameActor* killer) {
         if (std::shared_ptr<GL_Actor> node = NowLevel->GetActor(actor->Guid()))
             lastWords = node->LastWords;
     }
-    // not yet complete: the hero list's own last words come with the hero text tables.
+    if (lastWords.empty())
+        lastWords = DataHelper::GetActorLastWords(actor->ActorId());
     if (!lastWords.empty()) {
         const int heroId = actor->ActorId();
         PushAction(
