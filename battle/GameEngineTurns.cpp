@@ -4,6 +4,8 @@
 #include "battle/BattleScreens.h"
 #include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
+#include "level/GL_Const.h"
+#include "level/GL_TriggerManager.h"
 
 #include "battle/GameFight.h"
 #include "data/GameGloble.h"
@@ -154,8 +156,23 @@ void GameEngine::ChangeOperateGroup() {
 void GameEngine::OnRoundChange() {
     PlayTalkHide();
     UIFight().ShowHintInfo();
-    // not yet complete: round triggers are not read from the level's trigger table yet; until then no
-    // round has a trigger.
+    // A round trigger runs its chain first; the side's play begins once the chain has ended and the
+    // stack has run empty, without a camera move.
+    if (triggerManager && (triggerManager->MonitorType() & GL_Const::TriggerMonitor_EnterRound) != 0) {
+        if (std::shared_ptr<GL_Trigger> trigger = triggerManager->OnRoundChange(NowRounds, NowOpGroup)) {
+            if (NowOpGroup == ActorGroupType::Our) {
+                PushAction(
+                    [this] {
+                        if (GameRecordManager* records = GameRecordManager::Instance())
+                            records->RefreshAutoRecordData();
+                        DoActionQueue();
+                    },
+                    "RefreshAutoRecordData");
+            }
+            DoTrigger(trigger.get(), true);
+            return;
+        }
+    }
     if (NowOpGroup == ActorGroupType::Our)
         if (GameRecordManager* records = GameRecordManager::Instance())
             records->RefreshAutoRecordData();

@@ -262,6 +262,27 @@ TEST_F(LevelRunnerTest, TalkQueryPrefersTheUpCellAndHonoursReservations) {
     EXPECT_EQ(eng->triggerManager->Find(30), nullptr);
 }
 
+// A round trigger of our side runs its chain before our play and is used up; a round without one
+// goes straight on.
+TEST_F(LevelRunnerTest, ARoundTriggerRunsItsChainBeforeTheSidePlays) {
+    OurTurn();
+    Mark(51, GL_OpLimitType::OnlyWait);
+    auto round = Trigger(50, GL_TriggerType::EnterRound, true);
+    round->LimitRound = 2;
+    round->LimitCamp = ActorGroupType::Our;
+    round->LinkNext = {51};
+    ASSERT_TRUE(level->UpdateGameInfo());
+    eng->triggerManager->Update();
+    eng->NowRounds = 1;
+    GameEngineTestPeer::OnRoundChange(*eng);
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::None);
+    EXPECT_NE(eng->triggerManager->Find(50), nullptr);
+    eng->NowRounds = 2;
+    GameEngineTestPeer::OnRoundChange(*eng);
+    EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::OnlyWait);
+    EXPECT_EQ(eng->triggerManager->Find(50), nullptr);
+}
+
 TEST_F(LevelRunnerTest, ALastEnemyDeathPushesItsWordsThenItsDeathThenTheWipeOut) {
     GameActor* killer = Put(1, ActorGroupType::Our, {1, 1});
     GameActor* enemy = Put(2, ActorGroupType::Enemy, {2, 1});
