@@ -424,7 +424,7 @@ void GameEngine::OnActorDie(GameActor* actor, GameActor* killer) {
     if (!actor)
         return;
     MapNodeManager::RemoveMapNodeActorInfo(actor->gameObject());
-    // not yet complete: the floating health bar comes with the battle screens.
+    UIHelthbarManager().Remove(actor->gameObject());
     if (const TbActorData* row = actor->OwnTbActorData(); row && !row->DeadAudio.empty())
         PlayLevelAudio(row->DeadAudio, false);
     if (GameRecordManager* records = GameRecordManager::Instance(); records && !actor->IsSceneObj()) {
