@@ -23,8 +23,9 @@ std::map<int, engine::Ref<engine::GameObject>>& Objects() {
 engine::Task<void> ArriveNextFrame(engine::Ref<GameActor> actor,
                                    std::function<void(engine::GameObject*)> onArrive) {
     co_await engine::NextFrame();
-    if (actor && onArrive)
-        onArrive(actor->gameObject());
+    // A unit destroyed on its way arrives as null, so the walk's end still runs.
+    if (onArrive)
+        onArrive(actor ? actor->gameObject() : nullptr);
 }
 
 }  // namespace

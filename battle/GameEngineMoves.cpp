@@ -54,8 +54,13 @@ void ShowPathMarks(bool showPath, const MovePath<GamePos>& path, float height) {
 engine::Task<void> Walk(GameEngine* self, engine::Ref<GameActor> unit, MovePath<GamePos> route, bool showPath,
                         float landY, GameEngine::Action end) {
     engine::Ref<AudioPlayer> sound = co_await StartRunSound(unit ? unit->ArmClass() : ActorArmClass::None);
-    if (!unit)
+    // A unit destroyed on its way still ends its move: the chain that waits on it goes on.
+    if (!unit) {
+        StopSound(sound);
+        if (end)
+            end();
         co_return;
+    }
     ShowPathMarks(showPath, route, landY);
     unit->SetMoveDis(route.Count());
     BattleUnitRules::Current().Move(*unit, std::move(route), StepMarks(showPath),
@@ -97,8 +102,11 @@ void GameEngine::ActorCtrMove(GameActor* actor, GamePos target, bool showPath) {
                    float height) -> engine::Task<void> {
         engine::Ref<AudioPlayer> sound =
             co_await StartRunSound(unit ? unit->ArmClass() : ActorArmClass::None);
-        if (!unit)
+        if (!unit) {
+            StopSound(sound);
+            self->OnActorCtrMoveEnd(nullptr);
             co_return;
+        }
         ShowPathMarks(marks, route, height);
         unit->SetMoveDis(route.Count());
         BattleUnitRules::Current().Move(*unit, std::move(route), StepMarks(marks),
@@ -111,10 +119,9 @@ void GameEngine::ActorCtrMove(GameActor* actor, GamePos target, bool showPath) {
 }
 
 void GameEngine::OnActorCtrMoveEnd(engine::GameObject* actorObj) {
-    GameActor* actor = actorObj ? actorObj->GetComponent<GameActor>() : nullptr;
-    if (!actor)
-        return;
-    MapNodeManager::RefreshMapNodeActorInfo(actor->MapPos(), actorObj, actor->Camp());
+    // Without the unit (destroyed on its way) the level still goes on to its next node.
+    if (GameActor* actor = actorObj ? actorObj->GetComponent<GameActor>() : nullptr)
+        MapNodeManager::RefreshMapNodeActorInfo(actor->MapPos(), actorObj, actor->Camp());
     if (CameraControler* camera = CameraControler::Instance())
         camera->Free();
     DoNextNode();

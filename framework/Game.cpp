@@ -84,6 +84,11 @@ engine::Task<void> Game::RunAsync() {
 }
 
 engine::Task<void> Game::Enter(std::string key, bool state) {
+    // Battles run in tests without the root record; a switch there has nothing to load.
+    if (!Instance) {
+        engine::Log::Warning("Game.Enter " + key + ": no game is running");
+        co_return;
+    }
     auto done = std::make_shared<engine::TaskCompletionSource<void>>();
     engine::Task<void> before = lastSwitch_;
     lastSwitch_ = done->GetTask();

@@ -4,6 +4,7 @@
 #include "engine/assets/Catalog.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "framework/ConfigAsset.h"
 #include "units/ActorConfig.h"
 #include "units/WeaponConfig.h"
 
@@ -34,8 +35,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    WeaponConfig::Instance().LoadFromJson(text);
-    ActorConfig::Instance().LoadFromJson(text);
+    WeaponConfig weapons;
+    ReadConfigAsset(weapons, text, "fuzz input");
+    ActorConfig actors;
+    ReadConfigAsset(actors, text, "fuzz input");
     engine::Catalog::LoadText("fuzz", text, "fuzz input");
     for (const std::string& key : {"a", "Volume", "Language"})
         engine::Catalog::Resolve(key);

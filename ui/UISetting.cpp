@@ -75,9 +75,10 @@ void UISetting::Bind(const engine::ui::BindContext& c) {
         mClose->onClick.AddListener([this] { OnClose(); });
     const std::pair<engine::ui::Slider*, int> sliders[] = {
         {mLable.mMaster.get(), 0}, {mLable.mMusic.get(), 1}, {mLable.mSound.get(), 2}};
+    // Bindings are captured by initialiser: clang 14 cannot capture a structured binding itself.
     for (auto [slider, type] : sliders)
         if (slider)
-            slider->onValueChanged.AddListener([this, type](float v) { ChangeAudioValue(type, v); });
+            slider->onValueChanged.AddListener([this, type = type](float v) { ChangeAudioValue(type, v); });
     if (mFlags) {
         mFlags->SetFlagEvent([this](Setting_Flag flag) { OnChangeFlag(flag); });
         // The group may have chosen its first tab before it had anyone to tell.
@@ -109,7 +110,7 @@ void UISetting::Bind(const engine::ui::BindContext& c) {
         {autoLookMainActor.get(), &GameSettings::AutoLookMainActor}};
     for (auto [toggle, set] : switches)
         if (toggle)
-            toggle->onValueChanged.AddListener([set](bool on) { set(on); });
+            toggle->onValueChanged.AddListener([set = set](bool on) { set(on); });
 
     const std::pair<engine::ui::Slider*, float> stored[] = {
         {mLable.mMaster.get(), GameSettings::AudioMaster.Value},

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <optional>
-#include <ranges>
 #include <vector>
 
 #include "framework/GameTypes.h"
@@ -31,7 +30,13 @@ class MovePath {
         return top;
     }
     // The steps from the top (the next one) to the bottom (the target), leaving the path as it is.
-    auto TopFirst() const { return std::views::reverse(Nodes); }
+    // A plain pair of reverse iterators: clang's ranges over this standard library do not compile.
+    struct Steps {
+        typename std::vector<MoveNode<T>>::const_reverse_iterator first, last;
+        auto begin() const { return first; }
+        auto end() const { return last; }
+    };
+    Steps TopFirst() const { return {Nodes.rbegin(), Nodes.rend()}; }
     int Count() const { return static_cast<int>(Nodes.size()); }
     void Clear() { Nodes.clear(); }
 };

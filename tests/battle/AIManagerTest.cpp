@@ -3,6 +3,7 @@
 // and the state machine and ranking record the computer side defines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -341,13 +342,16 @@ TEST_F(AIManagerTest, TheLoopPacesUnitsAndSkipsTheDeadThenTheSideChanges) {
     GameGloble::actors.Find(2)->worth = 10;
     GameGloble::actors.Find(4)->worth = 10;
     dead->OwnActorData()->SetActorHP(0);
+    // The turn's cleanup destroys the dead unit: only its Guid outlives the loop.
+    const int deadGuid = dead->Guid();
 
     StartEnemyLoop(1);
     ASSERT_GE(FramesUntil([&] { return eng->NowOpGroup == Group::Our; }), 0);
     const auto a = BlowBy(first);
     const auto c = BlowBy(third);
     ASSERT_TRUE(a && c);
-    EXPECT_FALSE(BlowBy(dead));
+    EXPECT_TRUE(std::none_of(blows.begin(), blows.end(),
+                             [deadGuid](const BlowSeen& blow) { return blow.striker == deadGuid; }));
     // 1 s, then 0.1 s to the dead one and 0.1 s past it, all at time scale 3.
     EXPECT_NEAR(a->at - startedAt, 1.0 / 3, 1.5 * kFrame);
     EXPECT_NEAR(c->at - a->at, 0.2 / 3, 1.5 * kFrame);

@@ -1,6 +1,6 @@
 // How the engine drives the floating health bars through its screen interface: a bar per unit on
 // battle levels with its first values, the unit's changes followed, a side change recoloured, a
-// retreat and a clear taking the bars away.
+// death, a retreat and a clear taking the bars away.
 #include <fmt/format.h>
 
 #include "BattleFixture.h"
@@ -77,6 +77,9 @@ TEST_F(HelthbarWiringTest, UnitsGetBarsThatFollowTheirChanges) {
     bars.calls.clear();
     eng->ActorChangeCamp(enemy->Guid(), ActorGroupType::Our);
     EXPECT_TRUE(bars.Has(fmt::format("Camp {} 1", e)));
+    bars.calls.clear();
+    eng->OnActorDie(enemy, nullptr);
+    EXPECT_TRUE(bars.Has(fmt::format("Remove {}", e))) << "a unit's bar goes when it dies";
     eng->ActorRetreat(ours->Guid(), true);
     EXPECT_TRUE(bars.Has(fmt::format("Remove {}", o)));
     eng->Clear(false);

@@ -27,6 +27,24 @@ TEST_F(BattleTest, AMoveArrivesOnTheTargetCellThenCallsItsEndEvent) {
     EXPECT_FALSE(eng->MoveLimit);
 }
 
+TEST_F(BattleTest, AMoveWhoseUnitIsDestroyedOnItsWayStillCallsItsEndEvent) {
+    for (const bool byPath : {false, true}) {
+        SCOPED_TRACE(byPath ? "along a path" : "to a cell");
+        GameActor* actor = Put(1, ActorGroupType::Our, {1, 1});
+        int ended = 0;
+        if (byPath) {
+            MovePath<GamePos> path;
+            path.PushNode({2, 1}, ActorDir::Right);
+            eng->ActorMove(actor, path, false, [&] { ++ended; });
+        } else {
+            eng->ActorMove(actor, engine::Vector3{2, 0, 1}, false, [&] { ++ended; });
+        }
+        BattleUnitRules::Current().RemoveActorObject(actor->Guid(), true);
+        engine::Engine::RunFrames(2);
+        EXPECT_EQ(ended, 1);
+    }
+}
+
 TEST_F(BattleTest, AShownPathLosesAMarkPerCellAndClearsOnArrival) {
     OperateHelper* helper = OperateHelper::Create();
     engine::Engine::Step();

@@ -7,6 +7,7 @@
 #include "battle/GameFight.h"
 #include "data/GameGloble.h"
 #include "engine/assets/Catalog.h"
+#include "engine/async/Scheduler.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -230,3 +231,16 @@ TEST_F(GameEnterTest, ARootSystemDestroyedWhileTheScenesLoadFailsTheSwitchCleanl
     EXPECT_FALSE(log_.Contains("场景Start切换完成!"));
     EXPECT_EQ(Game::Scene()->_Style, "");
 }
+
+namespace {
+
+// Battles run in tests without the root record; their end still enters a scene.
+TEST_F(GameEnterTest, AnEnterWithoutAGameLogsOneLineInsteadOfAnException) {
+    ASSERT_EQ(Game::Instance, nullptr);
+    engine::Start(Game::Enter("End", false), "GameEnterTest.End");
+    Engine::RunFrames(3);
+    EXPECT_EQ(Positions("Game.Enter End: no game is running").size(), 1u);
+    EXPECT_TRUE(Positions("[Exception]").empty());
+}
+
+}  // namespace
