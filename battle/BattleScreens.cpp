@@ -100,6 +100,10 @@ IUIFightLevelUp* levelUp = nullptr;
 IUIFightCopy* copyList = nullptr;
 IUIFightOperate* operate = nullptr;
 IUIFightReady* ready = nullptr;
+struct MapMenuStandIn : IUIFightMap {
+    bool Toggle() override { return false; }
+};
+IUIFightMap* mapMenu = nullptr;
 
 }  // namespace
 
@@ -276,4 +280,13 @@ IUIFightReady& UIFightReady() {
 
 void InstallUIFightReady(IUIFightReady* screen) {
     ready = screen;
+}
+
+IUIFightMap& UIFightMap() {
+    static MapMenuStandIn standIn;
+    return mapMenu ? *mapMenu : standIn;
+}
+
+void InstallUIFightMap(IUIFightMap* screen) {
+    mapMenu = screen;
 }

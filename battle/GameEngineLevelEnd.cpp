@@ -96,10 +96,13 @@ void GameEngine::ShowMenu() {
     fight->Ready_CancelSelectedActor();
 }
 
-// not yet complete: the system menu and the ready-phase map menu come with their screens; until
-// then neither exists, so the menu operations do nothing.
+// not yet complete: the system menu comes with its screen; until then the battle's menu command
+// does nothing.
 void GameEngine::PlayFightSetting() {}
-void GameEngine::PlayMapSetting() {}
+
+void GameEngine::PlayMapSetting() {
+    UIFightMap().Toggle();
+}
 
 void GameEngine::ShowLevelUp(GameActor* actor, Action callBack) {
     UIFightLevelUp().Show(actor, std::move(callBack));

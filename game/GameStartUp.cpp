@@ -15,6 +15,7 @@
 #include "screens/ActorFeedback.h"
 #include "screens/UIStart.h"
 #include "screens/hud/HudScreens.h"
+#include "screens/ready/ReadyScreens.h"
 #include "units/ActorTransfer.h"
 
 void GameStartUp::StartUp(Game& game) {
@@ -41,6 +42,8 @@ void GameStartUp::StartUp(Game& game) {
     // ---- battle HUD ----
     // The HUD screens in place of the engine's stand-ins.
     HudScreens::Install();
+    // ---- ready phase ----
+    ReadyScreens::Install();
 }
 
 std::string GameStartUp::LoadingNotice() {
