@@ -8,6 +8,7 @@
 #include "data/GameGloble.h"
 #include "data/GameRecordData.h"
 #include "data/GameRecordManager.h"
+#include "engine/ui/Layout.h"
 #include "framework/Game.h"
 #include "framework/LogUtils.h"
 #include "framework/UISystem.h"
@@ -188,6 +189,8 @@ void UIFightHero::RebuildList() {
             heroList[i]->SetActive(false);
         }
     }
+    if (engine::Transform* content = heroTemplate->transform()->parent())
+        engine::ui::Layout::RebuildNow(engine::ui::RectTransform::Of(content->gameObject()));
     UpdatePeople();
     if (!heroList.empty())
         OnSelectHeroBtnClick(heroList.front().get());

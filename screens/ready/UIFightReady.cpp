@@ -146,7 +146,7 @@ void UIFightMap::RegisterController() {
         engine::AnimatorState s;
         s.name = s.clip.name = name;
         s.clip.length = keys.back().time;
-        s.clip.tracks.push_back({"slide", std::move(keys)});
+        s.clip.tracks.push_back({"fade", std::move(keys)});
         return s;
     };
     controller->states.push_back(state("Shown", {{0, 0}}));
@@ -175,15 +175,13 @@ void UIFightMap::Bind(const engine::ui::BindContext& c) {
                 StartTask([this, flag] { return OnButtonClick(flag); }, "UIFightMap.OnButtonClick");
             });
     }
-    // The menu slides off to the right as "slide" goes from 0 to 1.
-    engine::Ref<engine::ui::RectTransform> menu = c.Get<engine::ui::RectTransform>("Btns", "mAnim's menu");
-    if (mAnim && menu) {
-        const engine::Vector2 home = menu->anchoredPosition;
-        mAnim->Bind("slide", [menu, home](float v) {
-            if (menu)
-                menu->anchoredPosition = {home.x + v * 400, home.y};
+    // The column fades in and out as "fade" goes from 1 to 0.
+    engine::Ref<engine::ui::CanvasGroup> column = c.Get<engine::ui::CanvasGroup>("Btns", "mAnim's column");
+    if (mAnim && column)
+        mAnim->Bind("fade", [column](float v) {
+            if (column)
+                column->alpha = 1 - v;
         });
-    }
 }
 
 void UIFightMap::Enter() {
@@ -192,6 +190,7 @@ void UIFightMap::Enter() {
     if (mAnim) {
         mAnim->setEnabled(true);
         mAnim->speed = engine::Time::timeScale();
+        mAnim->ResetTrigger("Hide");
         mAnim->SetTrigger("Show");
     }
     if (ObjSelected)
@@ -202,12 +201,18 @@ void UIFightMap::Enter() {
 }
 
 void UIFightMap::Exit() {
-    // No click lands while the menu slides away: a second Start could otherwise start the battle twice.
+    // A panel that is not showing (the pool hides a new one) has nothing to fade.
+    if (!isRuning && Alpha() == 0) {
+        UIPanel::Exit();
+        return;
+    }
+    // No click lands while the menu fades away: a second Start could otherwise start the battle twice.
     Show(1, false, false);
     if (ObjSelected)
         ObjSelected->SetActive(false);
     if (mAnim) {
         mAnim->speed = engine::Time::timeScale();
+        mAnim->ResetTrigger("Show");
         mAnim->SetTrigger("Hide");
     }
     hiding_ = true;

@@ -84,7 +84,7 @@ class UIFightMap : public UIPanel {
     // True while the hide animation of an exit still plays.
     bool Hiding() const { return hiding_; }
 
-    // The animator controller "UIFightMap": "Show" slides the menu in, "Hide" out, each 1 s at speed 1.
+    // The animator controller "UIFightMap": "Show" fades the menu in, "Hide" out, each 1 s at speed 1.
     static void RegisterController();
 
   private:

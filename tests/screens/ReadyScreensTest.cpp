@@ -7,6 +7,9 @@
 #include <tuple>
 #include <vector>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "battle/BattleScreens.h"
 #include "battle/GameEngine.h"
 #include "battle/GoToFightSystem.h"
@@ -19,6 +22,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Backend.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/LayoutFile.h"
 #include "framework/Game.h"
@@ -30,6 +34,7 @@
 #include "screens/ready/UIFightReady.h"
 #include "support/HeroTables.h"
 #include "support/RecordManagers.h"
+#include "support/TempDir.h"
 #include "ui/UIMsgBox.h"
 #include "ui/UiContent.h"
 #include "units/ActorData.h"
@@ -208,7 +213,7 @@ TEST_F(ReadyScreensTest, MapMenuBackAnsweredNoStaysAndYesBringsTheHubBackAfterOn
         ASSERT_TRUE(engine::Engine::RunUntil([&] { return Top<UIFightReady>() != nullptr; }, 600));
         const double took = engine::Time::realtimeSinceStartup() - start;
         EXPECT_NEAR(took, 1.0 / scale, 0.1);
-        // The menu hid when its slide out ended, at the same pace.
+        // The menu hid when its fade out ended, at the same pace.
         EXPECT_FALSE(menu->Hiding());
         EXPECT_FLOAT_EQ(menu->Alpha(), 0);
         ui->Pop<UIFightReady>();
@@ -245,7 +250,7 @@ TEST_F(ReadyScreensTest, MapMenuStartWithoutASortieIsRefusedAndNoClickLandsWhile
     Answer(true);
     EXPECT_FALSE(menu->isRuning);
     EXPECT_FALSE(menu->BlocksRaycasts());
-    // A second Start during the slide out asks nothing.
+    // A second Start during the fade out asks nothing.
     Click(start);
     Frames(3);
     EXPECT_EQ(Top<UIMsgBox>(), nullptr);
@@ -328,6 +333,75 @@ TEST_F(ReadyScreensTest, SortieHidesHeroesOnLeaveShowsTheArrowPastEightAndFillsT
     EXPECT_FALSE(screen->heroList[8]->obj->activeSelf());
     EXPECT_TRUE(screen->heroList[6]->obj->activeSelf());
     EXPECT_TRUE(screen->rectTranArrow->gameObject()->activeSelf());
+}
+
+TEST_F(ReadyScreensTest, SortieWithoutItsEntryTemplateLogsAndKeepsTheList) {
+    AddHero(1);
+    UIFightHero* screen = Push<UIFightHero>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->heroList.size(), 1u);
+    ui->Pop<UIFightHero>();
+    AddHero(2);
+    screen->heroTemplate = nullptr;
+    ASSERT_EQ(Push<UIFightHero>(), screen);
+    EXPECT_EQ(log_.Count("选择英雄界面----英雄Item模板丢失！"), 1);
+    EXPECT_EQ(screen->heroList.size(), 1u);
+    EXPECT_TRUE(screen->isRuning);
+}
+
+// Each screen drawn headless at 1280×720 keeps its buttons and texts inside the screen; with
+// TAVREL_SHOTS set to a folder the frames are written there for a look.
+TEST_F(ReadyScreensTest, EachScreenDrawsInsideTheScreen) {
+    engine::BackendOptions options;
+    options.headless = true;
+    options.width = 1280;
+    options.height = 720;
+    auto backend = engine::Backend::Create(options);
+    ASSERT_TRUE(backend);
+    for (int id : {1, 2, 3, 5})
+        AddHero(id);
+    AddSlots(2);
+    GoToFightSystem::SetFight(1, true);
+    GoToFightSystem::SetFight(2, true);
+    ui->Loading()->gameObject()->SetActive(false);
+    TempDir dir("ready-shots");
+    auto shoot = [&](const std::string& name, const std::vector<engine::GameObject*>& parts) {
+        engine::Engine::RunFrames(70);
+        for (engine::GameObject* part : parts) {
+            ASSERT_NE(part, nullptr) << name;
+            const engine::ui::Rect r = engine::ui::RectTransform::Of(part)->worldRect();
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= 1280 && r.yMax() <= 720 && r.width > 0)
+                << name << ": " << part->name() << " at " << r.x << "," << r.y << " " << r.width << "x"
+                << r.height;
+        }
+        backend->Clear({24, 28, 36, 255});
+        engine::ui::DrawAll(*backend);
+        backend->Present();
+        ASSERT_TRUE(backend->SaveScreenshot(dir.File(name + ".png")));
+        if (const char* shots = std::getenv("TAVREL_SHOTS"))
+            std::filesystem::copy_file(dir.File(name + ".png"),
+                                       std::filesystem::path(shots) / (name + ".png"),
+                                       std::filesystem::copy_options::overwrite_existing);
+    };
+    UIFightReady* hub = Push<UIFightReady>();
+    ASSERT_NE(hub, nullptr);
+    hub->EnterBtn(hub->btnHero.get());
+    shoot("ready-hub",
+          {hub->btnSave->gameObject(), hub->btnSetting->gameObject(), hub->txtHint->gameObject()});
+    UIFightHero* sortie = Push<UIFightHero>();
+    ASSERT_NE(sortie, nullptr);
+    shoot("ready-sortie",
+          {sortie->textPeople->gameObject(), sortie->btnFight->gameObject(), sortie->btnProp->gameObject(),
+           sortie->heroList[3]->obj.get(), sortie->barMove->gameObject()});
+    ui->Pop<UIFightHero>();
+    ui->Pop<UIFightReady>();
+    UIFightMap* menu = Push<UIFightMap>();
+    ASSERT_NE(menu, nullptr);
+    std::vector<engine::GameObject*> buttons;
+    for (const auto& b : menu->mBtns)
+        buttons.push_back(b ? b->gameObject() : nullptr);
+    shoot("ready-map", buttons);
+    EXPECT_EQ(menu->mAnim->currentState(), "Show");
 }
 
 }  // namespace
