@@ -111,6 +111,10 @@ IUIFightLevelUp* levelUp = nullptr;
 IUIFightCopy* copyList = nullptr;
 IUIFightOperate* operate = nullptr;
 IUIFightReady* ready = nullptr;
+struct MapMenuStandIn : IUIFightMap {
+    bool Toggle() override { return false; }
+};
+IUIFightMap* mapMenu = nullptr;
 
 }  // namespace
 
@@ -296,4 +300,13 @@ IUIFightSetting& FightSettingMenu() {
 }
 void InstallUIFightSetting(IUIFightSetting* screen) {
     setting = screen;
+}
+
+IUIFightMap& UIFightMap() {
+    static MapMenuStandIn standIn;
+    return mapMenu ? *mapMenu : standIn;
+}
+
+void InstallUIFightMap(IUIFightMap* screen) {
+    mapMenu = screen;
 }

@@ -263,6 +263,17 @@ void InstallUIFightAnim(IUIFightAnim* screen);
 void InstallUIFightAwards(IUIFightAwards* screen);
 IUIFightReady& UIFightReady();
 void InstallUIFightReady(IUIFightReady* screen);
+// ---- ready map menu ----
+// The map menu floating over the battlefield in the ready phase, as the menu command reaches it:
+// Toggle pops the menu when it is running and pushes it when it is not; false, doing nothing, while
+// the menu was never created.
+class IUIFightMap {
+  public:
+    virtual ~IUIFightMap() = default;
+    virtual bool Toggle() = 0;
+};
+IUIFightMap& UIFightMap();
+void InstallUIFightMap(IUIFightMap* screen);
 void InstallUIFightLevelUp(IUIFightLevelUp* screen);
 void InstallUIFightCopy(IUIFightCopy* screen);
 // ---- system menu ----

@@ -115,9 +115,9 @@ void GameEngine::PlayFightSetting() {
     engine::Start(ToggleFightSetting(), "GameEngine.PlayFightSetting");
 }
 
-// not yet complete: the ready-phase map menu comes with its screen; until then it does not exist,
-// so the map menu toggle does nothing.
-void GameEngine::PlayMapSetting() {}
+void GameEngine::PlayMapSetting() {
+    UIFightMap().Toggle();
+}
 
 void GameEngine::ShowLevelUp(GameActor* actor, Action callBack) {
     UIFightLevelUp().Show(actor, std::move(callBack));

@@ -16,6 +16,7 @@
 #include "screens/UIFightSetting.h"
 #include "screens/UIStart.h"
 #include "screens/hud/HudScreens.h"
+#include "screens/ready/ReadyScreens.h"
 #include "units/ActorTransfer.h"
 
 void GameStartUp::StartUp(Game& game) {
@@ -45,6 +46,8 @@ void GameStartUp::StartUp(Game& game) {
     // ---- system menu ----
     static FightSettingScreen fightSetting;
     InstallUIFightSetting(&fightSetting);
+    // ---- ready phase ----
+    ReadyScreens::Install();
 }
 
 std::string GameStartUp::LoadingNotice() {

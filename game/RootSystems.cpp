@@ -27,6 +27,7 @@
 #include "screens/UIHistory.h"
 #include "screens/UIStart.h"
 #include "screens/hud/HudScreens.h"
+#include "screens/ready/ReadyScreens.h"
 #include "ui/UIDebug.h"
 #include "ui/UiContent.h"
 #include "ui/dialogue/UIFightTalk.h"
@@ -109,6 +110,7 @@ void RootSystems::RegisterContent() {
     HudScreens::Register();
     // ---- system menu ----
     FightSettingScreen::Register();
+    ReadyScreens::Register();
     engine::SceneManager::RegisterScene("Scene_Logo", [] {
         engine::GameObject* go = engine::GameObject::Create("Scene_Logo");
         go->AddComponent<engine::VideoPlayer>();
