@@ -14,6 +14,7 @@
 #include "presentation/NumberAnimationManager.h"
 #include "screens/ActorFeedback.h"
 #include "screens/UIStart.h"
+#include "screens/heroes/HeroScreens.h"
 #include "screens/hud/HudScreens.h"
 #include "units/ActorTransfer.h"
 
@@ -41,6 +42,8 @@ void GameStartUp::StartUp(Game& game) {
     // ---- battle HUD ----
     // The HUD screens in place of the engine's stand-ins.
     HudScreens::Install();
+    // ---- hero screens ----
+    HeroScreens::Install();
 }
 
 std::string GameStartUp::LoadingNotice() {

@@ -24,6 +24,7 @@
 #include "screens/UIDifficulty.h"
 #include "screens/UIHistory.h"
 #include "screens/UIStart.h"
+#include "screens/heroes/HeroScreens.h"
 #include "screens/hud/HudScreens.h"
 #include "ui/UIDebug.h"
 #include "ui/UiContent.h"
@@ -102,6 +103,7 @@ void RootSystems::RegisterContent() {
     });
     UiContent::Register();
     HudScreens::Register();
+    HeroScreens::Register();
     engine::SceneManager::RegisterScene("Scene_Logo", [] {
         engine::GameObject* go = engine::GameObject::Create("Scene_Logo");
         go->AddComponent<engine::VideoPlayer>();
