@@ -2,14 +2,18 @@
 // and skills, the profession change button by camp, the arrows through records and units, unloading,
 // tab restore; the attribute and proficiency bar groups with their hover hints; and the battle's calls
 // reaching the pushed panel.
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "battle/GameFight.h"
 #include "data/AuxLists.h"
+#include "engine/platform/Backend.h"
 #include "screens/bars/UIBaseBar.h"
 #include "screens/heroes/HeroScreens.h"
 #include "screens/heroes/UIFightHeroInfo.h"
 #include "support/HudFixture.h"
+#include "support/TempDir.h"
 #include "units/ActorData.h"
 #include "units/EquipmentData.h"
 #include "units/GameActor.h"
@@ -257,6 +261,33 @@ TEST_F(HeroInfoTest, TheBattlesCallsPushThePanelAndFillIt) {
     engine::Engine::RunUntil([] { return false; }, 3);
     EXPECT_EQ(p->mCurIndex, 0);
     EXPECT_FALSE(log_.Contains("[Exception]"));
+}
+
+// Drawn headless at 1280×720 every bar lies inside the screen; with TAVREL_SHOTS set to a folder the
+// frame is written there as hero-info.png for a look.
+TEST_F(HeroInfoTest, TheAttributePageDrawsInsideTheScreen) {
+    engine::BackendOptions options;
+    options.headless = true;
+    options.width = 1280;
+    options.height = 720;
+    auto backend = engine::Backend::Create(options);
+    ASSERT_TRUE(backend);
+    Info* p = Open();
+    ASSERT_NE(p, nullptr);
+    p->SetHeroInfo(Hero(1));
+    const engine::ui::Rect screen{0, 0, 1280, 720};
+    for (const auto& tag : p->HeroPoints.mArrys) {
+        const engine::ui::Rect r = engine::ui::RectTransform::Of(tag.mBar->gameObject())->worldRect();
+        EXPECT_EQ(r.Intersect(screen), r) << tag.mBar->gameObject()->name();
+    }
+    backend->Clear({24, 28, 36, 255});
+    engine::ui::DrawAll(*backend);
+    backend->Present();
+    TempDir dir("hero-info-shot");
+    ASSERT_TRUE(backend->SaveScreenshot(dir.File("hero-info.png")));
+    if (const char* shots = std::getenv("TAVREL_SHOTS"))
+        std::filesystem::copy_file(dir.File("hero-info.png"), std::filesystem::path(shots) / "hero-info.png",
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace
