@@ -19,6 +19,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,8 +60,10 @@ enum class GameOperateType {
 class IUIFightHeroInfo {
   public:
     virtual ~IUIFightHeroInfo() = default;
-    virtual void SetHeroInfo(const ActorData* record) = 0;
+    virtual void SetHeroInfo(std::shared_ptr<ActorData> record) = 0;
     virtual void CheckActor(const std::vector<engine::Ref<GameActor>>& list, GameActor* actor) = 0;
+    virtual void CheckActor(const std::vector<std::shared_ptr<ActorData>>& list,
+                            std::shared_ptr<ActorData> record) = 0;
     virtual void ShowArrowView(bool show) = 0;
 };
 class IUIFightProp {
@@ -69,13 +72,15 @@ class IUIFightProp {
     virtual void SetActor(GameActor* actor) = 0;
 };
 struct UIFightHeroInfoStandIn : IUIFightHeroInfo {
-    const ActorData* record = nullptr;
+    std::shared_ptr<ActorData> record;
     std::vector<engine::Ref<GameActor>> list;
     engine::Ref<GameActor> actor;
     bool arrows = false;
     int opened = 0;
-    void SetHeroInfo(const ActorData* value) override;
+    void SetHeroInfo(std::shared_ptr<ActorData> value) override;
     void CheckActor(const std::vector<engine::Ref<GameActor>>& value, GameActor* unit) override;
+    void CheckActor(const std::vector<std::shared_ptr<ActorData>>& value,
+                    std::shared_ptr<ActorData> data) override;
     void ShowArrowView(bool show) override { arrows = show; }
 };
 struct UIFightPropStandIn : IUIFightProp {

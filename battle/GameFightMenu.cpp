@@ -30,15 +30,21 @@ std::function<void()> OnFight(F f) {
 
 }  // namespace
 
-void UIFightHeroInfoStandIn::SetHeroInfo(const ActorData* value) {
-    record = value;
+void UIFightHeroInfoStandIn::SetHeroInfo(std::shared_ptr<ActorData> value) {
+    record = std::move(value);
+    ++opened;
+}
+
+void UIFightHeroInfoStandIn::CheckActor(const std::vector<std::shared_ptr<ActorData>>&,
+                                        std::shared_ptr<ActorData> data) {
+    record = std::move(data);
     ++opened;
 }
 
 void UIFightHeroInfoStandIn::CheckActor(const std::vector<engine::Ref<GameActor>>& value, GameActor* unit) {
     list = value;
     actor = unit;
-    record = unit ? unit->OwnActorData().get() : nullptr;
+    record = unit ? unit->OwnActorData() : nullptr;
     ++opened;
 }
 
@@ -135,7 +141,7 @@ void GameFight::ShowOperateUI(bool isCanAction) {
         OperateType::Info,
         [] {
             GameActor* selected = GameEngine::Instance()->SelectedActor.get();
-            UIFightHeroInfo().SetHeroInfo(selected ? selected->OwnActorData().get() : nullptr);
+            UIFightHeroInfo().SetHeroInfo(selected ? selected->OwnActorData() : nullptr);
             UIFightHeroInfo().ShowArrowView(false);
         },
         std::nullopt);
@@ -208,7 +214,7 @@ void GameFight::ChangerActorInfo(const std::vector<engine::Ref<GameActor>>&, Gam
     auto show = [target] {
         if (!target)
             return;
-        UIFightHeroInfo().SetHeroInfo(target->OwnActorData().get());
+        UIFightHeroInfo().SetHeroInfo(target->OwnActorData());
         UIFightHeroInfo().ShowArrowView(true);
     };
     if (CameraControler* camera = CameraControler::Instance())

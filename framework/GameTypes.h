@@ -34,6 +34,16 @@ enum class HeroPoint {
     Leadership = 10,
     Move = 11
 };
+enum class HeroProficiency {
+    W_Qie = 0,
+    W_Ci = 1,
+    W_Ji = 2,
+    W_Guan = 3,
+    M_Zhou = 4,
+    M_Ji = 5,
+    M_Fu = 6,
+    M_Shu = 7
+};
 // Arm class of a unit (the hero row's armClass): picks the terrain cost column.
 enum class ActorArmClass { None = 0, QB = 1, BB = 2, ZJ = 3, ZC = 4 };
 // Every 4-neighbour walk uses this order.

@@ -15,6 +15,7 @@
 #include "screens/ActorFeedback.h"
 #include "screens/UIFightSetting.h"
 #include "screens/UIStart.h"
+#include "screens/heroes/HeroScreens.h"
 #include "screens/hud/HudScreens.h"
 #include "screens/ready/ReadyScreens.h"
 #include "units/ActorTransfer.h"
@@ -48,6 +49,8 @@ void GameStartUp::StartUp(Game& game) {
     InstallUIFightSetting(&fightSetting);
     // ---- ready phase ----
     ReadyScreens::Install();
+    // ---- hero screens ----
+    HeroScreens::Install();
 }
 
 std::string GameStartUp::LoadingNotice() {

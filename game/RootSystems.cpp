@@ -26,6 +26,7 @@
 #include "screens/UIFightSetting.h"
 #include "screens/UIHistory.h"
 #include "screens/UIStart.h"
+#include "screens/heroes/HeroScreens.h"
 #include "screens/hud/HudScreens.h"
 #include "screens/ready/ReadyScreens.h"
 #include "ui/UIDebug.h"
@@ -111,6 +112,7 @@ void RootSystems::RegisterContent() {
     // ---- system menu ----
     FightSettingScreen::Register();
     ReadyScreens::Register();
+    HeroScreens::Register();
     engine::SceneManager::RegisterScene("Scene_Logo", [] {
         engine::GameObject* go = engine::GameObject::Create("Scene_Logo");
         go->AddComponent<engine::VideoPlayer>();

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "data/AuxLists.h"
 #include "engine/async/Scheduler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -139,7 +140,7 @@ engine::Task<bool> UIBaseBar::Play(float waitTime, float delTime, std::function<
     for (int count = from; count < end; ++count) {
         if (!self)
             co_return false;
-        SetFill(max == 0 ? 0.0f : static_cast<float>(count) / static_cast<float>(max));
+        SetFill(Ratio(count, max));
         co_await engine::Delay(delTime);
     }
     if (!self)
@@ -152,7 +153,32 @@ engine::Task<bool> UIBaseBar::Play(float waitTime, float delTime, std::function<
     co_return true;
 }
 
-void UIPlaneBar_HeroPoint::Collect(engine::GameObject* root, const std::string& file) {
+namespace {
+
+template <class E, std::size_t N, class Tags, class Each>
+void CollectBars(engine::GameObject* root, const std::string& file,
+                 const std::array<std::pair<const char*, E>, N>& names, Tags& tags, Each each) {
+    tags.clear();
+    if (!root)
+        return;
+    for (engine::Transform* child : root->transform()->children()) {
+        auto* bar = child->gameObject()->GetComponent<UIBaseBar>();
+        if (!bar)
+            continue;
+        const std::string& name = child->gameObject()->name();
+        auto it = std::find_if(names.begin(), names.end(), [&](const auto& n) { return name == n.first; });
+        if (it == names.end()) {
+            engine::Log::Warning(fmt::format("{0}: bar {1} names no attribute (skipped)", file, name));
+            continue;
+        }
+        tags.push_back({it->second, bar});
+        each(it->second, child->gameObject());
+    }
+}
+
+}  // namespace
+
+void UIPlaneBar_HeroPoint::Collect(engine::GameObject* root, const std::string& file, bool handles) {
     static constexpr std::array<std::pair<const char*, HeroPoint>, 12> kNames{
         {{"HP", HeroPoint::HP},
          {"Exp", HeroPoint::Exp},
@@ -166,21 +192,60 @@ void UIPlaneBar_HeroPoint::Collect(engine::GameObject* root, const std::string& 
          {"Luck", HeroPoint::Luck},
          {"Leadership", HeroPoint::Leadership},
          {"Move", HeroPoint::Move}}};
-    mArrys.clear();
-    if (!root)
-        return;
-    for (engine::Transform* child : root->transform()->children()) {
-        auto* bar = child->gameObject()->GetComponent<UIBaseBar>();
-        if (!bar)
+    if (handles)
+        mHandles.assign(kNames.size(), nullptr);
+    CollectBars(root, file, kNames, mArrys, [&](HeroPoint key, engine::GameObject* go) {
+        if (handles)
+            mHandles[static_cast<std::size_t>(key)] = go->GetComponent<UIHandle>();
+    });
+}
+
+int UIPlaneBar_HeroPoint::HintId(int index) {
+    static constexpr std::array<int, 12> kHints{1, 0, 2, 8, 4, 6, 3, 9, 5, 7, 10, 11};
+    return index < 0 || index >= static_cast<int>(kHints.size()) ? 0
+                                                                 : kHints[static_cast<std::size_t>(index)];
+}
+
+void UIPlaneBar_HeroPoint::BindHandle() {
+    for (std::size_t i = 0; i < mHandles.size(); ++i) {
+        UIHandle* handle = mHandles[i].get();
+        if (!handle)
             continue;
-        const std::string& name = child->gameObject()->name();
-        auto it = std::find_if(kNames.begin(), kNames.end(), [&](const auto& n) { return name == n.first; });
-        if (it == kNames.end()) {
-            engine::Log::Warning(fmt::format("{0}: bar {1} names no attribute (skipped)", file, name));
-            continue;
-        }
-        mArrys.push_back({it->second, bar});
+        const int index = static_cast<int>(i);
+        handle->onEnter.AddListener(
+            [this, index](const engine::ui::PointerEventData& data) { EnterDesc(index, data); });
+        handle->onExit.AddListener([this](const engine::ui::PointerEventData& data) { ExitDesc(data); });
     }
+    if (mMsgDesc)
+        mMsgDesc->SetMsg("", engine::Vector3{});
+}
+
+void UIPlaneBar_HeroPoint::EnterDesc(int index, const engine::ui::PointerEventData& data) {
+    const int id = HintId(index);
+    if (id == 0)
+        return;
+    const TbPropertyHint* row = TbPropertyHintList::GetData(id);
+    // A missing row shows no description rather than an empty box.
+    if (mMsgDesc && row)
+        mMsgDesc->SetMsg(row->Hint, engine::Vector3{data.position.x, data.position.y, 0});
+}
+
+void UIPlaneBar_HeroPoint::ExitDesc(const engine::ui::PointerEventData& data) {
+    if (mMsgDesc)
+        mMsgDesc->SetMsg("", engine::Vector3{data.position.x, data.position.y, 0});
+}
+
+void UIPlaneBar_HeroProficiency::Collect(engine::GameObject* root, const std::string& file) {
+    static constexpr std::array<std::pair<const char*, HeroProficiency>, 8> kNames{
+        {{"W_Qie", HeroProficiency::W_Qie},
+         {"W_Ci", HeroProficiency::W_Ci},
+         {"W_Ji", HeroProficiency::W_Ji},
+         {"W_Guan", HeroProficiency::W_Guan},
+         {"M_Zhou", HeroProficiency::M_Zhou},
+         {"M_Ji", HeroProficiency::M_Ji},
+         {"M_Fu", HeroProficiency::M_Fu},
+         {"M_Shu", HeroProficiency::M_Shu}}};
+    CollectBars(root, file, kNames, mArrys, [](HeroProficiency, engine::GameObject*) {});
 }
 
 }  // namespace TavrelFrame::UI

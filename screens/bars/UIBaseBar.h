@@ -15,6 +15,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutFile.h"
 #include "framework/GameTypes.h"
+#include "ui/UIHandle.h"
+#include "ui/UIMsgDesc.h"
 
 namespace TavrelFrame::UI {
 
@@ -65,6 +67,7 @@ struct UIBarTag {
 };
 
 using UIBarTag_HeroPoint = UIBarTag<HeroPoint, UIBaseBar>;
+using UIBarTag_HeroProficiency = UIBarTag<HeroProficiency, UIBaseBar>;
 
 // A group of bars in display and play order, keyed by E (the first tag of a key wins).
 template <class U, class E, class T>
@@ -99,12 +102,31 @@ class UIPlaneBar {
     }
 };
 
-// not yet complete: the attribute descriptions (mHandles, mMsgDesc, BindHandle) come with the hero
-// details screen and its pointer relays; until then the group only keys and plays its bars.
+// The attribute group: besides its bars, one pointer relay per attribute (handle i belongs to the
+// HeroPoint of value i) and a floating description showing the attribute's hint row while the pointer
+// rests on it.
 class UIPlaneBar_HeroPoint : public UIPlaneBar<UIBarTag_HeroPoint, HeroPoint, UIBaseBar> {
   public:
+    std::vector<engine::Ref<UIHandle>> mHandles;
+    engine::Ref<UIMsgDesc> mMsgDesc;
+
     // One tag per child of root that holds a bar, keyed by the child's name as a HeroPoint member
-    // ("HP", "CE", …), in child order; a child whose name is no member is logged and skipped.
+    // ("HP", "CE", …), in child order; a child whose name is no member is logged and skipped. With
+    // handles, each bar child's relay also lands at its attribute's slot of mHandles.
+    void Collect(engine::GameObject* root, const std::string& file, bool handles = false);
+    // Wires every relay to the description and hides it; once per panel.
+    void BindHandle();
+    // The hint row id of an attribute; 0 for Exp and values outside the twelve.
+    static int HintId(int index);
+
+  private:
+    void EnterDesc(int index, const engine::ui::PointerEventData& data);
+    void ExitDesc(const engine::ui::PointerEventData& data);
+};
+
+class UIPlaneBar_HeroProficiency : public UIPlaneBar<UIBarTag_HeroProficiency, HeroProficiency, UIBaseBar> {
+  public:
+    // As the attribute group's, keyed by the child's name as a HeroProficiency member ("W_Qie", …).
     void Collect(engine::GameObject* root, const std::string& file);
 };
 

@@ -275,7 +275,7 @@ engine::Task<void> UIFightHero::OnLookClick() {
     if (!nowSelected || !nowSelected->data || !records || !records->NowGameRecordData)
         co_return;
     // The minimal details panel takes the one record; paging through the others comes with it.
-    UIFightHeroInfo().SetHeroInfo(nowSelected->data.get());
+    UIFightHeroInfo().SetHeroInfo(nowSelected->data);
 }
 
 engine::Task<void> UIFightHero::OnPropClick() {

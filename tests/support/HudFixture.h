@@ -45,8 +45,8 @@ class HudTest : public ::testing::Test {
         GameGloble::gameDifficulty = GameDifficulty::Normal;
         engine::Time::setTimeScale(1);
         const std::vector<std::tuple<std::string, int>> panels = {
-            {"UI_Fight", 0},      {"UI_FightOperate", 20}, {"UI_FightLevelUp", 40},
-            {"UI_FightAnim", 50}, {"UI_FightAwards", 50},  {"UI_MsgBox", 60}};
+            {"UI_Fight", 0},        {"UI_FightOperate", 20}, {"UI_FightLevelUp", 40}, {"UI_FightAnim", 50},
+            {"UI_FightAwards", 50}, {"UI_MsgBox", 60},       {"UI_FightHeroInfo", 30}};
         for (const auto& [key, sort] : panels) {
             engine::CatalogEntry e;
             e.key = e.reference = key;
