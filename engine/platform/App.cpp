@@ -10,7 +10,10 @@
 
 #include <SDL2/SDL_hints.h>
 #include <SDL2/SDL_timer.h>
+
 #include <fmt/format.h>
+#include <filesystem>
+#include <system_error>
 
 #include <algorithm>
 
@@ -135,6 +138,9 @@ void App::WriteShots() {
             Log::Warning(fmt::format("[Input] shot {} not written: no shots folder (--shots DIR)", name));
             continue;
         }
+        // A folder named on the command line that is not there yet is made, as a player would expect.
+        std::error_code error;
+        std::filesystem::create_directories(shots_, error);
         const std::string path = shots_ + "/" + name + ".png";
         if (backend_->SaveScreenshot(path))
             Log::Info(fmt::format("Shot written to {}", path));

@@ -75,10 +75,10 @@ TEST_F(LevelSetupTest, CampaignLevelOneBecomesABattleAndStartsOnce) {
     EXPECT_FALSE(MapItemManager::lstItems().empty());
     EXPECT_TRUE(eng->IsSameMap("001"));
     EXPECT_FALSE(eng->IsSameMap("002"));
-    // Heroes 1 and 2 join by script; the friend and the five enemies stand from the start.
+    // Heroes 1 and 2 join by script; the friend, the three bandits and the chest stand from the start.
     EXPECT_TRUE(Units(eng->OurActors).empty());
     EXPECT_EQ(Units(eng->FriendActors).size(), 1u);
-    EXPECT_EQ(Units(eng->EnemyActors).size(), 5u);
+    EXPECT_EQ(Units(eng->EnemyActors).size(), 4u);
     EXPECT_EQ(eng->levelFacts.OurMainActorGuid, 1);
     EXPECT_EQ(eng->levelFacts.EnemyMainActorGuid, 4);
     EXPECT_EQ(eng->triggerManager->FindAll().size(), 6u);
