@@ -11,6 +11,7 @@
 #include "presentation/ActorLooks.h"
 #include "presentation/EffectLooks.h"
 #include "presentation/EffectManager.h"
+#include "presentation/MapItemLooks.h"
 #include "presentation/NumberAnimationManager.h"
 #include "screens/ActorFeedback.h"
 #include "screens/UIFightSetting.h"
@@ -33,6 +34,8 @@ void GameStartUp::StartUp(Game& game) {
     GameGloble::LoadTable();
     // The unit models' families and the promotion preview's set-up, before any unit loads.
     ActorLooks::RegisterAll();
+    // The map items' generated looks, before any battle map loads.
+    MapItemLooks::RegisterAll();
     ActorTransfer::RegisterTemplate();
     // ---- effects, numbers and the units' feedback ----
     EffectLooks::RegisterAll();

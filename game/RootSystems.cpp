@@ -18,6 +18,7 @@
 #include "framework/SceneSystem.h"
 #include "framework/TStoreSO.h"
 #include "framework/UISystem.h"
+#include "presentation/CameraControler.h"
 #include "presentation/MyVideoPlayer.h"
 #include "presentation/OperateHelper.h"
 #include "presentation/StartBG.h"
@@ -102,7 +103,8 @@ void RootSystems::RegisterContent() {
     }
     engine::SceneManager::RegisterScene("Scene_Fight", [] {
         engine::GameObject::Create("Scene_Fight");
-        engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
+        // The battle camera: the level's load points it and the player pans, turns and zooms it.
+        CameraControler::Create();
         OperateHelper::Create();
         engine::GameObject::Create("AreaManager")->AddComponent<AreaManager>()->UseGeneratedTemplates();
         engine::GameObject::Create("GameFight")->AddComponent<GameFight>();
