@@ -1,5 +1,7 @@
 #include "screens/ready/UIFightReady.h"
 
+#include "screens/UIFightDepot.h"
+
 #include <string>
 
 #include "battle/ArmyAdviserSystem.h"
@@ -123,8 +125,7 @@ engine::Task<void> UIFightReady::OnBtnClick(SelectType type) {
             co_await ui->Push<UIFightHero>();
             break;
         case SelectType::ST_Ware:
-            // not yet complete: the depot screen pushes here once it is built.
-            LogUtils::Log("[Ready] UI_FightDepot not built yet");
+            co_await ui->Push<UIFightDepot>();
             break;
         case SelectType::ST_Appoint:
             // not yet complete: the adviser appointment screen pushes here once it is built.
