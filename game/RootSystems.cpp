@@ -93,8 +93,8 @@ void RootSystems::RegisterContent() {
     // ---- dialogue ----
     UIFlagAttribute::Declare(UIConst::UI_FIGHTTALK, typeid(UIFightTalk));
     UIFightTalk::RegisterLayoutTypes();
-    // not yet complete: the objects of the later scenes (hall, battle map, end) come with their
-    // screens; each scene holds its main camera.
+    // not yet complete: the objects of the hall and end scenes come with their screens; each scene
+    // holds its main camera.
     for (const char* scene : {"Scene_Hall", "Scene_End"}) {
         engine::SceneManager::RegisterScene(scene, [scene] {
             engine::GameObject::Create(scene);
