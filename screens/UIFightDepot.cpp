@@ -847,7 +847,7 @@ void UIFightDepot_Tips::Bind(const engine::ui::BindContext& c) {
         {mBtnNo.get(), &UIFightDepot_Tips::OnClickNo}};
     for (auto [button, click] : buttons)
         if (button)
-            button->onClick.AddListener([self, click] {
+            button->onClick.AddListener([self, click = click] {
                 if (self)
                     ((*self).*click)();
             });
@@ -973,7 +973,7 @@ void UIFightDepot::Bind(const engine::ui::BindContext& c) {
         {btnBuyOut.get(), &UIFightDepot::OnBuyOutClick}};
     for (auto [button, click] : buttons)
         if (button)
-            button->onClick.AddListener([self, click] {
+            button->onClick.AddListener([self, click = click] {
                 if (self)
                     ((*self).*click)();
             });
