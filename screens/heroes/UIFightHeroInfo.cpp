@@ -121,10 +121,12 @@ void UIFightHeroInfo::Bind(const engine::ui::BindContext& c) {
         engine::Transform* slot = rootEquipment ? rootEquipment->transform()->Find(path) : nullptr;
         if (!slot)
             continue;
+        // A copy: clang 14 refuses a structured binding in a lambda's capture.
+        const auto slotType = type;
         auto wire = [&](const char* button, auto handler) {
             engine::Transform* t = slot->Find(button);
             if (auto* b = t ? t->gameObject()->GetComponent<engine::ui::Button>() : nullptr)
-                b->onClick.AddListener([this, handler, type = type] { (this->*handler)(type); });
+                b->onClick.AddListener([this, handler, slotType] { (this->*handler)(slotType); });
         };
         wire("BtnReplace", &UIFightHeroInfo::OnReplaceClick);
         wire("BtnConsolidate", &UIFightHeroInfo::OnConsolidateClick);
