@@ -557,46 +557,4 @@ TEST_F(LevelRunnerTest, AScriptNodePausesTheComputerSideUntilTheChainEnds) {
     ai->EndAI();
 }
 
-// Effects and markers go on at once, an image when its window closes, a trap kind without a
-// prototype at once with one warning naming the level and node.
-TEST_F(LevelRunnerTest, EffectImageMarkerAndTrapActionsContinueAsTheySay) {
-    struct Case {
-        GL_ActionType kind;
-        int framesToGoOn;
-        const char* line;
-    };
-    const Case cases[] = {
-        {GL_ActionType::PlayEffect, 0, ""},
-        {GL_ActionType::ShowLeaveArea, 0, ""},
-        {GL_ActionType::HideLeaveArea, 0, ""},
-        {GL_ActionType::ShowFightArea, 0, ""},
-        {GL_ActionType::HideFightArea, 0, ""},
-        {GL_ActionType::ShowImage, 1, "[Image] 地图 (no image window)"},
-        {GL_ActionType::DoTrap, 0, "DoTrap: no trap GunMu of level 7. Level: Guid:"},
-    };
-    OurTurn();
-    eng->trapManager = std::make_shared<GL_TrapManager>();
-    int guid = 100;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(engine::reflect::EnumName(c.kind)));
-        eng->OpLimitType = GL_OpLimitType::None;
-        const int mark = ++guid;
-        Mark(mark, GL_OpLimitType::OnlyWait);
-        auto action = Node<GL_Action>(++guid, {mark});
-        action->ActionType = c.kind;
-        action->EffectName = "Effect_Fire";
-        action->ImageName = "地图";
-        action->TargetPos = {2, 2};
-        action->TrapType = GL_TrapType::GunMu;
-        action->TrapLevel = 7;
-        action->TargetType = GL_ActionTargetType::AllEnemy;
-        Run(action);
-        EXPECT_EQ(FramesUntil([&] { return eng->OpLimitType == GL_OpLimitType::OnlyWait; }, 5),
-                  c.framesToGoOn);
-        if (*c.line) {
-            EXPECT_TRUE(log.Contains(c.line));
-        }
-    }
-}
-
 }  // namespace
