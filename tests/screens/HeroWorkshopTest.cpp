@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "battle/GameEngine.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/Backend.h"
+#include "game/RootSystems.h"
 #include "screens/heroes/HeroScreens.h"
 #include "screens/heroes/UIFightHeroInfo.h"
 #include "screens/heroes/UIFightHeroTransfer.h"
@@ -610,6 +612,22 @@ TEST_F(HeroTransferTest, BothScreensDrawInsideTheScreen) {
     Transfer* p = Open(hero);
     ASSERT_NE(p, nullptr);
     shoot(p, "transfer.png");
+}
+
+}  // namespace
+
+namespace {
+
+// The battle scene carries the preview, its camera off until the profession change shows it.
+TEST_F(HeroTransferTest, TheBattleSceneHoldsThePreviewWithItsCameraOff) {
+    RootSystems::RegisterContent();
+    ActorTransfer::RegisterTemplate();
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Scene_Fight").IsValid());
+    engine::Engine::RunFrames(2);
+    ActorTransfer* preview = ActorTransfer::Instance();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->mCamera->gameObject()->activeSelf());
+    EXPECT_FALSE(log_.Contains("[Exception]"));
 }
 
 }  // namespace
