@@ -33,6 +33,7 @@
 #include "ui/UIDebug.h"
 #include "ui/UiContent.h"
 #include "ui/dialogue/UIFightTalk.h"
+#include "units/ActorTransfer.h"
 #include "units/AreaManager.h"
 
 namespace {
@@ -108,6 +109,11 @@ void RootSystems::RegisterContent() {
         OperateHelper::Create();
         engine::GameObject::Create("AreaManager")->AddComponent<AreaManager>()->UseGeneratedTemplates();
         engine::GameObject::Create("GameFight")->AddComponent<GameFight>();
+        // ---- promotion preview ----
+        // Its camera draws only while the profession change shows it.
+        if (auto preview = engine::Templates::Make("ActorTransfer"))
+            if (preview->Build(nullptr, true) && ActorTransfer::Instance())
+                ActorTransfer::Instance()->ShowActor(false);
     });
     UiContent::Register();
     HudScreens::Register();

@@ -13,6 +13,8 @@
 #include "framework/UIConst.h"
 #include "framework/UISystem.h"
 #include "screens/heroes/UIFightHeroInfo.h"
+#include "screens/heroes/UIFightHeroTransfer.h"
+#include "screens/heroes/UIFightRepair.h"
 #include "ui/UIHandle.h"
 #include "units/GameActor.h"
 
@@ -85,6 +87,11 @@ void Register() {
     using engine::ui::LayoutTypes;
     LayoutTypes::Add<Panel>("UIFightHeroInfo");
     LayoutTypes::Add<UIHandle>("UIHandle");
+    // ---- workshop ----
+    UIFlagAttribute::Declare(UIConst::UI_FIGHTREPAIR, typeid(TavrelFrame::UI::UIFightRepair));
+    UIFlagAttribute::Declare(UIConst::UI_FIGHTHEROTRANSFER, typeid(TavrelFrame::UI::UIFightHeroTransfer));
+    LayoutTypes::Add<TavrelFrame::UI::UIFightRepair>("UIFightRepair");
+    LayoutTypes::Add<TavrelFrame::UI::UIFightHeroTransfer>("UIFightHeroTransfer");
 }
 
 void Install() {

@@ -12,12 +12,15 @@
 #include "data/ItemTables.h"
 #include "data/MapTables.h"
 #include "data/UnitTables.h"
+#include "engine/async/Scheduler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "framework/Game.h"
 #include "framework/UISystem.h"
 #include "presentation/AudioGloble.h"
+#include "screens/heroes/UIFightHeroTransfer.h"
+#include "screens/heroes/UIFightRepair.h"
 #include "ui/UIHeadManager.h"
 #include "units/ActorConfig.h"
 #include "units/EquipmentData.h"
@@ -334,22 +337,59 @@ void UIFightHeroInfo::OnBackClick() {
         ui->Pop<UIFightHeroInfo>();
 }
 
-void UIFightHeroInfo::OnTransferClick() {
-    engine::Log::Info(fmt::format("UIFightHeroInfo.OnTransferClick: hero {0}", heroID));
-}
-
 void UIFightHeroInfo::OnReplaceClick(GameItemType type) {
     engine::Log::Info(
         fmt::format("UIFightHeroInfo.OnReplaceClick: hero {0} slot {1}", heroID, static_cast<int>(type)));
 }
 
+// ---- workshop ----
+
+namespace {
+
+engine::Task<void> OpenTransfer(std::shared_ptr<ActorData> hero) {
+    UISystem* ui = Game::UI();
+    UIFightHeroTransfer* panel = ui ? co_await ui->Push<UIFightHeroTransfer>() : nullptr;
+    if (panel)
+        panel->SetHeroTransfer(hero);
+}
+
+engine::Task<void> OpenWorkshop(std::shared_ptr<ActorData> hero, UIFightRepair::WayType way) {
+    UISystem* ui = Game::UI();
+    UIFightRepair* panel = ui ? co_await ui->Push<UIFightRepair>() : nullptr;
+    if (panel)
+        panel->SetWayInfo(hero, way);
+}
+
+}  // namespace
+
+void UIFightHeroInfo::OnTransferClick() {
+    if (heroData)
+        engine::Start(OpenTransfer(heroData), "UIFightHeroInfo.OnTransferClick");
+}
+
 void UIFightHeroInfo::OnConsolidateClick(GameItemType) {
-    if (heroData && heroData->Weapon)
-        engine::Log::Info(fmt::format("UIFightHeroInfo.OnConsolidateClick: hero {0}", heroID));
+    if (!heroData || !heroData->Weapon)
+        return;
+    UIFightRepair::WayType way = UIFightRepair::WayType::None;
+    switch (heroData->Weapon->CheckLevelUpState(heroData->actorID)) {
+        case WeaponLevelUpState::CanIntensify:
+            way = UIFightRepair::WayType::Consolidate;
+            break;
+        case WeaponLevelUpState::CanSmelt:
+            way = UIFightRepair::WayType::Compose;
+            break;
+        default:
+            engine::Log::Info(
+                fmt::format("UIFightHeroInfo.OnConsolidateClick: hero {0}'s weapon cannot grow", heroID));
+            return;
+    }
+    engine::Start(OpenWorkshop(heroData, way), "UIFightHeroInfo.OnConsolidateClick");
 }
 
 void UIFightHeroInfo::OnRepairClick(GameItemType) {
-    engine::Log::Info(fmt::format("UIFightHeroInfo.OnRepairClick: hero {0}", heroID));
+    if (heroData)
+        engine::Start(OpenWorkshop(heroData, UIFightRepair::WayType::Repair),
+                      "UIFightHeroInfo.OnRepairClick");
 }
 
 void UIFightHeroInfo::OnUnloadClick(GameItemType type) {

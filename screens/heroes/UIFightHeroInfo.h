@@ -83,10 +83,12 @@ class UIFightHeroInfo : public UIPanel {
 
     // ---- handlers ----
     void OnBackClick();
-    // not yet complete: the profession change, replacement and workshop screens come with their own
-    // panels; until then these log the request and open nothing.
-    void OnTransferClick();
+    // not yet complete: the replacement screen comes with its own panel; until then this logs the
+    // request and opens nothing.
     void OnReplaceClick(GameItemType type);
+    // ---- workshop ----
+    // Push the profession change or the workshop and fill it once it is open.
+    void OnTransferClick();
     void OnConsolidateClick(GameItemType type);
     void OnRepairClick(GameItemType type);
     void OnUnloadClick(GameItemType type);
