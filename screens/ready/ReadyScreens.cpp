@@ -9,8 +9,12 @@
 #include "framework/Game.h"
 #include "framework/UIConst.h"
 #include "framework/UISystem.h"
+#include "screens/bars/UIBaseBar.h"
+#include "screens/ready/UIFightAdviser.h"
+#include "screens/ready/UIFightCounsellor.h"
 #include "screens/ready/UIFightHero.h"
 #include "screens/ready/UIFightReady.h"
+#include "ui/UIAutoText.h"
 
 namespace ReadyScreens {
 
@@ -45,8 +49,23 @@ struct MapMenuScreen : IUIFightMap {
     }
 };
 
+// ---- adviser screens ----
+template <class Panel, class Screen>
+struct PushScreen : Screen {
+    engine::Task<void> OpenAsync() override {
+        UISystem* ui = Game::UI();
+        Panel* panel = ui ? co_await ui->Push<Panel>() : nullptr;
+        if (!panel) {
+            engine::Log::Warning(std::string(typeid(Panel).name()) + ": not opened");
+            co_await engine::NextFrame();
+        }
+    }
+};
+
 ReadyScreen readyScreen;
 MapMenuScreen mapMenuScreen;
+PushScreen<TavrelFrame::UI::UIFightCounsellor, IUIFightCounsellor> counsellorScreen;
+PushScreen<TavrelFrame::UI::UIFightAdviser, IUIFightAdviser> adviserScreen;
 
 }  // namespace
 
@@ -61,16 +80,28 @@ void Register() {
     LayoutTypes::Add<TavrelFrame::UI::UIButton_Map>("UIButton_Map");
     LayoutTypes::Add<UIFightHero>("UIFightHero");
     UIFightMap::RegisterController();
+    // ---- adviser screens ----
+    UIFlagAttribute::Declare(UIConst::UI_FIGHTCOUNSELLOR, typeid(TavrelFrame::UI::UIFightCounsellor));
+    UIFlagAttribute::Declare(UIConst::UI_FIGHTADVISER, typeid(TavrelFrame::UI::UIFightAdviser));
+    LayoutTypes::Add<TavrelFrame::UI::UIFightCounsellor>("UIFightCounsellor");
+    LayoutTypes::Add<TavrelFrame::UI::UIFightCounsellor_Flag>("UIFightCounsellor_Flag");
+    LayoutTypes::Add<TavrelFrame::UI::UIFightAdviser>("UIFightAdviser");
+    LayoutTypes::Add<TavrelFrame::UI::UIBaseBar>("UIBaseBar");
+    LayoutTypes::Add<UIAutoText>("UIAutoText");
 }
 
 void Install() {
     InstallUIFightReady(&readyScreen);
     InstallUIFightMap(&mapMenuScreen);
+    InstallUIFightCounsellor(&counsellorScreen);
+    InstallUIFightAdviser(&adviserScreen);
 }
 
 void Uninstall() {
     InstallUIFightReady(nullptr);
     InstallUIFightMap(nullptr);
+    InstallUIFightCounsellor(nullptr);
+    InstallUIFightAdviser(nullptr);
 }
 
 }  // namespace ReadyScreens

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "data/DbMapData.h"
 #include "data/GameGloble.h"
 #include "engine/assets/Catalog.h"
 #include "engine/core/Files.h"
@@ -61,6 +62,50 @@ TEST_F(CampaignLevelsTest, ScriptsReachTheReadyPhaseAVictoryAndADefeat) {
         ASSERT_TRUE(level->Init);
         EXPECT_NE(level->GetActor(level->Init->OurMainActorGuid), nullptr);
         EXPECT_EQ(level->GetActor(level->Init->OurMainActorGuid)->ActorId, 1) << "沈岚 leads every level";
+    }
+}
+
+// The second level's ready phase gives every screen of it work: more slots than the sortie fills
+// (a swap and a refusal), an enemy there from the start that every plan may aim at, and cells where
+// the adviser may lay traps beside each slot.
+TEST_F(CampaignLevelsTest, TheSecondLevelsReadyPhaseLeavesRoomForChoicesPlansAndTraps) {
+    auto level = GameLevel::Load("", "002");
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(level->Ready);
+    std::vector<engine::Vector2Int> slots;
+    int placed = 0;
+    bool target = false;
+    for (const auto& a : level->Actors) {
+        if (a->Camp == ActorGroupType::Our && a->Init && a->ActorId == 0)
+            slots.push_back(a->Pos);
+        if (a->Camp == ActorGroupType::Our && a->Init && a->ActorId > 0)
+            ++placed;
+        if (a->Camp == ActorGroupType::Enemy && a->Init && a->APL_Mask == 0)
+            target = true;
+    }
+    EXPECT_GE(slots.size(), 3u);
+    const int limit = placed + static_cast<int>(slots.size()) + level->Ready->AddFightingHeros;
+    EXPECT_LT(limit, 4);
+    EXPECT_GT(limit, placed);
+    EXPECT_TRUE(target);
+
+    DbMapData map;
+    map.Init();
+    ASSERT_TRUE(map.Load("", level->Map));
+    ASSERT_TRUE(map.AdviserData());
+    const std::vector<std::uint8_t>& layer = *map.AdviserData();
+    auto trapCell = [&](int x, int y) {
+        const auto i = static_cast<std::size_t>(x + y * map.SizeWidth);
+        return x >= 0 && y >= 0 && x < map.SizeWidth && y < map.SizeHeight && i < layer.size() &&
+               layer[i] != 0;
+    };
+    for (const engine::Vector2Int& slot : slots) {
+        SCOPED_TRACE(std::to_string(slot.x) + "," + std::to_string(slot.y));
+        int near = 0;
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy)
+                near += (dx != 0 || dy != 0) && trapCell(slot.x + dx, slot.y + dy);
+        EXPECT_GE(near, 3);
     }
 }
 
