@@ -4,7 +4,6 @@
 
 #include "engine/async/Scheduler.h"
 #include "framework/LogUtils.h"
-#include "level/GL_Nodes.h"
 
 namespace {
 
@@ -39,24 +38,10 @@ struct AwardsStandIn : IUIFightAwards {
     }
 };
 
-// Chooses the first enabled copy.
-struct CopyStandIn : IUIFightCopy {
-    void SetData(const std::vector<std::shared_ptr<GL_Copy>>& copys,
-                 std::function<void(int)> callBack) override {
-        for (const auto& copy : copys) {
-            if (!copy || !copy->Enabled)
-                continue;
-            LogUtils::Log("[Copy] " + copy->Name + " → " + std::to_string(copy->Guid) +
-                          " (no copy list: first copy)");
-            const int guid = copy->Guid;
-            engine::Start(CallNextFrame([callBack, guid] {
-                              if (callBack)
-                                  callBack(guid);
-                          }),
-                          "UIFightCopy.SetData");
-            return;
-        }
-        LogUtils::Log("[Copy] no enabled copy");
+// Without the copy list nothing is chosen; the line says why the big-map level waits.
+struct NoCopyList : IUIFightCopy {
+    void SetData(const std::vector<std::shared_ptr<GL_Copy>>& copys, std::function<void(int)>) override {
+        LogUtils::Log("UIFightCopy: no copy list for " + std::to_string(copys.size()) + " copies");
     }
     void Hide() override {}
 };
@@ -180,8 +165,8 @@ IUIFightLevelUp& UIFightLevelUp() {
 }
 
 IUIFightCopy& UIFightCopy() {
-    static CopyStandIn standIn;
-    return copyList ? *copyList : standIn;
+    static NoCopyList none;
+    return copyList ? *copyList : none;
 }
 
 void InstallUIFight(IUIFight* screen) {

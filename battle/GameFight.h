@@ -55,8 +55,8 @@ enum class GameOperateType {
     ChangePos = 103
 };
 
-// The hero detail panel and the medicine dialog as the controller reaches them; the stand-ins keep
-// what they were given.
+// The hero detail panel and the medicine dialog as the controller reaches them; the detail stand-in
+// keeps what it was given, and without a medicine screen the entry logs one line.
 class IUIFightHeroInfo {
   public:
     virtual ~IUIFightHeroInfo() = default;
@@ -83,14 +83,9 @@ struct UIFightHeroInfoStandIn : IUIFightHeroInfo {
                     std::shared_ptr<ActorData> data) override;
     void ShowArrowView(bool show) override { arrows = show; }
 };
-struct UIFightPropStandIn : IUIFightProp {
-    engine::Ref<GameActor> actor;
-    void SetActor(GameActor* unit) override;
-};
 IUIFightHeroInfo& UIFightHeroInfo();
 IUIFightProp& UIFightProp();
 UIFightHeroInfoStandIn& UIFightHeroInfoStandInPanel();
-UIFightPropStandIn& UIFightPropStandInPanel();
 void InstallUIFightHeroInfo(IUIFightHeroInfo* screen);
 void InstallUIFightProp(IUIFightProp* screen);
 

@@ -5,6 +5,7 @@
 #include "battle/GameFight.h"
 #include "data/GameGloble.h"
 #include "engine/async/Scheduler.h"
+#include "framework/LogUtils.h"
 #include "presentation/CameraControler.h"
 #include "units/ActorData.h"
 #include "units/GameActor.h"
@@ -14,6 +15,10 @@ namespace {
 
 IUIFightHeroInfo* heroInfo = nullptr;
 IUIFightProp* prop = nullptr;
+
+struct NoPropScreen : IUIFightProp {
+    void SetActor(GameActor*) override { LogUtils::Log("UIFightProp: no medicine screen"); }
+};
 
 void Finish() {
     if (GameFight* fight = GameFight::Instance())
@@ -48,17 +53,8 @@ void UIFightHeroInfoStandIn::CheckActor(const std::vector<engine::Ref<GameActor>
     ++opened;
 }
 
-void UIFightPropStandIn::SetActor(GameActor* unit) {
-    actor = unit;
-}
-
 UIFightHeroInfoStandIn& UIFightHeroInfoStandInPanel() {
     static UIFightHeroInfoStandIn panel;
-    return panel;
-}
-
-UIFightPropStandIn& UIFightPropStandInPanel() {
-    static UIFightPropStandIn panel;
     return panel;
 }
 
@@ -67,7 +63,8 @@ IUIFightHeroInfo& UIFightHeroInfo() {
 }
 
 IUIFightProp& UIFightProp() {
-    return prop ? *prop : UIFightPropStandInPanel();
+    static NoPropScreen none;
+    return prop ? *prop : none;
 }
 
 void InstallUIFightHeroInfo(IUIFightHeroInfo* screen) {

@@ -6,6 +6,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "framework/UIPanel.h"
 #include "units/MapItemManager.h"
 #include "units/MapNodeManager.h"
 
@@ -23,17 +24,29 @@ std::optional<engine::Vector2> CellPoint(int x, int y) {
     return engine::Vector2{p.x, height - p.y};
 }
 
-std::optional<engine::Vector2> UiPoint(std::string_view path) {
+namespace {
+
+// The active object at the path (panel key, then child path); null when there is none.
+engine::GameObject* UiTarget(std::string_view path, engine::GameObject** panelOut = nullptr) {
     const std::size_t slash = path.find('/');
     engine::GameObject* panel = engine::GameObject::Find(path.substr(0, slash));
     if (!panel)
-        return std::nullopt;
+        return nullptr;
     engine::GameObject* target = panel;
     if (slash != std::string_view::npos) {
         engine::Transform* child = panel->transform()->Find(path.substr(slash + 1));
         target = child ? child->gameObject() : nullptr;
     }
-    if (!target || !target->activeInHierarchy())
+    if (panelOut)
+        *panelOut = panel;
+    return target && target->activeInHierarchy() ? target : nullptr;
+}
+
+}  // namespace
+
+std::optional<engine::Vector2> UiPoint(std::string_view path) {
+    engine::GameObject* target = UiTarget(path);
+    if (!target)
         return std::nullopt;
     auto* rect = target->GetComponent<engine::ui::RectTransform>();
     if (!rect)
@@ -43,14 +56,25 @@ std::optional<engine::Vector2> UiPoint(std::string_view path) {
     return engine::Vector2{centre.x, static_cast<float>(engine::Screen::height()) - centre.y};
 }
 
+bool UiShown(std::string_view path) {
+    engine::GameObject* panel = nullptr;
+    engine::GameObject* target = UiTarget(path, &panel);
+    if (!target || !target->GetComponent<engine::ui::RectTransform>())
+        return false;
+    const UIPanel* running = panel->GetComponent<UIPanel>();
+    return running && running->isRuning;
+}
+
 void Install() {
     engine::ScriptedInput::SetCellResolver(CellPoint);
     engine::ScriptedInput::SetUiResolver(UiPoint);
+    engine::ScriptedInput::SetUiShownResolver(UiShown);
 }
 
 void Uninstall() {
     engine::ScriptedInput::SetCellResolver(nullptr);
     engine::ScriptedInput::SetUiResolver(nullptr);
+    engine::ScriptedInput::SetUiShownResolver(nullptr);
 }
 
 }  // namespace ScriptTargets

@@ -1,6 +1,7 @@
-// What an input script's `cell X Y` and `ui "UI_Key/child/path"` lines point at, answered from the
-// running game: the grid cell's land position through the main camera, and the centre of a visible
-// UI object's rectangle. Install() sets both on engine::ScriptedInput; Uninstall() takes them away.
+// What an input script's `cell X Y`, `ui "UI_Key/child/path"` and `waitui` lines point at, answered
+// from the running game: the grid cell's land position through the main camera, the centre of a
+// visible UI object's rectangle, and whether that object shows on a running panel. Install() sets
+// the three on engine::ScriptedInput; Uninstall() takes them away.
 // Points are frame pixels from the top left, as the script writes them. Main thread only.
 #pragma once
 
@@ -16,6 +17,9 @@ std::optional<engine::Vector2> CellPoint(int x, int y);
 // None when no active object carries the key's name, the path names no child, or the object or an
 // object above it is hidden.
 std::optional<engine::Vector2> UiPoint(std::string_view path);
+// As UiPoint finds the object, and the panel it hangs under (the key's object) is running: entered
+// and not exited.
+bool UiShown(std::string_view path);
 
 void Install();
 void Uninstall();

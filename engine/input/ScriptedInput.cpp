@@ -43,7 +43,21 @@ ScriptedInput::UiResolver& UiResolverSlot() {
     return resolver;
 }
 
+ScriptedInput::UiShownResolver& UiShownResolverSlot() {
+    static ScriptedInput::UiShownResolver resolver;
+    return resolver;
+}
+
 constexpr int kDefaultWaitFrames = 1800;
+
+// The optional frame count after the closing quote; false for anything else there.
+bool WaitFrames(const std::string& line, int& frames) {
+    std::istringstream tail(line.substr(line.rfind('"') + 1));
+    std::string word;
+    if (!(tail >> word))
+        return true;
+    return ToInt(word, frames) && frames > 0 && !(tail >> word);
+}
 
 }  // namespace
 
@@ -59,6 +73,10 @@ void ScriptedInput::SetCellResolver(CellResolver resolver) {
 
 void ScriptedInput::SetUiResolver(UiResolver resolver) {
     UiResolverSlot() = std::move(resolver);
+}
+
+void ScriptedInput::SetUiShownResolver(UiShownResolver resolver) {
+    UiShownResolverSlot() = std::move(resolver);
 }
 
 std::vector<std::string> ScriptedInput::TakeShots() {
@@ -146,15 +164,10 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, std::string_view sourc
             } else if (verb == "ui") {
                 e.kind = Kind::Ui;
                 ok = Quoted(line, e.text);
-            } else if (verb == "wait") {
-                e.kind = Kind::Wait;
+            } else if (verb == "wait" || verb == "waitui") {
+                e.kind = verb == "wait" ? Kind::Wait : Kind::WaitUi;
                 e.id = kDefaultWaitFrames;
-                ok = Quoted(line, e.text);
-                const std::string rest = ok ? line.substr(line.rfind('"') + 1) : "";
-                std::istringstream tail(rest);
-                std::string frames;
-                if (ok && tail >> frames)
-                    ok = ToInt(frames, e.id) && e.id > 0 && !(tail >> frames);
+                ok = Quoted(line, e.text) && WaitFrames(line, e.id);
             } else if (verb == "shot") {
                 e.kind = Kind::Shot;
                 e.text = w.size() == 3 ? w[2] : "";
@@ -316,6 +329,18 @@ bool ScriptedInput::Run(const Event& e) {
                 std::any_of(watch_->lines.begin(), watch_->lines.end(),
                             [&e](const std::string& l) { return l.find(e.text) != std::string::npos; });
             if (!seen) {
+                if (frame_ - waitSince_ >= e.id)
+                    Fail(e, "wait timed out: " + e.text);
+                return false;
+            }
+            waitSince_ = -1;
+            break;
+        }
+        case Kind::WaitUi: {
+            if (waitSince_ < 0)
+                waitSince_ = frame_;
+            const UiShownResolver& shown = UiShownResolverSlot();
+            if (!shown || !shown(e.text)) {
                 if (frame_ - waitSince_ >= e.id)
                     Fail(e, "wait timed out: " + e.text);
                 return false;

@@ -19,6 +19,7 @@
 //   ui "UI_Start/开始游戏"    a click on the centre of that UI object (panel key, then child path)
 //   wait "场景Fight切换完成!" 600   until a log line written since the previous line ran holds the text
 //                           (at most 600 frames, 1800 when left out)
+//   waitui "UI_Key/path" 600  until that UI object is visible on a running panel (the same frames)
 //   shot title              the frame drawn now is written as title.png into the shots folder
 //
 // An absolute frame on a later line means "not before that frame". A script whose lines all carry
@@ -68,6 +69,10 @@ class ScriptedInput {
     using UiResolver = std::function<std::optional<Vector2>(std::string_view path)>;
     static void SetCellResolver(CellResolver resolver);
     static void SetUiResolver(UiResolver resolver);
+    // Whether `waitui "PATH"` may go on: the object is visible on a running panel. Installed by the
+    // game; unset answers no.
+    using UiShownResolver = std::function<bool(std::string_view path)>;
+    static void SetUiShownResolver(UiShownResolver resolver);
 
   private:
     enum class Kind {
@@ -87,6 +92,7 @@ class ScriptedInput {
         Cell,
         Ui,
         Wait,
+        WaitUi,
         Shot
     };
     enum class Timing { Absolute, Relative, Next };

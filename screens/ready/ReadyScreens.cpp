@@ -1,8 +1,12 @@
 #include "screens/ready/ReadyScreens.h"
 
+#include <functional>
+#include <memory>
 #include <typeinfo>
+#include <vector>
 
 #include "battle/BattleScreens.h"
+#include "battle/GameFight.h"
 #include "engine/async/Scheduler.h"
 #include "engine/core/Log.h"
 #include "engine/ui/LayoutFile.h"
@@ -12,15 +16,19 @@
 #include "screens/bars/UIBaseBar.h"
 #include "screens/ready/UIFightAdviser.h"
 #include "screens/ready/UIFightCounsellor.h"
+#include "screens/ready/UIFightCopy.h"
 #include "screens/ready/UIFightHero.h"
+#include "screens/ready/UIFightProp.h"
 #include "screens/ready/UIFightReady.h"
 #include "ui/UIAutoText.h"
+#include "units/GameActor.h"
 
 namespace ReadyScreens {
 
 namespace {
 
 using TavrelFrame::UI::UIFightHero;
+using CopyList = TavrelFrame::UI::UIFightCopy;
 using TavrelFrame::UI::UIFightMap;
 using TavrelFrame::UI::UIFightReady;
 
@@ -67,6 +75,51 @@ MapMenuScreen mapMenuScreen;
 PushScreen<TavrelFrame::UI::UIFightCounsellor, IUIFightCounsellor> counsellorScreen;
 PushScreen<TavrelFrame::UI::UIFightAdviser, IUIFightAdviser> adviserScreen;
 
+// ---- medicines ----
+// The action menu's medicine entry: the screen opens over the menu for the selected unit.
+engine::Task<void> PushPropFor(engine::Ref<GameActor> unit) {
+    UISystem* ui = Game::UI();
+    TavrelFrame::UI::UIFightProp* panel = ui ? co_await ui->Push<TavrelFrame::UI::UIFightProp>() : nullptr;
+    if (!panel) {
+        engine::Log::Warning("UIFightProp: no medicine screen");
+        co_return;
+    }
+    panel->SetActor(unit.get());
+}
+
+struct PropScreen : IUIFightProp {
+    void SetActor(GameActor* actor) override {
+        engine::Start(PushPropFor(engine::Ref<GameActor>(actor)), "UIFightProp.SetActor");
+    }
+};
+
+PropScreen propScreen;
+
+// ---- side levels ----
+engine::Task<void> PushCopyList(std::vector<std::shared_ptr<GL_Copy>> copys,
+                                std::function<void(int)> callBack) {
+    UISystem* ui = Game::UI();
+    CopyList* panel = ui ? co_await ui->Push<CopyList>() : nullptr;
+    if (!panel) {
+        engine::Log::Warning("UIFightCopy: no copy list");
+        co_return;
+    }
+    panel->SetData(copys, std::move(callBack));
+}
+
+struct CopyScreen : IUIFightCopy {
+    void SetData(const std::vector<std::shared_ptr<GL_Copy>>& copys,
+                 std::function<void(int)> callBack) override {
+        engine::Start(PushCopyList(copys, std::move(callBack)), "UIFightCopy.SetData");
+    }
+    void Hide() override {
+        if (UISystem* ui = Game::UI())
+            ui->Pop<CopyList>();
+    }
+};
+
+CopyScreen copyScreen;
+
 }  // namespace
 
 void Register() {
@@ -88,6 +141,13 @@ void Register() {
     LayoutTypes::Add<TavrelFrame::UI::UIFightAdviser>("UIFightAdviser");
     LayoutTypes::Add<TavrelFrame::UI::UIBaseBar>("UIBaseBar");
     LayoutTypes::Add<UIAutoText>("UIAutoText");
+    // ---- medicines ----
+    UIFlagAttribute::Declare(UIConst::UI_FIGHTPROP, typeid(TavrelFrame::UI::UIFightProp));
+    LayoutTypes::Add<TavrelFrame::UI::UIFightProp>("UIFightProp")
+        .Value("PropColor2", &TavrelFrame::UI::UIFightProp::PropColor2);
+    // ---- side levels ----
+    UIFlagAttribute::Declare(UIConst::UI_FIGHTCOPY, typeid(CopyList));
+    LayoutTypes::Add<CopyList>("UIFightCopy");
 }
 
 void Install() {
@@ -95,6 +155,8 @@ void Install() {
     InstallUIFightMap(&mapMenuScreen);
     InstallUIFightCounsellor(&counsellorScreen);
     InstallUIFightAdviser(&adviserScreen);
+    InstallUIFightProp(&propScreen);
+    InstallUIFightCopy(&copyScreen);
 }
 
 void Uninstall() {
@@ -102,6 +164,8 @@ void Uninstall() {
     InstallUIFightMap(nullptr);
     InstallUIFightCounsellor(nullptr);
     InstallUIFightAdviser(nullptr);
+    InstallUIFightProp(nullptr);
+    InstallUIFightCopy(nullptr);
 }
 
 }  // namespace ReadyScreens

@@ -13,6 +13,7 @@
 #include "framework/LogUtils.h"
 #include "framework/UISystem.h"
 #include "screens/TitleToast.h"
+#include "screens/ready/UIFightProp.h"
 #include "ui/UIHeadManager.h"
 #include "units/ActorData.h"
 
@@ -281,8 +282,11 @@ engine::Task<void> UIFightHero::OnLookClick() {
 engine::Task<void> UIFightHero::OnPropClick() {
     if (!nowSelected || !nowSelected->data)
         co_return;
-    // not yet complete: the medicine screen opens here for the selected hero once it is built.
-    LogUtils::Log("[Ready] UI_FightProp not built yet");
+    std::shared_ptr<ActorData> hero = nowSelected->data;
+    UISystem* ui = Game::UI();
+    UIFightProp* panel = ui ? co_await ui->Push<UIFightProp>() : nullptr;
+    if (panel)
+        panel->SetActor(hero);
 }
 
 void UIFightHero::OnScrollRectChanged(engine::Vector2 position) {

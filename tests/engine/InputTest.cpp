@@ -104,10 +104,12 @@ TEST_F(InputTest, BadScriptLinesWarnWithTheirLineAndAreSkipped) {
     EXPECT_FALSE(ScriptedInput::Load("no/such/script.txt", missing));
 
     log.Clear();
-    ScriptedInput more =
-        ScriptedInput::Parse("shot ../up\nshot a/b\nwait \"x\" 0\nwait\nui\n+x click 1 2\n", "more.txt");
+    ScriptedInput more = ScriptedInput::Parse(
+        "shot ../up\nshot a/b\nwait \"x\" 0\nwait\nui\n+x click 1 2\nwaitui\n"
+        "waitui \"UI_A/b\" 10 20\nwaitui \"UI_A/b\" -1\n",
+        "more.txt");
     EXPECT_EQ(more.eventCount(), 0);
-    EXPECT_EQ(log.Count("more.txt:"), 6);
+    EXPECT_EQ(log.Count("more.txt:"), 9);
 }
 
 // Relative and omitted frames count from the frame the previous line ran in; a wait holds the
@@ -143,6 +145,33 @@ TEST_F(InputTest, ScriptLinesRunInOrderAfterWaitsAndClicks) {
     EXPECT_FALSE(s.failed());
 }
 
+// A UI wait holds the next line until the game answers that the object shows; the default allows
+// 1800 frames, so an object shown late in a slow scene change still counts.
+TEST_F(InputTest, AUiWaitHoldsTheNextLineUntilTheObjectShows) {
+    int shownFrom = 0;
+    std::string asked;
+    ScriptedInput::SetUiShownResolver([&](std::string_view path) {
+        asked = std::string(path);
+        return shownFrom <= 0;
+    });
+    for (const int late : {4, 1700}) {
+        SCOPED_TRACE(late);
+        Input::Reset();
+        ScriptedInput s = ScriptedInput::Parse("waitui \"UI_FightProp/AskDlg\"\nkey down Space\n");
+        int spaceAt = -1;
+        for (int frame = 0; frame < late + 5; ++frame) {
+            shownFrom = late - frame;
+            s.Step();
+            if (Input::GetKeyDown(KeyCode::Space))
+                spaceAt = frame;
+        }
+        EXPECT_EQ(asked, "UI_FightProp/AskDlg");
+        EXPECT_EQ(spaceAt, late + 1);
+        EXPECT_FALSE(s.failed());
+    }
+    ScriptedInput::SetUiShownResolver(nullptr);
+}
+
 TEST_F(InputTest, AWaitThatTimesOutOrAMissingTargetFailsTheScript) {
     struct Case {
         const char* script;
@@ -152,6 +181,8 @@ TEST_F(InputTest, AWaitThatTimesOutOrAMissingTargetFailsTheScript) {
         {"wait \"never logged\" 3\nkey down Space\n", "[Input] line 1: wait timed out: never logged"},
         {"ui \"UI_Nope/child\"\nkey down Space\n", "[Input] line 1: no visible UI object UI_Nope/child"},
         {"key up Space\ncell 3 4\nkey down Space\n", "[Input] line 2: no cell 3 4"},
+        {"key up Space\nwaitui \"UI_Nope/child\" 3\nkey down Space\n",
+         "[Input] line 2: wait timed out: UI_Nope/child"},
     };
     ScriptedInput::SetCellResolver([](int x, int y) -> std::optional<engine::Vector2> {
         if (x == 1 && y == 1)
