@@ -29,6 +29,7 @@
 #include "framework/GameSettings.h"
 #include "framework/RELoader.h"
 #include "presentation/OperateHelper.h"
+#include "support/BattleUnits.h"
 #include "support/HeroTables.h"
 #include "support/RecordManagers.h"
 #include "units/AreaManager.h"
@@ -64,7 +65,6 @@ struct PlayResult {
 class ScriptedBattle {
   public:
     ScriptedBattle() {
-        BattleUnitRules::Current().ClearActorObjects();
         engine::Engine::Reset();
         BattleUnitRules::Reset();
         MyEventSystem::Clear();
@@ -74,6 +74,7 @@ class ScriptedBattle {
             engine::Catalog::LoadFolder(TAVREL_SOURCE_DIR "/assets/catalog");
         hero_tables::LoadCampaign();
         hero_tables::Load(GameGloble::tbActorsModel);
+        battle_units::UseLooks();
         hero_tables::Load(GameGloble::tbMapItems);
         hero_tables::Load(GameGloble::mapCells);
         hero_tables::Load(GameGloble::tbLevelList);
