@@ -243,11 +243,9 @@ TEST(BattlePlayThrough, FirstLevelWonByScript) {
     }
 }
 
-// A second play in the same process does not yet replay the first: on its second turn the first
-// command's move is refused and the friendly unit falls without a blow, so some battle state
-// outlives the engine reset between the two. Each process replays the transcript exactly (the test
-// above), so the leak is in-process state, not an unseeded draw.
-TEST(BattlePlayThrough, DISABLED_ASecondPlayInTheSameProcessGivesTheSameTranscript) {
+// Nothing of a battle outlives the engine's reset: a second play in the same process replays the
+// first.
+TEST(BattlePlayThrough, ASecondPlayInTheSameProcessGivesTheSameTranscript) {
     const PlayResult first = PlayOnce();
     const PlayResult second = PlayOnce();
     EXPECT_EQ(second.failure, "");
