@@ -14,6 +14,7 @@
 #include "data/GameRecordData.h"
 #include "data/GameRecordManager.h"
 #include "framework/MT19937.h"
+#include "framework/RunReset.h"
 #include "level/GL_Nodes.h"
 #include "level/GL_TrapManager.h"
 #include "level/GL_TriggerManager.h"
@@ -135,6 +136,10 @@ LevelRecordData* NowLevelRecord() {
     return manager->NowGameRecordData->levelData.get();
 }
 
+// The engine lives for the process; a new run has no map loaded (its grid is reset with the run).
+[[maybe_unused]] const bool kResetRegistered =
+    RunReset::Add([] { GameEngine::Instance()->NowLevel = nullptr; });
+
 }  // namespace
 
 GameEngine::GameEngine()
@@ -213,8 +218,12 @@ void GameEngine::Clear(bool clearMap) {
     Adviser_ClearAll();
     SelectedActor = nullptr;
     CanTalkActor = nullptr;
-    if (clearMap)
+    if (clearMap) {
         MapItemManager::Clear();
+        // The engine outlives its battles: with the map gone, no later level may count as on the same
+        // map and keep a grid whose cells point into terrain rows that may have been loaded again.
+        NowLevel = nullptr;
+    }
     actorManager->Clear(true);
     if (triggerManager)
         triggerManager->Clear(false);

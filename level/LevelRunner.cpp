@@ -286,6 +286,8 @@ void GameEngine::DoNextNode() {
 }
 
 void GameEngine::OnLevelLogicEnd() {
+    // An ended chain keeps no node: a save would name it, and a late completion would run its links.
+    NowLevelNode = nullptr;
     if (NowLevel && NowLevel->Type == GL_Type::BigMap) {
         // A big-map level offers its copies instead of play.
         if (GameFight* fight = GameFight::Instance())

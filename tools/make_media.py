@@ -81,6 +81,9 @@ SOUNDS = {
     "Audio_UI_JiaJian": tone([1046], 0.05, "square", 0.25, release=0.8),
     "Audio_UI_ZhuangBei": concat(noise(0.05, 0.5, 3), tone([523, 784], 0.18, "square", 0.3)),
     "Audio_UI_XiuLi": concat(noise(0.06, 0.6, 4, lowpass=0.6), tone([1760], 0.05), noise(0.06, 0.6, 5, lowpass=0.6)),
+    # The dialogue's typing: four soft ticks a 0.4 s loop, one per printed character at speed one.
+    "Audio_UI_Typing": concat(*[concat(tone([1760 + 110 * k], 0.012, "square", 0.12, release=0.8),
+                                       [0.0] * int(0.088 * RATE)) for k in range(4)]),
     "UI-GuangBiao": tone([988], 0.04, "sine", 0.25),
     "UI-ShuBiaoDianJi": tone([740], 0.06, "square", 0.3, release=0.6),
     "UI-Wrong": tone([220, 233], 0.25, "square", 0.35, slide=-0.1),

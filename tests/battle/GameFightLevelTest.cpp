@@ -34,6 +34,14 @@ class FightLevelTest : public FightTest {
     }
     void TearDown() override {
         GameGloble::NextLevel.clear();
+        // The campaign's lists again, for whatever runs next in this process.
+        TbActorJoinInfoList::Unload();
+        GameGloble::tbLevelList.Items.clear();
+        GameGloble::tbLevelList.IDList.clear();
+        std::ifstream campaign(TAVREL_SOURCE_DIR "/assets/resources/Table/tb_level_list.csv");
+        std::stringstream rows;
+        rows << campaign.rdbuf();
+        GameGloble::tbLevelList.LoadFromString(rows.str());
         engine::Paths::SetContentRoot(saved_);
         FightTest::TearDown();
     }
@@ -130,6 +138,9 @@ TEST_F(FightLevelTest, ATestStartMakesTheRosterOfItsLevelAndANextLevelWinsOverTh
     ASSERT_TRUE(engine::WriteFileAtomic(dir_.File("streaming/Data/Levels/t3.xml"),
                                         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                         "<GameLevel Type=\"Story\" Name=\"测试\" Map=\"none\"/>\n"));
+    // This level list alone: a campaign list loaded before already holds an id 3.
+    GameGloble::tbLevelList.Items.clear();
+    GameGloble::tbLevelList.IDList.clear();
     GameGloble::tbLevelList.LoadFromString("ID,名称,地图,文件\n3,测试,none,t3\n");
     TbActorJoinInfoList::LoadFromText("HeroId,LevelID,HeroLevel\n1,0,1\n2,2,4\n3,3,6\n4,9,2\n");
     GameRecordManager& records = testsupport::NewRecordManager();
@@ -156,11 +167,6 @@ TEST_F(FightLevelTest, ATestStartMakesTheRosterOfItsLevelAndANextLevelWinsOverTh
     ASSERT_NE(second, nullptr);
     EXPECT_EQ((*second)->actorLevel, 4);
     EXPECT_NE((*second)->Weapon, nullptr);
-    TbActorJoinInfoList::Unload();
-    std::ifstream campaign(TAVREL_SOURCE_DIR "/assets/resources/Table/tb_level_list.csv");
-    std::stringstream rows;
-    rows << campaign.rdbuf();
-    GameGloble::tbLevelList.LoadFromString(rows.str());
 }
 
 TEST_F(FightLevelTest, TheLevelsEndByKind) {

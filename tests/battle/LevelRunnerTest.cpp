@@ -42,7 +42,8 @@ TEST_F(LevelRunnerTest, LinksArmTriggersAndRunTheLastOtherLinkThenTheStackGoesOn
     EXPECT_TRUE(eng->MoveLimit);
     EXPECT_EQ(eng->MoveLimitPos, GamePos(4, 4));
     EXPECT_FALSE(HudHas("跳过"));
-    EXPECT_EQ(eng->NowLevelNode, limit.get());
+    // The limit ran last and ended the chain, which keeps no node (a save names none).
+    EXPECT_EQ(eng->NowLevelNode, nullptr);
     EXPECT_EQ(eng->GameState, GameState::Playing);
     EXPECT_EQ(before, 1);
 

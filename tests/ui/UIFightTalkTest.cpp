@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/LayoutFile.h"
@@ -168,6 +170,38 @@ TEST_F(UIFightTalkTest, PressDuringPrintingShowsThePageThenScrollsThenGoesOn) {
     EXPECT_EQ(panel->objTextBubble->Place(), NarratorPos::Top);
 }
 
+// The loop sounds while characters print: silent while a page waits for its press, again while the
+// next rows print, silent when the text is complete, when a press shows the page at once and on exit.
+TEST_F(UIFightTalkTest, TheTypingSoundPlaysOnlyWhileCharactersPrint) {
+    auto tick = std::make_shared<engine::AudioClip>("tick", TAVREL_FIXTURES_DIR "/audio/one_second.wav", 1.f);
+    ASSERT_TRUE(panel->Audio);
+    panel->Audio->clip = tick.get();
+    EXPECT_TRUE(panel->Audio->loop);
+    auto typing = [&] { return panel->Audio->isPlaying(); };
+
+    panel->ActorTalk(HeadShowPos::Left, "一\n二\n三\n四", false, nullptr);
+    EXPECT_TRUE(typing());
+    FramesToPrint();
+    ASSERT_TRUE(panel->textRoll);
+    EXPECT_FALSE(typing());
+    Press();
+    engine::Engine::RunUntil([&] { return !panel->textRoll; }, 100);
+    EXPECT_TRUE(typing());
+    FramesToPrint();
+    EXPECT_FALSE(panel->printWord);
+    EXPECT_FALSE(typing());
+
+    panel->Narrator(NarratorPos::Bottom, Repeat("字", 12), nullptr);
+    engine::Engine::RunFrames(7);
+    EXPECT_TRUE(typing());
+    Press();  // the page at once
+    EXPECT_FALSE(typing());
+    panel->Narrator(NarratorPos::Bottom, Repeat("字", 12), nullptr);
+    EXPECT_TRUE(typing());
+    panel->Exit();
+    EXPECT_FALSE(typing());
+}
+
 TEST_F(UIFightTalkTest, BubbleSizeFollowsRowsAndLength) {
     struct Case {
         std::string words;
@@ -315,6 +349,8 @@ namespace {
 TEST(UIFightTalkLayoutTest, TheLayoutBindsEveryPartAndRunsASpeechAndAQuestion) {
     engine::Engine::Reset();
     UIFightTalk::RegisterLayoutTypes();
+    const std::string content = engine::Paths::ContentRoot();
+    engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
     engine::LogCapture log;
     GameObject* root = engine::ui::LayoutFile::Build(TAVREL_SOURCE_DIR "/assets/ui/UI_FightTalk.xml", nullptr,
                                                      "UI_FightTalk.xml");
@@ -332,6 +368,8 @@ TEST(UIFightTalkLayoutTest, TheLayoutBindsEveryPartAndRunsASpeechAndAQuestion) {
     EXPECT_NE(panel->Option3.get(), nullptr);
     EXPECT_NE(panel->objTextBubbleLeft->text.get(), nullptr);
     EXPECT_EQ(panel->RightOutPos, (engine::Vector2{1300, 160}));
+    ASSERT_TRUE(panel->Audio);
+    EXPECT_NE(panel->Audio->clip, nullptr);  // the shipped typing loop
 
     panel->Enter();
     panel->SetSkip([] {});
@@ -349,6 +387,7 @@ TEST(UIFightTalkLayoutTest, TheLayoutBindsEveryPartAndRunsASpeechAndAQuestion) {
     EXPECT_EQ(answer, 2);
     for (const auto& line : log.Lines())
         EXPECT_NE(line.type, engine::LogType::Warning) << line.text;
+    engine::Paths::SetContentRoot(content);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/LayoutFile.h"
+#include "framework/AudioSystem.h"
+#include "framework/Game.h"
 #include "framework/GameSettings.h"
+#include "framework/RELoader.h"
 
 namespace {
 
@@ -19,6 +22,7 @@ T* Child(engine::GameObject* root, std::string_view path) {
 }
 
 constexpr float kSlideSeconds = 0.5f;
+constexpr const char* kTypingClip = "Audio_UI_Typing";
 
 void Run(const std::function<void()>& callback) {
     if (callback)
@@ -79,6 +83,17 @@ void UIFightTalk::Bind(const engine::ui::BindContext& context) {
         if (imgSpeed)
             imgSpeed->sprite = GameSettings::speed() != GameSpeed::One ? sprSpeedX2 : sprSpeedX1;
         btnSpeed->onClick.AddListener([this] { OnSpeedClick(); });
+    }
+    if (!Audio) {
+        Audio = gameObject()->AddComponent<engine::AudioSource>();
+        std::shared_ptr<engine::AudioClip> clip =
+            RELoader::Load<engine::AudioClip>(kTypingClip, "Audio/", true);
+        if (!clip)
+            engine::Log::Warning(fmt::format("UIFightTalk: no typing sound Audio/{0}", kTypingClip));
+        Audio->clip = clip.get();
+        Audio->loop = true;
+        if (AudioSystem* audio = Game::Audio())
+            Audio->outputAudioMixerGroup = audio->SoundMixer();
     }
     Repair(0);
 }
@@ -215,6 +230,16 @@ void UIFightTalk::StartText(const std::string& words) {
     lastShowWordsTime = engine::Time::realtimeSinceStartup();
     if (NextHint)
         NextHint->gameObject()->SetActive(false);
+    Typing(true);
+}
+
+void UIFightTalk::Typing(bool on) {
+    if (!Audio)
+        return;
+    if (!on)
+        Audio->Stop();
+    else if (!Audio->isPlaying())
+        Audio->Play();
 }
 
 void UIFightTalk::ActorTalk(HeadShowPos actorPos, const std::string& words, bool isThink, Callback callback) {
@@ -325,6 +350,7 @@ void UIFightTalk::Enter() {
 void UIFightTalk::Exit() {
     Repair(0);
     OnActionEnd = nullptr;
+    Typing(false);
     UIPanel::Exit();
 }
 
@@ -348,10 +374,12 @@ void UIFightTalk::Update() {
             rollValue = static_cast<float>(NowTalkWords.PrintRow) + 140;
             if (NextHint)
                 NextHint->gameObject()->SetActive(true);
+            Typing(false);
         } else if (finish) {
             printWord = false;
             if (NextHint)
                 NextHint->gameObject()->SetActive(true);
+            Typing(false);
         }
     } else if (textRollEnabled) {
         rollValue -= rollSpeed;
@@ -362,6 +390,7 @@ void UIFightTalk::Update() {
             }
         } else {
             textRoll = false;
+            Typing(true);
         }
     }
 }
@@ -392,6 +421,7 @@ void UIFightTalk::OnPointerDown(const engine::ui::PointerEventData&) {
         }
         if (NextHint)
             NextHint->gameObject()->SetActive(true);
+        Typing(false);
         return;
     }
     // The completing press takes the completion before running it, so a second press (or a step

@@ -10,13 +10,15 @@
 //
 // The layout "UI_FightTalk" names the parts by child ("HeadLeft" … "HeadRight2", "TextBubbleLeft",
 // "TextBubbleRight", "TextBubble", "TextOptions", "跳过", "btnSpeed"); fields set before Bind are kept.
-// not yet complete: the typing sound. Main thread only.
+// The typing sound loops on the panel's own audio source while characters print and is silent while
+// a page waits for its press. Main thread only.
 #pragma once
 
 #include <array>
 #include <functional>
 #include <string>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/ui/EventSystem.h"
@@ -38,6 +40,7 @@ class UIFightTalk : public UIPanel, public engine::ui::IPointerDownHandler {
     engine::Ref<engine::GameObject> objTextOptions;
     engine::Ref<engine::ui::Button> objSkip;
     engine::Ref<engine::ui::Button> btnSpeed;
+    engine::Ref<engine::AudioSource> Audio;
     std::string sprSpeedX1, sprSpeedX2;
     int TextBubbleUiWidth = 1000;
     float ShowWordsSpeed = 0.1f;
@@ -105,6 +108,7 @@ class UIFightTalk : public UIPanel, public engine::ui::IPointerDownHandler {
     void HideBubble(bool forget);
     bool OptionsShowing() const;
     void StartText(const std::string& words);
+    void Typing(bool on);
     UIActorHead* Head(HeadShowPos pos) const { return ActorsHead[static_cast<int>(pos)].get(); }
     void PlaceHead(UIActorHead* head, engine::Vector2 pos);
 };
