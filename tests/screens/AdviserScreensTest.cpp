@@ -566,6 +566,63 @@ TEST_F(AdviserScreensTest, AMissingEntryTemplateIsLoggedAndTheListKept) {
     EXPECT_TRUE(panel->isRuning);
 }
 
+// A layout that lost a widget: one line names it, and the screen opens and works without it.
+TEST_F(AdviserScreensTest, ALayoutWithoutAWidgetLogsItOnceAndTheScreenStillWorks) {
+    std::shared_ptr<ActorData> luChen = AddHero(2);
+    GoToFightSystem::SetFight(2, true);
+    Appoint(*luChen);
+    struct Case {
+        const char* file;
+        const char* cut;  // the one-line object taken out
+        const char* line;
+    };
+    const Case cases[] = {
+        {"UI_FightCounsellor", "Grow", "no child Detail/Grow for mText_Grow"},
+        {"UI_FightCounsellor", "SP", "no child Cur/SP for mText_SP"},
+        {"UI_FightAdviser", "Head", "no child Side/Head for mHead"},
+        {"UI_FightAdviser", "SP", "no child Side/SP for mText_SP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.cut);
+        auto text = engine::ReadTextFile(kAssets + "/ui/" + c.file + ".xml");
+        ASSERT_TRUE(text);
+        std::string kept;
+        const std::string opener = std::string("<Object name=\"") + c.cut + "\">";
+        int cut = 0;
+        std::size_t start = 0;
+        while (start < text->size()) {
+            std::size_t end = text->find('\n', start);
+            end = end == std::string::npos ? text->size() : end + 1;
+            const std::string line = text->substr(start, end - start);
+            if (!cut && line.find(opener) != std::string::npos && line.find("</Object>") != std::string::npos)
+                ++cut;
+            else
+                kept += line;
+            start = end;
+        }
+        ASSERT_EQ(cut, 1);
+        log_.Clear();
+        engine::GameObject* root =
+            engine::ui::LayoutFile::BuildText(kept, ui->_CanvasTran->transform(), c.file);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(log_.Count(c.line), 1);
+        EXPECT_EQ(log_.Count("no child"), 1);
+        if (auto* screen = root->GetComponent<UIFightCounsellor>()) {
+            screen->Enter();
+            Click(screen->mBtn_Counsellor.get());
+            EXPECT_EQ(screen->mText_Cur->text, "陆沉");
+        } else {
+            auto* panel = root->GetComponent<UIFightAdviser>();
+            ASSERT_NE(panel, nullptr);
+            panel->Enter();
+            ArmyAdviserSystem::Instance()->UsePlot(Plot(3));
+            EXPECT_EQ(Shown(panel->mSkills), (Names{"嘲讽", "激将"}));
+            panel->Exit();
+        }
+        engine::Destroy(root);
+    }
+}
+
 // Both screens drawn headless at 1280×720 keep their widgets inside the screen; with TAVREL_SHOTS set
 // to a folder the frames are written there for a look.
 TEST_F(AdviserScreensTest, BothScreensDrawInsideTheScreen) {
