@@ -295,3 +295,39 @@ IUIFightMap& UIFightMap() {
 void InstallUIFightMap(IUIFightMap* screen) {
     mapMenu = screen;
 }
+
+// ---- adviser screens ----
+namespace {
+struct CounsellorStandIn : IUIFightCounsellor {
+    engine::Task<void> OpenAsync() override {
+        LogUtils::Log("UIFightCounsellor: no adviser appointment screen");
+        co_await engine::NextFrame();
+    }
+};
+struct AdviserStandIn : IUIFightAdviser {
+    engine::Task<void> OpenAsync() override {
+        LogUtils::Log("UIFightAdviser: no stratagem planning screen");
+        co_await engine::NextFrame();
+    }
+};
+IUIFightCounsellor* counsellor = nullptr;
+IUIFightAdviser* adviserScreen = nullptr;
+}  // namespace
+
+IUIFightCounsellor& UIFightCounsellor() {
+    static CounsellorStandIn standIn;
+    return counsellor ? *counsellor : standIn;
+}
+
+void InstallUIFightCounsellor(IUIFightCounsellor* screen) {
+    counsellor = screen;
+}
+
+IUIFightAdviser& UIFightAdviser() {
+    static AdviserStandIn standIn;
+    return adviserScreen ? *adviserScreen : standIn;
+}
+
+void InstallUIFightAdviser(IUIFightAdviser* screen) {
+    adviserScreen = screen;
+}

@@ -276,6 +276,24 @@ IUIFightMap& UIFightMap();
 void InstallUIFightMap(IUIFightMap* screen);
 void InstallUIFightLevelUp(IUIFightLevelUp* screen);
 void InstallUIFightCopy(IUIFightCopy* screen);
+// ---- adviser screens ----
+// The adviser appointment screen and the stratagem planning panel of the ready phase. OpenAsync
+// pushes the screen and completes once it is open. The planning panel and the battle talk through
+// MyEventSystem (the chosen stratagem, the round box, the SP line, the way back to the map menu).
+class IUIFightCounsellor {
+  public:
+    virtual ~IUIFightCounsellor() = default;
+    virtual engine::Task<void> OpenAsync() = 0;
+};
+class IUIFightAdviser {
+  public:
+    virtual ~IUIFightAdviser() = default;
+    virtual engine::Task<void> OpenAsync() = 0;
+};
+IUIFightCounsellor& UIFightCounsellor();
+void InstallUIFightCounsellor(IUIFightCounsellor* screen);
+IUIFightAdviser& UIFightAdviser();
+void InstallUIFightAdviser(IUIFightAdviser* screen);
 // ---- system menu ----
 // Without an installed menu the stand-in has no panel, so the menu toggle does nothing.
 IUIFightSetting& FightSettingMenu();

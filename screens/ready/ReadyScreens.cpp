@@ -13,7 +13,10 @@
 #include "framework/Game.h"
 #include "framework/UIConst.h"
 #include "framework/UISystem.h"
+#include "screens/bars/UIBaseBar.h"
+#include "screens/ready/UIFightAdviser.h"
 #include "screens/ready/UIFightCopy.h"
+#include "screens/ready/UIFightCounsellor.h"
 #include "screens/ready/UIFightHero.h"
 #include "screens/ready/UIFightProp.h"
 #include "screens/ready/UIFightReady.h"
@@ -54,8 +57,23 @@ struct MapMenuScreen : IUIFightMap {
     }
 };
 
+// ---- adviser screens ----
+template <class Panel, class Screen>
+struct PushScreen : Screen {
+    engine::Task<void> OpenAsync() override {
+        UISystem* ui = Game::UI();
+        Panel* panel = ui ? co_await ui->Push<Panel>() : nullptr;
+        if (!panel) {
+            engine::Log::Warning(std::string(typeid(Panel).name()) + ": not opened");
+            co_await engine::NextFrame();
+        }
+    }
+};
+
 ReadyScreen readyScreen;
 MapMenuScreen mapMenuScreen;
+PushScreen<TavrelFrame::UI::UIFightCounsellor, IUIFightCounsellor> counsellorScreen;
+PushScreen<TavrelFrame::UI::UIFightAdviser, IUIFightAdviser> adviserScreen;
 
 // ---- medicines ----
 // The action menu's medicine entry: the screen opens over the menu for the selected unit.
@@ -115,11 +133,18 @@ void Register() {
     LayoutTypes::Add<TavrelFrame::UI::UIButton_Map>("UIButton_Map");
     LayoutTypes::Add<UIFightHero>("UIFightHero");
     UIFightMap::RegisterController();
+    // ---- adviser screens ----
+    UIFlagAttribute::Declare(UIConst::UI_FIGHTCOUNSELLOR, typeid(TavrelFrame::UI::UIFightCounsellor));
+    UIFlagAttribute::Declare(UIConst::UI_FIGHTADVISER, typeid(TavrelFrame::UI::UIFightAdviser));
+    LayoutTypes::Add<TavrelFrame::UI::UIFightCounsellor>("UIFightCounsellor");
+    LayoutTypes::Add<TavrelFrame::UI::UIFightCounsellor_Flag>("UIFightCounsellor_Flag");
+    LayoutTypes::Add<TavrelFrame::UI::UIFightAdviser>("UIFightAdviser");
+    LayoutTypes::Add<TavrelFrame::UI::UIBaseBar>("UIBaseBar");
+    LayoutTypes::Add<UIAutoText>("UIAutoText");
     // ---- medicines ----
     UIFlagAttribute::Declare(UIConst::UI_FIGHTPROP, typeid(TavrelFrame::UI::UIFightProp));
     LayoutTypes::Add<TavrelFrame::UI::UIFightProp>("UIFightProp")
         .Value("PropColor2", &TavrelFrame::UI::UIFightProp::PropColor2);
-    LayoutTypes::Add<UIAutoText>("UIAutoText");
     // ---- side levels ----
     UIFlagAttribute::Declare(UIConst::UI_FIGHTCOPY, typeid(CopyList));
     LayoutTypes::Add<CopyList>("UIFightCopy");
@@ -128,6 +153,8 @@ void Register() {
 void Install() {
     InstallUIFightReady(&readyScreen);
     InstallUIFightMap(&mapMenuScreen);
+    InstallUIFightCounsellor(&counsellorScreen);
+    InstallUIFightAdviser(&adviserScreen);
     InstallUIFightProp(&propScreen);
     InstallUIFightCopy(&copyScreen);
 }
@@ -135,6 +162,8 @@ void Install() {
 void Uninstall() {
     InstallUIFightReady(nullptr);
     InstallUIFightMap(nullptr);
+    InstallUIFightCounsellor(nullptr);
+    InstallUIFightAdviser(nullptr);
     InstallUIFightProp(nullptr);
     InstallUIFightCopy(nullptr);
 }

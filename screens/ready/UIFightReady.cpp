@@ -5,6 +5,7 @@
 #include <string>
 
 #include "battle/ArmyAdviserSystem.h"
+#include "battle/BattleScreens.h"
 #include "battle/GameEngine.h"
 #include "battle/GameFight.h"
 #include "engine/async/Scheduler.h"
@@ -128,8 +129,7 @@ engine::Task<void> UIFightReady::OnBtnClick(SelectType type) {
             co_await ui->Push<UIFightDepot>();
             break;
         case SelectType::ST_Appoint:
-            // not yet complete: the adviser appointment screen pushes here once it is built.
-            LogUtils::Log("[Ready] UI_FightCounsellor not built yet");
+            co_await ::UIFightCounsellor().OpenAsync();
             break;
         case SelectType::ST_Setting:
             co_await ui->Push<UISetting>();
@@ -249,8 +249,7 @@ engine::Task<void> UIFightMap::OnButtonClick(Flag btnType) {
             break;
         case Flag::Counsellor:
             co_await Confirm(kPlansCleared, [] {
-                // not yet complete: the adviser appointment screen pushes here once it is built.
-                LogUtils::Log("[Ready] UI_FightCounsellor not built yet");
+                engine::Start(::UIFightCounsellor().OpenAsync(), "UIFightMap.Counsellor");
             });
             break;
         case Flag::Look:
@@ -261,8 +260,7 @@ engine::Task<void> UIFightMap::OnButtonClick(Flag btnType) {
         case Flag::Skill:
             ui->Pop<UIFightMap>();
             co_await engine::Delay(1.0);
-            // not yet complete: the stratagem planning screen pushes here once it is built.
-            LogUtils::Log("[Ready] UI_FightAdviser not built yet");
+            co_await ::UIFightAdviser().OpenAsync();
             eng->Adviser_OnSetPlot();
             break;
         case Flag::Change:
