@@ -13,6 +13,7 @@
 #include "framework/UIConst.h"
 #include "framework/UISystem.h"
 #include "screens/heroes/UIFightHeroInfo.h"
+#include "screens/heroes/UIFightReplace.h"
 #include "ui/UIHandle.h"
 #include "units/GameActor.h"
 
@@ -84,6 +85,9 @@ void Register() {
     UIFlagAttribute::Declare(UIConst::UI_FIGHTHEROINFO, typeid(Panel));
     using engine::ui::LayoutTypes;
     LayoutTypes::Add<Panel>("UIFightHeroInfo");
+    // ---- replacement ----
+    UIFlagAttribute::Declare(UIConst::UI_FIGHTREPLACE, typeid(TavrelFrame::UI::UIFightReplace));
+    LayoutTypes::Add<TavrelFrame::UI::UIFightReplace>("UIFightReplace");
     LayoutTypes::Add<UIHandle>("UIHandle");
 }
 

@@ -12,13 +12,17 @@
 #include "data/ItemTables.h"
 #include "data/MapTables.h"
 #include "data/UnitTables.h"
+#include "engine/async/Scheduler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "framework/Game.h"
 #include "framework/UISystem.h"
 #include "presentation/AudioGloble.h"
+#include "screens/heroes/UIFightReplace.h"
+#include "ui/ItemIcons.h"
 #include "ui/UIHeadManager.h"
+#include "ui/UIUtils.h"
 #include "units/ActorConfig.h"
 #include "units/EquipmentData.h"
 #include "units/GameActor.h"
@@ -39,9 +43,14 @@ void SetActive(engine::GameObject* go, bool active) {
         go->SetActive(active);
 }
 
-engine::ui::Text* SlotText(engine::GameObject* root, const char* path) {
-    engine::Transform* t = root ? root->transform()->Find(path) : nullptr;
-    return t ? t->gameObject()->GetComponent<engine::ui::Text>() : nullptr;
+// The replacement screen, once it is open, lists the bag's items for the slot.
+engine::Task<void> OpenReplace(std::shared_ptr<ActorData> hero, GameItemType type) {
+    UISystem* ui = Game::UI();
+    if (!ui)
+        co_return;
+    UIFightReplace* replace = co_await ui->Push<UIFightReplace>();
+    if (replace && hero)
+        replace->SetEquite(hero, type);
 }
 
 }  // namespace
@@ -64,6 +73,8 @@ void UIFightHeroInfo::Bind(const engine::ui::BindContext& c) {
     toggleAttribute = c.Get<engine::ui::Toggle>("Tabs/Attribute", "toggleAttribute");
     toggleEquipment = c.Get<engine::ui::Toggle>("Tabs/Equipment", "toggleEquipment");
     toggleProficiency = c.Get<engine::ui::Toggle>("Tabs/Proficiency", "toggleProficiency");
+    // One group: switching a tab on switches the other two off, so one page shows at a time.
+    UIUtils::GroupToggles(c.Child("Tabs", "tabs"));
     rootAttribute = c.Child("PageAttribute", "rootAttribute");
     rootEquipment = c.Child("PageEquipment", "rootEquipment");
     rootProficiency = c.Child("PageProficiency", "rootProficiency");
@@ -98,6 +109,12 @@ void UIFightHeroInfo::Bind(const engine::ui::BindContext& c) {
     HeroPoints.Initialize();
     HeroPoints.BindHandle();
     HeroProficiencys.Initialize();
+    heroWeapon.Bind(c, "PageEquipment/Weapon");
+    heroArmor.Bind(c, "PageEquipment/Armor");
+    heroTreasure.Bind(c, "PageEquipment/Treasure");
+    ItemIcons::RegisterAll();
+    for (UIHeroEquite* slot : {&heroWeapon, &heroArmor, &heroTreasure})
+        slot->CheckEquiteType();
 
     if (btnBack)
         btnBack->onClick.AddListener([this] { OnBackClick(); });
@@ -113,25 +130,12 @@ void UIFightHeroInfo::Bind(const engine::ui::BindContext& c) {
         toggleEquipment->onValueChanged.AddListener([this](bool on) { OnEquipmentChanged(on); });
     if (toggleProficiency)
         toggleProficiency->onValueChanged.AddListener([this](bool on) { OnProficiencyChanged(on); });
-    static constexpr std::array<std::pair<const char*, GameItemType>, 3> kSlots{
-        {{"Weapon", GameItemType::Weapon},
-         {"Armor", GameItemType::Equipment},
-         {"Treasure", GameItemType::Treasure}}};
-    for (const auto& [path, type] : kSlots) {
-        engine::Transform* slot = rootEquipment ? rootEquipment->transform()->Find(path) : nullptr;
-        if (!slot)
-            continue;
-        // A copy: clang 14 refuses a structured binding in a lambda's capture.
-        const auto slotType = type;
-        auto wire = [&](const char* button, auto handler) {
-            engine::Transform* t = slot->Find(button);
-            if (auto* b = t ? t->gameObject()->GetComponent<engine::ui::Button>() : nullptr)
-                b->onClick.AddListener([this, handler, slotType] { (this->*handler)(slotType); });
-        };
-        wire("BtnReplace", &UIFightHeroInfo::OnReplaceClick);
-        wire("BtnConsolidate", &UIFightHeroInfo::OnConsolidateClick);
-        wire("BtnRepair", &UIFightHeroInfo::OnRepairClick);
-        wire("BtnUnload", &UIFightHeroInfo::OnUnloadClick);
+    for (UIHeroEquite* slot : {&heroWeapon, &heroArmor, &heroTreasure}) {
+        slot->SetListener_Icon();
+        slot->AddListener_Replace([this](UIHeroEquite* e) { OnReplaceClick(e); });
+        slot->AddListener_Consolidate([this](UIHeroEquite* e) { OnConsolidateClick(e); });
+        slot->AddListener_Repair([this](UIHeroEquite* e) { OnRepairClick(e); });
+        slot->AddListener_Unload([this](UIHeroEquite* e) { OnUnloadClick(e); });
     }
     if (Btn_ArrowLeft)
         Btn_ArrowLeft->onClick.AddListener([this] { OnClick_Left(); });
@@ -233,26 +237,8 @@ void UIFightHeroInfo::SetHeroInfo(std::shared_ptr<ActorData> data) {
             bar->SetDirectNum_Rank(info->Value, 100, CheckHeroProficiency(info->Level));
 
     HeroWeaponID = d.Weapon ? d.Weapon->WeaponID : 0;
-    // not yet complete: the equipment slot views with their tips and per-hero buttons come with the
-    // equipment page; until then each slot shows its item's name and level.
-    if (rootEquipment) {
-        engine::GameObject* eq = rootEquipment.get();
-        auto set = [&](const char* path, std::string value) {
-            SetText(SlotText(eq, path), std::move(value));
-        };
-        set("Weapon/Name", d.Weapon
-                               ? fmt::format("{0} Lv{1}", d.Weapon->WeaponName(), d.Weapon->WeaponLevel())
-                               : std::string());
-        const TbEquipmentData* armour = d.Equipment ? d.Equipment->Data() : nullptr;
-        set("Armor/Name",
-            armour ? fmt::format("{0} Lv{1}", armour->name, d.Equipment->Level) : std::string());
-        const TbTreasureData* treasure = d.Treasure();
-        set("Treasure/Name", treasure ? treasure->name : std::string());
-        const bool our = d.actorGroupType == ActorGroupType::Our;
-        for (const char* path : {"Armor/BtnUnload", "Treasure/BtnUnload"})
-            if (engine::Transform* t = eq->transform()->Find(path))
-                t->gameObject()->SetActive(our);
-    }
+    for (UIHeroEquite* slot : {&heroWeapon, &heroArmor, &heroTreasure})
+        slot->SetEquiteInfo(d);
 }
 
 void UIFightHeroInfo::FillBars() {
@@ -338,28 +324,40 @@ void UIFightHeroInfo::OnTransferClick() {
     engine::Log::Info(fmt::format("UIFightHeroInfo.OnTransferClick: hero {0}", heroID));
 }
 
-void UIFightHeroInfo::OnReplaceClick(GameItemType type) {
-    engine::Log::Info(
-        fmt::format("UIFightHeroInfo.OnReplaceClick: hero {0} slot {1}", heroID, static_cast<int>(type)));
-}
-
-void UIFightHeroInfo::OnConsolidateClick(GameItemType) {
-    if (heroData && heroData->Weapon)
-        engine::Log::Info(fmt::format("UIFightHeroInfo.OnConsolidateClick: hero {0}", heroID));
-}
-
-void UIFightHeroInfo::OnRepairClick(GameItemType) {
-    engine::Log::Info(fmt::format("UIFightHeroInfo.OnRepairClick: hero {0}", heroID));
-}
-
-void UIFightHeroInfo::OnUnloadClick(GameItemType type) {
-    if (!heroData)
+void UIFightHeroInfo::OnReplaceClick(UIHeroEquite* equite) {
+    if (!equite)
         return;
-    if (type == GameItemType::Treasure)
+    engine::Start(OpenReplace(heroData, equite->EquiteType), "UIFightHeroInfo.OnReplaceClick");
+}
+
+void UIFightHeroInfo::OnConsolidateClick(UIHeroEquite* equite) {
+    if (!equite || !heroData || !heroData->Weapon)
+        return;
+    const WeaponLevelUpState state = heroData->Weapon->CheckLevelUpState(heroData->actorID);
+    if (state == WeaponLevelUpState::CanIntensify)
+        OpenRepair(1);
+    else if (state == WeaponLevelUpState::CanSmelt)
+        OpenRepair(3);
+}
+
+void UIFightHeroInfo::OnRepairClick(UIHeroEquite* equite) {
+    if (equite)
+        OpenRepair(2);
+}
+
+void UIFightHeroInfo::OpenRepair(int way) {
+    engine::Log::Info(fmt::format("UIFightHeroInfo.OpenRepair: hero {0} way {1}", heroID, way));
+}
+
+void UIFightHeroInfo::OnUnloadClick(UIHeroEquite* equite) {
+    if (!equite || !heroData)
+        return;
+    if (equite->EquiteType == GameItemType::Treasure)
         heroData->UnloadTreasure();
-    else if (type == GameItemType::Equipment)
+    else if (equite->EquiteType == GameItemType::Equipment)
         heroData->UnloadEquipment();
     AudioGloble::PlayWeaponReplace();
+    equite->SetEquiteInfo(*heroData);
     SetHeroInfo(heroData);
 }
 

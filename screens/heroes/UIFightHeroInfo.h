@@ -17,6 +17,7 @@
 #include "framework/GameTypes.h"
 #include "framework/UIPanel.h"
 #include "screens/bars/UIBaseBar.h"
+#include "screens/heroes/UIHeroEquite.h"
 #include "units/ActorData.h"
 #include "units/WeaponProficiency.h"
 
@@ -42,6 +43,10 @@ class UIFightHeroInfo : public UIPanel {
     std::vector<engine::Ref<engine::ui::Toggle>> mToggle_Skills;
     engine::Ref<engine::ui::Text> mSkillTips;
     UIPlaneBar_HeroProficiency HeroProficiencys;
+    // ---- equipment slots ----
+    UIHeroEquite heroWeapon{GameItemType::Weapon};
+    UIHeroEquite heroArmor{GameItemType::Equipment};
+    UIHeroEquite heroTreasure{GameItemType::Treasure};
     engine::Ref<engine::GameObject> arrowView;
     engine::Ref<engine::ui::Button> Btn_ArrowLeft, Btn_ArrowRight;
 
@@ -83,13 +88,17 @@ class UIFightHeroInfo : public UIPanel {
 
     // ---- handlers ----
     void OnBackClick();
-    // not yet complete: the profession change, replacement and workshop screens come with their own
-    // panels; until then these log the request and open nothing.
+    // not yet complete: the profession change screen comes with its own panel; until then this logs
+    // the request and opens nothing.
     void OnTransferClick();
-    void OnReplaceClick(GameItemType type);
-    void OnConsolidateClick(GameItemType type);
-    void OnRepairClick(GameItemType type);
-    void OnUnloadClick(GameItemType type);
+    // ---- equipment slot presses (a null slot does nothing) ----
+    void OnReplaceClick(UIHeroEquite* equite);
+    void OnConsolidateClick(UIHeroEquite* equite);
+    void OnRepairClick(UIHeroEquite* equite);
+    void OnUnloadClick(UIHeroEquite* equite);
+    // The weapon workshop on the shown record in one way (1 strengthen, 2 repair, 3 smelt).
+    // not yet complete: the workshop comes with its own panel; until then this logs the request.
+    void OpenRepair(int way);
     void OnClick_Left();
     void OnClick_Right();
     void OnAttributeChanged(bool value);
