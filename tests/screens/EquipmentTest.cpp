@@ -12,6 +12,7 @@
 #include "battle/MyEventSystem.h"
 #include "data/GameBag.h"
 #include "data/GameRecordData.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/Font.h"
 #include "engine/platform/ImageFile.h"
@@ -118,6 +119,19 @@ class EquipmentTest : public HudTest {
             if (e->obj->activeSelf())
                 out.push_back(e.get());
         return out;
+    }
+    // A press at the middle of the widget's rectangle, through the input and the event system.
+    static void Click(const engine::Component* c) {
+        ASSERT_TRUE(c);
+        const engine::ui::Rect r = engine::ui::RectTransform::Of(c->gameObject())->worldRect();
+        const int x = static_cast<int>(r.x + r.width / 2), y = static_cast<int>(720 - (r.y + r.height / 2));
+        engine::ScriptedInput input = engine::ScriptedInput::Parse(fmt::format("click {0} {1}\n", x, y));
+        while (!input.finished()) {
+            input.Step();
+            engine::Engine::Step();
+        }
+        engine::Input::BeginFrame();
+        engine::Engine::RunFrames(3);
     }
     static bool Active(const engine::Component* c) { return c && c->gameObject()->activeSelf(); }
     static bool Active(const engine::GameObject* go) { return go && go->activeSelf(); }
@@ -323,6 +337,31 @@ TEST_F(EquipmentTest, SlotPressesOpenReplacementAndTheWorkshopByWeaponState) {
     EXPECT_EQ(r->itemType, GameItemType::Weapon);
     EXPECT_EQ(r->textTitle->text, "武器");
     EXPECT_EQ(Shown(r).size(), 1u);
+}
+
+TEST_F(EquipmentTest, ClicksReplaceTheWeaponThroughTheTabTheSlotAndAnEntry) {
+    Info* p = Details();
+    ASSERT_NE(p, nullptr);
+    auto hero = Hero(1);
+    hero->Weapon = Weapon(11, 1, 0);
+    p->SetHeroInfo(hero);
+    InBag(21, 1);
+    auto wanted = InBag(11, 2, 100);
+    Click(p->toggleEquipment.get());
+    EXPECT_TRUE(p->rootEquipment->activeSelf());
+    EXPECT_FALSE(p->rootAttribute->activeSelf());
+    Click(p->heroWeapon.btnReplace.get());
+    auto* r = dynamic_cast<Replace*>(ui->PopPanel());
+    ASSERT_NE(r, nullptr);
+    engine::Transform* entry = r->equite_Root->transform()->Find("Item_1");
+    ASSERT_NE(entry, nullptr);
+    Click(entry->gameObject()->GetComponent<engine::ui::Toggle>());
+    EXPECT_EQ(r->selectID, wanted->WeaponGuid);
+    Click(r->btnDetermine.get());
+    EXPECT_EQ(hero->Weapon, wanted);
+    EXPECT_EQ(ui->PopPanel(), p);
+    EXPECT_EQ(p->heroWeapon.textLevel->text, "LV.2");
+    EXPECT_TRUE(Active(p->heroWeapon.btnConsolidate.get()));
 }
 
 // ---- icons ----
