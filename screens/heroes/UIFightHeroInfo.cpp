@@ -132,10 +132,10 @@ void UIFightHeroInfo::Bind(const engine::ui::BindContext& c) {
         toggleProficiency->onValueChanged.AddListener([this](bool on) { OnProficiencyChanged(on); });
     for (UIHeroEquite* slot : {&heroWeapon, &heroArmor, &heroTreasure}) {
         slot->SetListener_Icon();
-        slot->AddListener_Replace([this](UIHeroEquite* e) { OnReplaceClick(e); });
-        slot->AddListener_Consolidate([this](UIHeroEquite* e) { OnConsolidateClick(e); });
-        slot->AddListener_Repair([this](UIHeroEquite* e) { OnRepairClick(e); });
-        slot->AddListener_Unload([this](UIHeroEquite* e) { OnUnloadClick(e); });
+        slot->AddListener_Replace([this](UIHeroEquite* e) { OnReplaceClick(e->EquiteType); });
+        slot->AddListener_Consolidate([this](UIHeroEquite* e) { OnConsolidateClick(e->EquiteType); });
+        slot->AddListener_Repair([this](UIHeroEquite* e) { OnRepairClick(e->EquiteType); });
+        slot->AddListener_Unload([this](UIHeroEquite* e) { OnUnloadClick(e->EquiteType); });
     }
     if (Btn_ArrowLeft)
         Btn_ArrowLeft->onClick.AddListener([this] { OnClick_Left(); });
@@ -324,40 +324,31 @@ void UIFightHeroInfo::OnTransferClick() {
     engine::Log::Info(fmt::format("UIFightHeroInfo.OnTransferClick: hero {0}", heroID));
 }
 
-void UIFightHeroInfo::OnReplaceClick(UIHeroEquite* equite) {
-    if (!equite)
+void UIFightHeroInfo::OnReplaceClick(GameItemType type) {
+    if (heroData)
+        engine::Start(OpenReplace(heroData, type), "UIFightHeroInfo.OnReplaceClick");
+}
+
+void UIFightHeroInfo::OnConsolidateClick(GameItemType) {
+    if (heroData && heroData->Weapon)
+        engine::Log::Info(fmt::format("UIFightHeroInfo.OnConsolidateClick: hero {0}", heroID));
+}
+
+void UIFightHeroInfo::OnRepairClick(GameItemType) {
+    engine::Log::Info(fmt::format("UIFightHeroInfo.OnRepairClick: hero {0}", heroID));
+}
+
+void UIFightHeroInfo::OnUnloadClick(GameItemType type) {
+    if (!heroData)
         return;
-    engine::Start(OpenReplace(heroData, equite->EquiteType), "UIFightHeroInfo.OnReplaceClick");
-}
-
-void UIFightHeroInfo::OnConsolidateClick(UIHeroEquite* equite) {
-    if (!equite || !heroData || !heroData->Weapon)
-        return;
-    const WeaponLevelUpState state = heroData->Weapon->CheckLevelUpState(heroData->actorID);
-    if (state == WeaponLevelUpState::CanIntensify)
-        OpenRepair(1);
-    else if (state == WeaponLevelUpState::CanSmelt)
-        OpenRepair(3);
-}
-
-void UIFightHeroInfo::OnRepairClick(UIHeroEquite* equite) {
-    if (equite)
-        OpenRepair(2);
-}
-
-void UIFightHeroInfo::OpenRepair(int way) {
-    engine::Log::Info(fmt::format("UIFightHeroInfo.OpenRepair: hero {0} way {1}", heroID, way));
-}
-
-void UIFightHeroInfo::OnUnloadClick(UIHeroEquite* equite) {
-    if (!equite || !heroData)
-        return;
-    if (equite->EquiteType == GameItemType::Treasure)
+    if (type == GameItemType::Treasure)
         heroData->UnloadTreasure();
-    else if (equite->EquiteType == GameItemType::Equipment)
+    else if (type == GameItemType::Equipment)
         heroData->UnloadEquipment();
     AudioGloble::PlayWeaponReplace();
-    equite->SetEquiteInfo(*heroData);
+    for (UIHeroEquite* slot : {&heroWeapon, &heroArmor, &heroTreasure})
+        if (slot->EquiteType == type)
+            slot->SetEquiteInfo(*heroData);
     SetHeroInfo(heroData);
 }
 

@@ -88,17 +88,13 @@ class UIFightHeroInfo : public UIPanel {
 
     // ---- handlers ----
     void OnBackClick();
-    // not yet complete: the profession change screen comes with its own panel; until then this logs
-    // the request and opens nothing.
+    // not yet complete: the profession change and workshop screens come with their own panels; until
+    // then these log the request and open nothing.
     void OnTransferClick();
-    // ---- equipment slot presses (a null slot does nothing) ----
-    void OnReplaceClick(UIHeroEquite* equite);
-    void OnConsolidateClick(UIHeroEquite* equite);
-    void OnRepairClick(UIHeroEquite* equite);
-    void OnUnloadClick(UIHeroEquite* equite);
-    // The weapon workshop on the shown record in one way (1 strengthen, 2 repair, 3 smelt).
-    // not yet complete: the workshop comes with its own panel; until then this logs the request.
-    void OpenRepair(int way);
+    void OnReplaceClick(GameItemType type);
+    void OnConsolidateClick(GameItemType type);
+    void OnRepairClick(GameItemType type);
+    void OnUnloadClick(GameItemType type);
     void OnClick_Left();
     void OnClick_Right();
     void OnAttributeChanged(bool value);

@@ -310,24 +310,12 @@ TEST_F(EquipmentTest, TheIconOpensAndClosesTheTipsAndAnotherHeroClosesThem) {
     EXPECT_FALSE(w.objTips->activeSelf());
 }
 
-TEST_F(EquipmentTest, SlotPressesOpenReplacementAndTheWorkshopByWeaponState) {
+TEST_F(EquipmentTest, TheReplaceButtonOpensTheListingForItsSlot) {
     Info* p = Details();
     ASSERT_NE(p, nullptr);
     auto hero = Hero(1);
     hero->Weapon = Weapon(11, 2, 100);
     p->SetHeroInfo(hero);
-    p->heroWeapon.btnConsolidate->onClick.Invoke();
-    EXPECT_TRUE(log_.Contains("UIFightHeroInfo.OpenRepair: hero 1 way 1"));
-    p->heroWeapon.btnRepair->onClick.Invoke();
-    EXPECT_TRUE(log_.Contains("UIFightHeroInfo.OpenRepair: hero 1 way 2"));
-    hero->Weapon = Weapon(12, 5, 100);
-    p->OnConsolidateClick(&p->heroArmor);  // the record's weapon, whatever the slot
-    EXPECT_TRUE(log_.Contains("UIFightHeroInfo.OpenRepair: hero 1 way 3"));
-    p->OnConsolidateClick(nullptr);
-    p->OnRepairClick(nullptr);
-    p->OnReplaceClick(nullptr);
-    p->OnUnloadClick(nullptr);
-
     InBag(21, 1);
     p->heroWeapon.btnReplace->onClick.Invoke();
     engine::Engine::RunUntil([&] { return dynamic_cast<Replace*>(ui->PopPanel()) != nullptr; }, 20);

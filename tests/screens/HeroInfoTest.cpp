@@ -190,7 +190,7 @@ TEST_F(HeroInfoTest, UnloadingArmourPutsItInTheBagAndTheTabIsRestored) {
     auto hero = Hero(1);
     ASSERT_TRUE(hero->SetEquipment(std::make_shared<EquipmentData>(1, 1, 0)) || hero->Equipment);
     p->SetHeroInfo(hero);
-    p->OnUnloadClick(&p->heroArmor);
+    p->OnUnloadClick(GameItemType::Equipment);
     EXPECT_EQ(hero->Equipment, nullptr);
     EXPECT_EQ(p->rootEquipment->transform()
                   ->Find("Armor/Name")
