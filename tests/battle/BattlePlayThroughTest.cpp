@@ -29,6 +29,7 @@
 #include "framework/GameSettings.h"
 #include "framework/RELoader.h"
 #include "presentation/OperateHelper.h"
+#include "support/BattleUnits.h"
 #include "support/HeroTables.h"
 #include "support/RecordManagers.h"
 #include "units/AreaManager.h"
@@ -64,7 +65,6 @@ struct PlayResult {
 class ScriptedBattle {
   public:
     ScriptedBattle() {
-        BattleUnitRules::Current().ClearActorObjects();
         engine::Engine::Reset();
         BattleUnitRules::Reset();
         MyEventSystem::Clear();
@@ -74,6 +74,7 @@ class ScriptedBattle {
             engine::Catalog::LoadFolder(TAVREL_SOURCE_DIR "/assets/catalog");
         hero_tables::LoadCampaign();
         hero_tables::Load(GameGloble::tbActorsModel);
+        battle_units::UseLooks();
         hero_tables::Load(GameGloble::tbMapItems);
         hero_tables::Load(GameGloble::mapCells);
         hero_tables::Load(GameGloble::tbLevelList);
@@ -242,11 +243,9 @@ TEST(BattlePlayThrough, FirstLevelWonByScript) {
     }
 }
 
-// A second play in the same process does not yet replay the first: on its second turn the first
-// command's move is refused and the friendly unit falls without a blow, so some battle state
-// outlives the engine reset between the two. Each process replays the transcript exactly (the test
-// above), so the leak is in-process state, not an unseeded draw.
-TEST(BattlePlayThrough, DISABLED_ASecondPlayInTheSameProcessGivesTheSameTranscript) {
+// Nothing of a battle outlives the engine's reset: a second play in the same process replays the
+// first.
+TEST(BattlePlayThrough, ASecondPlayInTheSameProcessGivesTheSameTranscript) {
     const PlayResult first = PlayOnce();
     const PlayResult second = PlayOnce();
     EXPECT_EQ(second.failure, "");
