@@ -28,7 +28,9 @@
 #include "level/GL_Nodes.h"
 #include "level/GL_TrapManager.h"
 #include "level/GameLevel.h"
+#include "presentation/Billboard.h"
 #include "presentation/CameraControler.h"
+#include "presentation/WorldLabel.h"
 #include "units/ActorController.h"
 #include "units/AreaManager.h"
 #include "units/GameActor.h"
@@ -80,13 +82,15 @@ void DestroyMarker(engine::Ref<engine::GameObject>& marker) {
 }
 
 // The text of a marker's look: a text component on an object of its own, so GameViewJiCe and the trap
-// label find it by path.
+// label find it by path; drawn on the map facing the camera's plane.
 engine::ui::Text* AddLabel(engine::Transform* parent, const std::string& name, engine::Vector3 localPos) {
     engine::GameObject* obj = engine::GameObject::Create(name, parent);
     obj->transform()->setLocalPosition(localPos);
     auto* text = obj->AddComponent<engine::ui::Text>();
     text->fontSize = 18;
     text->alignment = engine::ui::TextAnchor::MiddleCenter;
+    obj->AddComponent<WorldLabel>();
+    obj->AddComponent<Billboard>();
     return text;
 }
 
@@ -147,8 +151,9 @@ void GameEngine::RegisterAdviserTemplates() {
         engine::GameObject* sprite = engine::GameObject::Create("Sprite", root->transform());
         sprite->transform()->setLocalPosition({0, 2.1f, 0});
         AddSprite(*sprite, {0.95f, 0.75f, 0.2f, 0.9f}, {0.9f, 0.45f}, true);
-        AddLabel(sprite->transform(), "Text", {0, 0.08f, 0});
-        AddLabel(sprite->transform(), "Round", {0, -0.12f, 0});
+        // The picture stands on its object's position, so its middle is half its height up.
+        AddLabel(sprite->transform(), "Text", {0, 0.33f, 0});
+        AddLabel(sprite->transform(), "Round", {0, 0.12f, 0});
         root->AddComponent<GameViewJiCe>();
         return root;
     });

@@ -19,6 +19,7 @@
 #include "framework/TStoreSO.h"
 #include "framework/UISystem.h"
 #include "presentation/CameraControler.h"
+#include "presentation/MapItemLooks.h"
 #include "presentation/MyVideoPlayer.h"
 #include "presentation/OperateHelper.h"
 #include "presentation/StartBG.h"
@@ -107,6 +108,8 @@ void RootSystems::RegisterContent() {
         // The battle camera: the level's load points it and the player pans, turns and zooms it.
         CameraControler::Create();
         OperateHelper::Create();
+        // ---- water ----
+        MapItemLooks::CreateWater();
         engine::GameObject::Create("AreaManager")->AddComponent<AreaManager>()->UseGeneratedTemplates();
         engine::GameObject::Create("GameFight")->AddComponent<GameFight>();
         // ---- promotion preview ----

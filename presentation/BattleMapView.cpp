@@ -185,6 +185,7 @@ CameraControler* BattleMapView::Show(const DbMapData& map, int units) {
     MapItemLooks::TrimHiddenFaces();
     PlaceFigures(map, units);
     CameraControler* camera = CameraControler::Create();
+    MapItemLooks::CreateWater();
     engine::Engine::Step(0);  // the camera starts
     camera->ClampMoveArea({0, 0}, {static_cast<float>(map.SizeWidth), static_cast<float>(map.SizeHeight)});
     const GamePos middle(map.SizeWidth / 2, map.SizeHeight / 2);

@@ -1,13 +1,16 @@
 #include "presentation/MapItemLooks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <type_traits>
 
 #include "data/GameGloble.h"
 #include "engine/assets/Asset.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderers.h"
+#include "presentation/WaterController.h"
 #include "units/MapItemManager.h"
 
 using engine::ColorF;
@@ -18,12 +21,16 @@ using engine::Vector3;
 namespace {
 
 // A box from `lo` to `hi` in the item's space: top face `top`, the four sides `side`, bottom `side`.
-void AddBox(Mesh& m, Vector3 lo, Vector3 hi, ColorF top, ColorF side) {
+// With `uv` every face shows the whole picture once, so neighbouring faces' pictures meet.
+void AddBox(Mesh& m, Vector3 lo, Vector3 hi, ColorF top, ColorF side, bool uv = false) {
     const auto cube = Mesh::Cube((lo + hi) * 0.5f, hi - lo);
     const int base = static_cast<int>(m.vertices.size());
+    static const engine::Vector2 kCorners[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
     for (std::size_t i = 0; i < cube->vertices.size(); ++i) {
         m.vertices.push_back(cube->vertices[i]);
         m.colors.push_back(i < 4 ? top : side);
+        if (uv)
+            m.uv.push_back(kCorners[i % 4]);
     }
     for (int t : cube->triangles)
         m.triangles.push_back(base + t);
@@ -63,12 +70,29 @@ ColorF Darker(ColorF c, float k = 0.8f) {
 
 using Shape = std::function<void(Mesh&)>;
 
+// What an item is made of: solid parts in their own colours, and water drawn with the shared surface
+// (on the item itself when it has no solid part, else on a child of its own).
+struct Look {
+    Shape solid;
+    Shape water;
+    template <class F>
+    requires std::is_invocable_v<F, Mesh&> Look(F s) : solid(std::move(s)) {}  // a plain shape is all solid
+    Look(Shape s, Shape w) : solid(std::move(s)), water(std::move(w)) {}
+};
+
 Shape Block(ColorF top, ColorF side) {
     return [=](Mesh& m) { AddBox(m, {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, top, side); };
 }
 
-const std::map<std::string, Shape>& Shapes() {
-    static const std::map<std::string, Shape> shapes = {
+Shape WaterBox(float height, ColorF top, ColorF side) {
+    return [=](Mesh& m) { AddBox(m, {-0.5f, 0, -0.5f}, {0.5f, height, 0.5f}, top, side, true); };
+}
+
+constexpr ColorF kRiverTop{0.20f, 0.45f, 0.82f, 1};
+constexpr ColorF kRiverSide{0.14f, 0.32f, 0.62f, 1};
+
+const std::map<std::string, Look>& Shapes() {
+    static const std::map<std::string, Look> shapes = {
         {"MapItem/Block_Grass", Block({0.38f, 0.66f, 0.26f, 1}, kEarth)},
         {"MapItem/Block_Dirt", Block({0.60f, 0.45f, 0.28f, 1}, kEarth)},
         {"MapItem/Block_Stone", Block(kStone, Darker(kStone))},
@@ -80,24 +104,16 @@ const std::map<std::string, Shape>& Shapes() {
         {"MapItem/Block_Wall", Block({0.62f, 0.58f, 0.52f, 1}, {0.48f, 0.45f, 0.40f, 1})},
         {"MapItem/Block_Paving", Block({0.72f, 0.72f, 0.70f, 1}, {0.58f, 0.58f, 0.56f, 1})},
         {"MapItem/Block_Waste", Block({0.64f, 0.56f, 0.40f, 1}, {0.50f, 0.42f, 0.30f, 1})},
-        {"MapItem/Block_Water",
-         [](Mesh& m) {
-             AddBox(m, {-0.5f, 0, -0.5f}, {0.5f, 0.8f, 0.5f}, {0.20f, 0.45f, 0.82f, 1},
-                    {0.14f, 0.32f, 0.62f, 1});
-         }},
+        {"MapItem/Block_Water", {nullptr, WaterBox(0.8f, kRiverTop, kRiverSide)}},
         {"MapItem/Block_Shallow",
-         [](Mesh& m) {
-             AddBox(m, {-0.5f, 0, -0.5f}, {0.5f, 0.15f, 0.5f}, {0.45f, 0.70f, 0.90f, 1},
-                    {0.35f, 0.55f, 0.75f, 1});
-         }},
+         {nullptr, WaterBox(0.15f, {0.45f, 0.70f, 0.90f, 1}, {0.35f, 0.55f, 0.75f, 1})}},
         {"MapItem/Bridge_Wood",
-         [](Mesh& m) {
-             AddBox(m, {-0.5f, 0, -0.5f}, {0.5f, 0.8f, 0.5f}, {0.20f, 0.45f, 0.82f, 1},
-                    {0.14f, 0.32f, 0.62f, 1});
-             AddBox(m, {-0.5f, 0.8f, -0.45f}, {0.5f, 1, 0.45f}, kWood, kDarkWood);
-             AddBox(m, {-0.5f, 1, -0.5f}, {0.5f, 1.25f, -0.42f}, kDarkWood, kDarkWood);
-             AddBox(m, {-0.5f, 1, 0.42f}, {0.5f, 1.25f, 0.5f}, kDarkWood, kDarkWood);
-         }},
+         {[](Mesh& m) {
+              AddBox(m, {-0.5f, 0.8f, -0.45f}, {0.5f, 1, 0.45f}, kWood, kDarkWood);
+              AddBox(m, {-0.5f, 1, -0.5f}, {0.5f, 1.25f, -0.42f}, kDarkWood, kDarkWood);
+              AddBox(m, {-0.5f, 1, 0.42f}, {0.5f, 1.25f, 0.5f}, kDarkWood, kDarkWood);
+          },
+          WaterBox(0.8f, kRiverTop, kRiverSide)}},
         {"MapItem/Gate_Wood",
          [](Mesh& m) {
              AddBox(m, {-0.5f, 0, -0.5f}, {-0.3f, 1, 0.5f}, kStone, Darker(kStone));
@@ -166,22 +182,89 @@ const std::map<std::string, Shape>& Shapes() {
     return shapes;
 }
 
+constexpr int kWaterSize = 32;
+constexpr int kWaterFrames = 4;
+constexpr float kTwoPi = 6.2831853f;
+
+// Light ripples on a pale ground (the faces' own colours tint it): two waves that repeat across a
+// tile, so neighbouring tiles join, and over the four frames, so the loop has no seam.
+std::shared_ptr<engine::Picture> WaterFrame(int frame) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(kWaterSize) * kWaterSize * 4);
+    const float phase = kTwoPi * static_cast<float>(frame) / kWaterFrames;
+    for (int y = 0; y < kWaterSize; ++y) {
+        for (int x = 0; x < kWaterSize; ++x) {
+            const float u = static_cast<float>(x) / kWaterSize, v = static_cast<float>(y) / kWaterSize;
+            const float a = std::sin(kTwoPi * (2 * u + v) - phase);
+            const float b = std::sin(kTwoPi * (u - 3 * v) - 2 * phase);
+            float light = 0.84f + 0.06f * a + 0.04f * b;
+            if (a + b > 1.55f)
+                light = 1.0f;  // the crest of a ripple catches the light
+            const auto value = static_cast<std::uint8_t>(std::clamp(light, 0.0f, 1.0f) * 255 + 0.5f);
+            std::uint8_t* p = &px[static_cast<std::size_t>(y * kWaterSize + x) * 4];
+            p[0] = p[1] = p[2] = value;
+            p[3] = 255;
+        }
+    }
+    return std::make_shared<engine::Picture>(kWaterSize, kWaterSize, std::move(px));
+}
+
+engine::MeshRenderer* AddMesh(GameObject& item, const Shape& shape) {
+    auto mesh = std::make_shared<Mesh>();
+    shape(*mesh);
+    auto* r = item.AddComponent<engine::MeshRenderer>();
+    r->mesh = std::move(mesh);
+    r->isStatic = true;
+    return r;
+}
+
 }  // namespace
+
+const std::vector<std::shared_ptr<engine::Picture>>& MapItemLooks::WaterTopFrames() {
+    static const std::vector<std::shared_ptr<engine::Picture>> frames = [] {
+        std::vector<std::shared_ptr<engine::Picture>> made;
+        for (int i = 0; i < kWaterFrames; ++i)
+            made.push_back(WaterFrame(i));
+        return made;
+    }();
+    return frames;
+}
+
+const std::shared_ptr<engine::Material>& MapItemLooks::WaterTop() {
+    static const std::shared_ptr<engine::Material> material = [] {
+        auto m = std::make_shared<engine::Material>();
+        m->mainTexture = WaterTopFrames().front();
+        return m;
+    }();
+    return material;
+}
+
+WaterController* MapItemLooks::CreateWater(engine::Transform* parent) {
+    auto* water = GameObject::Create("WaterController", parent)->AddComponent<WaterController>();
+    water->matWaterTop = WaterTop();
+    water->texWaterTops = WaterTopFrames();
+    water->TextureChangeTime = 0.15f;
+    return water;
+}
 
 bool MapItemLooks::Register(const std::string& address) {
     auto it = Shapes().find(address);
     const bool known = it != Shapes().end();
     if (!known)
         engine::Log::Warning("[Error] MapItemLooks no look for " + address);
-    Shape shape = known ? it->second : Block({1, 0, 1, 1}, {0.5f, 0, 0.5f, 1});
-    engine::Templates::Register(address, [address, shape](engine::Transform* parent) {
+    const Look look = known ? it->second : Look(Block({1, 0, 1, 1}, {0.5f, 0, 0.5f, 1}));
+    engine::Templates::Register(address, [address, look](engine::Transform* parent) {
         GameObject* item = GameObject::Create(address, parent);
         item->setLayer(GameGloble::Layer_Map);
-        auto mesh = std::make_shared<Mesh>();
-        shape(*mesh);
-        auto* r = item->AddComponent<engine::MeshRenderer>();
-        r->mesh = std::move(mesh);
-        r->isStatic = true;
+        if (look.solid)
+            AddMesh(*item, look.solid);
+        if (look.water) {
+            GameObject* host = item;
+            if (look.solid) {
+                host = GameObject::Create("Water", item->transform());
+                host->setLayer(GameGloble::Layer_Map);
+            }
+            AddMesh(*host, look.water)->sharedMaterial = WaterTop();
+        }
         return item;
     });
     return known;
@@ -230,6 +313,8 @@ void MapItemLooks::TrimHiddenFaces() {
                     mesh->vertices.push_back(source->vertices[static_cast<std::size_t>(f * 4 + v)]);
                     if (!source->colors.empty())
                         mesh->colors.push_back(source->colors[static_cast<std::size_t>(f * 4 + v)]);
+                    if (!source->uv.empty())
+                        mesh->uv.push_back(source->uv[static_cast<std::size_t>(f * 4 + v)]);
                 }
                 for (int i : {0, 1, 2, 0, 2, 3})
                     mesh->triangles.push_back(base + i);

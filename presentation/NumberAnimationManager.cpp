@@ -34,7 +34,9 @@ void RegisterText(const std::string& name, engine::ColorF colour, int size) {
                                 [name, colour, size](engine::Transform* parent) {
                                     engine::GameObject* go = engine::GameObject::Create(name, parent);
                                     engine::ui::RectTransform* rect = engine::ui::RectTransform::Of(go);
-                                    rect->SetAnchors({0, 0}, {0, 0});
+                                    // Placed by canvas points from the layer's middle, as
+                                    // the health bars are (UISystem::WorldToUIPoint).
+                                    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
                                     rect->SetSize({160, 40});
                                     auto* text = go->AddComponent<engine::ui::Text>();
                                     text->fontSize = size;

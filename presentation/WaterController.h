@@ -2,8 +2,8 @@
 // picture, a sparkle layer stepping sideways and a flip-book of light caustics, each on a shared
 // material so every water object of the map changes at once. The flip-books and the sparkle step
 // run on real time (the game speed leaves them alone); the waterfall follows the scaled frame time.
-// An absent material or an empty picture list leaves its layer alone. Starting and quitting both
-// put the materials back to their first pictures and zero offsets, so the shared assets are left as
+// An absent material or an empty picture list leaves its layer alone. Starting, quitting and being
+// destroyed put the materials back to their first pictures and zero offsets, so the shared assets are left as
 // they were found. Main thread only.
 #pragma once
 
@@ -38,6 +38,8 @@ class WaterController : public engine::Behaviour {
     void Start() override;
     void Update() override;
     void OnApplicationQuit() override { ResetMaterials(); }
+    // A scene that ends hands the next one the materials as they were found, too.
+    void OnDestroy() override { ResetMaterials(); }
 
   private:
     void ResetMaterials();

@@ -142,6 +142,7 @@ void UIHistory::InitHistory() {
     LevelHistory->AddClickEvent(select);
     constexpr int kRows = 10;
     constexpr float kRowStep = 58;
+    const int made = histories.Count();
     for (int index = 0; index < kRows; ++index) {
         if (GetHistory(index))
             continue;
@@ -153,10 +154,12 @@ void UIHistory::InitHistory() {
                 if (auto* first = engine::ui::RectTransform::Of(historyTemplate.get()))
                     rect->anchoredPosition = first->anchoredPosition - engine::Vector2{0, kRowStep * index};
         }
-        auto data = std::make_shared<HistoryData>(row, index);
-        data->AddClickEvent(select);
-        histories.Add(std::move(data));
+        histories.Add(std::make_shared<HistoryData>(row, index));
     }
+    // The rows are copies of the first one, and a copy takes its button's listeners along: the clicks
+    // are joined once every copy is made, so each row answers for itself alone.
+    for (int index = made; index < histories.Count(); ++index)
+        histories[index]->AddClickEvent(select);
 }
 
 void UIHistory::SetMode(HistoryMode mode) {

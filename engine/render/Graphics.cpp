@@ -141,9 +141,12 @@ std::size_t StaticKey(const Camera& camera) {
                         rt->rotation().w, rt->lossyScale().x, rt->lossyScale().y})
             Mix(h, f);
         if (const Material* m = r->sharedMaterial.get()) {
-            for (float f : {m->color.r, m->color.g, m->color.b, m->color.a})
+            for (float f : {m->color.r, m->color.g, m->color.b, m->color.a, m->mainTextureOffset.x,
+                            m->mainTextureOffset.y})
                 Mix(h, f);
             Mix(h, reinterpret_cast<std::size_t>(m->shader));
+            // A flip-book turns a shared material's picture under the scenery that draws with it.
+            Mix(h, reinterpret_cast<std::size_t>(m->mainTexture.get()));
         }
         if (auto* mesh = dynamic_cast<MeshRenderer*>(r))
             Mix(h, reinterpret_cast<std::size_t>(mesh->mesh.get()));

@@ -1,13 +1,20 @@
 // Planning in the map view: the nine target areas (the adviser layer, ambush and reinforcement cells,
 // the units a plan may reach), the area shown per plot, placing and removing plans and traps with
 // their SP and markers, dropping everything, and the hand-over at the battle's start.
+#include <cstdlib>
 #include <typeindex>
 
 #include "AdviserFixture.h"
 #include "battle/GameViewJiCe.h"
 #include "battle/GoToFightSystem.h"
 #include "engine/assets/ResourceStore.h"
+#include "engine/platform/Backend.h"
+#include "engine/platform/ImageFile.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
 #include "engine/ui/Graphic.h"
+#include "presentation/Billboard.h"
+#include "presentation/WorldLabel.h"
 
 namespace {
 
@@ -153,6 +160,78 @@ TEST_F(AdviserTest, ATrapTakenBackAndLaidAgainCostsOnceAndLeavesOneMarker) {
     EXPECT_EQ(SP(), 7);
     EXPECT_EQ(eng->AdviserTraps().size(), 1u);
     EXPECT_EQ(engine::GameObject::Find("Trap"), eng->AdviserTraps().front().Obj.get());
+}
+
+TEST_F(AdviserTest, MarkerLabelsStandOnTheMapAndFaceTheCameraPlane) {
+    engine::GameObject* eye = engine::GameObject::Create("Main Camera");
+    eye->AddComponent<engine::Camera>();
+    eye->transform()->setPosition({0.5f, 5.5f, -1.5f});
+    eye->transform()->LookAt(engine::Vector3{2, 1, 3});
+    AdviserLayer({{2, 4}});
+    eng->Adviser_OnSetPlot();
+    eng->NowPlotData = Plot(11);
+    ASSERT_TRUE(eng->Adviser_SetTrap(MapItemManager::GetLandPos(GamePos(2, 4))));
+    std::shared_ptr<GameEngine::AdviserPlan> plan = Plan(3, Unit(1, C::Enemy, {2, 2}), 3);
+    ASSERT_TRUE(plan && plan->GameView);
+    engine::Engine::Step();
+    const engine::Vector3 view = eye->transform()->forward();
+    const bool drawable = engine::ui::Text::FontAt(18) != nullptr;
+    for (engine::GameObject* marker : {eng->AdviserTraps().front().Obj.get(), plan->GameView.get()}) {
+        for (engine::ui::Text* text : marker->GetComponentsInChildren<engine::ui::Text>(true)) {
+            ASSERT_TRUE(text->GetComponent<Billboard>()) << text->gameObject()->name();
+            const engine::Vector3 facing = text->transform()->forward();
+            EXPECT_NEAR(engine::Vector3::Dot(facing, view), -1, 1e-3f) << text->gameObject()->name();
+            auto* label = text->GetComponent<WorldLabel>();
+            ASSERT_TRUE(label);
+            if (!drawable)
+                continue;  // no face to draw with: nothing shown, nothing fails
+            ASSERT_TRUE(label->face() && label->face()->sprite) << text->text;
+            EXPECT_TRUE(label->face()->enabled());
+        }
+    }
+    // The labels reach the screen: a frame without them differs where they stand. With TAVREL_SHOTS
+    // set to a folder, the frame is written there as labels.png for a look.
+    if (drawable) {
+        engine::BackendOptions options;
+        options.headless = true;
+        auto backend = engine::Backend::Create(options);
+        ASSERT_TRUE(backend);
+        auto frame = [&] {
+            backend->Clear({0, 0, 0, 255});
+            engine::Graphics::Render(*backend);
+            return backend->ReadPixelsRGB();
+        };
+        const engine::RgbImage shown = frame();
+        if (const char* shots = std::getenv("TAVREL_SHOTS"))
+            engine::SavePng(std::string(shots) + "/labels.png", shown);
+        std::vector<WorldLabel*> labels;
+        for (engine::GameObject* marker : {eng->AdviserTraps().front().Obj.get(), plan->GameView.get()})
+            for (WorldLabel* label : marker->GetComponentsInChildren<WorldLabel>(true))
+                labels.push_back(label);
+        for (WorldLabel* label : labels)
+            label->face()->setEnabled(false);
+        const engine::RgbImage bare = frame();
+        for (WorldLabel* label : labels)
+            label->face()->setEnabled(true);
+        int differing = 0;
+        for (std::size_t i = 0; i + 2 < shown.pixels.size(); i += 3)
+            differing += shown.pixels[i] != bare.pixels[i] || shown.pixels[i + 1] != bare.pixels[i + 1] ||
+                         shown.pixels[i + 2] != bare.pixels[i + 2];
+        EXPECT_GT(differing, 100);
+    }
+    // A label drawn again when its text changes, and hidden when the text empties.
+    if (drawable) {
+        engine::ui::Text* round = plan->GameView->GetComponent<GameViewJiCe>()->Round.get();
+        auto* label = round->GetComponent<WorldLabel>();
+        const auto before = label->face()->sprite;
+        round->text = "12";
+        engine::Engine::Step();
+        EXPECT_NE(label->face()->sprite, before);
+        EXPECT_GT(label->face()->sprite->rect.w, before->rect.w);
+        round->text.clear();
+        engine::Engine::Step();
+        EXPECT_FALSE(label->face()->enabled());
+    }
 }
 
 TEST_F(AdviserTest, ATrapIsRefusedWithoutSpOrAPrototype) {

@@ -200,6 +200,14 @@ TEST_F(TitleScreensTest, TheSaveScreenListsTwelveRowsAndSaysWhenASaveOrLoadFails
     ASSERT_TRUE(records && records->NowGameRecordData);
     history->SetHistoryMode(HistoryMode::HM_Save);
     EXPECT_EQ(history->txtMode->text, "保存记录");
+    // A row's button answers for its own row alone: with the first row chosen, a click on the third
+    // chooses the third and asks nothing (a copied row once carried the first row's listener too).
+    history->OnClickSelect(history->GetHistory(0));
+    Click(history->GetHistory(2)->Btn_Select.get());
+    Engine::RunFrames(10);
+    EXPECT_EQ(Top<UIHistory>(), history);
+    EXPECT_EQ(history->selectHistory, history->GetHistory(2));
+    history->OnClickSelect(history->GetHistory(3));
 
     engine::SetAtomicWriteHook([](const std::string&) { return false; });
     history->SaveData(3);

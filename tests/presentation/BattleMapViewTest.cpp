@@ -179,4 +179,60 @@ TEST(BattleMapCache, TheCachedSceneryLayerDrawsWhatAFullSortDraws) {
     engine::Engine::Reset();
 }
 
+TEST(BattleMapCache, TheWaterOfAMapFlowsTogetherAndTheCachedLayerFollowsItsFrames) {
+    engine::Engine::Reset();
+    engine::Screen::Reset();
+    engine::Paths::SetContentRoot(std::string(TAVREL_SOURCE_DIR) + "/assets");
+    GameGloble::LoadTable();
+    DbMapData map;
+    map.Init();
+    ASSERT_TRUE(map.LoadFromFile(std::string(TAVREL_SOURCE_DIR) + "/assets/streaming/Data/Maps/002.bytes"));
+    engine::BackendOptions options;
+    options.headless = true;
+    auto backend = engine::Backend::Create(options);
+    ASSERT_TRUE(backend);
+    CameraControler* cam = BattleMapView::Show(map, 0);
+    ASSERT_TRUE(cam);
+    cam->viewDistanceMax = cam->viewDistance = 1.5f * std::max(map.SizeWidth, map.SizeHeight);
+    cam->UpdateCamera();
+    // Rivers, shallows and the water under bridges: one shared surface, with picture coordinates.
+    int wet = 0, surfaces = 0;
+    for (const auto& item : MapItemManager::lstItems()) {
+        const int id = item->GetComponent<MapItem>()->dataMapItem->ID;
+        wet += id == 8 || id == 9 || id == 10;
+        for (engine::MeshRenderer* r : item->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+            if (r->sharedMaterial != MapItemLooks::WaterTop())
+                continue;
+            ++surfaces;
+            EXPECT_EQ(r->mesh->uv.size(), r->mesh->vertices.size());
+        }
+    }
+    EXPECT_GT(wet, 0);
+    EXPECT_EQ(surfaces, wet);
+    auto frame = [&](bool cache) {
+        engine::Graphics::SetCaching(cache);
+        engine::Graphics::Render(*backend);
+        return backend->ReadPixelsRGB();
+    };
+    auto differing = [](const engine::RgbImage& a, const engine::RgbImage& b) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.pixels.size(); i += 3)
+            n += a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] ||
+                 a.pixels[i + 2] != b.pixels[i + 2];
+        return n;
+    };
+    const auto& frames = MapItemLooks::WaterTopFrames();
+    ASSERT_EQ(frames.size(), 4u);
+    const engine::RgbImage still = frame(true);
+    engine::Engine::RunFrames(20);  // a third of a second: the first frame's two periods are over
+    EXPECT_EQ(MapItemLooks::WaterTop()->mainTexture, frames[1]);
+    const engine::RgbImage flowed = frame(true);
+    EXPECT_GT(differing(flowed, still), 0);
+    EXPECT_EQ(differing(flowed, frame(false)), 0);
+    // Leaving the scene leaves the shared surface on its first frame.
+    engine::Engine::Reset();
+    EXPECT_EQ(MapItemLooks::WaterTop()->mainTexture, frames[0]);
+    engine::Graphics::SetCaching(true);
+}
+
 }  // namespace

@@ -4,7 +4,11 @@
 #include <fmt/format.h>
 #include "screens/UIAreaMove.h"
 
+#include "data/GameConst.h"
 #include "data/MapTables.h"
+#include "engine/render/Camera.h"
+#include "presentation/NumberAnimationManager.h"
+#include "screens/ActorFeedback.h"
 #include "screens/bars/UIBaseBar.h"
 #include "screens/hud/UIFight.h"
 #include "screens/hud/UIFightCards.h"
@@ -159,6 +163,29 @@ TEST_F(HudWidgetsTest, HealthBarsFollowTheirUnitsRulesForIconsAndSides) {
     EXPECT_EQ(Bars::Instance()->uiHelthbars.size(), 1u);
     bars.Remove(ours->gameObject());
     EXPECT_TRUE(Bars::Instance()->uiHelthbars.empty());
+}
+
+TEST_F(HudWidgetsTest, AFloatingNumberStandsOverItsUnitLikeTheUnitsBar) {
+    Open();
+    engine::GameObject* eye = engine::GameObject::Create("Main Camera");
+    eye->AddComponent<engine::Camera>();
+    eye->transform()->setPosition({4, 9, -5});
+    eye->transform()->LookAt(engine::Vector3{4, 0, 3});
+    GameActor* enemy = Unit(2, ActorGroupType::Enemy);
+    enemy->transform()->setPosition({6, 0, 4});
+    ASSERT_TRUE(UIHelthbarManager().Add(enemy->gameObject(), ActorGroupType::Enemy, 1, 1));
+    engine::Engine::RunFrames(1);  // the number layer loads its templates as it starts
+    ActorFeedback feedback;
+    feedback.ShowNumber("-5", NumberType::Hit, enemy->transform()->position() + GameConst::HelthHeight, 0);
+    engine::Engine::RunFrames(2);
+    engine::Transform* numbers = HudFight::NumberAnimations()->transform();
+    ASSERT_EQ(numbers->children().size(), 1u);
+    const engine::ui::Rect number =
+        engine::ui::RectTransform::Of(numbers->GetChild(0)->gameObject())->worldRect();
+    const engine::ui::Rect bar =
+        engine::ui::RectTransform::Of(Bars::Instance()->Find(enemy->gameObject())->gameObject())->worldRect();
+    EXPECT_NEAR(number.center().x, bar.center().x, 2);
+    EXPECT_NEAR(number.center().y, bar.center().y, 2);
 }
 
 TEST_F(HudWidgetsTest, HoverPanelsShowTerrainAndFollowOneUnitsHitPoints) {

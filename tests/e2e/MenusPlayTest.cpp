@@ -1,0 +1,105 @@
+// The menus as a new player meets them, end to end: tavrel started headless and seeded in a fresh
+// user folder, played by tests/fixtures/e2e/menus.input through the title's screens (the notes, the
+// settings changed, the achievements, the collection) into level 001, where the system menu's pages
+// are opened and closed, the game is saved to slot 3 by clicks, our turn is ended and the menu
+// returns to the title. A second start in the same folder continues from slot 3 into that battle.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/core/Files.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Screen.h"
+#include "framework/RunReset.h"
+#include "game/TavrelMain.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MenusPlayTest : public ::testing::Test {
+  protected:
+    void SetUp() override { engine::Screen::Reset(); }
+    void TearDown() override {
+        engine::PlayerPrefs::Open("");
+        engine::Screen::Reset();
+    }
+    int Run(const std::string& input, const std::string& shots, int frames) {
+        std::vector<std::string> args = {
+            "tavrel",     "--headless", "--seed",   "7",
+            "--user-dir", User(),       "--input",  std::string(TAVREL_FIXTURES_DIR) + "/e2e/" + input,
+            "--shots",    Shots(shots), "--frames", std::to_string(frames)};
+        std::vector<const char*> argv;
+        for (const auto& a : args)
+            argv.push_back(a.c_str());
+        RunReset::ResetForNewRun();
+        engine::Screen::Reset();
+        const int code = TavrelMain(static_cast<int>(argv.size()), argv.data());
+        engine::PlayerPrefs::Open("");
+        return code;
+    }
+    std::string Read(const std::string& name) const {
+        return engine::ReadTextFile(tmp_.File("user/" + name)).value_or("");
+    }
+    std::string User() const { return tmp_.File("user"); }
+    std::string Shots(const std::string& name) const { return tmp_.File(name); }
+    TempDir tmp_{"e2e_menus"};
+};
+
+// Every line holding the word, one per line, or empty.
+std::string Lines(const std::string& log, const std::string& word) {
+    std::string found;
+    std::size_t at = 0;
+    while ((at = log.find(word, at)) != std::string::npos) {
+        const std::size_t begin = log.rfind('\n', at);
+        const std::size_t start = begin == std::string::npos ? 0 : begin + 1;
+        const std::size_t end = log.find('\n', at);
+        found += log.substr(start, end - start) + "\n";
+        at = end == std::string::npos ? log.size() : end;
+    }
+    return found;
+}
+
+TEST_F(MenusPlayTest, TitleScreensSystemMenuPagesASaveByClicksAndBackToTheTitleThenContinue) {
+    const int played = Run("menus.input", "play", 5600);
+    const std::string first = Read("tavrel.log");
+    ASSERT_EQ(played, 0) << first;
+    for (const char* step :
+         {"GameManager StartNewGame(Normal)", "场景Fight切换完成!", "SaveData.......index:2 ok:True"})
+        EXPECT_NE(first.find(step), std::string::npos) << step;
+    // Back on the title after the battle.
+    EXPECT_GT(first.rfind("场景Start切换完成!"), first.find("SaveData.......index:2 ok:True"));
+    EXPECT_EQ(Lines(first, "[Exception]"), "");
+    EXPECT_EQ(Lines(first, "[Error]"), "");
+    for (const char* shot : {"settings", "achieve", "icons", "menu", "battlefield", "tasks", "rules",
+                             "askslot", "saved", "lastwords", "nextturn", "title"})
+        EXPECT_TRUE(fs::exists(fs::path(Shots("play")) / (std::string(shot) + ".png"))) << shot;
+
+    const std::string prefs = Read("prefs.json");
+    EXPECT_NE(prefs.find("\"Game.GameSpeed\": \"Two\""), std::string::npos) << prefs;
+    std::smatch music;
+    ASSERT_TRUE(std::regex_search(prefs, music, std::regex("\"AudioMusic\": ([0-9.]+)"))) << prefs;
+    EXPECT_NEAR(std::stof(music[1].str()), 0.5f, 0.05f);
+
+    const int continued = Run("continue-slot3.input", "load", 2400);
+    const std::string second = Read("tavrel.log");
+    ASSERT_EQ(continued, 0) << second;
+    for (const char* step : {"场景Fight切换完成!", "RecordStartOperate"})
+        EXPECT_NE(second.find(step), std::string::npos) << step;
+    EXPECT_EQ(Lines(second, "[Exception]"), "");
+    // The record keeps the Guid of the opening chain's last node although the chain had ended, so the
+    // resume warns of it, as the first play-through's load does; nothing else goes wrong.
+    std::string errors = Lines(second, "[Error]");
+    const std::string known = Lines(errors, "[Error]StartGameFromRecord NowLevelNode Is Null");
+    if (!known.empty())
+        errors.erase(errors.find(known), known.size());
+    EXPECT_EQ(errors, "");
+    EXPECT_TRUE(fs::exists(fs::path(Shots("load")) / "loaded.png"));
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The whole battle view drawn headless by the software renderer at 1280×720 and compared pixel for
+// pixel with tests/fixtures/hud/golden.png: map 001 with two units and their health bars, the move
+// path turning a corner, a threat arc, the terrain, unit and forecast panels, the battle log, the
+// action menu beside our unit and a floating number over the enemy. The picture holds text, so it
+// is compared only under the face it was drawn with (skipped, naming both faces, under another).
+// TAVREL_UPDATE_GOLDEN=1 writes the picture instead.
+#include <cstdlib>
+#include <filesystem>
+
+#include "battle/GameEngine.h"
+#include "data/DbMapData.h"
+#include "data/MapTables.h"
+#include "engine/platform/Backend.h"
+#include "engine/platform/Font.h"
+#include "engine/platform/ImageFile.h"
+#include "engine/render/Graphics.h"
+#include "presentation/BattleMapView.h"
+#include "presentation/CameraControler.h"
+#include "presentation/NumberAnimationManager.h"
+#include "presentation/OperateHelper.h"
+#include "screens/hud/UIFight.h"
+#include "screens/hud/UIFightHintInfo.h"
+#include "screens/hud/UIFightInfo.h"
+#include "screens/hud/UIFightOperate.h"
+#include "screens/hud/UIHelthbarManager.h"
+#include "support/HudFixture.h"
+#include "support/ImageRead.h"
+#include "units/GameActor.h"
+#include "units/MapItemManager.h"
+
+namespace {
+
+using HudFight = TavrelFrame::UI::UIFight;
+
+constexpr const char* kGoldenFont = "wqy-microhei.ttc";
+const std::string kGolden = TAVREL_FIXTURES_DIR "/hud/golden.png";
+
+class HudGoldenTest : public HudTest {};
+
+TEST_F(HudGoldenTest, TheBattleViewWithItsHudDrawsAsRecorded) {
+    const std::string font = std::filesystem::path(engine::FindCjkFont().path).filename().string();
+    if (font != kGoldenFont)
+        GTEST_SKIP() << "the golden picture was drawn with " << kGoldenFont << "; this machine's CJK font is "
+                     << (font.empty() ? "none" : font);
+    engine::BackendOptions options;
+    options.headless = true;
+    options.width = 1280;
+    options.height = 720;
+    auto backend = engine::Backend::Create(options);
+    ASSERT_TRUE(backend);
+    GameGloble::LoadTable();
+    DbMapData map;
+    map.Init();
+    ASSERT_TRUE(map.LoadFromFile(std::string(TAVREL_SOURCE_DIR) + "/assets/streaming/Data/Maps/001.bytes"));
+    CameraControler* camera = BattleMapView::Show(map, 2);
+    ASSERT_NE(camera, nullptr);
+    OperateHelper* helper = OperateHelper::Create();
+
+    // 沈岚 on the open field south of the road, a bandit three cells east of her; her walk goes east,
+    // turns north and east again, and the threat arc runs from its end to the bandit.
+    const GamePos at(6, 3), foe(10, 5);
+    const engine::Vector3 land = MapItemManager::GetLandPos(at), enemyLand = MapItemManager::GetLandPos(foe);
+    camera->LookAtTarget(MapItemManager::GetLandPos(GamePos(8, 4)), -1);
+    engine::GameObject::Find("Unit_0")->transform()->setPosition(land);
+    engine::GameObject::Find("Unit_1")->transform()->setPosition(enemyLand);
+
+    HudFight* hud = Push<HudFight>();
+    ASSERT_NE(hud, nullptr);
+    ui->Loading()->gameObject()->SetActive(false);
+    engine::Engine::RunFrames(2);
+    GameActor* ours = Unit(1, ActorGroupType::Our);
+    ours->transform()->setPosition(land);
+    GameActor* enemy = Unit(15, ActorGroupType::Enemy);
+    enemy->transform()->setPosition(enemyLand);
+    UIHelthbarManager().Add(ours->gameObject(), ActorGroupType::Our, 3, 0.8f);
+    UIHelthbarManager().SetExp(ours->gameObject(), 0.45f);
+    UIHelthbarManager().SetWeaponDurable(ours->gameObject(), 4);
+    UIHelthbarManager().Add(enemy->gameObject(), ActorGroupType::Enemy, 2, 0.35f);
+    UIHelthbarManager().SetEnemyAttackPower(enemy->gameObject(), 450);
+
+    helper->ShowSelect(land, true, true);
+    MovePath<GamePos> path;
+    const std::pair<GamePos, ActorDir> walk[] = {
+        {{7, 3}, ActorDir::Right}, {{7, 4}, ActorDir::Up}, {{7, 5}, ActorDir::Up}, {{8, 5}, ActorDir::Right}};
+    for (auto it = std::rbegin(walk); it != std::rend(walk); ++it)
+        path.PushNode(it->first, it->second);
+    helper->ShowPath(path, land.y + 0.06f);
+    helper->ShowAtkLines(MapItemManager::GetLandPos(GamePos(8, 5)), {enemyLand});
+
+    TbMapCellData cell;
+    cell.Name = "平原";
+    cell.DEFOffset = 10;
+    cell.fleeOffset = -5;
+    HudFight::MapInfo()->Show(cell, foe.X, foe.Y);
+    HudFight::HeroHP()->ShowInfo(enemy);
+    HudFight::FightInfo()->Show(ours, enemy);
+    UIFight().ShowHintInfo();
+    UIFight().AddHintInfo("我军回合开始");
+    UIFight().AddHintInfo("沈岚移动到(8,5)");
+    UIFight().SetBtnsVisible(true, true);
+    HudFight::BtnsRoot()->SetActive(true);
+    GameEngine::Instance()->SelectedActor = ours;
+    UIFightOperate().Show();
+    UIFightOperate().AddOperateType(OperateType::Attack);
+    UIFightOperate().AddOperateClick(OperateType::Attack);
+    engine::Engine::RunFrames(3);
+    // The blow's number over the bandit, once the camera stands where the frame is drawn from.
+    const engine::Vector2 over = ui->WorldToUIPoint(enemyLand + engine::Vector3{0, 1.7f, 0});
+    // A little right of the bandit's head, clear of the arc that ends there.
+    HudFight::NumberAnimations()->ShowNumber("-23", {over.x + 36, over.y, 0}, 0, NumberType::Hit);
+    engine::Engine::RunFrames(2);
+
+    backend->Clear({0, 0, 0, 255});
+    engine::Graphics::Render(*backend);
+    const engine::RgbImage frame = backend->ReadPixelsRGB();
+    GameEngine::Instance()->SelectedActor = nullptr;
+    if (const char* update = std::getenv("TAVREL_UPDATE_GOLDEN"); update && update[0] == '1') {
+        ASSERT_TRUE(engine::SavePng(kGolden, frame));
+        GTEST_SKIP() << "wrote " << kGolden;
+    }
+    const engine::RgbImage golden = testsupport::ReadImageRGB(kGolden);
+    ASSERT_EQ(golden.width, frame.width);
+    ASSERT_EQ(golden.height, frame.height);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < frame.pixels.size(); ++i)
+        differing += frame.pixels[i] != golden.pixels[i];
+    EXPECT_EQ(differing, 0u) << "drawn with " << font;
+}
+
+}  // namespace
