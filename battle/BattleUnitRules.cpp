@@ -1,31 +1,46 @@
 #include "battle/BattleUnitRules.h"
 
-#include <map>
+#include <memory>
 
-#include <fmt/format.h>
-
-#include "data/UnitTables.h"
 #include "engine/async/Scheduler.h"
-#include "framework/LogUtils.h"
 #include "units/ActorController.h"
 #include "units/ActorHelp.h"
 #include "units/GameActor.h"
-#include "units/MapItemManager.h"
 #include "units/PassiveSkillManager.h"
 
 namespace {
 
-std::map<int, engine::Ref<engine::GameObject>>& Objects() {
-    static std::map<int, engine::Ref<engine::GameObject>> objects;
-    return objects;
+// One walk's arrival, called once: by the model's end of walk or, when the unit is gone first, by
+// the watch with null.
+struct Arrival {
+    std::function<void(engine::GameObject*)> onArrive;
+    bool done = false;
+    void operator()(engine::GameObject* obj) {
+        if (done)
+            return;
+        done = true;
+        if (onArrive)
+            onArrive(obj);
+    }
+};
+
+// Watches a walk until it ends. The controller holds the only other share of the arrival; when it
+// lets go without arriving, a newer walk has replaced this one and the watch ends silently.
+engine::Task<void> WatchWalk(engine::Ref<GameActor> actor, std::shared_ptr<Arrival> arrival) {
+    while (!arrival->done) {
+        if (!actor) {
+            (*arrival)(nullptr);
+            co_return;
+        }
+        if (arrival.use_count() == 1)
+            co_return;
+        co_await engine::NextFrame();
+    }
 }
 
-engine::Task<void> ArriveNextFrame(engine::Ref<GameActor> actor,
-                                   std::function<void(engine::GameObject*)> onArrive) {
+engine::Task<void> ArriveNextFrame(engine::Ref<GameActor> actor, std::shared_ptr<Arrival> arrival) {
     co_await engine::NextFrame();
-    // A unit destroyed on its way arrives as null, so the walk's end still runs.
-    if (onArrive)
-        onArrive(actor ? actor->gameObject() : nullptr);
+    (*arrival)(actor ? actor->gameObject() : nullptr);
 }
 
 }  // namespace
@@ -58,43 +73,18 @@ BattleUnitRules BattleUnitRules::Defaults() {
     rules.EatMedicine = [](GameActor& actor, int propId) { actor.EatMedicine(propId); };
     rules.Move = [](GameActor& actor, MovePath<GamePos> path, std::function<void(bool)> onStep,
                     std::function<void(engine::GameObject*)> onArrive) {
-        if (!path.Nodes.empty() && actor.MyController())
-            actor.MyController()->SetActorPosition(MapItemManager::GetLandPos(path.Nodes.front().Pos));
-        if (onStep)
-            onStep(true);
-        engine::Start(ArriveNextFrame(&actor, std::move(onArrive)), "GameEngine.ActorMove");
-    };
-    rules.AddActorObject = [](int guid, const TbActorModelData& model, const std::string&,
-                              engine::Vector3 pos) -> engine::GameObject* {
-        auto found = Objects().find(guid);
-        if (found != Objects().end() && found->second) {
-            LogUtils::Warning(fmt::format("角色重复！Guid:{0} Name:{1}", guid, model.Name));
-            return nullptr;
-        }
-        engine::GameObject* obj = engine::GameObject::Create(model.Name);
-        obj->transform()->setPosition(pos);
-        obj->AddComponent<ActorController>();
-        Objects()[guid] = obj;
-        return obj;
-    };
-    rules.FindActorObject = [](int guid) -> engine::GameObject* {
-        auto found = Objects().find(guid);
-        return found == Objects().end() ? nullptr : found->second.get();
-    };
-    rules.RemoveActorObject = [](int guid, bool destroy) {
-        auto found = Objects().find(guid);
-        if (found == Objects().end())
+        auto arrival = std::make_shared<Arrival>();
+        arrival->onArrive = std::move(onArrive);
+        ActorController* controller = actor.MyController();
+        if (!controller) {
+            if (onStep)
+                onStep(true);
+            engine::Start(ArriveNextFrame(&actor, std::move(arrival)), "GameEngine.ActorMove");
             return;
-        if (destroy && found->second)
-            engine::DestroyImmediate(found->second.get());
-        Objects().erase(found);
-    };
-    rules.RegisterActorObject = [](int guid, engine::GameObject* obj) { Objects()[guid] = obj; };
-    rules.ClearActorObjects = [] {
-        for (auto& [guid, obj] : Objects())
-            if (obj)
-                engine::DestroyImmediate(obj.get());
-        Objects().clear();
+        }
+        controller->Move(std::move(path), std::move(onStep),
+                         [arrival](engine::GameObject* obj) { (*arrival)(obj); });
+        engine::Start(WatchWalk(&actor, std::move(arrival)), "GameEngine.ActorMove");
     };
     return rules;
 }

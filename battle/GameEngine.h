@@ -112,9 +112,8 @@ class GameEngine : public Singleton<GameEngine> {
     std::shared_ptr<DbMapData> MapData;
     std::shared_ptr<GameLevel> NowLevel;
     GL_ObjectBase* NowLevelNode = nullptr;
-    // Init makes the trigger, trap and task tables (the loads refill them). not yet complete: the unit
-    // registry moves to ActorManager with the walk; until then actorManager stays null and the engine
-    // keeps the unit objects through BattleUnitRules.
+    // The unit objects by Guid, made with the engine (Init prepares it, Clear destroys its objects).
+    // Init makes the trigger, trap and task tables (the loads refill them).
     std::shared_ptr<ActorManager> actorManager;
     std::shared_ptr<GL_TriggerManager> triggerManager;
     std::shared_ptr<GL_TrapManager> trapManager;

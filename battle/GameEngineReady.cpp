@@ -7,7 +7,6 @@
 #include "battle/ArmyAdviserSystem.h"
 #include "battle/BattleMarkers.h"
 #include "battle/BattleScreens.h"
-#include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
 #include "battle/GameFight.h"
 #include "battle/GoToFightSystem.h"
@@ -18,6 +17,7 @@
 #include "level/GameLevel.h"
 #include "presentation/OperateHelper.h"
 #include "units/ActorController.h"
+#include "units/ActorManager.h"
 #include "units/AreaManager.h"
 #include "units/GameActor.h"
 #include "units/MapItemManager.h"
@@ -138,13 +138,12 @@ void GameEngine::ChangeReadyActor(GameActor* source, GameActor* target) {
     GoToFightSystem::ChangeFightPos(source->ActorId(), target->ActorId());
     const int sourceGuid = source->Guid();
     const int targetGuid = target->Guid();
-    BattleUnitRules& rules = BattleUnitRules::Current();
-    rules.RemoveActorObject(sourceGuid, false);
-    rules.RemoveActorObject(targetGuid, false);
+    actorManager->Remove(sourceGuid, false);
+    actorManager->Remove(targetGuid, false);
     source->SetGuid(targetGuid);
     target->SetGuid(sourceGuid);
-    rules.RegisterActorObject(targetGuid, source->gameObject());
-    rules.RegisterActorObject(sourceGuid, target->gameObject());
+    actorManager->Add(targetGuid, source->gameObject());
+    actorManager->Add(sourceGuid, target->gameObject());
 }
 
 void GameEngine::ReadyBackFight() {

@@ -6,7 +6,6 @@
 #include "battle/ArmyAdviserSystem.h"
 #include "battle/BattleMarkers.h"
 #include "battle/BattleScreens.h"
-#include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
 #include "battle/GoToFightSystem.h"
 #include "battle/MyEventSystem.h"
@@ -22,6 +21,7 @@
 #include "level/TaskSystem.h"
 #include "presentation/OperateHelper.h"
 #include "units/ActorController.h"
+#include "units/ActorManager.h"
 #include "units/GameActor.h"
 #include "units/MapItemManager.h"
 #include "units/MapNodeManager.h"
@@ -143,7 +143,8 @@ LevelRecordData* NowLevelRecord() {
 }  // namespace
 
 GameEngine::GameEngine()
-    : actorView_(std::make_unique<EngineActorView>(*this)),
+    : actorManager(std::make_shared<ActorManager>()),
+      actorView_(std::make_unique<EngineActorView>(*this)),
       levelView_(std::make_unique<EngineLevelView>(*this)),
       stateSource_(std::make_unique<EngineStateSource>(*this)) {}
 
@@ -182,6 +183,7 @@ int GameEngine::EnemyActorDieCount() const {
 void GameEngine::Init(bool editor) {
     MT19937::Init(SeedSource ? SeedSource() : LocalMillisecond());
     MapItemManager::Init(editor);
+    actorManager->Init();
     battle_markers::Register();
     if (!triggerManager)
         triggerManager = std::make_shared<GL_TriggerManager>();
@@ -222,6 +224,7 @@ void GameEngine::Clear(bool clearMap) {
         // map and keep a grid whose cells point into terrain rows that may have been loaded again.
         NowLevel = nullptr;
     }
+    actorManager->Clear(true);
     if (triggerManager)
         triggerManager->Clear(false);
     if (trapManager)
@@ -229,7 +232,6 @@ void GameEngine::Clear(bool clearMap) {
     if (taskSystem)
         taskSystem->Clear(false);
     UIHelthbarManager().Clear();
-    BattleUnitRules::Current().ClearActorObjects();
 }
 
 std::vector<GameActor*> GameEngine::Living(const ActorList& list) {

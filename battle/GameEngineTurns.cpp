@@ -2,7 +2,6 @@
 
 #include "battle/AIManager.h"
 #include "battle/BattleScreens.h"
-#include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
 #include "level/GL_Const.h"
 #include "level/GL_TriggerManager.h"
@@ -18,6 +17,7 @@
 #include "presentation/CameraControler.h"
 #include "presentation/GameCursor.h"
 #include "units/ActorController.h"
+#include "units/ActorManager.h"
 #include "units/GameActor.h"
 
 namespace {
@@ -88,7 +88,7 @@ void GameEngine::ChangeOperateGroup() {
         if (ActorList* list = ListOf(actor->OwnActorData()->actorGroupType))
             std::erase(*list, engine::Ref<GameActor>(actor));
         UIHelthbarManager().Remove(actor->gameObject());
-        BattleUnitRules::Current().RemoveActorObject(actor->Guid(), true);
+        actorManager->Remove(actor->Guid(), true);
     }
     for (ActorList* list : {&OurActors, &FriendActors, &EnemyActors})
         std::erase(*list, engine::Ref<GameActor>());

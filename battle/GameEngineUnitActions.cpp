@@ -10,6 +10,7 @@
 #include "framework/LogUtils.h"
 #include "presentation/EffectManager.h"
 #include "units/ActorController.h"
+#include "units/ActorManager.h"
 #include "units/GameActor.h"
 #include "units/MapNodeManager.h"
 
@@ -30,11 +31,11 @@ void GameEngine::ActorRetreat(int actorGuid, bool deleteNow) {
     RemoveFromLists(actor);
     MapNodeManager::RemoveMapNodeActorInfo(actor->gameObject());
     if (deleteNow || !actor->MyController()) {
-        BattleUnitRules::Current().RemoveActorObject(actorGuid, true);
+        actorManager->Remove(actorGuid, true);
         return;
     }
     actor->MyController()->BlendOut(
-        0, [actorGuid] { BattleUnitRules::Current().RemoveActorObject(actorGuid, true); });
+        0, [registry = actorManager, actorGuid] { registry->Remove(actorGuid, true); });
 }
 
 void GameEngine::ActorUseProp(GameActor* actor, int propId, bool isLogic) {

@@ -1,13 +1,15 @@
 #include <fmt/format.h>
 
 #include "battle/BattleScreens.h"
-#include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
 #include "data/GameGloble.h"
 #include "data/GameRecordManager.h"
+#include "engine/assets/Addressables.h"
+#include "engine/async/Scheduler.h"
 #include "framework/LogUtils.h"
 #include "level/GL_Nodes.h"
 #include "units/ActorController.h"
+#include "units/ActorManager.h"
 #include "units/GameActor.h"
 #include "units/MapItemManager.h"
 #include "units/MapNodeManager.h"
@@ -24,6 +26,26 @@ std::string WeaponAsset(const std::shared_ptr<WeaponBase>& weapon) {
     return row ? row->modelID : std::string();
 }
 
+// Loads the body template and hands it to the unit's controller; a unit gone before the template
+// arrives, or a key that does not load, changes nothing (the latter logged). The template stays
+// loaded while the new body lives.
+engine::Task<void> SwapBody(engine::Ref<GameActor> unit, std::string key, int modelID) {
+    engine::AsyncOperationHandle handle = engine::Addressables::LoadAssetAsync<engine::ObjectTemplate>(key);
+    engine::ObjectTemplate* body = nullptr;
+    try {
+        body = co_await handle.As<engine::ObjectTemplate>();
+    } catch (const std::exception& e) {
+        LogUtils::Warning(
+            fmt::format("ChangeActorModel: model {0} body {1} did not load: {2}", modelID, key, e.what()));
+    }
+    ActorController* controller = unit ? unit->MyController() : nullptr;
+    if (!body || !controller) {
+        engine::Addressables::Release(handle);
+        co_return;
+    }
+    controller->ChangeBody(body);
+}
+
 const TbActorModelData* ModelRow(int actorId, int modelID, int shownModelID) {
     const TbActorModelData* model = GameGloble::tbActorsModel.Find(modelID);
     if (!model)
@@ -33,11 +55,11 @@ const TbActorModelData* ModelRow(int actorId, int modelID, int shownModelID) {
 
 }  // namespace
 
-// not yet complete: the body swap (loading the model row's ActorAsset into ActorController.ChangeBody)
-// moves with the unit registry to ActorManager; until then only the model row is looked up.
 void GameEngine::ChangeActorModel(GameActor* ac, int modelID) {
-    if (!ac || !GameGloble::tbActorsModel.Find(modelID))
+    const TbActorModelData* model = GameGloble::tbActorsModel.Find(modelID);
+    if (!ac || !model)
         return;
+    engine::Start(SwapBody(ac, model->ActorAsset, modelID), "GameEngine.ChangeActorModel");
 }
 
 void GameEngine::ChangeActorModel(GameActor* ac, const TbActorData& data, ActorGroupType camp,
@@ -64,8 +86,7 @@ GameActor* GameEngine::AddOurActor(int actorId, int guid, engine::Vector3 pos, A
     data->Dir = dir;
     if (!data->Weapon)
         data->Weapon = WeaponManager::CreateWeapon(row->defWeaponId, 1);
-    engine::GameObject* obj =
-        BattleUnitRules::Current().AddActorObject(guid, *model, WeaponAsset(data->Weapon), pos);
+    engine::GameObject* obj = actorManager->AddActor(guid, *model, WeaponAsset(data->Weapon), pos);
     if (!obj)
         return nullptr;
     GameActor* actor = obj->AddComponent<GameActor>();
@@ -96,8 +117,8 @@ GameActor* GameEngine::AddActor(GL_Actor* glActor) {
     std::shared_ptr<WeaponBase> weapon =
         WeaponManager::CreateWeapon(glActor->Weapon.Id, glActor->Weapon.Level);
     const GamePos cell = MapNodeManager::TryGetAroundIdlePos(GamePos(glActor->Pos));
-    engine::GameObject* obj = BattleUnitRules::Current().AddActorObject(
-        glActor->Guid, *model, WeaponAsset(weapon), MapItemManager::GetLandPos(cell));
+    engine::GameObject* obj =
+        actorManager->AddActor(glActor->Guid, *model, WeaponAsset(weapon), MapItemManager::GetLandPos(cell));
     if (!obj)
         return nullptr;
     GameActor* actor = obj->AddComponent<GameActor>();
@@ -138,8 +159,8 @@ GameActor* GameEngine::AddActorFromRecord(std::shared_ptr<ActorData> actorData) 
     if (!model)
         return nullptr;
     const engine::Vector3 pos = MapItemManager::GetLandPos(actorData->ActorPosition);
-    engine::GameObject* obj = BattleUnitRules::Current().AddActorObject(actorData->ActorGuid, *model,
-                                                                        WeaponAsset(actorData->Weapon), pos);
+    engine::GameObject* obj =
+        actorManager->AddActor(actorData->ActorGuid, *model, WeaponAsset(actorData->Weapon), pos);
     if (!obj)
         return nullptr;
     GameActor* actor = obj->AddComponent<GameActor>();
@@ -201,7 +222,7 @@ void GameEngine::AddHelthbar(GameActor* actor) {
     actor->OnLevelChange.Add([obj](int level) { UIHelthbarManager().SetLevel(obj.get(), level); });
 }
 
-engine::GameObject* GameEngine::MakeActor(int actorID, int, ActorGroupType camp, bool isHighLvJob) {
+engine::GameObject* GameEngine::MakeActor(int actorID, int weaponID, ActorGroupType camp, bool isHighLvJob) {
     const TbActorData* row = GameGloble::actors.Find(actorID);
     if (!row) {
         LogUtils::Warning(fmt::format("Not found actor(id={0}) data.", actorID));
@@ -211,9 +232,6 @@ engine::GameObject* GameEngine::MakeActor(int actorID, int, ActorGroupType camp,
     const TbActorModelData* model = ModelRow(actorID, modelID, modelID);
     if (!model)
         return nullptr;
-    // not yet complete: the stand-in registry builds the body only; ActorManager, which loads body, horse
-    // and weapon, takes over together with the walk (battle/BattleUnitRules.h).
-    engine::GameObject* obj = engine::GameObject::Create(model->Name);
-    obj->AddComponent<ActorController>();
-    return obj;
+    const TbWeaponData* weapon = GameGloble::weapons.Find(weaponID);
+    return actorManager->MakeActor(*model, weapon ? weapon->modelID : std::string());
 }

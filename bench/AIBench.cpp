@@ -34,6 +34,7 @@
 #include "support/BattleUnits.h"
 #include "support/GridFixture.h"
 #include "support/HeroTables.h"
+#include "units/ActorManager.h"
 #include "units/GameActor.h"
 #include "units/MapItemManager.h"
 #include "units/MapNodeManager.h"
@@ -78,6 +79,7 @@ class Battle {
         BattleUnitRules::Reset();
         hero_tables::LoadCampaign();
         hero_tables::Load(GameGloble::tbActorsModel);
+        battle_units::UseLooks();
         GameSettings::AddSpeedOnOtherRound(true);
         GameSettings::AutoLookMainActor(false);
         GameSettings::AutoChangeRound(true);
@@ -107,8 +109,8 @@ class Battle {
     }
     ~Battle() {
         AIManager::Instance()->EndAI();
+        eng->actorManager->Clear(true);
         eng.reset();
-        BattleUnitRules::Current().ClearActorObjects();
         BattleUnitRules::Reset();
         engine::Engine::Reset();
     }
@@ -261,7 +263,7 @@ class Battle {
         const TbActorModelData* model =
             GameGloble::tbActorsModel.Find(GameEngine::FindActorModelID(*row, side, false));
         const int guid = static_cast<int>(starts.size()) + 1;
-        engine::GameObject* obj = BattleUnitRules::Current().AddActorObject(
+        engine::GameObject* obj = eng->actorManager->AddActor(
             guid, *model, "", {static_cast<float>(cell.X), 0, static_cast<float>(cell.Y)});
         GameActor* actor = obj->AddComponent<GameActor>();
         actor->InitActorInfo(heroId, 1, nullptr, side, false);

@@ -86,9 +86,13 @@ engine::GameObject* ActorManager::MakeActor(const TbActorModelData& data, std::s
 engine::GameObject* ActorManager::AddActor(int guid, const TbActorModelData& data, std::string weaponAsset,
                                            engine::Vector3 position) {
     const std::string warning = fmt::format("角色重复！Guid:{0} Name:{1}", guid, data.Name);
-    if (Items.Find(guid)) {
-        engine::Log::Warning(warning);
-        return nullptr;
+    if (const engine::Ref<engine::GameObject>* held = Items.Find(guid)) {
+        if (*held) {
+            engine::Log::Warning(warning);
+            return nullptr;
+        }
+        // An object destroyed elsewhere (a scene's end) no longer holds its Guid.
+        Items.Remove(guid);
     }
     engine::GameObject* go = MakeActor(data, std::move(weaponAsset));
     go->transform()->setPosition(position);

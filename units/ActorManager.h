@@ -36,7 +36,7 @@ class ActorManager : public BaseManager<engine::Ref<engine::GameObject>> {
     // A new unit object, not registered; its parts arrive when the templates have loaded. An empty
     // weapon key takes the row's WeaponAsset.
     engine::GameObject* MakeActor(const TbActorModelData& data, std::string weaponAsset);
-    // The registered unit object at the position; null (logged) for a Guid already registered.
+    // The registered unit object at the position; null (logged) for a Guid whose object still exists.
     engine::GameObject* AddActor(int guid, const TbActorModelData& data, std::string weaponAsset,
                                  engine::Vector3 position);
     // Loads body, horse and weapon in turn and builds the parts unless the object is gone meanwhile.

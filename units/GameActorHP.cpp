@@ -8,6 +8,7 @@
 
 #include "data/GameRecordManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Physics.h"
 #include "units/ActorController.h"
 #include "units/ActorHelp.h"
 #include "units/GameActor.h"
@@ -68,10 +69,16 @@ void GameActor::HitDamage(int damage, GameActor* attacker, bool critical) {
 }
 
 void GameActor::ActorDead(GameActor* attacker) {
-    if (myController_)
+    if (myController_) {
         myController_->PlayAnim("Dead");
-    // not yet complete: switching off the model's hit collider and the fade-out after 2 s
-    // (BlendOut(2)) come with the unit's scene object; until then a dead unit's object stays active.
+        // The controller finds its collider when it first runs; a unit dying before that still has it.
+        engine::Collider* hit = myController_->Collider();
+        if (!hit)
+            hit = gameObject()->GetComponent<engine::CapsuleCollider>();
+        if (hit)
+            hit->setEnabled(false);
+        myController_->BlendOut(2, nullptr);
+    }
     OnHpChange = {};
     OnExpChange = {};
     OnLevelChange = {};

@@ -446,7 +446,7 @@ TEST_F(AIManagerTest, EndAIWithAWaitPendingThenUnitsOrEngineGoneDoNothing) {
     StartEnemyLoop(1);
     engine::Engine::RunFrames(5);
     ai->EndAI();
-    BattleUnitRules::Current().ClearActorObjects();
+    eng->actorManager->Clear(true);
     engine::Engine::RunFrames(120);
     EXPECT_TRUE(blows.empty());
     EXPECT_EQ(ai->RunState(), AIRunState::Idle);

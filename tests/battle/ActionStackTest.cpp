@@ -183,7 +183,8 @@ TEST_F(BattleTest, TheSideChangeRemovesTheDeadAndLiftsCantCancelOnly) {
     EXPECT_EQ(eng->OpLimitType, GL_OpLimitType::None);
     EXPECT_EQ(Units(eng->OurActors), std::vector<GameActor*>{alive});
     EXPECT_EQ(Units(eng->AllActors).size(), 2u);
-    EXPECT_FALSE(deadRef);  // its object is destroyed
+    engine::Engine::Step();
+    EXPECT_FALSE(deadRef);  // its object is destroyed at the end of the frame
 
     eng->NowOpGroup = Group::Enemy;
     eng->OpLimitType = GL_OpLimitType::OnlyAttack;

@@ -21,6 +21,7 @@
 #include "support/BattleUnits.h"
 #include "support/GridFixture.h"
 #include "support/HeroTables.h"
+#include "units/ActorManager.h"
 
 struct GameEngineTestPeer {
     static void LevelWin(GameEngine& e, std::string next) { e.LevelWin(std::move(next)); }
@@ -42,7 +43,6 @@ struct GameEngineTestPeer {
 class BattleTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        BattleUnitRules::Current().ClearActorObjects();
         engine::Engine::Reset();
         BattleUnitRules::Reset();
         MyEventSystem::Clear();
@@ -54,12 +54,12 @@ class BattleTest : public ::testing::Test {
         GameSettings::AutoLookMainActor(false);
         hero_tables::LoadCampaign();
         hero_tables::Load(GameGloble::tbActorsModel);
+        battle_units::UseLooks();
         gridfix::Build(std::vector<std::string>(8, "........"));
         eng = std::make_unique<GameEngine>();
         eng->GameState = GameState::Playing;
     }
     void TearDown() override {
-        BattleUnitRules::Current().ClearActorObjects();
         BattleUnitRules::Reset();
         MyEventSystem::Clear();
         GameEngine::DebugLogic = false;
@@ -74,7 +74,7 @@ class BattleTest : public ::testing::Test {
         const TbActorData* row = GameGloble::actors.Find(heroId);
         const TbActorModelData* model =
             GameGloble::tbActorsModel.Find(GameEngine::FindActorModelID(*row, side, false));
-        engine::GameObject* obj = BattleUnitRules::Current().AddActorObject(
+        engine::GameObject* obj = eng->actorManager->AddActor(
             ++lastGuid, *model, "", {static_cast<float>(cell.X), 0, static_cast<float>(cell.Y)});
         GameActor* actor = obj->AddComponent<GameActor>();
         actor->InitActorInfo(heroId, 1, nullptr, side, false);

@@ -36,6 +36,7 @@
 #include "framework/RELoader.h"
 #include "framework/RunReset.h"
 #include "presentation/OperateHelper.h"
+#include "support/BattleUnits.h"
 #include "support/HeroTables.h"
 #include "support/RecordManagers.h"
 #include "support/TempDir.h"
@@ -93,7 +94,6 @@ class ScriptedBattle {
     explicit ScriptedBattle(const std::string& userDir = "") {
         // Each play starts as a run of the game does (item numbers, the map grid, the generators).
         RunReset::ResetForNewRun();
-        BattleUnitRules::Current().ClearActorObjects();
         engine::Engine::Reset();
         BattleUnitRules::Reset();
         MyEventSystem::Clear();
@@ -103,6 +103,7 @@ class ScriptedBattle {
             engine::Catalog::LoadFolder(TAVREL_SOURCE_DIR "/assets/catalog");
         hero_tables::LoadCampaign();
         hero_tables::Load(GameGloble::tbActorsModel);
+        battle_units::UseLooks();
         hero_tables::Load(GameGloble::tbMapItems);
         hero_tables::Load(GameGloble::mapCells);
         hero_tables::Load(GameGloble::tbLevelList);
@@ -348,6 +349,8 @@ TEST(BattlePlayThrough, FirstLevelWonByScript) {
     }
 }
 
+// Nothing of a battle outlives the engine's reset: a second play in the same process replays the
+// first.
 TEST(BattlePlayThrough, ASecondPlayInTheSameProcessGivesTheSameTranscript) {
     const PlayResult first = PlayOnce();
     const PlayResult second = PlayOnce();

@@ -21,6 +21,7 @@
 #include "framework/RELoader.h"
 #include "presentation/GameCursor.h"
 #include "presentation/OperateHelper.h"
+#include "support/BattleUnits.h"
 #include "support/HeroTables.h"
 #include "support/RecordManagers.h"
 #include "units/AreaManager.h"
@@ -31,7 +32,6 @@
 namespace {
 
 TEST(FightCampaign, ATestStartOfTheFirstLevelHandsOurTurnToTheControllerAndAClickSelects) {
-    BattleUnitRules::Current().ClearActorObjects();
     engine::Engine::Reset();
     BattleUnitRules::Reset();
     MyEventSystem::Clear();
@@ -41,6 +41,7 @@ TEST(FightCampaign, ATestStartOfTheFirstLevelHandsOurTurnToTheControllerAndAClic
         engine::Catalog::LoadFolder(TAVREL_SOURCE_DIR "/assets/catalog");
     hero_tables::LoadCampaign();
     hero_tables::Load(GameGloble::tbActorsModel);
+    battle_units::UseLooks();
     hero_tables::Load(GameGloble::tbMapItems);
     hero_tables::Load(GameGloble::mapCells);
     hero_tables::Load(GameGloble::tbLevelList);

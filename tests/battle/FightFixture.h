@@ -25,12 +25,12 @@
 #include "support/BattleUnits.h"
 #include "support/GridFixture.h"
 #include "support/HeroTables.h"
+#include "units/ActorManager.h"
 #include "units/AreaManager.h"
 
 class FightTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        BattleUnitRules::Current().ClearActorObjects();
         engine::Engine::Reset();
         BattleUnitRules::Reset();
         MyEventSystem::Clear();
@@ -43,6 +43,7 @@ class FightTest : public ::testing::Test {
         GameSettings::AutoChangeRound(false);
         hero_tables::LoadCampaign();
         hero_tables::Load(GameGloble::tbActorsModel);
+        battle_units::UseLooks();
         gridfix::Build(std::vector<std::string>(8, "........"));
         eng = GameEngine::Instance();
         eng->Clear(true);
@@ -72,7 +73,6 @@ class FightTest : public ::testing::Test {
     void TearDown() override {
         eng->Clear(true);
         eng->GameState = GameState::Null;
-        BattleUnitRules::Current().ClearActorObjects();
         BattleUnitRules::Reset();
         MyEventSystem::Clear();
         GameEngine::DebugLogic = false;
@@ -87,7 +87,7 @@ class FightTest : public ::testing::Test {
         const TbActorData* row = GameGloble::actors.Find(heroId);
         const TbActorModelData* model =
             GameGloble::tbActorsModel.Find(GameEngine::FindActorModelID(*row, side, false));
-        engine::GameObject* obj = BattleUnitRules::Current().AddActorObject(
+        engine::GameObject* obj = eng->actorManager->AddActor(
             ++lastGuid, *model, "", {static_cast<float>(cell.X), 0, static_cast<float>(cell.Y)});
         GameActor* actor = obj->AddComponent<GameActor>();
         actor->InitActorInfo(heroId, 1, nullptr, side, false);

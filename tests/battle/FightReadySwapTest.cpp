@@ -19,6 +19,7 @@
 #include "framework/RELoader.h"
 #include "level/GameLevel.h"
 #include "presentation/OperateHelper.h"
+#include "support/BattleUnits.h"
 #include "support/HeroTables.h"
 #include "support/RecordManagers.h"
 #include "units/ActorData.h"
@@ -30,7 +31,6 @@
 namespace {
 
 TEST(FightReadySwap, PickingTwiceSwapsPickingOneAgainDoesNothingAndCancelDropsTheMarker) {
-    BattleUnitRules::Current().ClearActorObjects();
     engine::Engine::Reset();
     BattleUnitRules::Reset();
     MyEventSystem::Clear();
@@ -39,6 +39,7 @@ TEST(FightReadySwap, PickingTwiceSwapsPickingOneAgainDoesNothingAndCancelDropsTh
         engine::Catalog::LoadFolder(TAVREL_SOURCE_DIR "/assets/catalog");
     hero_tables::LoadCampaign();
     hero_tables::Load(GameGloble::tbActorsModel);
+    battle_units::UseLooks();
     hero_tables::Load(GameGloble::tbMapItems);
     hero_tables::Load(GameGloble::mapCells);
     MapItemManager::RegisterTemplates();

@@ -1,13 +1,16 @@
-// Unit moves with the stand-in walk: arrival hands over to the arrival checks and then the end
-// event, a scripted move ends on the nearest free cell, and Init's seed source fixes the draws.
+// Unit moves: the model walks cell by cell at its row's speed, arrival hands over to the arrival
+// checks and then the end event, a replaced or broken-off walk ends once, a scripted move ends on the
+// nearest free cell, and Init's seed source fixes the draws.
 #include <functional>
 #include <vector>
 
 #include "BattleFixture.h"
 #include "data/BattleStateSource.h"
+#include "engine/core/Time.h"
 #include "framework/MT19937.h"
 #include "level/LevelBattle.h"
 #include "presentation/OperateHelper.h"
+#include "units/ActorController.h"
 #include "units/GameActor.h"
 #include "units/MapNodeManager.h"
 
@@ -19,7 +22,9 @@ TEST_F(BattleTest, AMoveArrivesOnTheTargetCellThenCallsItsEndEvent) {
     int ended = 0;
     eng->ActorMove(actor, engine::Vector3{2, 0, 1}, true, [&] { ++ended; });
     EXPECT_EQ(ended, 0);
-    engine::Engine::Step();
+    // The model walks the cell: about half a second at 1.8 cells a second.
+    EXPECT_GT(FramesUntil([&] { return ended > 0; }), 20);
+    engine::Engine::RunFrames(3);
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(actor->MapPos(), GamePos(2, 1));
     EXPECT_EQ(eng->GetActorOnMapPos({2, 1}), actor);
@@ -39,9 +44,48 @@ TEST_F(BattleTest, AMoveWhoseUnitIsDestroyedOnItsWayStillCallsItsEndEvent) {
         } else {
             eng->ActorMove(actor, engine::Vector3{2, 0, 1}, false, [&] { ++ended; });
         }
-        BattleUnitRules::Current().RemoveActorObject(actor->Guid(), true);
+        eng->actorManager->Remove(actor->Guid(), true);
         engine::Engine::RunFrames(2);
         EXPECT_EQ(ended, 1);
+    }
+}
+
+TEST_F(BattleTest, AWalkTurnsToEachStepAtItsSpeedAndAReplacedWalkNeverArrives) {
+    for (const float scale : {1.0f, 3.0f}) {
+        SCOPED_TRACE(scale);
+        SetUp();
+        engine::Time::setTimeScale(scale);
+        GameActor* actor = Put(1, ActorGroupType::Our, {1, 1});
+        ActorController* ctr = actor->MyController();
+        const float height = actor->transform()->position().y;
+        MovePath<GamePos> replaced;
+        replaced.PushNode({1, 2}, ActorDir::Up);
+        MovePath<GamePos> path;
+        path.PushNode({2, 3}, ActorDir::Up);
+        path.PushNode({2, 2}, ActorDir::Up);
+        path.PushNode({2, 1}, ActorDir::Right);
+        int replacedEnded = 0;
+        int ended = 0;
+        eng->ActorMove(actor, replaced, false, [&] { ++replacedEnded; });
+        eng->ActorMove(actor, path, false, [&] { ++ended; });
+        std::vector<ActorDir> facings{ctr->OwnActorDir()};
+        const int frames = FramesUntil([&] {
+            if (ctr->OwnActorDir() != facings.back())
+                facings.push_back(ctr->OwnActorDir());
+            return ended > 0;
+        });
+        engine::Engine::RunFrames(3);
+        EXPECT_EQ(facings, (std::vector<ActorDir>{ActorDir::Right, ActorDir::Up}));
+        // Three cells at 1.8 a second, the scaled frame time, and a few frames for the templates.
+        EXPECT_NEAR(frames, 3 / 1.8 * 60 / scale, 8);
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(replacedEnded, 0);
+        const engine::Vector3 at = actor->transform()->position();
+        EXPECT_FLOAT_EQ(at.x, 2);
+        EXPECT_FLOAT_EQ(at.z, 3);
+        EXPECT_FLOAT_EQ(at.y, height);
+        EXPECT_EQ(eng->GetActorOnMapPos({2, 3}), actor);
+        TearDown();
     }
 }
 
@@ -72,7 +116,7 @@ TEST_F(BattleTest, AScriptedMoveToAnOccupiedCellEndsOnTheNearestFreeOne) {
     GameActor* walker = Put(1, ActorGroupType::Our, {1, 1});
     Put(2, ActorGroupType::Enemy, {4, 4});
     eng->ActorCtrMove(walker, {4, 4}, false);
-    engine::Engine::RunFrames(2);
+    ASSERT_GE(FramesUntil([&] { return !walker->MyController()->PathMoving(); }), 0);
     EXPECT_NE(walker->MapPos(), GamePos(4, 4));
     EXPECT_EQ(eng->GetActorOnMapPos(walker->MapPos()), walker);
     const GamePos at = walker->MapPos();
@@ -99,7 +143,7 @@ TEST_F(BattleTest, ASaveReadsTheRunningBattleThroughTheInstalledSource) {
     ASSERT_NE(source, nullptr);
     GameActor* actor = Put(1, ActorGroupType::Our, {1, 1});
     eng->ActorMove(actor, engine::Vector3{3, 0, 1}, false, nullptr);
-    engine::Engine::Step();
+    ASSERT_GE(FramesUntil([&] { return actor->MapPos() == GamePos(3, 1); }), 0);
     eng->NowRounds = 4;
     EXPECT_EQ(source->NowRounds(), 4);
     const std::vector<std::shared_ptr<ActorData>> ours = source->CampActorDatas(ActorGroupType::Our);

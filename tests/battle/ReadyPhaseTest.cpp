@@ -143,7 +143,7 @@ TEST_F(ReadyPhaseTest, SwappingASlotHeroWithALaterSlotHero) {
     EXPECT_EQ(onSlot->Guid(), 12);
     EXPECT_EQ(onLater->MyController()->OwnActorDir(), ActorDir::Up);
     EXPECT_EQ(onSlot->MyController()->OwnActorDir(), ActorDir::Down);
-    EXPECT_EQ(BattleUnitRules::Current().FindActorObject(10), onLater->gameObject());
+    EXPECT_EQ(eng->actorManager->Find(10).get(), onLater->gameObject());
     EXPECT_EQ(GoToFightSystem::ActorList(), (std::vector<int>{3, 2, 1}));
     EXPECT_EQ(GoToFightSystem::PosList()[0]->ActorId, 3);
     EXPECT_EQ(GoToFightSystem::StoryPosList()[0]->ActorId, 1);

@@ -1,11 +1,13 @@
 // Units entering and leaving the battle: the model by camp and tier, own heroes and recorded units
-// with their bad input, hidden units, retreat, camp change, mutiny and medicines.
+// with their bad input, the figure each unit gets from its model row and its body swap, hidden
+// units, death, retreat, camp change, mutiny and medicines.
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "BattleFixture.h"
 #include "data/GameRecordManager.h"
+#include "engine/physics/Physics.h"
 #include "level/GL_Nodes.h"
 #include "support/RecordManagers.h"
 #include "units/ActorController.h"
@@ -113,6 +115,92 @@ TEST_F(UnitsTest, AHiddenRecordedUnitIsShownOnlyAtRoundZero) {
     }
 }
 
+TEST_F(UnitsTest, AUnitStandsUnderTheActorsRootAndGetsTheFigureOfItsModelRow) {
+    struct Case {
+        int hero;
+        int model;
+        bool horse;
+    };
+    // A rider (body, horse, weapon) and a foot soldier (no horse).
+    for (const Case c : {Case{7, 107, true}, Case{1, 101, false}}) {
+        SCOPED_TRACE(c.hero);
+        GameActor* actor = Put(c.hero, Group::Our, {c.hero % 8, 2});
+        ActorController* ctr = actor->MyController();
+        EXPECT_EQ(actor->transform()->parent(), eng->actorManager->root()->transform());
+        EXPECT_EQ(eng->actorManager->Find(actor->Guid()).get(), actor->gameObject());
+        // The parts arrive with their templates, on later frames.
+        EXPECT_EQ(ctr->Body(), nullptr);
+        ASSERT_GT(FramesUntil([&] { return ctr->enabled(); }, 30), 0);
+        engine::Engine::Step();
+        EXPECT_NE(ctr->Body(), nullptr);
+        EXPECT_EQ(ctr->Horse() != nullptr, c.horse);
+        ASSERT_NE(ctr->Weapon(), nullptr);
+        ASSERT_NE(ctr->WeaponBone(), nullptr);
+        EXPECT_EQ(ctr->Weapon()->transform()->parent(), ctr->WeaponBone()->transform());
+        EXPECT_FLOAT_EQ(ctr->Speed(), GameGloble::tbActorsModel.Find(c.model)->MoveSpeed);
+    }
+    EXPECT_FALSE(log.Contains("[Error]"));
+}
+
+TEST_F(UnitsTest, AModelChangeSwapsTheBodyKeepingTheWeaponAndAnUnknownModelChangesNothing) {
+    GameActor* actor = Put(1, Group::Our, {2, 2});
+    ActorController* ctr = actor->MyController();
+    ASSERT_GT(FramesUntil([&] { return ctr->enabled(); }, 30), 0);
+    engine::Engine::Step();
+    const engine::Ref<engine::GameObject> weapon(ctr->Weapon());
+    ASSERT_TRUE(weapon);
+
+    const engine::Ref<engine::GameObject> before(ctr->Body());
+    GameEngine::ChangeActorModel(actor, 99999);
+    engine::Engine::RunFrames(5);
+    EXPECT_EQ(ctr->Body(), before.get());
+
+    GameEngine::ChangeActorModel(actor, *GameGloble::actors.Find(1), Group::Enemy, false);
+    EXPECT_EQ(ctr->Body(), before.get());  // the body template loads on a later frame
+    ASSERT_GT(FramesUntil([&] { return ctr->Body() != before.get(); }, 30), 0);
+    EXPECT_FALSE(before);
+    ASSERT_NE(ctr->Body(), nullptr);
+    EXPECT_EQ(ctr->Weapon(), weapon.get());
+    ASSERT_NE(ctr->WeaponBone(), nullptr);
+    EXPECT_EQ(weapon->transform()->parent(), ctr->WeaponBone()->transform());
+
+    // A unit gone before its template arrives builds nothing.
+    GameEngine::ChangeActorModel(actor, 101);
+    engine::DestroyImmediate(actor->gameObject());
+    engine::Engine::RunFrames(5);
+    EXPECT_FALSE(log.Contains("[Error]"));
+}
+
+TEST_F(UnitsTest, ADeadUnitStopsCatchingRaysAndFadesOutTwoSecondsLater) {
+    GameActor* ours = Put(1, Group::Our, {2, 3});
+    GameActor* enemy = Put(2, Group::Enemy, {3, 3});
+    ActorController* ctr = enemy->MyController();
+    const engine::Ray down{enemy->transform()->position() + engine::Vector3{0, 3, 0}, {0, -1, 0}};
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast(down, 10, GameGloble::LayerMask_Actor, hit));
+    EXPECT_EQ(hit.collider->gameObject(), enemy->gameObject());
+
+    enemy->HitDamage(enemy->OwnActorData()->ActorMaxHP(), ours, false);
+    ASSERT_TRUE(enemy->ActorDieFlag());
+    EXPECT_FALSE(engine::Physics::Raycast(down, 10, GameGloble::LayerMask_Actor, hit));
+    EXPECT_EQ(ctr->LastTrigger(), "Dead");
+    const int fadeStarts = FramesUntil([&] { return ctr->DoBlendType() == BlendType::Out; }, 200);
+    EXPECT_NEAR(fadeStarts, 120, 2);
+    const int fadeEnds = FramesUntil([&] { return !enemy->gameObject()->activeSelf(); }, 100);
+    EXPECT_NEAR(fadeEnds, 50, 2);
+    EXPECT_TRUE(ours->gameObject()->activeSelf());
+}
+
+TEST_F(UnitsTest, ARegisteredObjectDestroyedElsewhereNoLongerHoldsItsGuid) {
+    const TbActorModelData& model = *GameGloble::tbActorsModel.Find(101);
+    engine::GameObject* first = eng->actorManager->AddActor(12, model, "", {});
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(eng->actorManager->AddActor(12, model, "", {}), nullptr);
+    EXPECT_TRUE(log.Contains("角色重复！Guid:12"));
+    engine::DestroyImmediate(first);
+    EXPECT_NE(eng->actorManager->AddActor(12, model, "", {}), nullptr);
+}
+
 TEST_F(UnitsTest, ARetreatLeavesTheListsBeforeItsFadeAndFreesTheGuidAfter) {
     GameActor* actor = Put(2, Group::Enemy, {3, 3});
     const int guid = actor->Guid();
@@ -123,8 +211,7 @@ TEST_F(UnitsTest, ARetreatLeavesTheListsBeforeItsFadeAndFreesTheGuidAfter) {
     EXPECT_EQ(eng->GetActorOnMapPos({3, 3}), nullptr);
     // The object goes when its fade ends.
     ASSERT_TRUE(engine::Engine::RunUntil([&] { return !ref; }, 300));
-    EXPECT_NE(BattleUnitRules::Current().AddActorObject(guid, *GameGloble::tbActorsModel.Find(102), "", {}),
-              nullptr);
+    EXPECT_NE(eng->actorManager->AddActor(guid, *GameGloble::tbActorsModel.Find(102), "", {}), nullptr);
 
     log.Clear();
     eng->ActorRetreat(guid, true);  // no unit under it any more
@@ -197,6 +284,7 @@ TEST_F(UnitsTest, ALevelActorNodeMakesAUnitOnAFreeCellAndWritesItsDefaultWeaponB
     EXPECT_EQ(first->AIType(), ActorAIActionType::ZDCJ);
     EXPECT_EQ(first->MapPos(), GamePos(3, 3));
     EXPECT_EQ(Units(eng->EnemyActors), std::vector<GameActor*>{first});
+    EXPECT_EQ(eng->actorManager->Find(40).get(), first->gameObject());
 
     // A second node on the same cell stands on a neighbouring free one.
     node.Guid = 41;
