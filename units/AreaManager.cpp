@@ -32,6 +32,9 @@ std::shared_ptr<engine::ObjectTemplate> AreaManager::MakeTileTemplate(const std:
         sprite->color = color;
         sprite->size = {0.94f, 0.94f};
         sprite->isStatic = true;
+        // A tile lies in the plane of the block top it covers; without the offset the painter's sort
+        // puts one of the top's two triangles over it.
+        sprite->depthOffset = 0.3f;
         auto* box = tile->AddComponent<engine::BoxCollider>();
         box->size = {1, 0.02f, 1};
         return tile;
