@@ -1,6 +1,7 @@
 #include "presentation/WorldLabel.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -12,9 +13,25 @@ namespace {
 
 constexpr int kRim = 1;
 
+// The labels' own faces, by size (null once a face failed to open). Kept apart from the interface's:
+// whether an interface face is open changes how its texts measure and page, and a label on the map
+// must not change that.
+engine::Font* FaceAt(int size) {
+    static std::map<int, std::unique_ptr<engine::Font>> faces;
+    static bool failed = false;
+    if (size <= 0 || failed)
+        return nullptr;
+    std::unique_ptr<engine::Font>& face = faces[size];
+    if (!face) {
+        face = engine::Font::OpenDefault(size);
+        failed = !face;
+    }
+    return face.get();
+}
+
 // The text's coverage in its colour over a dark rim one pixel wide; null when nothing can be drawn.
 std::shared_ptr<engine::Picture> Draw(const std::string& text, int size, engine::ColorF color) {
-    engine::Font* font = text.empty() ? nullptr : engine::ui::Text::FontAt(size);
+    engine::Font* font = text.empty() ? nullptr : FaceAt(size);
     if (!font)
         return nullptr;
     int w = 0, h = 0;

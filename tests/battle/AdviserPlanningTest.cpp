@@ -9,6 +9,7 @@
 #include "battle/GoToFightSystem.h"
 #include "engine/assets/ResourceStore.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/Font.h"
 #include "engine/platform/ImageFile.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
@@ -175,7 +176,7 @@ TEST_F(AdviserTest, MarkerLabelsStandOnTheMapAndFaceTheCameraPlane) {
     ASSERT_TRUE(plan && plan->GameView);
     engine::Engine::Step();
     const engine::Vector3 view = eye->transform()->forward();
-    const bool drawable = engine::ui::Text::FontAt(18) != nullptr;
+    const bool drawable = !engine::FindCjkFont().path.empty();
     for (engine::GameObject* marker : {eng->AdviserTraps().front().Obj.get(), plan->GameView.get()}) {
         for (engine::ui::Text* text : marker->GetComponentsInChildren<engine::ui::Text>(true)) {
             ASSERT_TRUE(text->GetComponent<Billboard>()) << text->gameObject()->name();
