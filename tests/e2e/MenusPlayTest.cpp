@@ -92,13 +92,7 @@ TEST_F(MenusPlayTest, TitleScreensSystemMenuPagesASaveByClicksAndBackToTheTitleT
     for (const char* step : {"场景Fight切换完成!", "RecordStartOperate"})
         EXPECT_NE(second.find(step), std::string::npos) << step;
     EXPECT_EQ(Lines(second, "[Exception]"), "");
-    // The record keeps the Guid of the opening chain's last node although the chain had ended, so the
-    // resume warns of it, as the first play-through's load does; nothing else goes wrong.
-    std::string errors = Lines(second, "[Error]");
-    const std::string known = Lines(errors, "[Error]StartGameFromRecord NowLevelNode Is Null");
-    if (!known.empty())
-        errors.erase(errors.find(known), known.size());
-    EXPECT_EQ(errors, "");
+    EXPECT_EQ(Lines(second, "[Error]"), "");
     EXPECT_TRUE(fs::exists(fs::path(Shots("load")) / "loaded.png"));
 }
 
