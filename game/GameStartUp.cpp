@@ -19,6 +19,7 @@
 #include "screens/heroes/HeroScreens.h"
 #include "screens/hud/HudScreens.h"
 #include "screens/ready/ReadyScreens.h"
+#include "ui/ItemIcons.h"
 #include "units/ActorTransfer.h"
 
 void GameStartUp::StartUp(Game& game) {
@@ -37,6 +38,9 @@ void GameStartUp::StartUp(Game& game) {
     // The map items' generated looks, before any battle map loads.
     MapItemLooks::RegisterAll();
     ActorTransfer::RegisterTemplate();
+    // ---- item icons ----
+    // Every item row's icon drawn once, so each screen that shows an item finds its picture.
+    ItemIcons::RegisterAll();
     // ---- effects, numbers and the units' feedback ----
     EffectLooks::RegisterAll();
     NumberAnimationManager::RegisterTemplates();

@@ -14,45 +14,14 @@
 #include "framework/Game.h"
 #include "framework/GameTypes.h"
 #include "framework/UISystem.h"
+#include "ui/ItemIcons.h"
 #include "ui/UIUtils.h"
 
 namespace {
 
-constexpr int kIconSize = 80;
-
-// An original emblem for an icon name: a seal-like disc in a colour of the name, a ring and a
-// four-pointed star, so that every icon is told apart.
-std::shared_ptr<engine::Picture> MakeIcon(const std::string& name) {
-    const std::size_t h = std::hash<std::string>{}(name);
-    const std::uint8_t r = 90 + h % 130, g = 70 + (h >> 8) % 120, b = 60 + (h >> 16) % 140;
-    const int points = 3 + static_cast<int>((h >> 24) % 4);
-    std::vector<std::uint8_t> rgba(kIconSize * kIconSize * 4);
-    const float c = (kIconSize - 1) / 2.f;
-    for (int y = 0; y < kIconSize; ++y) {
-        for (int x = 0; x < kIconSize; ++x) {
-            const float dx = x - c, dy = y - c;
-            const float d = std::sqrt(dx * dx + dy * dy) / c;
-            const float a = std::atan2(dy, dx);
-            std::uint8_t* p = &rgba[(y * kIconSize + x) * 4];
-            if (d > 1) {
-                p[3] = 0;
-                continue;
-            }
-            const bool ring = d > 0.82f && d < 0.92f;
-            const bool star = d < 0.3f + 0.4f * std::pow(std::abs(std::cos(a * points / 2.f)), 6.f);
-            const float shade = 1.f - 0.35f * d;
-            p[0] = ring || star ? 240 : static_cast<std::uint8_t>(r * shade);
-            p[1] = ring || star ? 226 : static_cast<std::uint8_t>(g * shade);
-            p[2] = ring || star ? 190 : static_cast<std::uint8_t>(b * shade);
-            p[3] = 255;
-        }
-    }
-    return std::make_shared<engine::Picture>(kIconSize, kIconSize, std::move(rgba));
-}
-
 void RegisterIcon(const std::string& key, const std::string& name) {
     if (!name.empty() && !engine::ui::Sprites::Has(key))
-        engine::ui::Sprites::Register(key, MakeIcon(name));
+        engine::ui::Sprites::Register(key, ItemIcons::Make(ItemIcons::Kind::Treasure, name));
 }
 
 // The built-in picture of `key` on the image; a key that names none shows the placeholder.

@@ -15,6 +15,7 @@
 #include "screens/heroes/UIFightHeroInfo.h"
 #include "screens/heroes/UIFightHeroTransfer.h"
 #include "screens/heroes/UIFightRepair.h"
+#include "screens/heroes/UIFightReplace.h"
 #include "ui/UIHandle.h"
 #include "units/GameActor.h"
 
@@ -86,6 +87,9 @@ void Register() {
     UIFlagAttribute::Declare(UIConst::UI_FIGHTHEROINFO, typeid(Panel));
     using engine::ui::LayoutTypes;
     LayoutTypes::Add<Panel>("UIFightHeroInfo");
+    // ---- replacement ----
+    UIFlagAttribute::Declare(UIConst::UI_FIGHTREPLACE, typeid(TavrelFrame::UI::UIFightReplace));
+    LayoutTypes::Add<TavrelFrame::UI::UIFightReplace>("UIFightReplace");
     LayoutTypes::Add<UIHandle>("UIHandle");
     // ---- workshop ----
     UIFlagAttribute::Declare(UIConst::UI_FIGHTREPAIR, typeid(TavrelFrame::UI::UIFightRepair));

@@ -21,7 +21,10 @@
 #include "presentation/AudioGloble.h"
 #include "screens/heroes/UIFightHeroTransfer.h"
 #include "screens/heroes/UIFightRepair.h"
+#include "screens/heroes/UIFightReplace.h"
+#include "ui/ItemIcons.h"
 #include "ui/UIHeadManager.h"
+#include "ui/UIUtils.h"
 #include "units/ActorConfig.h"
 #include "units/EquipmentData.h"
 #include "units/GameActor.h"
@@ -42,9 +45,14 @@ void SetActive(engine::GameObject* go, bool active) {
         go->SetActive(active);
 }
 
-engine::ui::Text* SlotText(engine::GameObject* root, const char* path) {
-    engine::Transform* t = root ? root->transform()->Find(path) : nullptr;
-    return t ? t->gameObject()->GetComponent<engine::ui::Text>() : nullptr;
+// The replacement screen, once it is open, lists the bag's items for the slot.
+engine::Task<void> OpenReplace(std::shared_ptr<ActorData> hero, GameItemType type) {
+    UISystem* ui = Game::UI();
+    if (!ui)
+        co_return;
+    UIFightReplace* replace = co_await ui->Push<UIFightReplace>();
+    if (replace && hero)
+        replace->SetEquite(hero, type);
 }
 
 }  // namespace
@@ -67,6 +75,8 @@ void UIFightHeroInfo::Bind(const engine::ui::BindContext& c) {
     toggleAttribute = c.Get<engine::ui::Toggle>("Tabs/Attribute", "toggleAttribute");
     toggleEquipment = c.Get<engine::ui::Toggle>("Tabs/Equipment", "toggleEquipment");
     toggleProficiency = c.Get<engine::ui::Toggle>("Tabs/Proficiency", "toggleProficiency");
+    // One group: switching a tab on switches the other two off, so one page shows at a time.
+    UIUtils::GroupToggles(c.Child("Tabs", "tabs"));
     rootAttribute = c.Child("PageAttribute", "rootAttribute");
     rootEquipment = c.Child("PageEquipment", "rootEquipment");
     rootProficiency = c.Child("PageProficiency", "rootProficiency");
@@ -101,6 +111,12 @@ void UIFightHeroInfo::Bind(const engine::ui::BindContext& c) {
     HeroPoints.Initialize();
     HeroPoints.BindHandle();
     HeroProficiencys.Initialize();
+    heroWeapon.Bind(c, "PageEquipment/Weapon");
+    heroArmor.Bind(c, "PageEquipment/Armor");
+    heroTreasure.Bind(c, "PageEquipment/Treasure");
+    ItemIcons::RegisterAll();
+    for (UIHeroEquite* slot : {&heroWeapon, &heroArmor, &heroTreasure})
+        slot->CheckEquiteType();
 
     if (btnBack)
         btnBack->onClick.AddListener([this] { OnBackClick(); });
@@ -116,25 +132,12 @@ void UIFightHeroInfo::Bind(const engine::ui::BindContext& c) {
         toggleEquipment->onValueChanged.AddListener([this](bool on) { OnEquipmentChanged(on); });
     if (toggleProficiency)
         toggleProficiency->onValueChanged.AddListener([this](bool on) { OnProficiencyChanged(on); });
-    static constexpr std::array<std::pair<const char*, GameItemType>, 3> kSlots{
-        {{"Weapon", GameItemType::Weapon},
-         {"Armor", GameItemType::Equipment},
-         {"Treasure", GameItemType::Treasure}}};
-    for (const auto& [path, type] : kSlots) {
-        engine::Transform* slot = rootEquipment ? rootEquipment->transform()->Find(path) : nullptr;
-        if (!slot)
-            continue;
-        // A copy: clang 14 refuses a structured binding in a lambda's capture.
-        const auto slotType = type;
-        auto wire = [&](const char* button, auto handler) {
-            engine::Transform* t = slot->Find(button);
-            if (auto* b = t ? t->gameObject()->GetComponent<engine::ui::Button>() : nullptr)
-                b->onClick.AddListener([this, handler, slotType] { (this->*handler)(slotType); });
-        };
-        wire("BtnReplace", &UIFightHeroInfo::OnReplaceClick);
-        wire("BtnConsolidate", &UIFightHeroInfo::OnConsolidateClick);
-        wire("BtnRepair", &UIFightHeroInfo::OnRepairClick);
-        wire("BtnUnload", &UIFightHeroInfo::OnUnloadClick);
+    for (UIHeroEquite* slot : {&heroWeapon, &heroArmor, &heroTreasure}) {
+        slot->SetListener_Icon();
+        slot->AddListener_Replace([this](UIHeroEquite* e) { OnReplaceClick(e->EquiteType); });
+        slot->AddListener_Consolidate([this](UIHeroEquite* e) { OnConsolidateClick(e->EquiteType); });
+        slot->AddListener_Repair([this](UIHeroEquite* e) { OnRepairClick(e->EquiteType); });
+        slot->AddListener_Unload([this](UIHeroEquite* e) { OnUnloadClick(e->EquiteType); });
     }
     if (Btn_ArrowLeft)
         Btn_ArrowLeft->onClick.AddListener([this] { OnClick_Left(); });
@@ -236,26 +239,8 @@ void UIFightHeroInfo::SetHeroInfo(std::shared_ptr<ActorData> data) {
             bar->SetDirectNum_Rank(info->Value, 100, CheckHeroProficiency(info->Level));
 
     HeroWeaponID = d.Weapon ? d.Weapon->WeaponID : 0;
-    // not yet complete: the equipment slot views with their tips and per-hero buttons come with the
-    // equipment page; until then each slot shows its item's name and level.
-    if (rootEquipment) {
-        engine::GameObject* eq = rootEquipment.get();
-        auto set = [&](const char* path, std::string value) {
-            SetText(SlotText(eq, path), std::move(value));
-        };
-        set("Weapon/Name", d.Weapon
-                               ? fmt::format("{0} Lv{1}", d.Weapon->WeaponName(), d.Weapon->WeaponLevel())
-                               : std::string());
-        const TbEquipmentData* armour = d.Equipment ? d.Equipment->Data() : nullptr;
-        set("Armor/Name",
-            armour ? fmt::format("{0} Lv{1}", armour->name, d.Equipment->Level) : std::string());
-        const TbTreasureData* treasure = d.Treasure();
-        set("Treasure/Name", treasure ? treasure->name : std::string());
-        const bool our = d.actorGroupType == ActorGroupType::Our;
-        for (const char* path : {"Armor/BtnUnload", "Treasure/BtnUnload"})
-            if (engine::Transform* t = eq->transform()->Find(path))
-                t->gameObject()->SetActive(our);
-    }
+    for (UIHeroEquite* slot : {&heroWeapon, &heroArmor, &heroTreasure})
+        slot->SetEquiteInfo(d);
 }
 
 void UIFightHeroInfo::FillBars() {
@@ -338,8 +323,8 @@ void UIFightHeroInfo::OnBackClick() {
 }
 
 void UIFightHeroInfo::OnReplaceClick(GameItemType type) {
-    engine::Log::Info(
-        fmt::format("UIFightHeroInfo.OnReplaceClick: hero {0} slot {1}", heroID, static_cast<int>(type)));
+    if (heroData)
+        engine::Start(OpenReplace(heroData, type), "UIFightHeroInfo.OnReplaceClick");
 }
 
 // ---- workshop ----
@@ -400,6 +385,9 @@ void UIFightHeroInfo::OnUnloadClick(GameItemType type) {
     else if (type == GameItemType::Equipment)
         heroData->UnloadEquipment();
     AudioGloble::PlayWeaponReplace();
+    for (UIHeroEquite* slot : {&heroWeapon, &heroArmor, &heroTreasure})
+        if (slot->EquiteType == type)
+            slot->SetEquiteInfo(*heroData);
     SetHeroInfo(heroData);
 }
 

@@ -17,6 +17,7 @@
 #include "framework/GameTypes.h"
 #include "framework/UIPanel.h"
 #include "screens/bars/UIBaseBar.h"
+#include "screens/heroes/UIHeroEquite.h"
 #include "units/ActorData.h"
 #include "units/WeaponProficiency.h"
 
@@ -42,6 +43,10 @@ class UIFightHeroInfo : public UIPanel {
     std::vector<engine::Ref<engine::ui::Toggle>> mToggle_Skills;
     engine::Ref<engine::ui::Text> mSkillTips;
     UIPlaneBar_HeroProficiency HeroProficiencys;
+    // ---- equipment slots ----
+    UIHeroEquite heroWeapon{GameItemType::Weapon};
+    UIHeroEquite heroArmor{GameItemType::Equipment};
+    UIHeroEquite heroTreasure{GameItemType::Treasure};
     engine::Ref<engine::GameObject> arrowView;
     engine::Ref<engine::ui::Button> Btn_ArrowLeft, Btn_ArrowRight;
 
@@ -83,14 +88,13 @@ class UIFightHeroInfo : public UIPanel {
 
     // ---- handlers ----
     void OnBackClick();
-    // not yet complete: the replacement screen comes with its own panel; until then this logs the
-    // request and opens nothing.
     void OnReplaceClick(GameItemType type);
     // ---- workshop ----
     // Push the profession change or the workshop and fill it once it is open.
     void OnTransferClick();
     void OnConsolidateClick(GameItemType type);
     void OnRepairClick(GameItemType type);
+
     void OnUnloadClick(GameItemType type);
     void OnClick_Left();
     void OnClick_Right();

@@ -1,7 +1,8 @@
 // The hero screens as a player meets them, end to end: tavrel started headless on a content folder
-// whose launcher opens level 002 as a test start, the record given gold, the promotion item and a
-// hero ready to change when the ready hub first shows, then played by an input script through the
-// hero's details and the profession change back to the hub and a save in slot 1.
+// whose launcher opens level 002 as a test start, the record given gold, the promotion item, ore, a
+// bag weapon ready to grow and a hero ready to change when the ready hub first shows, then played by
+// an input script through the hero's details (replacement, workshop, profession change) back to the
+// hub and a save in slot 1; the record is checked in memory and as read back from the slot.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data/GameGloble.h"
 #include "data/GameRecordFileHandler.h"
 #include "data/GameRecordManager.h"
 #include "data/GameRecordPath.h"
@@ -28,14 +30,24 @@
 #include "screens/ready/UIFightReady.h"
 #include "support/TempDir.h"
 #include "units/ActorData.h"
+#include "units/WeaponBase.h"
+#include "units/WeaponConfig.h"
+#include "units/WeaponManager.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Once the hub is the top panel (its words still showing over it): 20000 gold, one 晋升兵书 and
-// 沈岚 raised until she may change, through the record's own operations.
-engine::Task<void> GiveRecordAtTheHub() {
+const TbWeaponData& Row(int id) {
+    static const TbWeaponData none{};
+    const TbWeaponData* row = GameGloble::weapons.Find(id);
+    return row ? *row : none;
+}
+
+// Once the hub is the top panel (its words still showing over it), through the record's own
+// operations: 20000 gold, one 晋升兵书, two 铜矿石, a 青锋剑 at level 2 with full experience and
+// durability 30/40 in the bag (its guid kept in `bagSword`), and 沈岚 raised until she may change.
+engine::Task<void> GiveRecordAtTheHub(int* bagSword) {
     for (int frame = 0; frame < 3000; ++frame) {
         UISystem* ui = Game::UI();
         auto* hub = ui ? dynamic_cast<TavrelFrame::UI::UIFightReady*>(ui->PopPanel()) : nullptr;
@@ -51,6 +63,12 @@ engine::Task<void> GiveRecordAtTheHub() {
     }
     records->ChangeGold(20000 - records->NowGameRecordData->gold);
     records->AddProp(301, 1);
+    records->AddMaterial(1, 2);
+    std::shared_ptr<WeaponBase> sword = WeaponManager::CreateWeapon(11, 2);
+    sword->weaponEXP = WeaponConfig::Instance()->EXPMax;
+    sword->WeaponDurability = 30;
+    records->AddWeaponToBag(sword);
+    *bagSword = sword->WeaponGuid;
     // A level gained as a unit gains it: a full bar of experience, spent on the next level.
     for (int i = 0; i < 200 && !hero->CanChangeProfession(); ++i) {
         hero->AddEXP(100);
@@ -101,19 +119,21 @@ class HeroWorkshop : public ::testing::Test {
     std::optional<TempDir> tmp_;
 };
 
-TEST_F(HeroWorkshop, PromoteAtTheHubAndSave) {
+TEST_F(HeroWorkshop, ReplaceStrengthenRepairPromoteAndSave) {
     std::shared_ptr<GameRecordData> saved;
     bool given = false;
+    int bagSword = 0;
+    int wornSword = 0;
     const int listener = engine::Log::AddListener([&](engine::LogType, std::string_view line) {
         if (!given && line.find("GameFight.Run 002") != std::string_view::npos) {
             given = true;
-            engine::Start(GiveRecordAtTheHub(), "GiveRecordAtTheHub");
+            engine::Start(GiveRecordAtTheHub(&bagSword), "GiveRecordAtTheHub");
         }
         if (line.find("SaveData.......index:0 ok:True") != std::string_view::npos)
             if (GameRecordManager* records = GameRecordManager::Instance())
                 saved = records->NowGameRecordData;
     });
-    const int played = Run("hero-promote.input", 4800);
+    const int played = Run("hero-workshop.input", 5400);
     engine::Log::RemoveListener(listener);
     const std::string log = Log();
     // With TAVREL_SHOTS set to a folder the shots are kept there for a look.
@@ -143,16 +163,34 @@ TEST_F(HeroWorkshop, PromoteAtTheHubAndSave) {
         const ActorData& hero = **found;
         EXPECT_EQ(hero.professionID, 2);
         EXPECT_EQ(hero.actorLevel, 1);
-        EXPECT_EQ(record->gold, 10000);
+        // 20000 - 40 (one point of might) - 10 (ten points of durability) - 10000.
+        EXPECT_EQ(record->gold, 9950);
         const int* book = record->gameBag->Props.Find(301);
         EXPECT_TRUE(!book || *book == 0);
+        const int* ore = record->gameBag->Materials.Find(1);
+        EXPECT_TRUE(ore && *ore == 1);
+        ASSERT_NE(hero.Weapon, nullptr);
+        const WeaponBase& held = *hero.Weapon;
+        EXPECT_EQ(held.WeaponGuid, bagSword);
+        EXPECT_EQ(held.WeaponID, 11);
+        EXPECT_EQ(held.WeaponLevel(), 3);
+        EXPECT_EQ(held.WeaponCE, Row(11).CE + 1);
+        EXPECT_EQ(held.WeaponDurability, 40);
+        EXPECT_EQ(held.WeaponDurabilityMax, 40);
+        const auto bag = record->gameBag->weaponBag.Get(11);
+        ASSERT_NE(bag, nullptr);
+        ASSERT_EQ(bag->size(), 1u);
+        EXPECT_EQ(bag->front()->WeaponLevel(), 1) << "the sword she wore went to the bag";
+        wornSword = bag->front()->WeaponGuid;
     }
+    EXPECT_NE(wornSword, bagSword);
     const ActorData& before = **saved->ownActors.Find(1);
     const ActorData& after = **read->ownActors.Find(1);
     EXPECT_EQ(after.actorBaseCE, before.actorBaseCE);
     EXPECT_EQ(after.actorBaseHP, before.actorBaseHP);
     engine::Engine::Reset();
-    for (const char* shot : {"hub", "sortie", "details", "transfer", "ask", "promoted", "saved"})
+    for (const char* shot : {"hub", "sortie", "details", "replace", "replaced", "workshop", "repair",
+                             "transfer", "ask", "promoted", "saved"})
         EXPECT_TRUE(fs::exists(fs::path(Shots()) / (std::string(shot) + ".png"))) << shot;
 }
 
