@@ -5,6 +5,9 @@
 // hub and a save in slot 1; the record is checked in memory and as read back from the slot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -27,6 +30,7 @@
 #include "framework/RunReset.h"
 #include "framework/UISystem.h"
 #include "game/TavrelMain.h"
+#include "screens/heroes/UIFightHeroTransfer.h"
 #include "screens/ready/UIFightReady.h"
 #include "support/TempDir.h"
 #include "units/ActorData.h"
@@ -44,10 +48,24 @@ const TbWeaponData& Row(int id) {
     return row ? *row : none;
 }
 
+// The base hit points and the ten base attributes, in the order of the transfer columns: HP, CE, MP,
+// INT, AGI, TE, Luck, DEF, Spirit, Leadership, Move.
+using Bases = std::array<int, 11>;
+Bases BasesOf(const ActorData& d) {
+    return {d.actorBaseHP,     d.actorBaseCE,         d.actorBaseMP,   d.actorBaseINT,
+            d.actorBaseAGI,    d.actorBaseTE,         d.actorBaseLuck, d.actorBaseDEF,
+            d.actorBaseSpirit, d.actorBaseLeadership, d.actorBaseMove};
+}
+Bases CapsOf(const ActorData& d) {
+    return {INT_MAX,           d.CEBaseMax(),         d.MPBaseMax(),   d.INTBaseMax(),
+            d.AGIBaseMax(),    d.TEBaseMax(),         d.LuckBaseMax(), d.DEFBaseMax(),
+            d.SpiritBaseMax(), d.LeadershipBaseMax(), d.MoveBaseMax()};
+}
+
 // Once the hub is the top panel (its words still showing over it), through the record's own
 // operations: 20000 gold, one 晋升兵书, two 铜矿石, a 青锋剑 at level 2 with full experience and
 // durability 30/40 in the bag (its guid kept in `bagSword`), and 沈岚 raised until she may change.
-engine::Task<void> GiveRecordAtTheHub(int* bagSword) {
+engine::Task<void> GiveRecordAtTheHub(int* bagSword, Bases* before) {
     for (int frame = 0; frame < 3000; ++frame) {
         UISystem* ui = Game::UI();
         auto* hub = ui ? dynamic_cast<TavrelFrame::UI::UIFightReady*>(ui->PopPanel()) : nullptr;
@@ -75,6 +93,7 @@ engine::Task<void> GiveRecordAtTheHub(int* bagSword) {
         hero->actorEXP -= 100;
         hero->LevelUp();
     }
+    *before = BasesOf(*hero);
     engine::Log::Info("HeroWorkshop: record given");
 }
 
@@ -124,14 +143,22 @@ TEST_F(HeroWorkshop, ReplaceStrengthenRepairPromoteAndSave) {
     bool given = false;
     int bagSword = 0;
     int wornSword = 0;
+    Bases before{};
+    std::vector<std::string> gains;
     const int listener = engine::Log::AddListener([&](engine::LogType, std::string_view line) {
         if (!given && line.find("GameFight.Run 002") != std::string_view::npos) {
             given = true;
-            engine::Start(GiveRecordAtTheHub(&bagSword), "GiveRecordAtTheHub");
+            engine::Start(GiveRecordAtTheHub(&bagSword, &before), "GiveRecordAtTheHub");
         }
         if (line.find("SaveData.......index:0 ok:True") != std::string_view::npos)
-            if (GameRecordManager* records = GameRecordManager::Instance())
+            if (GameRecordManager* records = GameRecordManager::Instance()) {
                 saved = records->NowGameRecordData;
+                // The gains the transfer screen showed, as its bars still hold them.
+                if (auto* transfer = TavrelFrame::UI::UIFightHeroTransfer::Instance())
+                    for (HeroPoint key : {HeroPoint::HP, HeroPoint::CE, HeroPoint::MP})
+                        if (auto* bar = transfer->heroPoint.GetBar(key))
+                            gains.push_back(bar->mAdd ? bar->mAdd->text : "<none>");
+            }
     });
     const int played = Run("hero-workshop.input", 5400);
     engine::Log::RemoveListener(listener);
@@ -184,10 +211,19 @@ TEST_F(HeroWorkshop, ReplaceStrengthenRepairPromoteAndSave) {
         wornSword = bag->front()->WeaponGuid;
     }
     EXPECT_NE(wornSword, bagSword);
-    const ActorData& before = **saved->ownActors.Find(1);
-    const ActorData& after = **read->ownActors.Find(1);
-    EXPECT_EQ(after.actorBaseCE, before.actorBaseCE);
-    EXPECT_EQ(after.actorBaseHP, before.actorBaseHP);
+    EXPECT_EQ(gains, (std::vector<std::string>{"+30", "+8", ""}));
+    // Each base value raised by the lower profession's transfer column, within the higher one's caps.
+    const TbProfessionData* low = GameGloble::professions.Find(1);
+    ASSERT_NE(low, nullptr);
+    const Bases transfer{low->transferHP,     low->transferCE,         low->transferMP,   low->transferINT,
+                         low->transferAGI,    low->transferTE,         low->transferLuck, low->transferDEF,
+                         low->transferSpirit, low->transferLeadership, low->transferMove};
+    const ActorData& promoted = **read->ownActors.Find(1);
+    const Bases caps = CapsOf(promoted);
+    const Bases now = BasesOf(promoted);
+    for (std::size_t i = 0; i < now.size(); ++i)
+        EXPECT_EQ(now[i], std::min(before[i] + transfer[i], caps[i])) << "column " << i;
+    EXPECT_EQ(BasesOf(**saved->ownActors.Find(1)), now) << "the slot holds what memory holds";
     engine::Engine::Reset();
     for (const char* shot : {"hub", "sortie", "details", "replace", "replaced", "workshop", "repair",
                              "transfer", "ask", "promoted", "saved"})
