@@ -94,6 +94,7 @@ class UIFightHeroInfo : public UIPanel {
     void OnTransferClick();
     void OnConsolidateClick(GameItemType type);
     void OnRepairClick(GameItemType type);
+
     void OnUnloadClick(GameItemType type);
     void OnClick_Left();
     void OnClick_Right();
