@@ -61,8 +61,9 @@ bool UiShown(std::string_view path) {
     engine::GameObject* target = UiTarget(path, &panel);
     if (!target || !target->GetComponent<engine::ui::RectTransform>())
         return false;
-    const UIPanel* running = panel->GetComponent<UIPanel>();
-    return running && running->isRuning;
+    // Entered, or paused beneath another panel but still drawn; an exited panel is transparent.
+    const UIPanel* shown = panel->GetComponent<UIPanel>();
+    return shown && shown->Alpha() > 0;
 }
 
 void Install() {

@@ -17,8 +17,8 @@ std::optional<engine::Vector2> CellPoint(int x, int y);
 // None when no active object carries the key's name, the path names no child, or the object or an
 // object above it is hidden.
 std::optional<engine::Vector2> UiPoint(std::string_view path);
-// As UiPoint finds the object, and the panel it hangs under (the key's object) is running: entered
-// and not exited.
+// As UiPoint finds the object, and the panel it hangs under (the key's object) is shown: entered, or
+// paused beneath another panel, and not exited.
 bool UiShown(std::string_view path);
 
 void Install();

@@ -19,7 +19,7 @@
 //   ui "UI_Start/开始游戏"    a click on the centre of that UI object (panel key, then child path)
 //   wait "场景Fight切换完成!" 600   until a log line written since the previous line ran holds the text
 //                           (at most 600 frames, 1800 when left out)
-//   waitui "UI_Key/path" 600  until that UI object is visible on a running panel (the same frames)
+//   waitui "UI_Key/path" 600  until that UI object shows on an open panel (the same frames)
 //   shot title              the frame drawn now is written as title.png into the shots folder
 //
 // An absolute frame on a later line means "not before that frame". A script whose lines all carry
@@ -69,8 +69,8 @@ class ScriptedInput {
     using UiResolver = std::function<std::optional<Vector2>(std::string_view path)>;
     static void SetCellResolver(CellResolver resolver);
     static void SetUiResolver(UiResolver resolver);
-    // Whether `waitui "PATH"` may go on: the object is visible on a running panel. Installed by the
-    // game; unset answers no.
+    // Whether `waitui "PATH"` may go on: the object shows on an open panel (entered, or paused beneath
+    // another). Installed by the game; unset answers no.
     using UiShownResolver = std::function<bool(std::string_view path)>;
     static void SetUiShownResolver(UiShownResolver resolver);
 

@@ -252,7 +252,7 @@ TEST_F(ReadyListsTest, SelectingMovesTheHighlightTheBoxCancelsAndACloseResetsAll
     EXPECT_FALSE(screen->mProps[1]->Selected->activeSelf());
     EXPECT_FALSE(screen->ObjAskDlg->activeSelf());
     EXPECT_EQ(screen->Explain->msgText->text, "");
-    // The box's objects are still active, but the panel is not running: a script may not go on.
+    // The objects are still active, but the panel has closed: a script waiting for them waits on.
     EXPECT_FALSE(ScriptTargets::UiShown("UI_FightProp/List"));
     EXPECT_EQ(Held(7), 2);
 }

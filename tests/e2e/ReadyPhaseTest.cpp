@@ -1,0 +1,142 @@
+// Level 002's ready phase end to end: the game started as tavrel starts it, headless and seeded, in
+// a fresh user folder, on a content root assembled from assets/ whose launcher starts the level
+// directly (the test start: a new record with the heroes who join before it, Normal). An input
+// script prepares the battle by clicks alone, starts it from the map menu and lets each of ours
+// wait.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "battle/ArmyAdviserSystem.h"
+#include "battle/GameEngine.h"
+#include "data/BattleRecordTypes.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Screen.h"
+#include "framework/RunReset.h"
+#include "game/TavrelMain.h"
+#include "support/TempDir.h"
+#include "units/GameActor.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Our units' cells by hero id, as the battle holds them now.
+std::map<int, GamePos> OurCells() {
+    std::map<int, GamePos> cells;
+    if (GameEngine* engine = GameEngine::Instance())
+        for (const auto& unit : engine->OurActors)
+            if (unit)
+                cells[unit->ActorId()] = unit->MapPos();
+    return cells;
+}
+
+// The assets with a launcher that starts level 002 for a test; everything else links back.
+void AssembleContent(const fs::path& root) {
+    const fs::path assets = TAVREL_SOURCE_DIR "/assets";
+    fs::create_directories(root / "config");
+    for (const auto& entry : fs::directory_iterator(assets))
+        if (entry.path().filename() != "config")
+            fs::create_directory_symlink(entry.path(), root / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(assets / "config"))
+        if (entry.path().filename() != "Launcher.json")
+            fs::create_symlink(entry.path(), root / "config" / entry.path().filename());
+    std::ofstream(root / "config" / "Launcher.json")
+        << "{\n  \"_Style\": \"Fight\",\n  \"isSDK\": false,\n  \"IsTest\": true,\n"
+           "  \"gameDifficulty\": \"Normal\",\n  \"LevelName\": \"002\",\n  \"Version\": \"0.0.0\"\n}\n";
+}
+
+std::string FirstLine(const std::string& log, const char* kind) {
+    const std::size_t at = log.find(kind);
+    if (at == std::string::npos)
+        return "";
+    const std::size_t begin = log.rfind('\n', at);
+    const std::size_t start = begin == std::string::npos ? 0 : begin + 1;
+    return log.substr(start, log.find('\n', at) - start);
+}
+
+std::size_t Count(const std::string& log, const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(ReadyPhase, Level002PreparedByClicks) {
+    TempDir tmp("e2e_ready_002");
+    AssembleContent(tmp.path() / "content");
+    const std::string user = (tmp.path() / "user").string();
+    const std::string shots = (tmp.path() / "shots").string();
+
+    // What the battle holds when the map is first shown, after the swap and once it has started.
+    std::map<int, GamePos> beforeSwap, afterSwap;
+    int adviser = 0;
+    std::optional<GameState> state;
+    std::optional<ActorGroupType> side;
+    int round = 0;
+    const int listener = engine::Log::AddListener([&](engine::LogType, std::string_view line) {
+        if (line.find("Shot written") == std::string_view::npos)
+            return;
+        if (line.find("map.png") != std::string_view::npos)
+            beforeSwap = OurCells();
+        if (line.find("swap.png") != std::string_view::npos)
+            afterSwap = OurCells();
+        if (line.find("waited.png") != std::string_view::npos) {
+            const auto& data = ArmyAdviserSystem::Instance()->NowArmyAdviserData;
+            adviser = data ? data->actorID : 0;
+            if (GameEngine* engine = GameEngine::Instance()) {
+                state = engine->GameState;
+                side = engine->NowOpGroup;
+                round = engine->NowRounds;
+            }
+        }
+    });
+    std::vector<std::string> args = {"tavrel",     "--headless",
+                                     "--seed",     "7",
+                                     "--data",     (tmp.path() / "content").string(),
+                                     "--user-dir", user,
+                                     "--input",    std::string(TAVREL_FIXTURES_DIR) + "/e2e/ready-002.input",
+                                     "--shots",    shots,
+                                     "--frames",   "6000"};
+    std::vector<const char*> argv;
+    for (const auto& a : args)
+        argv.push_back(a.c_str());
+    RunReset::ResetForNewRun();
+    engine::Screen::Reset();
+    const int played = TavrelMain(static_cast<int>(argv.size()), argv.data());
+    engine::Log::RemoveListener(listener);
+    engine::PlayerPrefs::Open("");
+    engine::Screen::Reset();
+    const std::string log = engine::ReadTextFile((tmp.path() / "user" / "tavrel.log").string()).value_or("");
+    ASSERT_EQ(played, 0) << log;
+
+    EXPECT_NE(log.find("GameFight.Run 002"), std::string::npos);
+    EXPECT_EQ(Count(log, "Toast: 出战角色已达上限！"), 1u) << log;
+    // 沈岚 (forced), 陆沉 and 顾鸣 go out; 苏砚, taken in and out again, stays behind.
+    ASSERT_EQ(beforeSwap.size(), 3u);
+    EXPECT_TRUE(beforeSwap.count(1) && beforeSwap.count(2) && beforeSwap.count(4));
+    EXPECT_EQ(adviser, 2);
+    // The two heroes on the western slots took each other's cells; 沈岚 kept hers.
+    ASSERT_EQ(afterSwap.size(), 3u);
+    EXPECT_EQ(afterSwap[1], beforeSwap[1]);
+    EXPECT_EQ(afterSwap[2], beforeSwap[4]);
+    EXPECT_EQ(afterSwap[4], beforeSwap[2]);
+    // Once all of ours waited, the first round went on to the other sides.
+    EXPECT_EQ(state, GameState::Playing);
+    EXPECT_EQ(round, 1);
+    ASSERT_TRUE(side.has_value());
+    EXPECT_NE(*side, ActorGroupType::Our);
+    EXPECT_EQ(FirstLine(log, "[Exception]"), "");
+    EXPECT_EQ(FirstLine(log, "[Error]"), "");
+    for (const char* shot : {"hub", "sortie", "adviser", "map", "swap", "battle", "waited"})
+        EXPECT_TRUE(fs::exists(fs::path(shots) / (std::string(shot) + ".png"))) << shot;
+}
+
+}  // namespace
