@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -85,6 +86,39 @@ void GameRecordFileHandler::DoMyEncrypt(const std::string& key, std::vector<std:
     }
     for (std::size_t i = 0; at < buffer.size(); ++at, ++i)
         buffer[at] ^= streamBytes[i];
+}
+
+std::optional<std::size_t> GameRecordFileHandler::FindOnlyInt(const std::vector<std::uint8_t>& bytes,
+                                                              std::int32_t value) {
+    std::vector<std::uint8_t> pattern(sizeof value);
+    PutInt(pattern, 0, value);
+    const auto first = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+    if (first == bytes.end() ||
+        std::search(first + 1, bytes.end(), pattern.begin(), pattern.end()) != bytes.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(first - bytes.begin());
+}
+
+void GameRecordFileHandler::PutInt(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t value) {
+    const auto u = static_cast<std::uint32_t>(value);
+    for (std::size_t i = 0; i < sizeof u; ++i)
+        bytes[at + i] = static_cast<std::uint8_t>(u >> (8 * i));
+}
+
+void GameRecordFileHandler::SaveKeptFile(KeptFile& kept, int value, const std::string& path,
+                                         std::function<void(bool)> callback) {
+    if (!KeyReady("write", path)) {
+        if (callback)
+            callback(false);
+        return;
+    }
+    // The file is the stream combined with the key byte by byte, so the number changes in place by
+    // combining its four bytes with the old and the new number's, whatever the key.
+    const auto change = static_cast<std::uint32_t>(kept.number ^ value);
+    for (std::size_t i = 0; i < sizeof change; ++i)
+        kept.bytes[kept.numberAt + i] ^= static_cast<std::uint8_t>(change >> (8 * i));
+    kept.number = value;
+    SaveFile(path, kept.bytes, callback);
 }
 
 void GameRecordFileHandler::SaveFile(const std::string& path, const std::vector<std::uint8_t>& bytes,

@@ -59,11 +59,23 @@ class GameRecordFileHandler : public SingletonBehaviour<GameRecordFileHandler> {
     // back empty. Null when either step fails.
     template <engine::reflect::Described T>
     std::shared_ptr<T> CopyObject(const T& object);
-    // CopyObject and SaveDataToFile from one serialisation: the copy is made whether or not the
-    // write succeeds, and nothing is written when the copy cannot be made.
+    // A data file as written, kept so that its object can be written again under another number
+    // without serialising it again: only the number's four bytes, at numberAt, differ.
+    struct KeptFile {
+        std::vector<std::uint8_t> bytes;  // scrambled, as in the file
+        std::size_t numberAt = 0;
+        int number = 0;
+    };
+    // CopyObject and SaveDataToFile from one serialisation, with `number`, an int member of object,
+    // written (and copied) as `value`; it is given back its own value after. The copy is made whether
+    // or not the write succeeds, and nothing is written when the copy cannot be made. kept receives the
+    // file's bytes when the number's place in them can be told (a marker serialised there is found exactly
+    // once), and is emptied otherwise.
     template <engine::reflect::Described T>
-    std::shared_ptr<T> CopyAndSaveToFile(const T& object, const std::string& path,
-                                         std::function<void(bool)> callback);
+    std::shared_ptr<T> CopyAndSaveNumbered(T& object, int& number, int value, const std::string& path,
+                                           std::function<void(bool)> callback, std::optional<KeptFile>& kept);
+    // Writes kept's file again under `value` (kept then holds that file).
+    void SaveKeptFile(KeptFile& kept, int value, const std::string& path, std::function<void(bool)> callback);
 
     // ---- screenshots ----
     // callback(picture), or callback(null) when the file is missing or does not decode.
@@ -99,6 +111,11 @@ class GameRecordFileHandler : public SingletonBehaviour<GameRecordFileHandler> {
     template <class T>
     static std::shared_ptr<T> Deserialize(std::vector<std::uint8_t>& bytes);
     static void DoMyEncrypt(const std::string& key, std::vector<std::uint8_t>& buffer);
+    // Where the number member holds while a numbered file is serialised; never a record's number.
+    static constexpr std::int32_t kNumberMarker = 0x5EC07A11;
+    // The offset of the only occurrence of value's four bytes, or nothing when there is none or more.
+    static std::optional<std::size_t> FindOnlyInt(const std::vector<std::uint8_t>& bytes, std::int32_t value);
+    static void PutInt(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t value);
     void SaveFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
                   const std::function<void(bool)>& callback);
     // Calls back on the next frame step with the file's bytes, or nothing when it cannot be read.
@@ -175,9 +192,23 @@ std::shared_ptr<T> GameRecordFileHandler::CopyObject(const T& object) {
 }
 
 template <engine::reflect::Described T>
-std::shared_ptr<T> GameRecordFileHandler::CopyAndSaveToFile(const T& object, const std::string& path,
-                                                            std::function<void(bool)> callback) {
+std::shared_ptr<T> GameRecordFileHandler::CopyAndSaveNumbered(T& object, int& number, int value,
+                                                              const std::string& path,
+                                                              std::function<void(bool)> callback,
+                                                              std::optional<KeptFile>& kept) {
+    kept.reset();
+    const int own = number;
+    number = kNumberMarker;
     auto bytes = Serialize(object);
+    const std::optional<std::size_t> at = bytes ? FindOnlyInt(*bytes, kNumberMarker) : std::nullopt;
+    if (at) {
+        PutInt(*bytes, *at, value);
+    } else if (bytes) {
+        // The record holds the marker elsewhere too: the number cannot be told apart, serialise plainly.
+        number = value;
+        bytes = Serialize(object);
+    }
+    number = own;
     std::shared_ptr<T> copy = bytes ? Deserialize<T>(*bytes) : nullptr;
     if (!copy || !KeyReady("write", path)) {
         if (callback)
@@ -186,5 +217,7 @@ std::shared_ptr<T> GameRecordFileHandler::CopyAndSaveToFile(const T& object, con
     }
     DoMyEncrypt(key_, *bytes);
     SaveFile(path, *bytes, callback);
+    if (at)
+        kept = KeptFile{std::move(*bytes), *at, value};
     return copy;
 }

@@ -325,12 +325,11 @@ std::shared_ptr<GameRecordData> GameRecordManager::CopyAndWriteRecord(GameRecord
         engine::Log::Error(fmt::format("{0}: record {1} could not be copied, nothing written", step, number));
         return nullptr;
     }
-    // The copy's file carries the copy's number, so the record is serialised under it for a moment.
-    const int own = record.viewData->recordIndex;
-    record.viewData->recordIndex = number;
-    std::shared_ptr<GameRecordData> copy = FileHandler->CopyAndSaveToFile(
-        record, GameRecordPath::GetRecordDataFilePath(number), [&written](bool ok) { written = ok; });
-    record.viewData->recordIndex = own;
+    // The copy's file carries the copy's number, so the record is serialised under it.
+    std::shared_ptr<GameRecordData> copy = FileHandler->CopyAndSaveNumbered(
+        record, record.viewData->recordIndex, number, GameRecordPath::GetRecordDataFilePath(number),
+        [&written](bool ok) { written = ok; }, keptFile_);
+    keptFileOf_ = written ? copy : nullptr;
     if (!copy || !copy->viewData) {
         engine::Log::Error(fmt::format("{0}: record {1} could not be copied, nothing written", step, number));
         written = false;
@@ -446,7 +445,18 @@ void GameRecordManager::SaveNowGameAutoRecordData(const std::shared_ptr<GameReco
 
 void GameRecordManager::WriteAutoRecordData(const std::shared_ptr<GameRecordData>& save,
                                             std::function<void(bool)> callback) {
-    if (!WriteRecord(*save, autoRecordIndex)) {
+    bool written = false;
+    if (keptFile_ && keptFileOf_.lock() == save) {
+        // The round copy's file differs from the auto save's only by its number.
+        FileHandler->SaveKeptFile(*keptFile_, autoRecordIndex,
+                                  GameRecordPath::GetRecordDataFilePath(autoRecordIndex),
+                                  [&written](bool ok) { written = ok; });
+        keptFile_.reset();
+        keptFileOf_.reset();
+    } else {
+        written = WriteRecord(*save, autoRecordIndex);
+    }
+    if (!written) {
         Answer(callback, false);
         return;
     }

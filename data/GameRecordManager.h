@@ -146,7 +146,8 @@ class GameRecordManager : public SingletonBehaviour<GameRecordManager> {
     void SaveRecordGlobalInfoCopy(std::function<void(bool)> callback);
     void SaveNowGameAutoRecordData(const std::shared_ptr<GameRecordData>& record,
                                    std::function<void(bool)> callback);
-    // Writes `save` (numbered 100) as the auto save, its screenshot, the index and the backups.
+    // Writes `save` (numbered 100) as the auto save, its screenshot, the index and the backups. A
+    // promoted round copy is written from its own file's bytes when they are still kept for it.
     void WriteAutoRecordData(const std::shared_ptr<GameRecordData>& save, std::function<void(bool)> callback);
     void AutoCopyRecord();
     void FixRecordDelOldUseCopy(const std::string& path, const std::string& copyPath);
@@ -161,6 +162,9 @@ class GameRecordManager : public SingletonBehaviour<GameRecordManager> {
     // The last screenshot encoded, with its JPEG bytes.
     Picture encodedPicture_;
     std::vector<std::uint8_t> encodedJpeg_;
+    // The file of the last copy CopyAndWriteRecord wrote, and that copy.
+    std::optional<GameRecordFileHandler::KeptFile> keptFile_;
+    std::weak_ptr<GameRecordData> keptFileOf_;
 
     static std::shared_ptr<ActorData> FindActorByID(int id,
                                                     const std::vector<std::shared_ptr<ActorData>>& list);

@@ -2,11 +2,7 @@
 
 void RowCells::ThrowMissingColumn(std::size_t col) const {
     throw CellParseError(CellParseError::Kind::IndexError,
-                         fmt::format("Row has {0} columns, column {1} was read", grid_.Width(), col));
-}
-
-int RowCells::Int(std::size_t col) const {
-    return ExcelImportUtils::ReadInt(At(col));
+                         fmt::format("Row has {0} columns, column {1} was read", width_, col));
 }
 
 std::uint8_t RowCells::Byte(std::size_t col) const {

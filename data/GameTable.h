@@ -24,14 +24,14 @@
 // The cells of one row by position; every reader throws CellParseError, which fails the row.
 class RowCells {
   public:
-    RowCells(const CsvGrid& grid, std::size_t row) : grid_(grid), row_(row) {}
+    RowCells(const CsvGrid& grid, std::size_t row) : cells_(grid.Row(row)), width_(grid.Width()) {}
 
     std::string_view At(std::size_t col) const {
-        if (col >= grid_.Width()) [[unlikely]]
+        if (col >= width_) [[unlikely]]
             ThrowMissingColumn(col);
-        return grid_.Cell(row_, col);
+        return cells_.Cell(col);
     }
-    int Int(std::size_t col) const;
+    int Int(std::size_t col) const { return ExcelImportUtils::ReadInt(At(col)); }
     std::uint8_t Byte(std::size_t col) const;
     float Float(std::size_t col) const;
     std::string Text(std::size_t col) const { return std::string(At(col)); }
@@ -62,8 +62,8 @@ class RowCells {
   private:
     [[noreturn]] void ThrowMissingColumn(std::size_t col) const;
 
-    const CsvGrid& grid_;
-    std::size_t row_;
+    CsvGrid::RowView cells_;
+    std::size_t width_;
 };
 
 namespace game_table_detail {

@@ -31,6 +31,33 @@ class CsvGrid {
         const Span s = cells_[at];
         return {((s.length & Span::kInArena) ? arena_.data() : src_) + s.start, s.length & ~Span::kInArena};
     }
+    // One row's cells, for a reader that takes many of them; valid as long as the grid.
+    class RowView {
+      public:
+        std::size_t Count() const { return count_; }
+        // Empty past the row's last cell.
+        std::string_view Cell(std::size_t col) const {
+            if (col >= count_)
+                return {};
+            const Span s = cells_[col];
+            return {((s.length & Span::kInArena) ? arena_ : src_) + s.start, s.length & ~Span::kInArena};
+        }
+
+      private:
+        friend class CsvGrid;
+        const Span* cells_ = nullptr;
+        std::size_t count_ = 0;
+        const char* src_ = nullptr;
+        const char* arena_ = nullptr;
+    };
+    RowView Row(std::size_t row) const {
+        RowView v;
+        v.cells_ = cells_.data() + rowStarts_[row];
+        v.count_ = rowStarts_[row + 1] - rowStarts_[row];
+        v.src_ = src_;
+        v.arena_ = arena_.data();
+        return v;
+    }
     // Every row padded to Width() cells.
     std::vector<std::vector<std::string>> ToRows() const;
 

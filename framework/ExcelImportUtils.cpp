@@ -78,21 +78,7 @@ std::array<int, 3> PieceNumbers(std::string_view piece, std::size_t need) {
 
 }  // namespace
 
-int ExcelImportUtils::ReadInt(std::string_view value) {
-    // Most cells are a few plain digits.
-    if (!value.empty() && value.size() <= 9) {
-        int fast = 0;
-        bool digits = true;
-        for (char c : value) {
-            if (c < '0' || c > '9') {
-                digits = false;
-                break;
-            }
-            fast = fast * 10 + (c - '0');
-        }
-        if (digits)
-            return fast;
-    }
+int ExcelImportUtils::ReadIntFull(std::string_view value) {
     auto v = cell_numbers::ReadInt(value);
     if (v)
         return *v;

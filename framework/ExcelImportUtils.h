@@ -38,8 +38,19 @@ class CellParseError : public std::runtime_error {
 
 class ExcelImportUtils {
   public:
-    // An integer cell (optional sign, blanks around it).
-    static int ReadInt(std::string_view value);
+    // An integer cell (optional sign, blanks around it). Inline for the cells of a few plain digits,
+    // which are most of every table.
+    static int ReadInt(std::string_view value) {
+        if (value.empty() || value.size() > 9)
+            return ReadIntFull(value);
+        int fast = 0;
+        for (char c : value) {
+            if (c < '0' || c > '9')
+                return ReadIntFull(value);
+            fast = fast * 10 + (c - '0');
+        }
+        return fast;
+    }
     // A float cell ("." decimal point, sign, exponent, "," group separators).
     static float ReadFloat(std::string_view value);
     static double ReadDouble(std::string_view value);
@@ -64,6 +75,7 @@ class ExcelImportUtils {
     static std::vector<engine::Vector2Int> ParseVector2Ints(std::string_view value);
 
   private:
+    static int ReadIntFull(std::string_view value);
     [[noreturn]] static void Overflow(std::string_view value);
 
     struct TableCell {

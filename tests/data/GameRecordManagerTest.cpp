@@ -243,6 +243,34 @@ TEST_F(RecordSlots, AutoSaveTrailsOurSideByOneRound) {
     EXPECT_TRUE(fs::exists(GameRecordPath::GetStatCopyFilePath()));
 }
 
+// The promoted round copy is written from its own file with the number changed in place; the file
+// must be the one a plain save of the auto save would write, also when the record holds a number that
+// looks like the writer's marker.
+TEST_F(RecordSlots, PromotedRoundCopyIsWrittenAsAPlainSaveWouldBe) {
+    for (const int gold : {777, 0x5EC07A11}) {
+        SCOPED_TRACE(gold);
+        Restart();
+        records_->InitNewGameRecord(100);
+        records_->NowGameRecordData->gold = gold;
+        for (int round = 1; round <= 3; ++round) {
+            battle_.round = round;
+            records_->RefreshAutoRecordData();
+        }
+        const std::string plain = user_.File("plain.bin");
+        bool written = false;
+        records_->FileHandler->SaveDataToFile(*records_->NowGameAutoRecordData, plain,
+                                              [&written](bool ok) { written = ok; });
+        ASSERT_TRUE(written);
+        EXPECT_EQ(engine::ReadBinaryFile(RecordPath(100)), engine::ReadBinaryFile(plain));
+        const auto promoted = ReadRecord(100);
+        ASSERT_TRUE(promoted);
+        EXPECT_EQ(promoted->viewData->recordIndex, 100);
+        EXPECT_EQ(promoted->viewData->levelRound, 2);
+        EXPECT_EQ(promoted->gold, gold);
+        EXPECT_EQ(ReadRecord(101)->viewData->recordIndex, 101);
+    }
+}
+
 TEST_F(RecordSlots, ReplacingTheCurrentRecordDropsTheRoundCopy) {
     struct Case {
         const char* what;
