@@ -187,6 +187,11 @@ class GameEngine : public Singleton<GameEngine> {
     // The source Init seeds the random generator from: the current local millisecond (0..999).
     static inline std::function<std::uint32_t()> SeedSource;
 
+    // ---- side change watch ----
+    // Called as a side's turn hands over, before the leftover actions are dropped and the dead are
+    // taken off: a developer tool checks the battle there. Null in the game.
+    static inline std::function<void(GameEngine&)> OnSideChange;
+
     // ---- unit queries ----
     GameActor* FindActor(int guid) const;
     GameActor* GetMainActor() const;

@@ -72,6 +72,8 @@ void GameEngine::DoActionQueue() {
 void GameEngine::ChangeOperateGroup() {
     if (GameState != ::GameState::Playing)
         return;
+    if (OnSideChange)
+        OnSideChange(*this);
     ActionQueue.clear();
     if (NowOpActors)
         for (GameActor* actor : Living(*NowOpActors))
