@@ -56,8 +56,16 @@ int TavrelMain(int argc, const char* const* argv) {
             // without cameras they are the part of the last frame drawn.
             GameRecordFileHandler::SetFrameReader(
                 [&app](const GameRecordFileHandler::CameraList& cameras, int x, int y, int w, int h) {
-                    if (!cameras.empty())
+                    if (!cameras.empty()) {
                         engine::Graphics::RenderCameras(app.backend(), cameras);
+                    } else if (!app.backend().lastFrameDrawn()) {
+                        // A headless run draws only the frames it takes pictures of: this one is
+                        // drawn now, as it stands.
+                        const bool unseen = app.backend().frameUnseen();
+                        app.backend().SetFrameUnseen(false);
+                        engine::Graphics::Render(app.backend());
+                        app.backend().SetFrameUnseen(unseen);
+                    }
                     return engine::Crop(app.backend().ReadPixelsRGB(), x, y, w, h);
                 });
             // Level music is remembered in the current record, so a resumed battle plays it again.

@@ -61,6 +61,7 @@ class ScriptedInput {
     bool failed() const { return failed_; }
     // The names of the `shot` lines run since the last call, in order.
     std::vector<std::string> TakeShots();
+    bool shotPending() const { return !shots_.empty(); }
 
     // Where `cell X Y` and `ui "PATH"` point, in frame pixels from the top left; none when the cell
     // or a visible object is not there. Installed by the game (its grid, its panels); unset answers

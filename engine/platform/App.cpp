@@ -105,6 +105,10 @@ bool App::RunFrame() {
     }
     if (step_)
         step_(delta);
+    // Headless, only the frames a picture is taken of need drawing; a screenshot run draws them all,
+    // since the run may end on any frame.
+    backend_->SetFrameUnseen(options_.headless && options_.screenshot.empty() &&
+                             !(script_ && script_->shotPending()));
     if (render_)
         render_(*backend_);
     WriteShots();

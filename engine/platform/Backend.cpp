@@ -210,6 +210,7 @@ bool Backend::PollEvents(std::vector<SDL_Event>& into) {
 
 void Backend::Present() {
     ++presentCount_;
+    lastFrameDrawn_ = !frameUnseen_;
     for (auto it = textCache_.begin(); it != textCache_.end();) {
         if (it->second.lastUsed + kTextCacheFrames < presentCount_) {
             SDL_DestroyTexture(it->second.texture);

@@ -67,6 +67,14 @@ class Backend final : public ScreenDevice {
     // same target, which keeps the last frame until it is drawn over.
     void Present();
 
+    // ---- frames nobody looks at ----
+    // A headless frame that no shot or screenshot reads is not drawn, save what game code reads back
+    // (render textures): the frame loop says so before the frame is drawn. lastFrameDrawn() tells
+    // whether the last presented frame holds a picture of its own or an older one.
+    void SetFrameUnseen(bool unseen) { frameUnseen_ = unseen; }
+    bool frameUnseen() const { return frameUnseen_; }
+    bool lastFrameDrawn() const { return lastFrameDrawn_; }
+
     // ---- drawing ----
     void Clear(Color32 color);
     void FillRect(const RectF& rect, Color32 color);
@@ -138,6 +146,8 @@ class Backend final : public ScreenDevice {
     };
     std::map<std::tuple<std::uint64_t, std::string, int>, CachedText, std::less<>> textCache_;
     std::uint64_t presentCount_ = 0;
+    bool frameUnseen_ = false;
+    bool lastFrameDrawn_ = true;
 };
 
 }  // namespace engine

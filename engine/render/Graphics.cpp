@@ -302,7 +302,11 @@ void Graphics::Render(Backend& backend) {
         return std::none_of(cameras.begin(), cameras.end(),
                             [&entry](const Camera* c) { return c->GetInstanceID() == entry.first; });
     });
+    // Render textures are read by game code whether or not the frame is seen.
+    const bool unseen = backend.frameUnseen();
     for (Camera* c : cameras) {
+        if (unseen && !c->targetTexture)
+            continue;
         ++s.stats.cameras;
         RenderCamera(backend, *c, s.stats);
         if (c->targetTexture) {
@@ -311,6 +315,8 @@ void Graphics::Render(Backend& backend) {
                 c->targetTexture->SetPixels(std::move(*part));
         }
     }
+    if (unseen)
+        return;
     std::vector<OverlayPass> passes = s.overlays;
     for (const OverlayPass& p : passes)
         p.pass(backend);
