@@ -67,7 +67,8 @@ void GameRecordManager::InitNewGameRecord(int gold) {
     ClearNowGameAutoRecordCopyData();
     ChangeGold(gold);
     engine::Log::Info(fmt::format("InitNewGameRecord gold:{0}", gold));
-    // Not yet complete: the adviser system resets through the battle-state source until it exists.
+    // The adviser belongs to the battle layer; it resets through the battle-state source the engine
+    // installs.
     if (BattleStateSource* source = BattleStateSource::Installed())
         source->ResetAdviser();
 }
@@ -243,8 +244,8 @@ void GameRecordManager::RefreshNowGameRecordData(int index) {
     if (!record.viewData)
         record.viewData = std::make_shared<GameRecordViewData>();
     GameRecordViewData& view = *record.viewData;
-    // Not yet complete: the battle's fields come from the battle-state source, which the battle
-    // installs; without it they stay as they are.
+    // The battle's fields come from the battle-state source, which the engine installs; without a
+    // battle they stay as they are.
     BattleStateSource* source = BattleStateSource::Installed();
     view.recordIndex = index;
     view.saveTime = WindowsFileTimeNow();

@@ -34,7 +34,7 @@ namespace TavrelFrame::UI {
 namespace {
 
 template <class T>
-T* Part(engine::GameObject* root, std::string_view path) {
+T* ChildOf(engine::GameObject* root, std::string_view path) {
     return root ? TransfromUtils::Get_Component<T>(root->transform(), path) : nullptr;
 }
 
@@ -56,16 +56,16 @@ UIFightReplace::EquiteInfo::EquiteInfo(engine::GameObject* object) : obj(object)
     toggle_Select = object ? object->GetComponent<engine::ui::Toggle>() : nullptr;
     engine::Transform* active = object ? object->transform()->Find("Active") : nullptr;
     obj_Active = active ? active->gameObject() : nullptr;
-    image_Icon = Part<engine::ui::Image>(obj_Active.get(), "Icon");
-    text_Name = Part<engine::ui::Text>(obj_Active.get(), "Name");
-    text_Level = Part<engine::ui::Text>(obj_Active.get(), "Level");
-    text_Exp = Part<engine::ui::Text>(obj_Active.get(), "Exp");
-    text_Durable = Part<engine::ui::Text>(obj_Active.get(), "Durable");
-    text_Attribute = Part<engine::ui::Text>(obj_Active.get(), "Attribute");
+    image_Icon = ChildOf<engine::ui::Image>(obj_Active.get(), "Icon");
+    text_Name = ChildOf<engine::ui::Text>(obj_Active.get(), "Name");
+    text_Level = ChildOf<engine::ui::Text>(obj_Active.get(), "Level");
+    text_Exp = ChildOf<engine::ui::Text>(obj_Active.get(), "Exp");
+    text_Durable = ChildOf<engine::ui::Text>(obj_Active.get(), "Durable");
+    text_Attribute = ChildOf<engine::ui::Text>(obj_Active.get(), "Attribute");
     // A copy keeps the template's references: the toggle takes its own tint and check mark.
     if (toggle_Select) {
         toggle_Select->targetGraphic = object->GetComponent<engine::ui::Image>();
-        toggle_Select->graphic = Part<engine::ui::Image>(object, "Check");
+        toggle_Select->graphic = ChildOf<engine::ui::Image>(object, "Check");
     }
 }
 
