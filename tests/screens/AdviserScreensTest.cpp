@@ -39,6 +39,7 @@
 #include "screens/ready/UIFightCounsellor.h"
 #include "screens/ready/UIFightReady.h"
 #include "support/HeroTables.h"
+#include "support/PanelFixture.h"
 #include "support/RecordManagers.h"
 #include "support/TempDir.h"
 #include "ui/UIAutoText.h"
@@ -55,10 +56,8 @@ using TavrelFrame::UI::UIFightCounsellor;
 using TavrelFrame::UI::UIFightMap;
 using TavrelFrame::UI::UIFightReady;
 
-class AdviserScreensTest : public ::testing::Test {
+class AdviserScreensTest : public PanelTest {
   protected:
-    inline static const std::string kAssets = TAVREL_SOURCE_DIR "/assets";
-
     void SetUp() override {
         Reset();
         engine::Paths::SetContentRoot(kAssets);
@@ -69,37 +68,11 @@ class AdviserScreensTest : public ::testing::Test {
         hero_tables::Load(GameGloble::armyAdviserActor);
         hero_tables::Load(GameGloble::armyAdviserPlot);
         GameGloble::gameDifficulty = GameDifficulty::Normal;
-        const std::vector<std::tuple<std::string, int>> panels = {{"UI_FightReady", 10},
-                                                                  {"UI_FightMap", 10},
-                                                                  {"UI_FightCounsellor", 20},
-                                                                  {"UI_FightAdviser", 20},
-                                                                  {"UI_MsgBox", 60}};
-        for (const auto& [key, sort] : panels) {
-            engine::CatalogEntry e;
-            e.key = e.reference = key;
-            e.group = "Fight";
-            e.sort = sort;
-            e.kind = engine::CatalogEntry::Kind::Layout;
-            e.target = "ui/" + key + ".xml";
-            engine::Catalog::Add("UIStoreSO", e);
-        }
-        engine::GameObject* root = engine::GameObject::Create("UI");
-        root->AddComponent<engine::ui::EventSystem>();
-        ui = root->AddComponent<UISystem>();
-        engine::GameObject* canvas = engine::GameObject::Create("Canvas", root->transform());
-        ui->_Canvas = canvas->AddComponent<engine::ui::Canvas>();
-        canvas->AddComponent<engine::ui::GraphicRaycaster>();
-        ui->_CanvasTran = engine::ui::RectTransform::Of(canvas);
-        ui->SetRoot(canvas->transform());
-        engine::GameObject* loading = engine::ui::LayoutFile::Build(kAssets + "/ui/UI_Loading.xml",
-                                                                    canvas->transform(), "ui/UI_Loading.xml");
-        ui->_Loding = loading->GetComponent<UILoading>();
-        auto store = std::make_shared<UIStoreSO>();
-        store->LoadCatalog("UIStoreSO");
-        ui->SetStore(store);
-        ui->Run();
-        Game::Instance = std::make_shared<Game>();
-        Game::Instance->SetSystems(nullptr, ui, nullptr, nullptr, nullptr);
+        BuildPanelSystem({{"UI_FightReady", 10},
+                          {"UI_FightMap", 10},
+                          {"UI_FightCounsellor", 20},
+                          {"UI_FightAdviser", 20},
+                          {"UI_MsgBox", 60}});
         ReadyScreens::Install();
 
         GoToFightSystem::Clear();
@@ -136,26 +109,6 @@ class AdviserScreensTest : public ::testing::Test {
         EXPECT_TRUE(records->AddOwnHero(data));
         return data;
     }
-    template <class T>
-    T* Push() {
-        engine::Task<T*> t = ui->Push<T>();
-        engine::Engine::RunUntil([&] { return t.IsCompleted(); }, 60);
-        EXPECT_TRUE(t.IsCompleted());
-        return t.IsCompleted() ? t.Result() : nullptr;
-    }
-    template <class T>
-    T* Top() const {
-        return dynamic_cast<T*>(ui->PopPanel());
-    }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine::Engine::Step(engine::Time::headlessFrame);
-    }
-    static void Click(engine::ui::Button* button) {
-        ASSERT_NE(button, nullptr);
-        button->onClick.Invoke();
-        Frames(2);
-    }
     static void Toggle(UIFightCounsellor_Flag* flags, CounsellorFlag flag) {
         ASSERT_NE(flags, nullptr);
         flags->GetMember(static_cast<int>(flag))->mSelf->setIsOn(true);
@@ -164,7 +117,6 @@ class AdviserScreensTest : public ::testing::Test {
     static ArmyAdviserData& Adviser() { return *ArmyAdviserSystem::Instance()->NowArmyAdviserData; }
     static void Appoint(const ActorData& hero) { ArmyAdviserSystem::Instance()->SetActorID(hero); }
     static const TbArmyAdviserPlotData* Plot(int id) { return ArmyAdviserSystem::FindPlotData(id); }
-    int Toasts(const std::string& text) const { return log_.Count("Toast: " + text); }
     int Errors() const {
         return static_cast<int>(std::count_if(log_.Lines().begin(), log_.Lines().end(), [](const auto& l) {
             return l.type == engine::LogType::Error;
@@ -181,10 +133,8 @@ class AdviserScreensTest : public ::testing::Test {
         return names;
     }
 
-    UISystem* ui = nullptr;
     GameRecordManager* records = nullptr;
     GameEngine* eng = nullptr;
-    engine::LogCapture log_;
 };
 
 using Names = std::vector<std::string>;

@@ -47,13 +47,7 @@ class EquipmentTest : public HudTest {
         HudTest::SetUp();
         HeroScreens::Install();
         // The replacement screen's entry joins the fixture's catalogue.
-        engine::CatalogEntry e;
-        e.key = e.reference = "UI_FightReplace";
-        e.group = "Fight";
-        e.sort = 40;
-        e.kind = engine::CatalogEntry::Kind::Layout;
-        e.target = "ui/UI_FightReplace.xml";
-        engine::Catalog::Add("UIStoreSO", e);
+        AddPanels({{"UI_FightReplace", 40}});
         auto store = std::make_shared<UIStoreSO>();
         store->LoadCatalog("UIStoreSO");
         ui->SetStore(store);

@@ -49,15 +49,7 @@ class HeroWorkshopTest : public HudTest {
         HeroScreens::Register();
         HudTest::SetUp();
         HeroScreens::Install();
-        for (const char* key : {"UI_FightRepair", "UI_FightHeroTransfer"}) {
-            engine::CatalogEntry e;
-            e.key = e.reference = key;
-            e.group = "Fight";
-            e.sort = 35;
-            e.kind = engine::CatalogEntry::Kind::Layout;
-            e.target = std::string("ui/") + key + ".xml";
-            engine::Catalog::Add("UIStoreSO", e);
-        }
+        AddPanels({{"UI_FightRepair", 35}, {"UI_FightHeroTransfer", 35}});
         ui->Store()->LoadCatalog("UIStoreSO");
         ui->Run();
         records_ = &testsupport::NewRecordManager();

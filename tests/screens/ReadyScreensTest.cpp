@@ -33,6 +33,7 @@
 #include "screens/ready/UIFightHero.h"
 #include "screens/ready/UIFightReady.h"
 #include "support/HeroTables.h"
+#include "support/PanelFixture.h"
 #include "support/RecordManagers.h"
 #include "support/TempDir.h"
 #include "ui/UIMsgBox.h"
@@ -46,10 +47,8 @@ using namespace TavrelFrame::UI;
 using TavrelFrame::UI::UIFightMap;
 using TavrelFrame::UI::UIFightReady;
 
-class ReadyScreensTest : public ::testing::Test {
+class ReadyScreensTest : public PanelTest {
   protected:
-    inline static const std::string kAssets = TAVREL_SOURCE_DIR "/assets";
-
     void SetUp() override {
         Reset();
         engine::Paths::SetContentRoot(kAssets);
@@ -58,34 +57,8 @@ class ReadyScreensTest : public ::testing::Test {
         hero_tables::LoadCampaign();
         hero_tables::Load(GameGloble::tbActorsModel);
         GameGloble::gameDifficulty = GameDifficulty::Normal;
-        const std::vector<std::tuple<std::string, int>> panels = {
-            {"UI_FightReady", 10}, {"UI_FightMap", 10}, {"UI_FightHero", 20}, {"UI_MsgBox", 60}};
-        for (const auto& [key, sort] : panels) {
-            engine::CatalogEntry e;
-            e.key = e.reference = key;
-            e.group = "Fight";
-            e.sort = sort;
-            e.kind = engine::CatalogEntry::Kind::Layout;
-            e.target = "ui/" + key + ".xml";
-            engine::Catalog::Add("UIStoreSO", e);
-        }
-        engine::GameObject* root = engine::GameObject::Create("UI");
-        root->AddComponent<engine::ui::EventSystem>();
-        ui = root->AddComponent<UISystem>();
-        engine::GameObject* canvas = engine::GameObject::Create("Canvas", root->transform());
-        ui->_Canvas = canvas->AddComponent<engine::ui::Canvas>();
-        canvas->AddComponent<engine::ui::GraphicRaycaster>();
-        ui->_CanvasTran = engine::ui::RectTransform::Of(canvas);
-        ui->SetRoot(canvas->transform());
-        engine::GameObject* loading = engine::ui::LayoutFile::Build(kAssets + "/ui/UI_Loading.xml",
-                                                                    canvas->transform(), "ui/UI_Loading.xml");
-        ui->_Loding = loading->GetComponent<UILoading>();
-        auto store = std::make_shared<UIStoreSO>();
-        store->LoadCatalog("UIStoreSO");
-        ui->SetStore(store);
-        ui->Run();
-        Game::Instance = std::make_shared<Game>();
-        Game::Instance->SetSystems(nullptr, ui, nullptr, nullptr, nullptr);
+        BuildPanelSystem(
+            {{"UI_FightReady", 10}, {"UI_FightMap", 10}, {"UI_FightHero", 20}, {"UI_MsgBox", 60}});
         ReadyScreens::Install();
 
         GoToFightSystem::Clear();
@@ -121,26 +94,6 @@ class ReadyScreensTest : public ::testing::Test {
         for (int i = 0; i < n; ++i)
             GoToFightSystem::AddFightPos(100 + i, {i, 0}, ActorDir::Up, nullptr);
     }
-    template <class T>
-    T* Push() {
-        engine::Task<T*> t = ui->Push<T>();
-        engine::Engine::RunUntil([&] { return t.IsCompleted(); }, 60);
-        EXPECT_TRUE(t.IsCompleted());
-        return t.IsCompleted() ? t.Result() : nullptr;
-    }
-    template <class T>
-    T* Top() const {
-        return dynamic_cast<T*>(ui->PopPanel());
-    }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine::Engine::Step(engine::Time::headlessFrame);
-    }
-    static void Click(engine::ui::Button* button) {
-        ASSERT_NE(button, nullptr);
-        button->onClick.Invoke();
-        Frames(2);
-    }
     // The message box's yes or no, once it is on top.
     void Answer(bool yes) {
         ASSERT_TRUE(engine::Engine::RunUntil([&] { return Top<UIMsgBox>() != nullptr; }, 60));
@@ -149,12 +102,9 @@ class ReadyScreensTest : public ::testing::Test {
         ASSERT_NE(b, nullptr);
         Click(b->gameObject()->GetComponent<engine::ui::Button>());
     }
-    int Toasts(const std::string& text) const { return log_.Count("Toast: " + text); }
 
-    UISystem* ui = nullptr;
     GameRecordManager* records = nullptr;
     GameEngine* eng = nullptr;
-    engine::LogCapture log_;
 };
 
 TEST_F(ReadyScreensTest, HubHintsFollowTheEightButtonsAndIgnoreAForeignOne) {

@@ -28,12 +28,11 @@
 #include "screens/hud/HudScreens.h"
 #include "support/HeroTables.h"
 #include "support/HudUnits.h"
+#include "support/PanelFixture.h"
 #include "ui/UiContent.h"
 
-class HudTest : public ::testing::Test {
+class HudTest : public PanelTest {
   protected:
-    inline static const std::string kAssets = TAVREL_SOURCE_DIR "/assets";
-
     void SetUp() override {
         Reset();
         engine::Paths::SetContentRoot(kAssets);
@@ -44,35 +43,13 @@ class HudTest : public ::testing::Test {
         hero_tables::Load(GameGloble::tbActorsModel);
         GameGloble::gameDifficulty = GameDifficulty::Normal;
         engine::Time::setTimeScale(1);
-        const std::vector<std::tuple<std::string, int>> panels = {
-            {"UI_Fight", 0},        {"UI_FightOperate", 20}, {"UI_FightLevelUp", 40}, {"UI_FightAnim", 50},
-            {"UI_FightAwards", 50}, {"UI_MsgBox", 60},       {"UI_FightHeroInfo", 30}};
-        for (const auto& [key, sort] : panels) {
-            engine::CatalogEntry e;
-            e.key = e.reference = key;
-            e.group = "Fight";
-            e.sort = sort;
-            e.kind = engine::CatalogEntry::Kind::Layout;
-            e.target = "ui/" + key + ".xml";
-            engine::Catalog::Add("UIStoreSO", e);
-        }
-        engine::GameObject* root = engine::GameObject::Create("UI");
-        root->AddComponent<engine::ui::EventSystem>();
-        ui = root->AddComponent<UISystem>();
-        engine::GameObject* canvas = engine::GameObject::Create("Canvas", root->transform());
-        ui->_Canvas = canvas->AddComponent<engine::ui::Canvas>();
-        canvas->AddComponent<engine::ui::GraphicRaycaster>();
-        ui->_CanvasTran = engine::ui::RectTransform::Of(canvas);
-        ui->SetRoot(canvas->transform());
-        engine::GameObject* loading = engine::ui::LayoutFile::Build(kAssets + "/ui/UI_Loading.xml",
-                                                                    canvas->transform(), "ui/UI_Loading.xml");
-        ui->_Loding = loading->GetComponent<UILoading>();
-        auto store = std::make_shared<UIStoreSO>();
-        store->LoadCatalog("UIStoreSO");
-        ui->SetStore(store);
-        ui->Run();
-        Game::Instance = std::make_shared<Game>();
-        Game::Instance->SetSystems(nullptr, ui, nullptr, nullptr, nullptr);
+        BuildPanelSystem({{"UI_Fight", 0},
+                          {"UI_FightOperate", 20},
+                          {"UI_FightLevelUp", 40},
+                          {"UI_FightAnim", 50},
+                          {"UI_FightAwards", 50},
+                          {"UI_MsgBox", 60},
+                          {"UI_FightHeroInfo", 30}});
         HudScreens::Install();
     }
     void TearDown() override {
@@ -89,10 +66,7 @@ class HudTest : public ::testing::Test {
     }
     template <class T>
     T* Push() {
-        engine::Task<T*> t = ui->Push<T>();
-        engine::Engine::RunUntil([&] { return t.IsCompleted(); }, 20);
-        EXPECT_TRUE(t.IsCompleted());
-        return t.IsCompleted() ? t.Result() : nullptr;
+        return PanelTest::Push<T>(20);
     }
     // Runs frames of `step` real seconds until the condition holds; the real seconds it took.
     static double SecondsUntil(const std::function<bool()>& done, int maxFrames = 2000,
@@ -102,7 +76,4 @@ class HudTest : public ::testing::Test {
         return engine::Time::realtimeSinceStartup() - start;
     }
     GameActor* Unit(int heroId, ActorGroupType side) { return hud_units::Unit(heroId, side); }
-
-    UISystem* ui = nullptr;
-    engine::LogCapture log_;
 };
