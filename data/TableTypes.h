@@ -2,6 +2,8 @@
 // are part of the table format: never renumber a member.
 #pragma once
 
+#include "framework/DescEnums.h"
+
 enum class WeaponAttackTargetGroup { Enemy = 0, Our = 1 };
 enum class WeaponChangeHPType { None = 0, Add = 1, Reduce = 2, ChangeTo = 3 };
 enum class EquipmentUsePosition { Null = 0, Head = 1, Body = 2 };
@@ -20,7 +22,6 @@ enum class TreasureType {
     ZhenBao = 8
 };
 
-enum class ArmyAdviserTitle { KYKW = 0, MQKY = 1, DLZC = 2, GSWS = 3, WLFC = 4 };
 enum class ArmyAdviserPlotType { None = 0, Plan = 1, Trap = 2 };
 
 enum class SkillConditionType {

@@ -17,6 +17,7 @@
 #include "data/ItemTables.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
+#include "framework/DescEnums.h"
 #include "framework/GameTypes.h"
 #include "framework/UIPanel.h"
 #include "ui/UIGroup.h"
@@ -26,9 +27,6 @@
 
 class GameRecordManager;
 class UIFightDepot;
-
-enum class DepotGroup { Warehouse = 0, Store = 1 };
-enum class DepotFlag { Weapon = 0, Armor = 1, Treasure = 2, Prop = 3, Medicine = 4, Materials = 5 };
 
 // ---- item list ----
 

@@ -14,6 +14,7 @@
 #include "level/TaskSystem.h"
 #include "presentation/EffectManager.h"
 #include "screens/UIHistory.h"
+#include "ui/AlphaAnimator.h"
 #include "ui/UIExplain.h"
 #include "ui/UIHandle.h"
 #include "ui/UIMsgBox.h"
@@ -52,23 +53,9 @@ UIFightSetting::~UIFightSetting() {
 }
 
 void UIFightSetting::RegisterController() {
-    auto controller = std::make_shared<engine::AnimatorController>();
-    controller->name = "UIFightSetting";
-    controller->defaultState = "Idle";
-    auto clip = [](const char* name, std::vector<engine::AnimationKey> keys) {
-        engine::AnimatorState state;
-        state.name = name;
-        state.clip.name = name;
-        state.clip.length = keys.back().time;
-        state.clip.tracks.push_back({"alpha", std::move(keys)});
-        return state;
-    };
-    controller->states.push_back(clip("Idle", {{0, 1}}));
-    controller->states.push_back(clip("Show", {{0, 0}, {0.2f, 1}}));
-    controller->states.push_back(clip("Hide", {{0, 1}, {static_cast<float>(kHideSeconds), 0}}));
-    for (const char* trigger : {"Show", "Hide"})
-        controller->transitions.push_back({"", trigger, trigger, "", 0, false});
-    engine::AnimatorController::Register(controller);
+    RegisterAlphaController("UIFightSetting", {{"Idle", {{0, 1}}},
+                                               {"Show", {{0, 0}, {0.2f, 1}}},
+                                               {"Hide", {{0, 1}, {static_cast<float>(kHideSeconds), 0}}}});
 }
 
 void UIFightSetting::Bind(const engine::ui::BindContext& c) {

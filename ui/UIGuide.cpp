@@ -7,26 +7,12 @@
 #include "engine/render/Sprite.h"
 #include "framework/Game.h"
 #include "framework/UISystem.h"
+#include "ui/AlphaAnimator.h"
 #include "ui/UIUtils.h"
 
 void UIGuide::RegisterController() {
-    auto controller = std::make_shared<engine::AnimatorController>();
-    controller->name = "UIGuide";
-    controller->defaultState = "Idle";
-    auto clip = [](const char* name, std::vector<engine::AnimationKey> keys) {
-        engine::AnimatorState state;
-        state.name = name;
-        state.clip.name = name;
-        state.clip.length = keys.back().time;
-        state.clip.tracks.push_back({"alpha", std::move(keys)});
-        return state;
-    };
-    controller->states.push_back(clip("Idle", {{0, 1}}));
-    controller->states.push_back(clip("Show", {{0, 0}, {0.25f, 1}}));
-    controller->states.push_back(clip("Hide", {{0, 1}, {0.25f, 0}}));
-    for (const char* trigger : {"Show", "Hide"})
-        controller->transitions.push_back({"", trigger, trigger, "", 0, false});
-    engine::AnimatorController::Register(controller);
+    RegisterAlphaController(
+        "UIGuide", {{"Idle", {{0, 1}}}, {"Show", {{0, 0}, {0.25f, 1}}}, {"Hide", {{0, 1}, {0.25f, 0}}}});
 }
 
 void UIGuide::Bind(const engine::ui::BindContext& c) {

@@ -2,6 +2,7 @@
 
 #include "engine/async/Scheduler.h"
 #include "engine/ui/Graphic.h"
+#include "ui/AlphaAnimator.h"
 
 namespace {
 
@@ -20,24 +21,10 @@ const char* TriggerOf(UISceneChange::Type type) {
 }  // namespace
 
 void UISceneChange::RegisterController() {
-    auto controller = std::make_shared<engine::AnimatorController>();
-    controller->name = "UISceneChange";
-    controller->defaultState = "Idle";
-    auto clip = [](const char* name, std::vector<engine::AnimationKey> keys) {
-        engine::AnimatorState state;
-        state.name = name;
-        state.clip.name = name;
-        state.clip.length = keys.back().time;
-        state.clip.tracks.push_back({"alpha", std::move(keys)});
-        return state;
-    };
-    controller->states.push_back(clip("Idle", {{0, 0}}));
-    controller->states.push_back(clip("BlendToBlack", {{0, 0}, {1, 1}}));
-    controller->states.push_back(clip("BlendToLight", {{0, 1}, {1, 0}}));
-    controller->states.push_back(clip("BlendBlackToLight", {{0, 1}, {1, 1}, {2, 0}}));
-    for (const char* trigger : {"BlendToBlack", "BlendToLight", "BlendBlackToLight"})
-        controller->transitions.push_back({"", trigger, trigger, "", 0, false});
-    engine::AnimatorController::Register(controller);
+    RegisterAlphaController("UISceneChange", {{"Idle", {{0, 0}}},
+                                              {"BlendToBlack", {{0, 0}, {1, 1}}},
+                                              {"BlendToLight", {{0, 1}, {1, 0}}},
+                                              {"BlendBlackToLight", {{0, 1}, {1, 1}, {2, 0}}}});
 }
 
 void UISceneChange::OnCreated() {

@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "engine/ui/Widgets.h"
+#include "framework/DescEnums.h"
 #include "framework/UIPanel.h"
 #include "ui/UIGroup.h"
-
-enum class Setting_Flag { Screen = 0, Audio = 1, Other = 2 };
 
 class UISetting_Flag : public UIToggleGroup_E<Setting_Flag> {
   public:

@@ -238,8 +238,13 @@ void ObjectStore::QueueDestroy(Object* object) {
     S().destroyQueue.emplace_back(object);
 }
 
-GameObject* ObjectStore::Clone(const GameObject* original, Transform* parent) {
+// Copies the object and its subtree, noting each original beside its copy; the Refs the copied
+// components make are noted in the open record.
+GameObject* ObjectStore::CopyTree(const GameObject* original, Transform* parent,
+                                  detail::CopiedRefs::Counterparts& counterparts) {
     GameObject* go = NewObject(original->name(), parent);
+    counterparts[original] = go;
+    counterparts[original->transform_] = go->transform_;
     go->activeSelf_ = original->activeSelf_;
     go->layer_ = original->layer_;
     go->transform_->localPosition_ = original->transform_->localPosition_;
@@ -253,10 +258,36 @@ GameObject* ObjectStore::Clone(const GameObject* original, Transform* parent) {
                          " cannot be copied and is left out");
             continue;
         }
-        Attach(go, c->cloner_(*c));
+        detail::CopiedRefs::open->recording = true;
+        std::unique_ptr<Component> copy = c->cloner_(*c);
+        detail::CopiedRefs::open->recording = false;
+        counterparts[c.get()] = copy.get();
+        Attach(go, std::move(copy));
     }
     for (Transform* child : original->transform_->children_)
-        Clone(child->gameObject(), go->transform_);
+        CopyTree(child->gameObject(), go->transform_, counterparts);
+    return go;
+}
+
+// A reference into the copied subtree is moved to the copy's counterpart; one to anything else is
+// kept, so a copied row names its own parts and still its list, sprites and fonts.
+GameObject* ObjectStore::Clone(const GameObject* original, Transform* parent) {
+    detail::CopiedRefs refs;
+    std::unordered_map<void*, detail::CopiedRefs::Remap> noted;
+    detail::CopiedRefs::Counterparts counterparts;
+    GameObject* go;
+    {
+        // Closed however the copy ends, so no Ref outlives the record it notes itself in.
+        struct Open {
+            detail::CopiedRefs* outer = detail::CopiedRefs::open;
+            explicit Open(detail::CopiedRefs* refs) { detail::CopiedRefs::open = refs; }
+            ~Open() { detail::CopiedRefs::open = outer; }
+        } open(&refs);
+        go = CopyTree(original, parent, counterparts);
+        noted = std::move(refs.refs);
+    }
+    for (const auto& [ref, remap] : noted)
+        remap(ref, counterparts);
     return go;
 }
 

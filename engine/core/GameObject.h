@@ -74,9 +74,10 @@ void Destroy(Object* object);
 void DestroyImmediate(Object* object);
 // A copy of `original` and its subtree under `parent`. The copy's root is named name + "(Clone)" and
 // takes the original's local position, rotation and scale (relative to the new parent), or with
-// worldPositionStays its world ones. Components are copied by their copy constructors; references
-// they hold are copied as they are, not redirected into the copy. A component type that cannot be
-// copied is left out, with a warning.
+// worldPositionStays its world ones. Components are copied by their copy constructors; each Ref a
+// copied component holds that names a part of the subtree (an object, its Transform, a component)
+// names the copy's counterpart instead, and one naming anything else is kept. Raw pointers are
+// copied as they are. A component type that cannot be copied is left out, with a warning.
 GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr,
                         bool worldPositionStays = false);
 // Instantiate under `parent` at local position 0 and scale 1.

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace engine {
 
@@ -22,6 +24,18 @@ void EndAssetLife(Object* asset);
 namespace detail {
 struct Life {
     Object* object = nullptr;
+};
+
+// The Refs made while Instantiate copies a component, kept so that, once the whole subtree exists,
+// those naming a part of the original can be pointed at the copy's counterpart. Only the object
+// store opens one (GameObject.cpp); a Ref notes itself only while `recording` is on and forgets
+// itself when it dies before the remap.
+struct CopiedRefs {
+    using Counterparts = std::unordered_map<const Object*, Object*>;
+    using Remap = void (*)(void* ref, const Counterparts& counterparts);
+    static inline CopiedRefs* open = nullptr;
+    bool recording = false;
+    std::unordered_map<void*, Remap> refs;
 };
 }  // namespace detail
 
@@ -62,9 +76,28 @@ class Ref {
     Ref(T* object) : ptr_(object) {
         if (object)
             life_ = static_cast<const Object*>(object)->life_;
+        Note();
     }
     template <class U>
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
+    Ref(const Ref& other) : life_(other.life_), ptr_(other.ptr_) { Note(); }
+    Ref(Ref&& other) noexcept : life_(std::move(other.life_)), ptr_(other.ptr_) { Note(); }
+    Ref& operator=(const Ref& other) {
+        life_ = other.life_;
+        ptr_ = other.ptr_;
+        Note();
+        return *this;
+    }
+    Ref& operator=(Ref&& other) noexcept {
+        life_ = std::move(other.life_);
+        ptr_ = other.ptr_;
+        Note();
+        return *this;
+    }
+    ~Ref() {
+        if (detail::CopiedRefs::open)
+            detail::CopiedRefs::open->refs.erase(this);
+    }
 
     T* get() const { return life_ && life_->object ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
@@ -75,6 +108,26 @@ class Ref {
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
   private:
+    void Note() {
+        detail::CopiedRefs* open = detail::CopiedRefs::open;
+        if (open && open->recording && ptr_)
+            open->refs[this] = &Remap;
+    }
+    // T may be incomplete where a Ref is copied, so the counterpart's T is found at the same offset
+    // from its Object as in the original (the copy is of the same type).
+    static void Remap(void* ref, const detail::CopiedRefs::Counterparts& counterparts) {
+        Ref& self = *static_cast<Ref*>(ref);
+        const Object* target = self.life_ ? self.life_->object : nullptr;
+        if (!target)
+            return;
+        auto found = counterparts.find(target);
+        if (found == counterparts.end() || typeid(*found->second) != typeid(*target))
+            return;
+        const auto offset = reinterpret_cast<const char*>(self.ptr_) - reinterpret_cast<const char*>(target);
+        self.ptr_ = reinterpret_cast<T*>(reinterpret_cast<char*>(found->second) + offset);
+        self.life_ = found->second->life_;
+    }
+
     std::shared_ptr<detail::Life> life_;
     T* ptr_ = nullptr;
 };

@@ -19,6 +19,7 @@ class ObjectStore {
     // Brings the hooks of every Behaviour in the subtree in line with its state.
     static void RefreshTree(GameObject* go);
     static void Refresh(Behaviour* b);
+    // A copy of the subtree whose Refs into it name the copy's counterparts.
     static GameObject* Clone(const GameObject* original, Transform* parent);
 
     static void RunStarts();
@@ -29,6 +30,10 @@ class ObjectStore {
 
     static const std::vector<GameObject*>& Live();
     static std::vector<GameObject*> Roots(int sceneHandle);
+
+  private:
+    static GameObject* CopyTree(const GameObject* original, Transform* parent,
+                                detail::CopiedRefs::Counterparts& counterparts);
 };
 
 }  // namespace engine

@@ -62,11 +62,6 @@ UIFightReplace::EquiteInfo::EquiteInfo(engine::GameObject* object) : obj(object)
     text_Exp = ChildOf<engine::ui::Text>(obj_Active.get(), "Exp");
     text_Durable = ChildOf<engine::ui::Text>(obj_Active.get(), "Durable");
     text_Attribute = ChildOf<engine::ui::Text>(obj_Active.get(), "Attribute");
-    // A copy keeps the template's references: the toggle takes its own tint and check mark.
-    if (toggle_Select) {
-        toggle_Select->targetGraphic = object->GetComponent<engine::ui::Image>();
-        toggle_Select->graphic = ChildOf<engine::ui::Image>(object, "Check");
-    }
 }
 
 void UIFightReplace::EquiteInfo::SetActive(bool state) {

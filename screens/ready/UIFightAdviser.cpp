@@ -11,6 +11,7 @@
 #include "data/GameRecordManager.h"
 #include "data/MapTables.h"
 #include "engine/ui/Layout.h"
+#include "framework/DescFlag.h"
 #include "framework/Game.h"
 #include "framework/LogUtils.h"
 #include "framework/UISystem.h"
@@ -192,7 +193,7 @@ void UIFightAdviser::CheckAdviser() {
         spMax = data->SPMax;
         if (const TbArmyAdviserActorData* row = ArmyAdviserSystem::FindActorData(data->actorID)) {
             name = row->name;
-            title = AdviserTitleText(static_cast<int>(row->title));
+            title = DescFlag::Get(row->title);
         }
         const int count = static_cast<int>(data->canUsePlots.size());
         for (int i = 0; i < count; ++i) {

@@ -11,6 +11,7 @@
 #include "data/GameRecordManager.h"
 #include "data/MapTables.h"
 #include "engine/ui/Layout.h"
+#include "framework/DescFlag.h"
 #include "framework/Game.h"
 #include "framework/LogUtils.h"
 #include "framework/UISystem.h"
@@ -273,7 +274,7 @@ void UIFightCounsellor::OnSelectHero(HeroItem* item) {
     SetText(mText_Select.get(), row->name);
     const ActorGrow* grow = ActorConfig::Instance()->FindArmyAdviserActorGrow(row->growLevel);
     SetText(mText_Grow.get(), grow ? grow->GetGrowRange() : std::string());
-    SetText(mText_Score.get(), AdviserTitleText(static_cast<int>(row->title)));
+    SetText(mText_Score.get(), DescFlag::Get(row->title));
     mHeroPlots.clear();
     mHeroTraps.clear();
     for (int id : row->plots) {

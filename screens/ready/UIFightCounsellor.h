@@ -35,9 +35,6 @@ class UIFightCounsellor_Flag : public UIToggleGroup_E<CounsellorFlag> {
     void OnSelect(CounsellorFlag type) override;
 };
 
-// The description of an adviser rank title ("可有可无" … "卧龙凤雏"), through DescFlag::Get.
-std::string AdviserTitleText(int title);
-
 class UIFightCounsellor : public UIPanel {
   public:
     class HeroItem {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -267,4 +268,87 @@ TEST_F(ObjectTest, InstantiateCopiesTheTreeUnderAParent) {
     ExpectNear(placed->transform()->localPosition(), {0, 0, 0});
     ExpectNear(placed->transform()->localScale(), {1, 1, 1});
     ExpectNear(placed->transform()->position(), {100, 0, 0});
+}
+
+namespace {
+
+// Holds references of every shape a component keeps: members, a container, one captured by a
+// listener, a chain through a nested part.
+struct Wiring : Behaviour {
+    Ref<GameObject> root;
+    Ref<Marker> onRoot;
+    Ref<Transform> ownTransform;
+    Ref<Marker> child;
+    Ref<Marker> grandchild;
+    Ref<Marker> outside;
+    Ref<Marker> gone;
+    std::vector<Ref<Marker>> list;
+    std::function<Marker*()> listener;
+};
+
+}  // namespace
+
+TEST_F(ObjectTest, InstantiatePointsReferencesIntoTheSubtreeAtTheCopy) {
+    GameObject* outer = GameObject::Create("Outer");
+    Marker* outsideMarker = outer->AddComponent<Marker>();
+    GameObject* tmpl = GameObject::Create("Row");
+    Marker* rootMarker = tmpl->AddComponent<Marker>();
+    GameObject* label = GameObject::Create("Label", tmpl->transform());
+    Marker* labelMarker = label->AddComponent<Marker>();
+    GameObject* icon = GameObject::Create("Icon", label->transform());
+    Marker* iconMarker = icon->AddComponent<Marker>();
+    Marker* doomed = GameObject::Create("Doomed", tmpl->transform())->AddComponent<Marker>();
+    Wiring* w = label->AddComponent<Wiring>();
+    w->root = tmpl;
+    w->onRoot = rootMarker;
+    w->ownTransform = label->transform();
+    w->child = labelMarker;
+    w->grandchild = iconMarker;
+    w->outside = outsideMarker;
+    w->gone = doomed;
+    w->list = {iconMarker, outsideMarker};
+    Ref<Marker> captured(iconMarker);
+    w->listener = [captured] { return captured.get(); };
+    DestroyImmediate(doomed->gameObject());
+
+    GameObject* copy = Instantiate(tmpl, outer->transform());
+    Transform* copyLabel = copy->transform()->Find("Label");
+    Marker* copyIcon = copyLabel->Find("Icon")->gameObject()->GetComponent<Marker>();
+    Wiring* cw = copyLabel->gameObject()->GetComponent<Wiring>();
+    ASSERT_NE(cw, nullptr);
+    struct Case {
+        const char* what;
+        const Object* got;
+        const Object* want;
+    };
+    const Case cases[] = {
+        {"root object", cw->root.get(), copy},
+        {"component on the root", cw->onRoot.get(), copy->GetComponent<Marker>()},
+        {"own transform", cw->ownTransform.get(), copyLabel},
+        {"component on its own object", cw->child.get(), copyLabel->gameObject()->GetComponent<Marker>()},
+        {"nested child", cw->grandchild.get(), copyIcon},
+        {"outside the subtree", cw->outside.get(), outsideMarker},
+        {"destroyed before the copy", cw->gone.get(), nullptr},
+        {"in a container", cw->list[0].get(), copyIcon},
+        {"outside, in a container", cw->list[1].get(), outsideMarker},
+        {"captured by a listener", cw->listener(), copyIcon},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.want) << c.what;
+    // The template keeps its own.
+    EXPECT_EQ(w->grandchild.get(), iconMarker);
+    EXPECT_EQ(w->listener(), iconMarker);
+    EXPECT_EQ(w->root.get(), tmpl);
+
+    // A copy of a part alone: what lay above it is outside now and stays; a copy of the copy names
+    // its own parts.
+    GameObject* labelCopy = Instantiate(label, nullptr);
+    Wiring* lw = labelCopy->GetComponent<Wiring>();
+    EXPECT_EQ(lw->root.get(), tmpl);
+    EXPECT_EQ(lw->onRoot.get(), rootMarker);
+    EXPECT_EQ(lw->ownTransform.get(), labelCopy->transform());
+    EXPECT_EQ(lw->grandchild.get(),
+              labelCopy->transform()->Find("Icon")->gameObject()->GetComponent<Marker>());
+    GameObject* second = Instantiate(copy, nullptr);
+    EXPECT_EQ(second->transform()->Find("Label")->gameObject()->GetComponent<Wiring>()->root.get(), second);
 }

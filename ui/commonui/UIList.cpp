@@ -1,10 +1,8 @@
 #include "ui/commonui/UIList.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "engine/core/Log.h"
-#include "engine/ui/Widgets.h"
 
 namespace CommonUI {
 
@@ -38,54 +36,6 @@ void ToggleMember(std::vector<engine::Ref<Item>>& selected, Item* item, engine::
     }
 }
 
-// The child positions that lead from the root down to the object; none when it lies outside.
-std::optional<std::vector<std::size_t>> PathFrom(const engine::GameObject* root,
-                                                 const engine::GameObject* go) {
-    std::vector<std::size_t> path;
-    for (const engine::Transform* t = go->transform(); t != root->transform(); t = t->parent()) {
-        const engine::Transform* parent = t->parent();
-        if (!parent)
-            return std::nullopt;
-        const auto& siblings = parent->children();
-        path.push_back(
-            static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()));
-    }
-    std::reverse(path.begin(), path.end());
-    return path;
-}
-
-// A copy's widgets still name the original's parts; each is pointed at the same part of the copy.
-template <class C>
-void Repoint(engine::Ref<C>& ref, const engine::GameObject* original, engine::GameObject* copy) {
-    C* target = ref.get();
-    if (!target)
-        return;
-    const auto path = PathFrom(original, target->gameObject());
-    if (!path)
-        return;
-    engine::Transform* t = copy->transform();
-    for (std::size_t index : *path) {
-        if (index >= t->children().size())
-            return;
-        t = t->children()[index];
-    }
-    ref = t->gameObject()->GetComponent<C>();
-}
-
-void RepointWidgets(const engine::GameObject* original, engine::GameObject* copy) {
-    using namespace engine::ui;
-    for (Selectable* s : copy->GetComponentsInChildren<Selectable>(true))
-        Repoint(s->targetGraphic, original, copy);
-    for (Toggle* t : copy->GetComponentsInChildren<Toggle>(true))
-        Repoint(t->graphic, original, copy);
-    for (Dropdown* d : copy->GetComponentsInChildren<Dropdown>(true)) {
-        Repoint(d->captionText, original, copy);
-        Repoint(d->templateRect, original, copy);
-    }
-    for (InputField* f : copy->GetComponentsInChildren<InputField>(true))
-        Repoint(f->textComponent, original, copy);
-}
-
 template <class Item>
 std::vector<Item*> Live(const std::vector<engine::Ref<Item>>& refs) {
     std::vector<Item*> out;
@@ -105,10 +55,7 @@ void Tint(engine::ui::Image* image, engine::ColorF color) {
 engine::GameObject* CopyBeside(engine::GameObject* templateObject) {
     if (!templateObject)
         return nullptr;
-    engine::GameObject* copy = engine::Instantiate(templateObject, templateObject->transform()->parent());
-    if (copy)
-        RepointWidgets(templateObject, copy);
-    return copy;
+    return engine::Instantiate(templateObject, templateObject->transform()->parent());
 }
 
 void Relayout(engine::GameObject* rowsParent) {

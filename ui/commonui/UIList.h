@@ -180,8 +180,7 @@ class UIListView : public engine::Behaviour, public engine::ui::LayoutBound {
 
 // Sets the image's colour when there is one.
 void Tint(engine::ui::Image* image, engine::ColorF color);
-// A copy of the template under the template's parent, its widgets pointing at the copy's own parts
-// (a plain clone's would still name the template's); null for no template.
+// A copy of the template under the template's parent; null for no template.
 engine::GameObject* CopyBeside(engine::GameObject* templateObject);
 // Lays out the object's rows again (the toolkit arranges only when asked).
 void Relayout(engine::GameObject* rowsParent);
