@@ -19,6 +19,7 @@
 #include "framework/TStoreSO.h"
 #include "framework/UISystem.h"
 #include "presentation/CameraControler.h"
+#include "presentation/EndScene.h"
 #include "presentation/MapItemLooks.h"
 #include "presentation/MyVideoPlayer.h"
 #include "presentation/OperateHelper.h"
@@ -95,14 +96,18 @@ void RootSystems::RegisterContent() {
     // ---- dialogue ----
     UIFlagAttribute::Declare(UIConst::UI_FIGHTTALK, typeid(UIFightTalk));
     UIFightTalk::RegisterLayoutTypes();
-    // not yet complete: the objects of the hall and end scenes come with their screens; each scene
-    // holds its main camera.
-    for (const char* scene : {"Scene_Hall", "Scene_End"}) {
-        engine::SceneManager::RegisterScene(scene, [scene] {
-            engine::GameObject::Create(scene);
-            engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
-        });
-    }
+    // not yet complete: the objects of the hall scene come with its screens; the scene holds its main
+    // camera.
+    engine::SceneManager::RegisterScene("Scene_Hall", [] {
+        engine::GameObject::Create("Scene_Hall");
+        engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
+    });
+    // ---- end card ----
+    engine::SceneManager::RegisterScene("Scene_End", [] {
+        engine::GameObject::Create("Scene_End");
+        EndScene::Create();
+        engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
+    });
     engine::SceneManager::RegisterScene("Scene_Fight", [] {
         engine::GameObject::Create("Scene_Fight");
         // The battle camera: the level's load points it and the player pans, turns and zooms it.

@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/UserFolders.h"
@@ -23,6 +24,7 @@
 #include "framework/RunReset.h"
 #include "framework/UISystem.h"
 #include "game/Launcher.h"
+#include "presentation/EndScene.h"
 #include "presentation/StartBG.h"
 #include "screens/UIDifficulty.h"
 #include "screens/UIHistory.h"
@@ -300,6 +302,28 @@ TEST_F(TitleScreensTest, ARowMissingItsChildrenShowsWhatItHas) {
     HistoryData none(nullptr, 5);  // logged; every later use is skipped
     none.SetData(summary);
     none.SetSelect(true);
+}
+
+// The game's ending: the end scene shows its card without the loading screen; a click anywhere on it
+// goes back to the title with the loading screen, and a second click before the switch is ignored.
+TEST_F(TitleScreensTest, TheEndCardTakesOneClickBackToTheTitle) {
+    engine::Task<void> end = Game::Enter("End", false);
+    ASSERT_TRUE(Engine::RunUntil([&] { return end.IsCompleted() && Count("EndScene shown") == 1; }, 600));
+    EXPECT_FALSE(end.IsFaulted());
+    EXPECT_FALSE(Game::Task_Loding.Valid());
+    ASSERT_NE(EndScene::Instance(), nullptr);
+    EXPECT_FALSE(StartBG::Instance());
+    engine::ScriptedInput input =
+        engine::ScriptedInput::Parse("0 down 0 1200 80\n1 up 0\n3 down 0 100 600\n4 up 0\n");
+    for (int i = 0; i < 6; ++i) {
+        input.Step();
+        Engine::Step();
+    }
+    EXPECT_EQ(Count("EndScene back to the title"), 1);
+    ASSERT_TRUE(Engine::RunUntil([&] { return Top<UIStart>() && Top<UIStart>()->isRuning; }, 900));
+    EXPECT_EQ(Count("场景Start切换完成!"), 2);
+    EXPECT_EQ(EndScene::Instance(), nullptr);
+    EXPECT_TRUE(StartBG::Instance());
 }
 
 }  // namespace

@@ -1,0 +1,207 @@
+// The campaign end to end, as far as it is scripted: tavrel started headless and seeded in a fresh
+// user folder, where tests/fixtures/e2e/campaign-settings.input sets the music volume to half on the
+// title's settings screen; a second start in the same folder, on a content root whose launcher
+// starts level 003 (the test start: a new record with the heroes who join before it, Normal), plays
+// tests/fixtures/e2e/campaign.input: the level's opening story, the ready hub and its settings
+// (showing the volume kept across the restart), four heroes sent out by clicks, and the battle
+// started from the hub up to our first turn. The shots are the software renderer's own pictures
+// and equal tests/fixtures/e2e/campaign/*.png; TAVREL_UPDATE_GOLDEN=1 records them instead.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "battle/GameEngine.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Font.h"
+#include "engine/platform/ImageFile.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Screen.h"
+#include "framework/AudioSystem.h"
+#include "framework/Game.h"
+#include "framework/GameSettings.h"
+#include "framework/RunReset.h"
+#include "framework/UISystem.h"
+#include "game/TavrelMain.h"
+#include "support/ImageRead.h"
+#include "support/TempDir.h"
+#include "ui/UISetting.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kGoldenFont = "wqy-microhei.ttc";
+
+// The assets with a launcher that starts level 003 for a test; everything else links back.
+void AssembleContent(const fs::path& root) {
+    const fs::path assets = TAVREL_SOURCE_DIR "/assets";
+    fs::create_directories(root / "config");
+    for (const auto& entry : fs::directory_iterator(assets))
+        if (entry.path().filename() != "config")
+            fs::create_directory_symlink(entry.path(), root / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(assets / "config"))
+        if (entry.path().filename() != "Launcher.json")
+            fs::create_symlink(entry.path(), root / "config" / entry.path().filename());
+    std::ofstream(root / "config" / "Launcher.json")
+        << "{\n  \"_Style\": \"Fight\",\n  \"isSDK\": false,\n  \"IsTest\": true,\n"
+           "  \"gameDifficulty\": \"Normal\",\n  \"LevelName\": \"003\",\n  \"Version\": \"0.0.0\"\n}\n";
+}
+
+// Every line holding the word, one per line, or empty.
+std::string Lines(const std::string& log, const std::string& word) {
+    std::string found;
+    std::size_t at = 0;
+    while ((at = log.find(word, at)) != std::string::npos) {
+        const std::size_t begin = log.rfind('\n', at);
+        const std::size_t start = begin == std::string::npos ? 0 : begin + 1;
+        const std::size_t end = log.find('\n', at);
+        found += log.substr(start, end - start) + "\n";
+        at = end == std::string::npos ? log.size() : end;
+    }
+    return found;
+}
+
+// Each shot against its recorded picture (or recorded, with TAVREL_UPDATE_GOLDEN=1). Glyphs depend on
+// the face: on a machine whose CJK font is another, the pictures are not compared.
+void ExpectShotsAsRecorded(const fs::path& shots, const std::string& prefix,
+                           const std::vector<std::string>& names) {
+    const std::string font = fs::path(engine::FindCjkFont().path).filename().string();
+    if (font != kGoldenFont) {
+        std::cout << "[ SKIPPED  ] the shots were recorded with " << kGoldenFont
+                  << "; this machine's CJK font is " << (font.empty() ? "none" : font) << "\n";
+        return;
+    }
+    const fs::path golden = fs::path(TAVREL_FIXTURES_DIR) / "e2e" / "campaign";
+    const char* update = std::getenv("TAVREL_UPDATE_GOLDEN");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const engine::RgbImage frame = testsupport::ReadImageRGB((shots / (name + ".png")).string());
+        ASSERT_GT(frame.width, 0);
+        const std::string recorded = (golden / (prefix + name + ".png")).string();
+        if (update && update[0] == '1') {
+            fs::create_directories(golden);
+            EXPECT_TRUE(engine::SavePng(recorded, frame));
+            continue;
+        }
+        const engine::RgbImage expected = testsupport::ReadImageRGB(recorded);
+        ASSERT_EQ(expected.width, frame.width);
+        ASSERT_EQ(expected.height, frame.height);
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < frame.pixels.size(); ++i)
+            differing += frame.pixels[i] != expected.pixels[i];
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+class Campaign : public ::testing::Test {
+  protected:
+    void SetUp() override { engine::Screen::Reset(); }
+    void TearDown() override {
+        engine::PlayerPrefs::Open("");
+        engine::Screen::Reset();
+    }
+    int Run(const std::string& input, const std::string& shots, int frames, const std::string& data = "") {
+        std::vector<std::string> args = {"tavrel",     "--headless", "--seed",   "7",
+                                         "--user-dir", User(),       "--input",  Fixture(input),
+                                         "--shots",    Shots(shots), "--frames", std::to_string(frames)};
+        if (!data.empty()) {
+            args.push_back("--data");
+            args.push_back(data);
+        }
+        std::vector<const char*> argv;
+        for (const auto& a : args)
+            argv.push_back(a.c_str());
+        RunReset::ResetForNewRun();
+        engine::Screen::Reset();
+        const int code = TavrelMain(static_cast<int>(argv.size()), argv.data());
+        engine::PlayerPrefs::Open("");
+        return code;
+    }
+    static std::string Fixture(const std::string& input) {
+        return std::string(TAVREL_FIXTURES_DIR) + "/e2e/" + input;
+    }
+    std::string Read(const std::string& name) const {
+        return engine::ReadTextFile(tmp_.File("user/" + name)).value_or("");
+    }
+    std::string User() const { return tmp_.File("user"); }
+    std::string Shots(const std::string& name) const { return tmp_.File(name); }
+    TempDir tmp_{"e2e_campaign"};
+};
+
+// What the second run shows on its settings screen and holds once the battle is under way.
+struct SecondRun {
+    std::optional<float> slider;
+    std::optional<float> setting;
+    std::optional<float> mixer;
+    std::optional<GameState> state;
+    std::optional<ActorGroupType> side;
+    int round = 0;
+    std::size_t ours = 0;
+};
+
+TEST_F(Campaign, MusicVolumeKeptAcrossARestartIntoLevel003ReadiedByClicks) {
+    const int first = Run("campaign-settings.input", "settings", 900);
+    const std::string firstLog = Read("tavrel.log");
+    ASSERT_EQ(first, 0) << firstLog;
+    EXPECT_EQ(Lines(firstLog, "[Exception]"), "");
+    EXPECT_EQ(Lines(firstLog, "[Error]"), "");
+    std::smatch music;
+    const std::string prefs = Read("prefs.json");
+    ASSERT_TRUE(std::regex_search(prefs, music, std::regex("\"AudioMusic\": ([0-9.]+)"))) << prefs;
+    const float chosen = std::stof(music[1].str());
+    EXPECT_NEAR(chosen, 0.5f, 0.05f);
+    ExpectShotsAsRecorded(Shots("settings"), "title-", {"settings"});
+
+    const fs::path content = fs::path(tmp_.File("content"));
+    AssembleContent(content);
+    SecondRun seen;
+    const int listener = engine::Log::AddListener([&](engine::LogType, std::string_view line) {
+        if (line.find("Shot written") == std::string_view::npos)
+            return;
+        if (line.find("settings.png") != std::string_view::npos) {
+            UISystem* ui = Game::UI();
+            if (auto* screen = ui ? dynamic_cast<UISetting*>(ui->PopPanel()) : nullptr)
+                if (screen->mLable.mMusic)
+                    seen.slider = screen->mLable.mMusic->value();
+            seen.setting = GameSettings::AudioMusic.Value;
+            if (AudioSystem* audio = Game::Audio())
+                seen.mixer = audio->GetMusicVolume();
+        }
+        if (line.find("battle.png") != std::string_view::npos)
+            if (GameEngine* engine = GameEngine::Instance()) {
+                seen.state = engine->GameState;
+                seen.side = engine->NowOpGroup;
+                seen.round = engine->NowRounds;
+                seen.ours = GameEngine::Living(engine->OurActors).size();
+            }
+    });
+    const int second = Run("campaign.input", "play", 5000, content.string());
+    engine::Log::RemoveListener(listener);
+    const std::string log = Read("tavrel.log");
+    ASSERT_EQ(second, 0) << log;
+    EXPECT_NE(log.find("GameFight.Run 003"), std::string::npos);
+    EXPECT_EQ(Lines(log, "[Exception]"), "");
+    EXPECT_EQ(Lines(log, "[Error]"), "");
+
+    // The volume set before the restart, on the slider, in the settings and in the mixer.
+    ASSERT_TRUE(seen.slider && seen.setting && seen.mixer);
+    EXPECT_NEAR(*seen.slider, chosen, 1e-4);
+    EXPECT_NEAR(*seen.setting, chosen, 1e-4);
+    EXPECT_NEAR(*seen.mixer, chosen, 1e-4);
+    // 沈岚 and the four sent out, on our first turn.
+    EXPECT_EQ(seen.state, GameState::Playing);
+    EXPECT_EQ(seen.side, ActorGroupType::Our);
+    EXPECT_EQ(seen.round, 1);
+    EXPECT_EQ(seen.ours, 5u);
+    ExpectShotsAsRecorded(Shots("play"), "003-", {"hub", "settings", "sortie", "battle"});
+}
+
+}  // namespace
