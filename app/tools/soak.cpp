@@ -1,7 +1,7 @@
 // soak: plays a shipped level headless with the computer on every side and checks the battle's
 // invariants after each side's turn, so long runs can be left to find what scripted plays miss.
 //
-//   soak LEVEL ROUNDS SEED [--data DIR]      the content root defaults to "assets"
+//   soak LEVEL ROUNDS SEED [--data DIR] [--script FILE]      the content root defaults to "assets"
 //
 // LEVEL is a file name of Data/Levels without its extension ("001"). Our units get the friendly
 // side's computer rule (a unit without a rule attacks actively) and are played by the same driver
@@ -12,16 +12,24 @@
 // enter; the action stack is empty. Exit 0 when every check held; otherwise 1 with one line naming
 // the check, the level, the round and the unit. 2 for bad arguments or a level that would not start.
 // The last line of a run gives its figures: rounds, turns and seconds.
+//
+// With --script our side is played by FILE instead of the computer, command by command as a player
+// clicks: `sortie ID ...` (the heroes the ready phase sends out, in slot order), `select X Y`,
+// `move X Y`, `menu Attack`, `target X Y`, `wait`, `end` (a line starting with # is a comment). The
+// run then has to end in a victory: a command that does not do what it says, a defeat, or the
+// script running out before the level is won exits 1 naming the line.
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "battle/AIManager.h"
+#include "battle/BattleScreens.h"
 #include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
 #include "battle/GameFight.h"
@@ -32,6 +40,7 @@
 #include "data/GameRecordManager.h"
 #include "engine/assets/Catalog.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -49,7 +58,7 @@
 
 namespace {
 
-const char* kUsage = "usage: soak LEVEL ROUNDS SEED [--data DIR]\n";
+const char* kUsage = "usage: soak LEVEL ROUNDS SEED [--data DIR] [--script FILE]\n";
 
 // A cost at or below this is a cell the arm class cannot enter (the terrain table's wall, river, cliff).
 constexpr int kImpassableCost = -99;
@@ -117,6 +126,35 @@ class Soak {
     Soak(std::string level, int rounds, std::uint32_t seed)
         : level_(std::move(level)), rounds_(rounds), seed_(seed) {}
 
+    // Our side's commands; false (with a line on stderr) when the text has a line it cannot read.
+    bool UseScript(const std::string& text) {
+        std::istringstream lines(text);
+        std::string line;
+        int number = 0;
+        scripted_ = true;
+        while (std::getline(lines, line)) {
+            ++number;
+            if (line.empty() || line[0] == '#')
+                continue;
+            std::istringstream words(line);
+            std::string verb;
+            words >> verb;
+            if (verb == "sortie") {
+                int id = 0;
+                while (words >> id)
+                    sortie_.push_back(id);
+                continue;
+            }
+            if (verb != "select" && verb != "move" && verb != "menu" && verb != "target" && verb != "wait" &&
+                verb != "end") {
+                std::fprintf(stderr, "soak: script line %d: unknown command '%s'\n", number, verb.c_str());
+                return false;
+            }
+            commands_.push_back({number, line});
+        }
+        return true;
+    }
+
     int Run() {
         SetUp();
         GameEngine::OnSideChange = [this](GameEngine& eng) {
@@ -129,7 +167,12 @@ class Soak {
         };
         const auto started = std::chrono::steady_clock::now();
         run_ = fight_->Run(level_);
-        const int result = Play();
+        int result = Play();
+        if (result == 0 && scripted_ && ending_ != "level won") {
+            std::printf("soak FAILED the script did not win (%s): level %s, seed %u, command %zu of %zu\n",
+                        ending_.c_str(), level_.c_str(), seed_, next_, commands_.size());
+            result = 1;
+        }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         GameEngine* eng = GameEngine::Instance();
@@ -169,7 +212,8 @@ class Soak {
         engine::Random::InitState(seed_);
         MT19937::Init(seed_);
         GameEngine::SeedSource = [seed = seed_] { return seed; };
-        engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
+        camera_ = engine::GameObject::Create("Main Camera");
+        camera_->AddComponent<engine::Camera>();
         OperateHelper::Create();
         engine::GameObject::Create("AreaManager")->AddComponent<AreaManager>()->UseGeneratedTemplates();
         fight_ = engine::GameObject::Create("GameFight")->AddComponent<GameFight>();
@@ -213,8 +257,14 @@ class Soak {
             fight_->OnChangeRound();
     }
 
-    // The ready phase's sortie: own heroes not already on the field, in record order, one a slot.
-    static void ChooseHeroes(const GameEngine& eng) {
+    // The ready phase's sortie: the script's heroes, or own heroes not already on the field, in record
+    // order, one a slot.
+    void ChooseHeroes(const GameEngine& eng) const {
+        if (scripted_) {
+            for (int id : sortie_)
+                GoToFightSystem::SetFight(id, true);
+            return;
+        }
         GameRecordManager* records = GameRecordManager::Instance();
         if (!records || !records->NowGameRecordData)
             return;
@@ -227,6 +277,94 @@ class Soak {
             GoToFightSystem::SetFight(id, true);
             ++chosen;
         }
+    }
+
+    // Our turn from the script: its commands up to and including the next `end`, each run to where it
+    // leaves the battle (the menu open, a target to pick, our next unit or the level's end).
+    bool PlayScriptedTurn() {
+        while (next_ < commands_.size()) {
+            const ScriptLine& line = commands_[next_++];
+            if (!Command(line.text)) {
+                scriptFailure_ =
+                    fmt::format("script line {0} '{1}' did not do what it says", line.number, line.text);
+                return false;
+            }
+            GameEngine* eng = GameEngine::Instance();
+            if (line.text == "end" || !eng || eng->GameState == GameState::End)
+                return true;
+        }
+        scriptFailure_ = "the script ran out before the level ended";
+        return false;
+    }
+
+    bool Settled() const {
+        GameEngine* eng = GameEngine::Instance();
+        return !eng || eng->GameState == GameState::End || OurTurnIdle(*eng);
+    }
+    // Frames until the battle comes back to us idle (or ends); the level's questions take their
+    // first answer meanwhile, as the driver's loop gives them.
+    bool WaitOurTurn() {
+        return engine::Engine::RunUntil(
+            [&] {
+                if (GameEngine* eng = GameEngine::Instance())
+                    if (log_.Count("options ") > answered_) {
+                        ++answered_;
+                        eng->OnSelectOption(1);
+                    }
+                return !failure_.empty() || Settled();
+            },
+            kStallFrames);
+    }
+    bool WaitFor(GameOperateType want) {
+        return engine::Engine::RunUntil(
+            [&] {
+                GameEngine* eng = GameEngine::Instance();
+                return eng && eng->GameState == GameState::Playing && fight_->CanOperate() &&
+                       fight_->GameOpType() == want;
+            },
+            3000);
+    }
+    // A click on the cell's screen point, the camera straight above it.
+    bool ClickCell(int x, int y) {
+        const engine::Vector3 land = MapItemManager::GetLandPos(GamePos{x, y});
+        camera_->transform()->setPosition(land + engine::Vector3{0, 20, 0});
+        camera_->transform()->setEulerAngles({90, 0, 0});
+        const std::optional<engine::Vector2> at = GameFight::CellScreenPoint(GamePos{x, y});
+        if (!at)
+            return false;
+        fight_->OnMove(*at);
+        fight_->OnClick(*at);
+        return true;
+    }
+    bool Command(const std::string& text) {
+        std::istringstream words(text);
+        std::string verb;
+        int x = 0;
+        int y = 0;
+        words >> verb;
+        if (verb == "select") {
+            words >> x >> y;
+            return ClickCell(x, y) && fight_->GameOpType() == GameOperateType::SelectedActor;
+        }
+        if (verb == "move") {
+            words >> x >> y;
+            return ClickCell(x, y) && WaitFor(GameOperateType::SelectOperate);
+        }
+        if (verb == "menu") {
+            std::string entry;
+            words >> entry;
+            return entry == "Attack" && UIFightOperate().Press(OperateType::Attack) &&
+                   fight_->GameOpType() == GameOperateType::SelectTarget;
+        }
+        if (verb == "target") {
+            words >> x >> y;
+            return ClickCell(x, y) && WaitOurTurn();
+        }
+        if (verb == "wait")
+            return UIFightOperate().Press(OperateType::Wait) && WaitOurTurn();
+        fight_->OnChangeRound();
+        engine::Engine::Step();
+        return WaitOurTurn();
     }
 
     int Fail(const std::string& check, int round) const {
@@ -254,7 +392,7 @@ class Soak {
             }
             if (eng->GameState == GameState::End ||
                 (!GameGloble::NextLevel.empty() && GameGloble::NextLevel != level_)) {
-                ending_ = log_.Contains("defeat card") ? "level lost" : "level ended";
+                ending_ = log_.Contains("defeat card") ? "level lost" : "level won";
                 return 0;
             }
             if (eng->NowRounds > rounds_) {
@@ -266,8 +404,13 @@ class Soak {
                 ChooseHeroes(*eng);
                 eng->ReadyBackFight();
             }
-            if (OurTurnIdle(*eng))
-                PlayOurSide(*eng);
+            if (OurTurnIdle(*eng)) {
+                if (!scripted_) {
+                    PlayOurSide(*eng);
+                } else if (!PlayScriptedTurn()) {
+                    return Fail(failure_.empty() ? scriptFailure_ : failure_, eng->NowRounds);
+                }
+            }
             if (sinceChange_ > kStallFrames)
                 return Fail(
                     fmt::format("no side change for {0} frames, side {1}, game state {2}", kStallFrames,
@@ -276,9 +419,20 @@ class Soak {
         }
     }
 
+    struct ScriptLine {
+        int number;
+        std::string text;
+    };
+
     std::string level_;
     int rounds_;
     std::uint32_t seed_;
+    bool scripted_ = false;
+    std::vector<int> sortie_;
+    std::vector<ScriptLine> commands_;
+    std::size_t next_ = 0;
+    std::string scriptFailure_;
+    engine::GameObject* camera_ = nullptr;
     GameFight* fight_ = nullptr;
     engine::Task<void> run_;
     engine::LogCapture log_;
@@ -301,7 +455,7 @@ bool ParseInt(const char* text, long long& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 && argc != 6) {
+    if (argc < 4 || argc % 2 != 0) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -313,12 +467,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string data = "assets";
-    if (argc == 6) {
-        if (std::string(argv[4]) != "--data") {
+    std::string script;
+    for (int i = 4; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--data" && data == "assets") {
+            data = argv[i + 1];
+        } else if (option == "--script" && script.empty()) {
+            script = argv[i + 1];
+        } else {
             std::fputs(kUsage, stderr);
             return 2;
         }
-        data = argv[5];
     }
     engine::Paths::SetContentRoot(data);
     const std::string level = argv[1];
@@ -329,5 +488,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     Soak soak(level, static_cast<int>(rounds), static_cast<std::uint32_t>(seed));
+    if (!script.empty()) {
+        const std::optional<std::string> text = engine::ReadTextFile(script);
+        if (!text) {
+            std::fprintf(stderr, "soak: cannot read the script %s\n", script.c_str());
+            return 2;
+        }
+        if (!soak.UseScript(*text))
+            return 2;
+    }
     return soak.Run();
 }

@@ -5,7 +5,9 @@
 // tests/fixtures/e2e/campaign.input: the level's opening story, the ready hub and its settings
 // (showing the volume kept across the restart), four heroes sent out by clicks, and the battle
 // started from the hub up to our first turn. The shots are the software renderer's own pictures
-// and equal tests/fixtures/e2e/campaign/*.png; TAVREL_UPDATE_GOLDEN=1 records them instead.
+// and equal tests/fixtures/e2e/campaign/*.png; TAVREL_UPDATE_GOLDEN=1 records them instead. With
+// TAVREL_E2E_WINDOW=1 (under a display, such as xvfb-run -a) both runs play in a real window drawn by
+// the software renderer against the same pictures.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -39,6 +41,11 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* kGoldenFont = "wqy-microhei.ttc";
+
+bool Windowed() {
+    const char* window = std::getenv("TAVREL_E2E_WINDOW");
+    return window && window[0] == '1';
+}
 
 // The assets with a launcher that starts level 003 for a test; everything else links back.
 void AssembleContent(const fs::path& root) {
@@ -109,9 +116,12 @@ class Campaign : public ::testing::Test {
         engine::Screen::Reset();
     }
     int Run(const std::string& input, const std::string& shots, int frames, const std::string& data = "") {
-        std::vector<std::string> args = {"tavrel",     "--headless", "--seed",   "7",
-                                         "--user-dir", User(),       "--input",  Fixture(input),
-                                         "--shots",    Shots(shots), "--frames", std::to_string(frames)};
+        std::vector<std::string> args = {"tavrel",     Windowed() ? "--software" : "--headless",
+                                         "--seed",     "7",
+                                         "--user-dir", User(),
+                                         "--input",    Fixture(input),
+                                         "--shots",    Shots(shots),
+                                         "--frames",   std::to_string(frames)};
         if (!data.empty()) {
             args.push_back("--data");
             args.push_back(data);
