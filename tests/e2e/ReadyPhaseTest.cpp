@@ -191,4 +191,55 @@ TEST(ReadyPhase, Level002PreparedByClicks) {
         EXPECT_TRUE(fs::exists(fs::path(shots) / (std::string(shot) + ".png"))) << shot;
 }
 
+// The hub of level 002 saved by clicks (保存游戏, slot 1 twice, yes), then a second start in the
+// same user folder on the shipped launcher: 继续游戏 loads the slot back to the same hub.
+TEST(ReadyPhase, Level002HubSavedByClicksLoadsAfterARestart) {
+    TempDir tmp("e2e_ready_002_save");
+    AssembleContent(tmp.path() / "content");
+    const std::string user = (tmp.path() / "user").string();
+    auto run = [&](const std::string& data, const char* input, const char* frames) {
+        std::vector<std::string> args = {"tavrel",     "--headless",
+                                         "--seed",     "7",
+                                         "--data",     data,
+                                         "--user-dir", user,
+                                         "--input",    std::string(TAVREL_FIXTURES_DIR) + "/e2e/" + input,
+                                         "--shots",    (tmp.path() / "shots").string(),
+                                         "--frames",   frames};
+        std::vector<const char*> argv;
+        for (const auto& a : args)
+            argv.push_back(a.c_str());
+        RunReset::ResetForNewRun();
+        engine::Screen::Reset();
+        const int code = TavrelMain(static_cast<int>(argv.size()), argv.data());
+        engine::PlayerPrefs::Open("");
+        engine::Screen::Reset();
+        return code;
+    };
+    auto log = [&] {
+        return engine::ReadTextFile((tmp.path() / "user" / "tavrel.log").string()).value_or("");
+    };
+
+    ASSERT_EQ(run((tmp.path() / "content").string(), "ready-002-save.input", "1600"), 0) << log();
+    const std::string saved = log();
+    EXPECT_NE(saved.find("SaveData.......index:0 ok:True"), std::string::npos) << saved;
+    EXPECT_EQ(FirstLine(saved, "[Exception]"), "");
+    EXPECT_EQ(FirstLine(saved, "[Error]"), "");
+
+    std::optional<GameState> state;
+    const int listener = engine::Log::AddListener([&](engine::LogType, std::string_view line) {
+        if (line.find("Shot written") != std::string_view::npos &&
+            line.find("loaded.png") != std::string_view::npos)
+            if (GameEngine* engine = GameEngine::Instance())
+                state = engine->GameState;
+    });
+    const int loaded = run(TAVREL_SOURCE_DIR "/assets", "load-slot.input", "2400");
+    engine::Log::RemoveListener(listener);
+    const std::string second = log();
+    ASSERT_EQ(loaded, 0) << second;
+    EXPECT_NE(second.find("GameFight.Run 002"), std::string::npos) << second;
+    EXPECT_EQ(state, GameState::Ready);
+    EXPECT_EQ(FirstLine(second, "[Exception]"), "");
+    EXPECT_EQ(FirstLine(second, "[Error]"), "");
+}
+
 }  // namespace
