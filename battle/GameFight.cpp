@@ -9,6 +9,7 @@
 #include "battle/GameEngine.h"
 #include "battle/MyEventSystem.h"
 #include "data/GameGloble.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "framework/LogUtils.h"
@@ -78,7 +79,10 @@ bool GameFight::InputGateOpen() const {
     GameEngine* engine = Engine();
     if (!engine)
         return false;
-    if (IsPointerOverUIObject(pointerPos))
+    // Where the pointer is now: the last click's point would keep the gate shut for good once a
+    // click landed on a panel, since no move reaches the handlers while it is shut.
+    const engine::Vector3 mouse = engine::Input::mousePosition();
+    if (IsPointerOverUIObject({mouse.x, mouse.y}))
         return false;
     if (static_cast<int>(_gameOpType) >= 100)
         return true;

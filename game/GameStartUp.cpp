@@ -5,6 +5,7 @@
 #include "data/GameGloble.h"
 #include "data/GameManager.h"
 #include "data/SdkManager.h"
+#include "engine/ui/Graphic.h"
 #include "framework/LogUtils.h"
 #include "framework/SceneEnum.h"
 #include "framework/UISystem.h"
@@ -58,6 +59,10 @@ void GameStartUp::StartUp(Game& game) {
     ReadyScreens::Install();
     // ---- hero screens ----
     HeroScreens::Install();
+    // ---- battle clicks over the UI ----
+    // A click that lands on a panel is the panel's alone: without this the battlefield beneath a
+    // list entry takes the same click (a trap laid under the planning column).
+    GameFight::PointerOverUI = [](engine::Vector2 screen) { return engine::ui::Raycast(screen) != nullptr; };
 }
 
 std::string GameStartUp::LoadingNotice() {

@@ -5,7 +5,7 @@
 #include "framework/UISystem.h"
 #include "presentation/EffectManager.h"
 #include "presentation/NumberAnimationManager.h"
-#include "ui/UIMsgTips.h"
+#include "screens/TitleToast.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ engine::Task<engine::GameObject*> PlayPooled(std::string name, engine::Ref<engin
 }  // namespace
 
 void ActorFeedback::AddMsg(const std::string& text) {
-    if (UIMsgTips* tips = UIMsgTips::Instance())
-        tips->AddMsg(text);
+    // Shown and logged as a title toast is, so a scripted run can wait for the battle's words.
+    TitleToast::Show(text);
 }
 
 void ActorFeedback::ShowNumber(const std::string& text, NumberType type, engine::Vector3 worldPos,

@@ -23,6 +23,8 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/Font.h"
+#include "engine/platform/ImageFile.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/LayoutFile.h"
 #include "framework/Game.h"
@@ -33,6 +35,7 @@
 #include "screens/ready/UIFightHero.h"
 #include "screens/ready/UIFightReady.h"
 #include "support/HeroTables.h"
+#include "support/ImageRead.h"
 #include "support/PanelFixture.h"
 #include "support/RecordManagers.h"
 #include "support/TempDir.h"
@@ -352,6 +355,52 @@ TEST_F(ReadyScreensTest, EachScreenDrawsInsideTheScreen) {
         buttons.push_back(b ? b->gameObject() : nullptr);
     shoot("ready-map", buttons);
     EXPECT_EQ(menu->mAnim->currentState(), "Show");
+}
+
+// The sortie screen with the four heroes of level 002's test start (沈岚 and 陆沉 going out, 苏砚
+// staying, 顾鸣 selected) drawn headless by the software renderer equals
+// tests/fixtures/ready/golden.png pixel for pixel. Glyphs depend on the face, so the comparison runs
+// only under the one it was drawn with; TAVREL_UPDATE_GOLDEN=1 writes the picture instead.
+TEST_F(ReadyScreensTest, SortieWithTheTestStartsFourHeroesDrawsAsRecorded) {
+    const char* kGoldenFont = "wqy-microhei.ttc";
+    const std::string golden = TAVREL_FIXTURES_DIR "/ready/golden.png";
+    const std::string font = std::filesystem::path(engine::FindCjkFont().path).filename().string();
+    if (font != kGoldenFont)
+        GTEST_SKIP() << "the golden picture was drawn with " << kGoldenFont << "; this machine's CJK font is "
+                     << (font.empty() ? "none" : font);
+    engine::BackendOptions options;
+    options.headless = true;
+    options.width = 1280;
+    options.height = 720;
+    auto backend = engine::Backend::Create(options);
+    ASSERT_TRUE(backend);
+    for (int id : {1, 2, 3, 4})
+        AddHero(id);
+    AddSlots(1);
+    GoToFightSystem::SetFight(1, true);
+    GoToFightSystem::SetFight(2, true);
+    ui->Loading()->gameObject()->SetActive(false);
+    UIFightHero* sortie = Push<UIFightHero>();
+    ASSERT_NE(sortie, nullptr);
+    ASSERT_EQ(sortie->heroList.size(), 4u);
+    Click(sortie->heroList[3]->btnClick.get());
+    engine::Engine::RunFrames(70);
+    ASSERT_EQ(sortie->nowSelected, sortie->heroList[3].get());
+
+    backend->Clear({24, 28, 36, 255});
+    engine::ui::DrawAll(*backend);
+    const engine::RgbImage frame = backend->ReadPixelsRGB();
+    if (const char* update = std::getenv("TAVREL_UPDATE_GOLDEN"); update && update[0] == '1') {
+        ASSERT_TRUE(engine::SavePng(golden, frame));
+        GTEST_SKIP() << "wrote " << golden;
+    }
+    const engine::RgbImage recorded = testsupport::ReadImageRGB(golden);
+    ASSERT_EQ(recorded.width, frame.width);
+    ASSERT_EQ(recorded.height, frame.height);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < frame.pixels.size(); ++i)
+        differing += frame.pixels[i] != recorded.pixels[i];
+    EXPECT_EQ(differing, 0u) << "drawn with " << font;
 }
 
 }  // namespace
