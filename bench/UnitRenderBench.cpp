@@ -2,10 +2,12 @@
 // headless software backend per iteration, with 100 stand-in figures of the map viewer, and with 100
 // units made by the unit registry (body, horse, weapon) walking back and forth along paths, with the
 // backend's kept scaled copies of the figures and without them (every figure drawn afresh at every
-// draw). Each run checks its last frame against the same frame drawn the slow way. Figures:
+// draw). Each run checks its last frame against the same frame drawn the slow way (with
+// TAVREL_BENCH_BREAK set, the check is handed a frame with one pixel changed). Figures:
 // docs/performance.md, "Battle view".
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -73,7 +75,9 @@ void Frames(benchmark::State& state, View& view, bool draw = true) {
 bool SameAsSlowFrame(View& view, bool keep) {
     view.backend->SetKeepScaledCopies(true);
     engine::Graphics::Render(*view.backend);
-    const engine::RgbImage fast = view.backend->ReadPixelsRGB();
+    engine::RgbImage fast = view.backend->ReadPixelsRGB();
+    if (std::getenv("TAVREL_BENCH_BREAK") && !fast.pixels.empty())
+        fast.pixels[fast.pixels.size() / 2] ^= 1;
     view.backend->SetKeepScaledCopies(false);
     engine::Graphics::Render(*view.backend);
     const engine::RgbImage slow = view.backend->ReadPixelsRGB();
@@ -110,6 +114,12 @@ void RegistryUnitsWalking(benchmark::State& state, bool draw, bool keep = true) 
         if (c)
             Walk(c.get(), cell);
     view->backend->SetKeepScaledCopies(keep);
+    // Four seconds of walking, untimed, so the copies of the shapes the walk goes through are made.
+    for (int i = 0; draw && i < 240; ++i) {
+        engine::Engine::Step();
+        engine::Graphics::Render(*view->backend);
+        view->backend->Present();
+    }
     Frames(state, *view, draw);
     const auto units = static_cast<double>(walkers.size());
     state.counters["units"] = units;
