@@ -431,7 +431,8 @@ void Backend::DrawInto(const Texture* layer) {
 // has any is drawn the old way; so is a draw the renderer would clip (a clip rectangle or the
 // target's edge), since clipping moves the scaled texels.
 bool Backend::DrawScaledCopy(const Texture& texture, const RectF& dest, int sx, int sy, int sw, int sh) {
-    if (!keepScaledCopies_ || !software_ || clipped_)
+    // Clips come from SetClip and from the UI, which sets the renderer's own.
+    if (!keepScaledCopies_ || !software_ || SDL_RenderIsClipEnabled(renderer_))
         return false;
     // The software renderer truncates a float rectangle to whole pixels.
     const int x = static_cast<int>(dest.x), y = static_cast<int>(dest.y);
@@ -510,7 +511,7 @@ SDL_Texture* Backend::KeptCopy(Map& copies, const typename Map::key_type& key, S
 // on whole pixels, so the quad drawn again at another whole-pixel offset gives the same texels, and
 // a walking figure's quad is one kept copy per shape rather than a per-pixel triangle fill each frame.
 bool Backend::DrawKeptQuad(const Texture& texture, std::span<const Vertex> vertices) {
-    if (!keepScaledCopies_ || !software_ || clipped_ || vertices.size() != 6)
+    if (!keepScaledCopies_ || !software_ || SDL_RenderIsClipEnabled(renderer_) || vertices.size() != 6)
         return false;
     float minX = vertices[0].x, minY = vertices[0].y, maxX = minX, maxY = minY;
     for (const Vertex& v : vertices) {
@@ -581,7 +582,6 @@ void Backend::SetKeepScaledCopies(bool keep) {
 }
 
 void Backend::SetClip(const RectF* clip) {
-    clipped_ = clip != nullptr;
     if (!clip) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;

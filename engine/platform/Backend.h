@@ -179,7 +179,6 @@ class Backend final : public ScreenDevice {
     using QuadKey = std::array<std::uint32_t, 38>;
     std::map<QuadKey, KeptPicture> keptQuads_;
     bool keepScaledCopies_ = true;
-    bool clipped_ = false;
     bool frameUnseen_ = false;
     bool lastFrameDrawn_ = true;
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL_render.h>
 #include <SDL2/SDL_video.h>
 
 #include <cstdlib>
@@ -202,6 +203,12 @@ TEST_F(BackendTest, KeptScaledCopiesDrawTheSamePixels) {
             backend_->SetClip(&clip);
             backend_->DrawImage(*texture, dests[1], kWhite, &part);
             backend_->SetClip(nullptr);
+            // The UI clips on the SDL renderer itself; the clip must hold over every draw inside it.
+            const SDL_Rect panel{4, 6, 40, 30};
+            SDL_RenderSetClipRect(backend_->sdlRenderer(), &panel);
+            for (const engine::RectF& dest : {dests[0], dests[7], dests[1]})
+                backend_->DrawImage(*texture, dest, kWhite, &part);
+            SDL_RenderSetClipRect(backend_->sdlRenderer(), nullptr);
             // The same parts as quads, mirrored (u from right to left) and not, one tinted.
             // Shifted by fractions of a pixel, a quad may fall on the whole pixels of a kept one.
             std::vector<engine::RectF> quads(std::begin(dests), std::end(dests));
@@ -229,7 +236,7 @@ TEST_F(BackendTest, KeptScaledCopiesDrawTheSamePixels) {
     backend_->SetKeepScaledCopies(true);
     // Copies are made at a picture's second draw, and drawn from after.
     for (int round = 0; round < 3; ++round)
-        EXPECT_EQ(draw().pixels, reference.pixels) << round;
+        EXPECT_TRUE(draw().pixels == reference.pixels) << round;
     EXPECT_GT(backend_->keptScaledCopies(), 10u);
     backend_->SetKeepScaledCopies(false);
     EXPECT_EQ(backend_->keptScaledCopies(), 0u);
