@@ -1,9 +1,13 @@
 // The battle view's frame with a still camera over map 001: one Engine::Step and one draw into the
 // headless software backend per iteration, with 100 stand-in figures of the map viewer, and with 100
-// units made by the unit registry (body, horse, weapon) walking back and forth along paths. Figures:
+// units made by the unit registry (body, horse, weapon) walking back and forth along paths, with the
+// backend's kept scaled copies of the figures and without them (every figure drawn afresh at every
+// draw). Each run checks its last frame against the same frame drawn the slow way (with
+// TAVREL_BENCH_BREAK set, the check is handed a frame with one pixel changed). Figures:
 // docs/performance.md, "Battle view".
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -59,10 +63,26 @@ void Walk(ActorController* c, GamePos from) {
 void Frames(benchmark::State& state, View& view, bool draw = true) {
     for (auto _ : state) {
         engine::Engine::Step();
-        if (draw)
+        if (draw) {
             engine::Graphics::Render(*view.backend);
+            view.backend->Present();  // where copies not drawn for a while are dropped
+        }
     }
     state.counters["drawn"] = engine::Graphics::lastStats().drawn;
+}
+
+// The frame as it stands, drawn again with and without the kept copies, must be the same picture.
+bool SameAsSlowFrame(View& view, bool keep) {
+    view.backend->SetKeepScaledCopies(true);
+    engine::Graphics::Render(*view.backend);
+    engine::RgbImage fast = view.backend->ReadPixelsRGB();
+    if (std::getenv("TAVREL_BENCH_BREAK") && !fast.pixels.empty())
+        fast.pixels[fast.pixels.size() / 2] ^= 1;
+    view.backend->SetKeepScaledCopies(false);
+    engine::Graphics::Render(*view.backend);
+    const engine::RgbImage slow = view.backend->ReadPixelsRGB();
+    view.backend->SetKeepScaledCopies(keep);
+    return !fast.pixels.empty() && fast.pixels == slow.pixels;
 }
 
 void BM_StandInFigures(benchmark::State& state) {
@@ -74,7 +94,7 @@ void BM_StandInFigures(benchmark::State& state) {
     Frames(state, *view);
 }
 
-void RegistryUnitsWalking(benchmark::State& state, bool draw) {
+void RegistryUnitsWalking(benchmark::State& state, bool draw, bool keep = true) {
     auto view = Open(0);
     if (!view) {
         state.SkipWithError("map 001 did not open");
@@ -93,12 +113,31 @@ void RegistryUnitsWalking(benchmark::State& state, bool draw) {
     for (auto& [c, cell] : walkers)
         if (c)
             Walk(c.get(), cell);
+    view->backend->SetKeepScaledCopies(keep);
+    // Four seconds of walking, untimed, so the copies of the shapes the walk goes through are made.
+    for (int i = 0; draw && i < 240; ++i) {
+        engine::Engine::Step();
+        engine::Graphics::Render(*view->backend);
+        view->backend->Present();
+    }
     Frames(state, *view, draw);
-    state.counters["units"] = static_cast<double>(walkers.size());
+    const auto units = static_cast<double>(walkers.size());
+    state.counters["units"] = units;
+    state.counters["kept"] = static_cast<double>(view->backend->keptScaledCopies());
+    // Every unit on screen: a body and a horse each, and the weapons' faces.
+    if (units != 100 || (draw && engine::Graphics::lastStats().drawn < 1000))
+        state.SkipWithError("the hundred units were not all made or drawn");
+    else if (draw && !SameAsSlowFrame(*view, keep))
+        state.SkipWithError("the frame differs from the one drawn without kept scaled copies");
 }
 
 void BM_RegistryUnitsWalking(benchmark::State& state) {
     RegistryUnitsWalking(state, true);
+}
+
+// The same, every figure drawn afresh at every draw.
+void BM_RegistryUnitsWalkingDrawnAfresh(benchmark::State& state) {
+    RegistryUnitsWalking(state, true, false);
 }
 
 // The frame step alone (walks, animators, triggers), without the draw.
@@ -110,4 +149,5 @@ void BM_RegistryUnitsWalkingStepOnly(benchmark::State& state) {
 
 BENCHMARK(BM_StandInFigures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegistryUnitsWalking)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegistryUnitsWalkingDrawnAfresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegistryUnitsWalkingStepOnly)->Unit(benchmark::kMillisecond);

@@ -14,11 +14,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace engine {
 namespace {
 
-// Text not drawn for this many frames is dropped from the cache.
+// Text not drawn for this many frames is dropped from the cache; so is a kept scaled copy.
 constexpr std::uint64_t kTextCacheFrames = 120;
 
 bool OpenAudioProbe() {
@@ -84,6 +85,34 @@ bool InitAudio(bool headless) {
     return false;
 }
 
+template <typename Map>
+void DropUnused(Map& copies, std::uint64_t now) {
+    for (auto it = copies.begin(); it != copies.end();) {
+        if (it->second.lastUsed + kTextCacheFrames < now) {
+            if (it->second.texture)
+                SDL_DestroyTexture(it->second.texture);
+            it = copies.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+template <typename Map>
+void DropAll(Map& copies) {
+    for (auto& [key, copy] : copies) {
+        if (copy.texture)
+            SDL_DestroyTexture(copy.texture);
+    }
+    copies.clear();
+}
+
+std::uint32_t Bits(float f) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
 SDL_Color ToSdl(Color32 c) {
     return SDL_Color{c.r, c.g, c.b, c.a};
 }
@@ -147,6 +176,7 @@ std::unique_ptr<Backend> Backend::Create(const BackendOptions& options) {
 
 Backend::~Backend() {
     Screen::Attach(nullptr);
+    SetKeepScaledCopies(false);
     for (auto& [key, text] : textCache_)
         SDL_DestroyTexture(text.texture);
     textCache_.clear();
@@ -219,6 +249,8 @@ void Backend::Present() {
             ++it;
         }
     }
+    DropUnused(scaledCopies_, presentCount_);
+    DropUnused(keptQuads_, presentCount_);
     if (!window_)
         return;
     SDL_SetRenderTarget(renderer_, nullptr);
@@ -254,6 +286,8 @@ void Backend::DrawLine(float x1, float y1, float x2, float y2, Color32 c) {
 bool Backend::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
                            std::span<const int> indices) {
     SDL_Texture* handle = texture ? texture->handle() : nullptr;
+    if (handle && indices.empty() && DrawKeptQuad(*texture, vertices))
+        return true;
     auto toSdl = [](const Vertex& v, Color32 c) {
         return SDL_Vertex{SDL_FPoint{v.x, v.y}, ToSdl(c), SDL_FPoint{v.u, v.v}};
     };
@@ -309,6 +343,9 @@ void Backend::DrawImage(const Texture& texture, const RectF& dest, Color32 tint,
     if (source) {
         const SDL_Rect src{static_cast<int>(source->x), static_cast<int>(source->y),
                            static_cast<int>(source->w), static_cast<int>(source->h)};
+        const bool untinted = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+        if (untinted && DrawScaledCopy(texture, dest, src.x, src.y, src.w, src.h))
+            return;
         SDL_RenderCopyF(renderer_, handle, &src, &dst);
     } else {
         SDL_RenderCopyF(renderer_, handle, nullptr, &dst);
@@ -385,6 +422,163 @@ std::shared_ptr<Texture> Backend::CreateLayer(int width, int height) {
 
 void Backend::DrawInto(const Texture* layer) {
     SDL_SetRenderTarget(renderer_, layer && layer->handle() ? layer->handle() : target_);
+}
+
+// The software renderer scales an image through its generic per-pixel path, blending every pixel of
+// the rectangle, transparent or not. Scaled once (without blending, so the kept copy holds the
+// source's own texels) and drawn at its size, the copy takes the renderer's plain alpha blit, which
+// skips transparent pixels. That blit rounds partly transparent pixels differently, so a part that
+// has any is drawn the old way; so is a draw the renderer would clip (a clip rectangle or the
+// target's edge), since clipping moves the scaled texels.
+bool Backend::DrawScaledCopy(const Texture& texture, const RectF& dest, int sx, int sy, int sw, int sh) {
+    // Clips come from SetClip and from the UI, which sets the renderer's own.
+    if (!keepScaledCopies_ || !software_ || SDL_RenderIsClipEnabled(renderer_))
+        return false;
+    // The software renderer truncates a float rectangle to whole pixels.
+    const int x = static_cast<int>(dest.x), y = static_cast<int>(dest.y);
+    const int w = static_cast<int>(dest.w), h = static_cast<int>(dest.h);
+    if (w <= 0 || h <= 0 || (w == sw && h == sh) || sx < 0 || sy < 0 || sw <= 0 || sh <= 0 ||
+        sx + sw > texture.width() || sy + sh > texture.height())
+        return false;
+    SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
+    int fw = 0;
+    int fh = 0;
+    std::uint32_t format = 0;
+    if (!frame || SDL_QueryTexture(frame, nullptr, nullptr, &fw, &fh) != 0 ||
+        SDL_QueryTexture(texture.handle(), &format, nullptr, nullptr, nullptr) != 0)
+        return false;
+    // Same-format sources are stretched by another routine, whose rounding may differ; layers, whose
+    // pixels change, are of the frame's format and so never kept.
+    if (format != SDL_PIXELFORMAT_ABGR8888 || x < 0 || y < 0 || x + w > fw || y + h > fh)
+        return false;
+    const ScaledKey key{texture.serial(), sx, sy, sw, sh, w, h};
+    SDL_Texture* kept = KeptCopy(scaledCopies_, key, texture.handle(), w, h, [&] {
+        const SDL_Rect src{sx, sy, sw, sh};
+        return SDL_RenderCopy(renderer_, texture.handle(), &src, nullptr) == 0;
+    });
+    if (!kept)
+        return false;
+    const SDL_FRect dst{dest.x, dest.y, static_cast<float>(w), static_cast<float>(h)};
+    return SDL_RenderCopyF(renderer_, kept, nullptr, &dst) == 0;
+}
+
+// The copy is made on a key's second draw: a draw seen once (a panning camera's) costs nothing more.
+// `draw` goes into a clear picture with `source` unblended, so the picture holds the source's own
+// texels where the draw covers it; it is kept when every pixel is clear or opaque. Null: draw the usual
+// way.
+template <typename Map, typename DrawFn>
+SDL_Texture* Backend::KeptCopy(Map& copies, const typename Map::key_type& key, SDL_Texture* source, int w,
+                               int h, DrawFn draw) {
+    auto [it, fresh] = copies.try_emplace(key);
+    KeptPicture& copy = it->second;
+    copy.lastUsed = presentCount_;
+    if (fresh || copy.texture || copy.refused)
+        return copy.texture;
+    copy.refused = true;
+    SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
+    SDL_Texture* kept =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!kept)
+        return nullptr;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(source, &mode);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_SetRenderTarget(renderer_, kept);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    const bool read = draw() && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                                     pixels.data(), w * 4) == 0;
+    SDL_SetRenderTarget(renderer_, frame);
+    SDL_SetTextureBlendMode(source, mode);
+    const bool twoLevel = std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) {
+        const std::uint32_t a = p >> 24;
+        return a == 0 || a == 255;
+    });
+    if (!read || !twoLevel) {
+        SDL_DestroyTexture(kept);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_BLEND);
+    copy.texture = kept;
+    copy.refused = false;
+    return kept;
+}
+
+// A textured quad (two triangles, untinted) the same way: the software renderer places its corners
+// on whole pixels, so the quad drawn again at another whole-pixel offset gives the same texels, and
+// a walking figure's quad is one kept copy per shape rather than a per-pixel triangle fill each frame.
+bool Backend::DrawKeptQuad(const Texture& texture, std::span<const Vertex> vertices) {
+    if (!keepScaledCopies_ || !software_ || SDL_RenderIsClipEnabled(renderer_) || vertices.size() != 6)
+        return false;
+    float minX = vertices[0].x, minY = vertices[0].y, maxX = minX, maxY = minY;
+    for (const Vertex& v : vertices) {
+        if (v.color.r != 255 || v.color.g != 255 || v.color.b != 255 || v.color.a != 255)
+            return false;
+        minX = std::min(minX, v.x);
+        minY = std::min(minY, v.y);
+        maxX = std::max(maxX, v.x);
+        maxY = std::max(maxY, v.y);
+    }
+    if (minX < 0 || minY < 0)
+        return false;
+    const int x = static_cast<int>(minX), y = static_cast<int>(minY);
+    // One pixel of margin past the far corners.
+    const int w = static_cast<int>(maxX) - x + 2, h = static_cast<int>(maxY) - y + 2;
+    SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
+    int fw = 0;
+    int fh = 0;
+    std::uint32_t format = 0;
+    if (!frame || SDL_QueryTexture(frame, nullptr, nullptr, &fw, &fh) != 0 ||
+        SDL_QueryTexture(texture.handle(), &format, nullptr, nullptr, nullptr) != 0)
+        return false;
+    if (format != SDL_PIXELFORMAT_ABGR8888 || x + w > fw || y + h > fh)  // as for scaled copies
+        return false;
+    QuadKey key{};
+    key[0] = static_cast<std::uint32_t>(texture.serial());
+    key[1] = static_cast<std::uint32_t>(texture.serial() >> 32);
+    // The renderer may place a quad by its corners' whole pixels or by its top left and its size, each
+    // cut to whole pixels: two quads alike in both are drawn alike.
+    for (std::size_t i = 0; i < 6; ++i) {
+        const Vertex& v = vertices[i];
+        key[2 + i * 6] = static_cast<std::uint32_t>(static_cast<int>(v.x) - x);
+        key[3 + i * 6] = static_cast<std::uint32_t>(static_cast<int>(v.y) - y);
+        key[4 + i * 6] = static_cast<std::uint32_t>(static_cast<int>(v.x - minX));
+        key[5 + i * 6] = static_cast<std::uint32_t>(static_cast<int>(v.y - minY));
+        key[6 + i * 6] = Bits(v.u);
+        key[7 + i * 6] = Bits(v.v);
+    }
+    SDL_Texture* kept = KeptCopy(keptQuads_, key, texture.handle(), w, h, [&] {
+        std::array<SDL_Vertex, 6> moved;
+        for (std::size_t i = 0; i < 6; ++i) {
+            const Vertex& v = vertices[i];
+            moved[i] = SDL_Vertex{SDL_FPoint{v.x - static_cast<float>(x), v.y - static_cast<float>(y)},
+                                  SDL_Color{255, 255, 255, 255}, SDL_FPoint{v.u, v.v}};
+        }
+        return SDL_RenderGeometry(renderer_, texture.handle(), moved.data(), 6, nullptr, 0) == 0;
+    });
+    if (!kept)
+        return false;
+    const SDL_Rect dst{x, y, w, h};
+    return SDL_RenderCopy(renderer_, kept, nullptr, &dst) == 0;
+}
+
+std::size_t Backend::keptScaledCopies() const {
+    auto made = [](const auto& copies) {
+        return std::count_if(copies.begin(), copies.end(),
+                             [](const auto& entry) { return entry.second.texture; });
+    };
+    return static_cast<std::size_t>(made(scaledCopies_) + made(keptQuads_));
+}
+
+void Backend::SetKeepScaledCopies(bool keep) {
+    keepScaledCopies_ = keep;
+    if (keep)
+        return;
+    DropAll(scaledCopies_);
+    DropAll(keptQuads_);
 }
 
 void Backend::SetClip(const RectF* clip) {

@@ -19,6 +19,7 @@
 
 #include <SDL2/SDL_events.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <span>
@@ -82,10 +83,13 @@ class Backend final : public ScreenDevice {
     void DrawLine(float x1, float y1, float x2, float y2, Color32 color);
     // Triangles (every three indices, or every three vertices without indices); `texture` may be null
     // for plain colour. False when the renderer refused. The software renderer cannot blend vertex
-    // colours over a texture: there each textured triangle takes the colour of its first corner.
+    // colours over a texture: there each textured triangle takes the colour of its first corner. An
+    // untinted textured quad is kept drawn like a scaled part (see SetKeepScaledCopies).
     bool DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
                       std::span<const int> indices = {});
     // `tint` multiplies the image's colours and alpha; `source` is a part of the image in its pixels.
+    // On the software renderer an untinted part drawn at another size is scaled once and kept at that
+    // size (see SetKeepScaledCopies), with the same pixels as scaling it at every draw.
     void DrawImage(const Texture& texture, const RectF& dest, Color32 tint = {},
                    const RectF* source = nullptr);
     // One line, or wrapped to `wrapWidth` pixels (Chinese wraps between characters); top-left at x, y.
@@ -108,6 +112,15 @@ class Backend final : public ScreenDevice {
     // Drawing only changes pixels inside `clip` (frame pixels); null lifts the clip.
     void SetClip(const RectF* clip);
 
+    // ---- scaled copies ----
+    // Scaled parts and textured quads drawn again and again (figures) are drawn once into a picture of
+    // their own and copied from it after, when the pixels come out the same. On by default; off, every
+    // draw scales again (the reference the kept copies must equal). Turning it off drops the copies;
+    // a copy not drawn for a while goes at Present.
+    void SetKeepScaledCopies(bool keep);
+    // The copies kept now (made on a picture's second draw at the same size).
+    std::size_t keptScaledCopies() const;
+
     // ---- read-back ----
     // The frame drawn so far (after Present: the last frame) as RGB.
     RgbImage ReadPixelsRGB();
@@ -124,6 +137,11 @@ class Backend final : public ScreenDevice {
     Backend() = default;
     bool MakeTarget(int width, int height);
     SDL_Texture* TextTexture(const Font& font, std::string_view utf8, int wrapWidth, int& w, int& h);
+    bool DrawScaledCopy(const Texture& texture, const RectF& dest, int sx, int sy, int sw, int sh);
+    bool DrawKeptQuad(const Texture& texture, std::span<const Vertex> vertices);
+    template <typename Map, typename DrawFn>
+    SDL_Texture* KeptCopy(Map& copies, const typename Map::key_type& key, SDL_Texture* source, int w, int h,
+                          DrawFn draw);
 
     bool headless_ = false;
     bool software_ = false;
@@ -146,6 +164,21 @@ class Backend final : public ScreenDevice {
     };
     std::map<std::tuple<std::uint64_t, std::string, int>, CachedText, std::less<>> textCache_;
     std::uint64_t presentCount_ = 0;
+
+    // ---- scaled copies ----
+    // Key: source texture serial, source part (x, y, w, h), drawn size (w, h).
+    using ScaledKey = std::tuple<std::uint64_t, int, int, int, int, int, int>;
+    struct KeptPicture {
+        SDL_Texture* texture = nullptr;
+        bool refused = false;  // partly transparent pixels, or the renderer refused
+        std::uint64_t lastUsed = 0;
+    };
+    std::map<ScaledKey, KeptPicture> scaledCopies_;
+    // Key: source texture serial, then for each corner its whole pixels against the quad's top left's,
+    // its distance from the top left in whole pixels, and its texture coordinates' bits.
+    using QuadKey = std::array<std::uint32_t, 38>;
+    std::map<QuadKey, KeptPicture> keptQuads_;
+    bool keepScaledCopies_ = true;
     bool frameUnseen_ = false;
     bool lastFrameDrawn_ = true;
 };

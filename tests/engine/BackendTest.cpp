@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL_render.h>
 #include <SDL2/SDL_video.h>
 
 #include <cstdlib>
@@ -164,6 +165,81 @@ TEST_F(BackendTest, ChineseTextMeasuresAndDraws) {
     const engine::TextSize wrapped = backend_->DrawText(*font, "版本设置", 0, 0, kWhite, two.width + 2);
     EXPECT_GT(wrapped.height, drawn.height);  // wrapped between characters
     EXPECT_EQ(backend_->DrawText(*font, "", 0, 0, kWhite).width, 0);
+}
+
+// Parts drawn at another size, and textured quads, are kept drawn; the frame must be the one drawing
+// them again at every draw gives, for parts with and without partly transparent pixels, whole and
+// fractional rectangles, mirrored quads, and draws the renderer clips (frame edge, clip rectangle),
+// which go the old way.
+TEST_F(BackendTest, KeptScaledCopiesDrawTheSamePixels) {
+    // Two 24 x 32 parts side by side: left holes and opaque texels only, right some half alpha.
+    constexpr int kW = 48, kH = 32;
+    std::vector<std::uint8_t> rgba(kW * kH * 4);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            std::uint8_t* p = &rgba[static_cast<std::size_t>(y * kW + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 11);
+            p[1] = static_cast<std::uint8_t>(y * 7);
+            p[2] = static_cast<std::uint8_t>((x + y) * 5);
+            const bool hole = (x % 24 - 12) * (x % 24 - 12) + (y - 16) * (y - 16) > (x < 24 ? 120 : 40);
+            p[3] = hole ? 0 : (x >= 24 && y % 3 == 0) ? 128 : 255;
+        }
+    }
+    auto texture = backend_->CreateTexture(kW, kH, rgba.data());
+    ASSERT_TRUE(texture);
+    const engine::RectF parts[] = {{0, 0, 24, 32}, {24, 0, 24, 32}};
+    const engine::RectF dests[] = {
+        {3.3f, 2.7f, 17.6f, 29.2f}, {10, 5, 48, 40}, {0.4f, 0, 11, 13}, {40.9f, 20.2f, 23.5f, 27.9f},
+        {50, 30, 30, 30},           {-3, 4, 20, 20}, {5, 5, 24, 32},    {7.99f, 1.01f, 35.5f, 9.5f},
+    };
+    const engine::RectF clip{8, 8, 30, 30};
+    auto draw = [&] {
+        for (int i = 0; i < 16; ++i)
+            backend_->FillRect({i * 4.0f, 0, 4, 48}, Color32{static_cast<std::uint8_t>(i * 16), 90,
+                                                             static_cast<std::uint8_t>(255 - i * 9), 255});
+        for (const engine::RectF& part : parts) {
+            for (const engine::RectF& dest : dests)
+                backend_->DrawImage(*texture, dest, kWhite, &part);
+            backend_->SetClip(&clip);
+            backend_->DrawImage(*texture, dests[1], kWhite, &part);
+            backend_->SetClip(nullptr);
+            // The UI clips on the SDL renderer itself; the clip must hold over every draw inside it.
+            const SDL_Rect panel{4, 6, 40, 30};
+            SDL_RenderSetClipRect(backend_->sdlRenderer(), &panel);
+            for (const engine::RectF& dest : {dests[0], dests[7], dests[1]})
+                backend_->DrawImage(*texture, dest, kWhite, &part);
+            SDL_RenderSetClipRect(backend_->sdlRenderer(), nullptr);
+            // The same parts as quads, mirrored (u from right to left) and not, one tinted.
+            // Shifted by fractions of a pixel, a quad may fall on the whole pixels of a kept one.
+            std::vector<engine::RectF> quads(std::begin(dests), std::end(dests));
+            for (const float shift : {0.25f, 0.5f, 0.75f, 10.6f, 21.1f})
+                quads.push_back({dests[0].x + shift, dests[0].y + shift * 0.5f, dests[0].w, dests[0].h});
+            // Corners on the same whole pixels, sizes that truncate differently.
+            quads.push_back({10.9f, 3.9f, 23.3f, 20.3f});
+            quads.push_back({10, 3, 24, 21});
+            const float u0 = part.x / kW, u1 = (part.x + part.w) / kW;
+            for (const engine::RectF& d : quads) {
+                for (const bool mirror : {true, false}) {
+                    const float a = mirror ? u1 : u0, b = mirror ? u0 : u1;
+                    const Color32 c = d.x == dests[2].x ? Color32{255, 200, 200, 255} : kWhite;
+                    const engine::Vertex quad[] = {
+                        {d.x, d.y, c, a, 0}, {d.x + d.w, d.y, c, b, 0},       {d.x + d.w, d.y + d.h, c, b, 1},
+                        {d.x, d.y, c, a, 0}, {d.x + d.w, d.y + d.h, c, b, 1}, {d.x, d.y + d.h, c, a, 1}};
+                    backend_->DrawGeometry(texture.get(), quad);
+                }
+            }
+        }
+        return backend_->ReadPixelsRGB();
+    };
+    backend_->SetKeepScaledCopies(false);
+    const engine::RgbImage reference = draw();
+    backend_->SetKeepScaledCopies(true);
+    // Copies are made at a picture's second draw, and drawn from after.
+    for (int round = 0; round < 3; ++round)
+        EXPECT_TRUE(draw().pixels == reference.pixels) << round;
+    EXPECT_GT(backend_->keptScaledCopies(), 10u);
+    backend_->SetKeepScaledCopies(false);
+    EXPECT_EQ(backend_->keptScaledCopies(), 0u);
 }
 
 TEST_F(BackendTest, ScreenResolutionResizesTheFrameAndKeepsTextures) {
