@@ -3,8 +3,7 @@
 // order, the first constant winning for a type and for a key. The attributes of panels that live
 // above the framework (the message box and the toasts, in ui/) are declared from there through
 // Declare before Run, and take their constant's place in that order.
-// not yet complete: the keys whose panels are not built yet (the battle screens) carry no attribute
-// until their panels come. Main thread only.
+// Once the game has installed its screens every key has its own panel type. Main thread only.
 #pragma once
 
 #include <map>

@@ -10,8 +10,8 @@ class NodeTestScene {
     static constexpr const char* kSceneName = "NodeTest";
     // Pixels per cell of the board; a 24 × 18 map fits the 1280 × 720 reference.
     static constexpr int kCellSize = 36;
-    // The level the next build shows.
-    static inline std::string LevelName = "006";
+    // The level the next build shows: a file of the content root's levels, or a path holding a '/'.
+    static inline std::string LevelName = "002";
 
     static void Register();
 };

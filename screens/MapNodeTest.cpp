@@ -1,9 +1,13 @@
 #include "screens/MapNodeTest.h"
 
+#include <filesystem>
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "data/DbMapData.h"
 #include "data/MapTables.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "level/GameLevel.h"
 #include "units/MapNodeManager.h"
@@ -16,6 +20,17 @@ template <class T>
 engine::Ref<T> ChildComponent(engine::Transform* t, std::string_view name) {
     engine::Transform* child = t->Find(name);
     return engine::Ref<T>(child ? child->gameObject()->GetComponent<T>() : nullptr);
+}
+
+// A name with a '/' is the path of a level file anywhere (a test fixture); any other is a file of
+// the content root's levels.
+std::shared_ptr<GameLevel> LoadLevel(const std::string& name) {
+    if (name.find('/') == std::string::npos)
+        return GameLevel::Load("", name);
+    std::optional<std::string> text = engine::ReadTextFile(name);
+    if (!text)
+        return nullptr;
+    return GameLevel::LoadText(*text, std::filesystem::path(name).filename().string());
 }
 
 void Show(engine::Component* c, bool on) {
@@ -319,7 +334,7 @@ void NodeTestMain::Start() {
         if (self)
             self->OnToolsTypeChanged(type);
     };
-    auto level = GameLevel::Load("", LevelName);
+    auto level = LoadLevel(LevelName);
     if (!level) {
         engine::Log::Error("NodeTestMain: level " + LevelName + " cannot be read");
         return;

@@ -127,7 +127,7 @@ class UI_MNT_ToolsItem final : public engine::Behaviour {
 
 class NodeTestMain final : public engine::Behaviour {
   public:
-    std::string LevelName = "006";
+    std::string LevelName = "002";
     engine::Ref<UIMapNode> SelectedNode;
     std::vector<engine::Ref<UIMapNode>> moveAreaList;
     std::vector<engine::Ref<UIMapNode>> attackAreaList;

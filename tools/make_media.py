@@ -165,6 +165,11 @@ def main():
     subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=10",
                     "-t", "1", "-c:v", "mpeg4", "-q:v", "8", "-map_metadata", "-1", "-fflags", "+bitexact",
                     f"{movies}/tiny.mp4"], check=True)
+    # The same picture with a second of a 440 Hz tone, 22,050 Hz mono.
+    subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=10",
+                    "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=1", "-t", "1",
+                    "-c:v", "mpeg4", "-q:v", "8", "-c:a", "aac", "-b:a", "32k", "-map_metadata", "-1",
+                    "-fflags", "+bitexact", f"{movies}/tiny_sound.mp4"], check=True)
     with open(f"{movies}/broken.mp4", "wb") as f:
         f.write(b"\x00\x00\x00\x18ftypmp42" + bytes(range(200)))
 

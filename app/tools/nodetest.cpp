@@ -3,9 +3,11 @@
 //   nodetest [LEVEL] [--headless] [--software] [--frames N] [--screenshot FILE] [--input FILE]
 //            [--data DIR]
 //
-// LEVEL is a level file name of "Data/Levels/" of the content root ("006" when left out). Pick a
-// tool on the left, then click cells: a unit first, then the goal for the two-click tools. Without
-// --frames a window runs until it is closed; headless or with --screenshot, one frame.
+// LEVEL is a level file name of "Data/Levels/" of the content root ("002" when left out), or the
+// path of a level file when it holds a '/' (tests/fixtures/levels/grid_test.xml places a unit for
+// each of the board's cases). Pick a tool on the left, then click cells: a unit first, then the goal
+// for the two-click tools. Without --frames a window runs until it is closed; headless or with
+// --screenshot, one frame.
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -34,7 +36,7 @@ bool ToInt(const std::string& s, int& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string level = "006", screenshot, input, data;
+    std::string level = "002", screenshot, input, data;
     int frames = -1;
     bool headless = false, software = false, named = false;
     for (int a = 1; a < argc; ++a) {

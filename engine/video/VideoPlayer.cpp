@@ -1,12 +1,19 @@
 #include "engine/video/VideoPlayer.h"
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
+#include <libavutil/samplefmt.h>
 #include <libswscale/swscale.h>
 }
+
+#include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -15,6 +22,124 @@ extern "C" {
 #include "engine/render/Sprite.h"
 
 namespace engine {
+
+namespace {
+
+// One sample of a decoded sound frame as -1..1, packed or planar, for the sample formats decoders give.
+float SampleAt(const AVFrame& f, int channel, int i, int channels) {
+    const auto fmt = static_cast<AVSampleFormat>(f.format);
+    const bool planar = av_sample_fmt_is_planar(fmt);
+    const std::uint8_t* base = f.extended_data[planar ? channel : 0];
+    const int at = planar ? i : i * channels + channel;
+    switch (av_get_packed_sample_fmt(fmt)) {
+        case AV_SAMPLE_FMT_U8:
+            return (static_cast<int>(base[at]) - 128) / 128.0f;
+        case AV_SAMPLE_FMT_S16:
+            return reinterpret_cast<const std::int16_t*>(base)[at] / 32768.0f;
+        case AV_SAMPLE_FMT_S32:
+            return static_cast<float>(reinterpret_cast<const std::int32_t*>(base)[at] / 2147483648.0);
+        case AV_SAMPLE_FMT_FLT:
+            return reinterpret_cast<const float*>(base)[at];
+        case AV_SAMPLE_FMT_DBL:
+            return static_cast<float>(reinterpret_cast<const double*>(base)[at]);
+        default:
+            return 0;
+    }
+}
+
+// A sound track being read: closed however the reading ends.
+struct SoundFile {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    int stream = -1;
+
+    ~SoundFile() {
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+    }
+
+    bool Open(const std::string& path) {
+        av_log_set_level(AV_LOG_QUIET);
+        if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) != 0 ||
+            avformat_find_stream_info(format, nullptr) < 0)
+            return false;
+        const AVCodec* decoder = nullptr;
+        stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+        if (stream < 0 || !decoder)
+            return false;
+        codec = avcodec_alloc_context3(decoder);
+        frame = av_frame_alloc();
+        packet = av_packet_alloc();
+        return codec && frame && packet &&
+               avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) >= 0 &&
+               avcodec_open2(codec, decoder, nullptr) >= 0 && codec->sample_rate > 0;
+    }
+
+    // Every decoded frame to `take`, until the end or a decoding error.
+    template <class Fn>
+    void ForEachFrame(Fn&& take) {
+        bool drained = false;
+        while (true) {
+            const int got = avcodec_receive_frame(codec, frame);
+            if (got == 0) {
+                take(*frame);
+                continue;
+            }
+            if (got != AVERROR(EAGAIN) || drained)
+                return;
+            if (av_read_frame(format, packet) < 0) {
+                drained = true;
+                avcodec_send_packet(codec, nullptr);
+                continue;
+            }
+            const bool ours = packet->stream_index == stream;
+            const bool sent = !ours || avcodec_send_packet(codec, packet) >= 0;
+            av_packet_unref(packet);
+            if (!sent)
+                return;
+        }
+    }
+};
+
+}  // namespace
+
+// The sound track on a mixing channel. The samples outlive the chunk that plays them, and the
+// channel is touched only while it still plays this chunk (another sound may have it by then).
+struct VideoPlayer::Sound {
+    std::vector<std::int16_t> samples;
+    Mix_Chunk* chunk = nullptr;
+    int channel = -1;
+
+    ~Sound() {
+        if (Owned())
+            Mix_HaltChannel(channel);
+        if (chunk)
+            Mix_FreeChunk(chunk);
+    }
+    bool Owned() const { return channel >= 0 && Mix_Playing(channel) && Mix_GetChunk(channel) == chunk; }
+    void Play(float volume) {
+        if (Owned())
+            Mix_HaltChannel(channel);
+        channel = Mix_PlayChannel(-1, chunk, 0);
+        SetVolume(volume);
+    }
+    void SetVolume(float volume) {
+        if (Owned())
+            Mix_Volume(channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+    }
+    void SetPaused(bool paused) {
+        if (!Owned())
+            return;
+        if (paused)
+            Mix_Pause(channel);
+        else
+            Mix_Resume(channel);
+    }
+};
 
 struct VideoPlayer::Decoder {
     AVFormatContext* format = nullptr;
@@ -164,6 +289,8 @@ void VideoPlayer::Start() {
 void VideoPlayer::Play() {
     if (playing_ && paused_) {
         paused_ = false;
+        if (sound_)
+            sound_->SetPaused(false);
         return;
     }
     if (playing_)
@@ -182,6 +309,7 @@ void VideoPlayer::Play() {
         return;
     }
     decoder_ = std::move(decoder);
+    StartSound();
     if (!picture_ || picture_->width() != width() || picture_->height() != height())
         picture_ = std::make_shared<Picture>(
             width(), height(),
@@ -193,15 +321,87 @@ void VideoPlayer::Stop() {
     paused_ = false;
     time_ = 0;
     decoder_.reset();
+    sound_.reset();
 }
 
 void VideoPlayer::Pause() {
-    if (playing_)
-        paused_ = true;
+    if (!playing_)
+        return;
+    paused_ = true;
+    if (sound_)
+        sound_->SetPaused(true);
 }
 
 void VideoPlayer::SetDirectAudioVolume(int, float volume) {
     volume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (sound_)
+        sound_->SetVolume(volume_);
+}
+
+void VideoPlayer::StartSound() {
+    sound_.reset();
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    // No sound device is open (headless, the dummy driver): the track is not even decoded.
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS)
+        return;
+    auto sound = std::make_unique<Sound>();
+    sound->samples = DecodeSound(url, rate, channels);
+    if (sound->samples.empty())
+        return;
+    sound->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(sound->samples.data()),
+                                     static_cast<Uint32>(sound->samples.size() * sizeof(std::int16_t)));
+    if (!sound->chunk)
+        return;
+    sound->Play(volume_);
+    if (sound->channel < 0) {
+        Log::Warning(fmt::format("VideoPlayer {0}: no free sound channel, the movie plays silent", url));
+        return;
+    }
+    sound_ = std::move(sound);
+}
+
+std::vector<std::int16_t> VideoPlayer::DecodeSound(const std::string& path, int rate, int channels) {
+    std::vector<std::int16_t> out;
+    SoundFile file;
+    if (rate <= 0 || channels < 1 || channels > 2 || !file.Open(path))
+        return out;
+    // The track at its own rate, one list per output channel: mono mixes a stereo source down.
+    std::vector<float> left, right;
+    file.ForEachFrame([&](const AVFrame& f) {
+        const int sourceChannels = f.ch_layout.nb_channels;
+        if (sourceChannels < 1)
+            return;
+        for (int i = 0; i < f.nb_samples; ++i) {
+            const float l = SampleAt(f, 0, i, sourceChannels);
+            const float r = sourceChannels > 1 ? SampleAt(f, 1, i, sourceChannels) : l;
+            if (channels == 1) {
+                left.push_back((l + r) / 2);
+            } else {
+                left.push_back(l);
+                right.push_back(r);
+            }
+        }
+    });
+    if (left.empty())
+        return out;
+    // Linear resampling to the device's rate.
+    const double step = static_cast<double>(file.codec->sample_rate) / rate;
+    const auto frames = static_cast<std::size_t>(static_cast<double>(left.size()) / step);
+    out.reserve(frames * channels);
+    auto at = [](const std::vector<float>& v, double pos) {
+        const auto i = static_cast<std::size_t>(pos);
+        const float a = v[std::min(i, v.size() - 1)], b = v[std::min(i + 1, v.size() - 1)];
+        const float s = a + (b - a) * static_cast<float>(pos - static_cast<double>(i));
+        return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+    };
+    for (std::size_t j = 0; j < frames; ++j) {
+        const double pos = static_cast<double>(j) * step;
+        out.push_back(at(left, pos));
+        if (channels == 2)
+            out.push_back(at(right, pos));
+    }
+    return out;
 }
 
 float VideoPlayer::GetDirectAudioVolume(int) const {
@@ -241,6 +441,8 @@ void VideoPlayer::Update() {
         if (isLooping) {
             decoder_->Rewind();
             time_ = 0;
+            if (sound_)
+                sound_->Play(volume_);
             End();
         } else {
             Stop();

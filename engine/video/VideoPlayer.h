@@ -3,13 +3,16 @@
 // and the end of the file either loops or stops the player and raises loopPointReached. A file that
 // cannot be opened or decoded raises errorReceived with the reason (one warning line), then
 // loopPointReached, so whoever waits for the end never waits for ever. The picture (texture()) is
-// what a screen draws. not yet complete: the movie's own sound is not played; its volume is kept.
-// Main thread only.
+// what a screen draws. A movie with a sound track is heard on a mixing channel of the sound device,
+// from Play on, paused and stopped with the picture, at the direct audio volume; without a device
+// (headless) the sound is not decoded. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 
@@ -46,16 +49,23 @@ class VideoPlayer final : public Behaviour {
     void SetDirectAudioVolume(int track, float volume);
     float GetDirectAudioVolume(int track) const;
 
+    // A movie's sound track, interleaved signed 16-bit samples at `rate` Hz in `channels` (1 or 2)
+    // channels; empty when the file has no sound track or it cannot be decoded.
+    static std::vector<std::int16_t> DecodeSound(const std::string& path, int rate, int channels);
+
   protected:
     void Start() override;
     void Update() override;
 
   private:
     struct Decoder;
+    struct Sound;
     void Fail(const std::string& reason);
     void End();
+    void StartSound();
 
     std::unique_ptr<Decoder> decoder_;
+    std::unique_ptr<Sound> sound_;
     std::shared_ptr<Picture> picture_;
     bool playing_ = false;
     bool paused_ = false;

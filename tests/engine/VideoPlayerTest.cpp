@@ -1,9 +1,11 @@
-// Movies: frames decoded as they fall due, the end event (once, or at each loop), pause, and broken
-// or missing files that report an error and then the end.
+// Movies: frames decoded as they fall due, the end event (once, or at each loop), pause, broken
+// or missing files that report an error and then the end, and the sound track's samples.
 #include "engine/video/VideoPlayer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,53 @@ TEST_F(VideoPlayerTest, BrokenAndMissingMoviesReportAnErrorThenTheEnd) {
         EXPECT_EQ(log.Count(file), 1) << file;
         EXPECT_FALSE(v->isPlaying());
     }
+}
+
+// tiny_sound.mp4 holds a second of a 440 Hz tone (22,050 Hz mono, AAC) beside the test pattern.
+TEST_F(VideoPlayerTest, TheSoundTrackIsDecodedAtTheDevicesRateAndChannels) {
+    const std::string dir = std::string(TAVREL_FIXTURES_DIR) + "/video/";
+    struct Case {
+        const char* file;
+        int rate, channels;
+        std::size_t samples;  // 0: nothing decoded
+    };
+    const Case cases[] = {
+        {"tiny_sound.mp4", 44100, 2, 2 * 44100},
+        {"tiny_sound.mp4", 8000, 1, 8000},
+        {"tiny_sound.mp4", 44100, 3, 0},
+        {"tiny.mp4", 44100, 2, 0},
+        {"broken.mp4", 44100, 2, 0},
+        {"no-such-movie.mp4", 44100, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.rate) + "/" + std::to_string(c.channels));
+        const std::vector<std::int16_t> s =
+            engine::VideoPlayer::DecodeSound(dir + c.file, c.rate, c.channels);
+        if (c.samples == 0) {
+            EXPECT_TRUE(s.empty());
+            continue;
+        }
+        // The encoder's priming and padding add a few hundredths of a second.
+        EXPECT_GE(s.size(), c.samples);
+        EXPECT_LE(s.size(), c.samples * 11 / 10);
+        int loudest = 0;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            loudest = std::max(loudest, std::abs(static_cast<int>(s[i])));
+            if (c.channels == 2 && i % 2 == 1) {
+                ASSERT_EQ(s[i], s[i - 1]) << i;  // a mono track on both sides
+            }
+        }
+        EXPECT_GT(loudest, 2000);  // the tone peaks at an eighth of full scale
+    }
+}
+
+TEST_F(VideoPlayerTest, AMovieWithSoundPlaysSilentlyWithoutADevice) {
+    engine::LogCapture log;
+    engine::VideoPlayer* v = Player("tiny_sound.mp4");
+    v->Play();
+    Engine::RunFrames(90);
+    EXPECT_EQ(events, (std::vector<std::string>{"end"}));
+    EXPECT_FALSE(log.Contains("[Error]"));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ using namespace MapNodeTest;
 
 namespace {
 
-// Level 006 on map 002 (24 × 18), drawn with the scene's cell size, centred on a 1280 × 720 screen.
+// The grid test level on map 002 (24 × 18), drawn with the scene's cell size, centred on a 1280 × 720 screen.
 class NodeTestSceneTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -33,7 +33,7 @@ class NodeTestSceneTest : public ::testing::Test {
         engine::Engine::Reset();
         engine::Screen::Reset();
         engine::Input::Reset();
-        NodeTestScene::LevelName = "006";
+        NodeTestScene::LevelName = TAVREL_FIXTURES_DIR "/levels/grid_test.xml";
         NodeTestScene::Register();
         engine::LogCapture quiet;
         ASSERT_TRUE(engine::SceneManager::LoadScene(NodeTestScene::kSceneName).IsValid());

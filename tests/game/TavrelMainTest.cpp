@@ -5,6 +5,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
 #include "framework/RunReset.h"
+#include "framework/UIConst.h"
 #include "support/ImageRead.h"
 #include "support/TempDir.h"
 
@@ -13,7 +14,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -144,6 +147,20 @@ TEST_F(TavrelMainTest, SdkSwitchWithoutAClientIdRunsWithNoStoreChannel) {
     EXPECT_EQ(log.Count("SdkManager: store client id not set, store channel off"), 1);
     EXPECT_FALSE(log.Contains("验证成功"));
     EXPECT_FALSE(log.Contains("登录成功"));
+}
+
+// Once the game has started, every UI key opens a panel type of its own.
+TEST_F(TavrelMainTest, EveryUiKeyOpensAPanelOfItsOwn) {
+    ASSERT_EQ(Run({"--headless", "--user-dir", User(), "--frames", "60"}), 0);
+    std::set<std::type_index> types;
+    int keys = 0;
+    engine::reflect::ForEachConstant<UIConst>([&](const auto& constant) {
+        ++keys;
+        const UIFlagAttribute* attribute = UIFlagAttribute::Get(constant.Get());
+        ASSERT_NE(attribute, nullptr) << constant.Get();
+        types.insert(attribute->Type());
+    });
+    EXPECT_EQ(static_cast<int>(types.size()), keys);
 }
 
 TEST_F(TavrelMainTest, ExitCodesOfTheCommandLine) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -46,6 +48,16 @@ TEST_F(CampaignLevelsTest, LoadCheckCleanAndRoundTrip) {
         ASSERT_TRUE(shipped);
         EXPECT_EQ(engine::xml::WriteDocument(*level), *shipped);
     }
+}
+
+// Every level shipped is one the campaign's list reaches: test levels live among the fixtures.
+TEST_F(CampaignLevelsTest, EveryShippedLevelIsInTheLevelList) {
+    std::set<std::string> shipped;
+    for (const auto& entry : std::filesystem::directory_iterator(GameGloble::LevelPath()))
+        shipped.insert(entry.path().stem().string());
+    EXPECT_EQ(shipped, (std::set<std::string>(std::begin(kLevels), std::end(kLevels))));
+    for (const std::string& name : shipped)
+        EXPECT_NE(GameGloble::tbLevelList.FindItemByFileName(name), nullptr) << name;
 }
 
 TEST_F(CampaignLevelsTest, ScriptsReachTheReadyPhaseAVictoryAndADefeat) {
