@@ -9,6 +9,7 @@
 #include "battle/GameEngine.h"
 #include "battle/MyEventSystem.h"
 #include "data/GameGloble.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "framework/LogUtils.h"
@@ -78,7 +79,10 @@ bool GameFight::InputGateOpen() const {
     GameEngine* engine = Engine();
     if (!engine)
         return false;
-    if (IsPointerOverUIObject(pointerPos))
+    // Where the pointer is now: the stored position is only as fresh as the last event the gate let
+    // through.
+    const engine::Vector3 pointer = engine::Input::mousePosition();
+    if (IsPointerOverUIObject({pointer.x, pointer.y}))
         return false;
     if (static_cast<int>(_gameOpType) >= 100)
         return true;

@@ -5,6 +5,8 @@
 #include "data/GameGloble.h"
 #include "data/GameManager.h"
 #include "data/SdkManager.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "framework/LogUtils.h"
 #include "framework/SceneEnum.h"
 #include "framework/UISystem.h"
@@ -58,6 +60,13 @@ void GameStartUp::StartUp(Game& game) {
     ReadyScreens::Install();
     // ---- hero screens ----
     HeroScreens::Install();
+    // ---- battle pointer ----
+    // The map reads no pointer over the interface, nor a press the interface took: a touch that
+    // closes a popup must not also select the unit behind it once the popup is gone.
+    GameFight::PointerOverUI = [](engine::Vector2 at) {
+        const engine::ui::EventSystem* events = engine::ui::EventSystem::current();
+        return (events && events->pressed()) || engine::ui::Raycast(at) != nullptr;
+    };
 }
 
 std::string GameStartUp::LoadingNotice() {
