@@ -195,7 +195,7 @@ TEST_F(FirstBattleTest, TitleToVictoryByClicksThenSaveInTheNextHubAndLoadTheSame
     ASSERT_EQ(resumed, 0) << second;
     EXPECT_NE(second.find("场景Fight切换完成!"), std::string::npos) << second;
     EXPECT_EQ(loaded.level(), "002");
-    EXPECT_EQ(loaded.bytes(), saved.bytes());
+    EXPECT_TRUE(loaded.bytes() == saved.bytes()) << "the loaded record differs from the saved one";
     EXPECT_GE(loaded.runTime(), saved.runTime());
     EXPECT_EQ(FirstLine(second, "NowLevelNode Is Null"), "");
     ExpectClean(second);
