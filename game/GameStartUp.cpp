@@ -5,6 +5,7 @@
 #include "data/GameGloble.h"
 #include "data/GameManager.h"
 #include "data/SdkManager.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "framework/LogUtils.h"
 #include "framework/SceneEnum.h"
@@ -60,9 +61,13 @@ void GameStartUp::StartUp(Game& game) {
     // ---- hero screens ----
     HeroScreens::Install();
     // ---- battle clicks over the UI ----
-    // A click that lands on a panel is the panel's alone: without this the battlefield beneath a
-    // list entry takes the same click (a trap laid under the planning column).
-    GameFight::PointerOverUI = [](engine::Vector2 screen) { return engine::ui::Raycast(screen) != nullptr; };
+    // A click that lands on a panel is the panel's alone, and so is a press the interface took:
+    // without this the battlefield beneath a list entry takes the same click (a trap laid under the
+    // planning column), and a touch that closes a popup also selects the unit behind it.
+    GameFight::PointerOverUI = [](engine::Vector2 at) {
+        const engine::ui::EventSystem* events = engine::ui::EventSystem::current();
+        return (events && events->pressed()) || engine::ui::Raycast(at) != nullptr;
+    };
 }
 
 std::string GameStartUp::LoadingNotice() {

@@ -24,6 +24,8 @@ Rgb NameColour(std::size_t h) {
 }
 
 constexpr Rgb kLight{240, 226, 190};
+constexpr Rgb kGold{214, 164, 52};
+constexpr const char* kCoinName = "gold";
 
 // Distance of p from the segment a-b.
 float Segment(float px, float py, float ax, float ay, float bx, float by) {
@@ -106,6 +108,17 @@ Painter Ore(std::size_t h) {
     };
 }
 
+// A round coin with a rim and a square hole.
+Painter Coin() {
+    return [](float x, float y) {
+        const float d = std::hypot(x, y);
+        const float square = std::max(std::abs(x), std::abs(y));
+        if (d > 0.9f || square < 0.18f)
+            return Pixel{};
+        return Pixel{true, d > 0.78f || square < 0.28f, 1.f - 0.3f * d};
+    };
+}
+
 template <class Table>
 int RegisterTable(const Table& table, ItemIcons::Kind kind) {
     int made = 0;
@@ -129,8 +142,9 @@ std::string ItemIcons::Key(const std::string& name) {
 
 std::shared_ptr<engine::Picture> ItemIcons::Make(Kind kind, const std::string& name) {
     const std::size_t h = std::hash<std::string>{}(name);
-    const Rgb ground = NameColour(h);
-    Painter paint = kind == Kind::Weapon     ? Blade(h)
+    const Rgb ground = kind == Kind::Coin ? kGold : NameColour(h);
+    Painter paint = kind == Kind::Coin       ? Coin()
+                    : kind == Kind::Weapon   ? Blade(h)
                     : kind == Kind::Armour   ? Shield(h)
                     : kind == Kind::Material ? Ore(h)
                                              : Emblem(h);
@@ -158,7 +172,12 @@ std::shared_ptr<engine::Picture> ItemIcons::Make(Kind kind, const std::string& n
 }
 
 int ItemIcons::RegisterAll() {
-    return RegisterTable(GameGloble::weapons, Kind::Weapon) +
+    int coin = 0;
+    if (!engine::ui::Sprites::Has(Key(kCoinName))) {
+        engine::ui::Sprites::Register(Key(kCoinName), Make(Kind::Coin, kCoinName));
+        coin = 1;
+    }
+    return coin + RegisterTable(GameGloble::weapons, Kind::Weapon) +
            RegisterTable(GameGloble::equipments, Kind::Armour) +
            RegisterTable(GameGloble::treasures, Kind::Treasure) +
            RegisterTable(GameGloble::materials, Kind::Material);

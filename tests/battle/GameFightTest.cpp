@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FightFixture.h"
+#include "engine/input/Input.h"
 #include "presentation/CameraControler.h"
 #include "support/RecordManagers.h"
 #include "units/ActorData.h"
@@ -73,6 +74,20 @@ TEST_F(FightTest, TheGateReadsInputOnlyOnOurFocusedTurnOutsideTheUi) {
     EXPECT_TRUE(fight->InputGateOpen());
     fight->GameOpType(Op::Idle);
     EXPECT_FALSE(fight->InputGateOpen());
+}
+
+// The gate asks about the pointer where it is now, not where the last event it let through left it.
+TEST_F(FightTest, TheGateAsksAboutThePointerWhereItIsNow) {
+    fight->StartOperate();
+    fight->GameOpType(Op::Idle);
+    GameFight::PointerOverUI = [](engine::Vector2 at) { return at.x > 600; };
+    fight->pointerPos = {10, 10};
+    engine::Input::MouseMove(700, 10);
+    EXPECT_FALSE(fight->InputGateOpen());
+    fight->pointerPos = {700, 10};
+    engine::Input::MouseMove(100, 10);
+    EXPECT_TRUE(fight->InputGateOpen());
+    GameFight::PointerOverUI = nullptr;
 }
 
 TEST_F(FightTest, AClickOverTheUiIsIgnored) {

@@ -1,12 +1,15 @@
 // The game as a player meets it, end to end: started the way tavrel starts, headless, seeded, in a
-// fresh user folder, played by an input script from the title screen through the opening story into
-// our first turn, saved in slot 1; a second start in the same folder loads that slot back into battle.
-// The shots of the first run are the software renderer's own pictures and equal the recorded ones in
-// tests/fixtures/e2e/first-battle pixel for pixel; TAVREL_UPDATE_GOLDEN=1 records them instead. With
-// TAVREL_E2E_WINDOW=1 (under a display, such as xvfb-run -a) both runs play in a real window drawn by
-// the software renderer, and their shots equal the same pictures.
+// fresh user folder, played by an input script from the title screen through the opening story and
+// the whole first battle by clicks to the victory card and its awards, into the next level's ready
+// hub, where slot 1 is saved; a second start in the same folder loads that slot back, and the record
+// it loads is the one that was saved. The shots of the first run are the software renderer's own
+// pictures and equal the recorded ones in tests/fixtures/e2e/first-battle pixel for pixel;
+// TAVREL_UPDATE_GOLDEN=1 records them instead. With TAVREL_E2E_WINDOW=1 (under a display, such as
+// xvfb-run -a) both runs play in a real window drawn by the software renderer, and their shots equal
+// the same pictures.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -14,18 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/async/Scheduler.h"
+#include "data/GameRecordData.h"
+#include "data/GameRecordManager.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Font.h"
 #include "engine/platform/ImageFile.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
-#include "framework/Game.h"
+#include "engine/serial/Nrbf.h"
 #include "framework/RunReset.h"
-#include "framework/UISystem.h"
 #include "game/TavrelMain.h"
-#include "screens/UIHistory.h"
 #include "support/ImageRead.h"
 #include "support/TempDir.h"
 
@@ -40,13 +42,50 @@ bool Windowed() {
     return window && window[0] == '1';
 }
 
-// The save screen as its openers open it, once the line that marks the moment was logged.
-engine::Task<void> OpenSaveScreen() {
-    co_await engine::NextFrame();
-    if (UISystem* ui = Game::UI())
-        if (UIHistory* history = co_await ui->Push<UIHistory>())
-            history->SetHistoryMode(HistoryMode::HM_Save);
-}
+// The game's current record as the record files write it, once a line holding `mark` was logged;
+// empty until then. The summary's run time is left out of the bytes and kept on its own: it counts
+// every second of play, so a record that was loaded has run on by the time it is looked at.
+class RecordAt {
+  public:
+    explicit RecordAt(std::string mark) : mark_(std::move(mark)) {
+        listener_ = engine::Log::AddListener([this](engine::LogType, std::string_view line) {
+            if (taken_ || line.find(mark_) == std::string_view::npos)
+                return;
+            const GameRecordManager* records = GameRecordManager::Instance();
+            if (!records || !records->NowGameRecordData || !records->NowGameRecordData->viewData)
+                return;
+            taken_ = true;
+            GameRecordData& record = *records->NowGameRecordData;
+            runTime_ = record.viewData->runTime;
+            record.viewData->runTime = 0;
+            bytes_ = engine::nrbf::Serialize(record).value_or(std::vector<std::uint8_t>{});
+            record.viewData->runTime = runTime_;
+            level_ = record.GetLevelFileName().value_or("");
+            gold_ = record.gold;
+            const int* medicine = record.gameBag ? record.gameBag->Medicines.Find(2) : nullptr;
+            medicine_ = medicine ? *medicine : 0;
+        });
+    }
+    ~RecordAt() { engine::Log::RemoveListener(listener_); }
+    RecordAt(const RecordAt&) = delete;
+    RecordAt& operator=(const RecordAt&) = delete;
+
+    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    const std::string& level() const { return level_; }
+    std::uint64_t runTime() const { return runTime_; }
+    int gold() const { return gold_; }
+    int medicine() const { return medicine_; }
+
+  private:
+    std::string mark_;
+    int listener_ = 0;
+    bool taken_ = false;
+    std::vector<std::uint8_t> bytes_;
+    std::string level_;
+    std::uint64_t runTime_ = 0;
+    int gold_ = 0;
+    int medicine_ = 0;
+};
 
 class FirstBattleTest : public ::testing::Test {
   protected:
@@ -127,33 +166,37 @@ void ExpectShotsAsRecorded(const fs::path& shots, const std::vector<std::string>
     }
 }
 
-TEST_F(FirstBattleTest, TitleToOurFirstTurnThenSaveAndLoadTheSlot) {
-    // Where the save screen opens: once the hero's wait was shown.
-    bool opened = false;
-    const int listener = engine::Log::AddListener([&](engine::LogType, std::string_view line) {
-        if (!opened && line.find("waited.png") != std::string_view::npos) {
-            opened = true;
-            engine::Start(OpenSaveScreen(), "OpenSaveScreen");
-        }
-    });
-    const int played = Run("first-battle.input", Shots("play"), 3600);
-    engine::Log::RemoveListener(listener);
+TEST_F(FirstBattleTest, TitleToVictoryByClicksThenSaveInTheNextHubAndLoadTheSameRecord) {
+    const RecordAt saved("SaveData.......index:0 ok:True");
+    const int played = Run("first-battle.input", Shots("play"), 9000);
     const std::string first = Log();
     ASSERT_EQ(played, 0) << first;
-    for (const char* step : {"场景Start切换完成!", "GameManager StartNewGame(Normal)", "场景Fight切换完成!",
-                             "SaveData.......index:0 ok:True"})
+    for (const char* step :
+         {"场景Start切换完成!", "GameManager StartNewGame(Normal)", "场景Fight切换完成!",
+          "targetDieFlag:true", "GameFight.ChangeWay_Black 002", "SaveData.......index:0 ok:True"})
         EXPECT_NE(first.find(step), std::string::npos) << step;
     ExpectClean(first);
-    for (const char* shot : {"title", "difficulty", "dialogue", "turn", "menu", "save"})
+    // The victory's awards are in the saved record: 500 gold on the 100 a new game starts with, less
+    // the 8 the chief's passive took in his two blows, and one 续命丹; the record names the next level.
+    EXPECT_EQ(saved.level(), "002");
+    EXPECT_EQ(saved.gold(), 592);
+    EXPECT_EQ(saved.medicine(), 1);
+    ASSERT_FALSE(saved.bytes().empty());
+    for (const char* shot : {"title", "difficulty", "dialogue", "turn", "menu", "waited", "victory", "save"})
         EXPECT_TRUE(fs::exists(fs::path(Shots("play")) / (std::string(shot) + ".png"))) << shot;
     // The save screen shows the time of the save, so its shot is looked at rather than compared.
-    ExpectShotsAsRecorded(Shots("play"), {"title", "difficulty", "dialogue", "turn", "menu", "waited"});
+    ExpectShotsAsRecorded(Shots("play"),
+                          {"title", "difficulty", "dialogue", "turn", "menu", "waited", "victory"});
 
-    const int loaded = Run("load-slot.input", Shots("load"), 2400);
+    // The record as the load leaves it, before the battle resumes from it.
+    RecordAt loaded("场景Fight切换完成!");
+    const int resumed = Run("load-slot.input", Shots("load"), 2400);
     const std::string second = Log();
-    ASSERT_EQ(loaded, 0) << second;
+    ASSERT_EQ(resumed, 0) << second;
     EXPECT_NE(second.find("场景Fight切换完成!"), std::string::npos) << second;
-    // The opening chain had ended before the save, so the record names no node of it to resume.
+    EXPECT_EQ(loaded.level(), "002");
+    EXPECT_TRUE(loaded.bytes() == saved.bytes()) << "the loaded record differs from the saved one";
+    EXPECT_GE(loaded.runTime(), saved.runTime());
     EXPECT_EQ(FirstLine(second, "NowLevelNode Is Null"), "");
     ExpectClean(second);
     // The shots folder need not exist beforehand.

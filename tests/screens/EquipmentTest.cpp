@@ -362,6 +362,9 @@ TEST_F(EquipmentTest, EveryItemTableIconHasAPictureAndAnUnknownNameShowsThePlace
     walk(GameGloble::equipments, "armour");
     walk(GameGloble::treasures, "treasures");
     walk(GameGloble::materials, "materials");
+    // The gold award's icon, as the award cards name it.
+    EXPECT_TRUE(
+        engine::ui::Sprites::Has("Texture/Icon/" + GameGloble::GetAwardIconName(GameAwardType::Gold, 0)));
     EXPECT_EQ(ItemIcons::RegisterAll(), 0);  // once made, kept
 
     engine::GameObject* go = engine::GameObject::Create("Icon");
