@@ -96,8 +96,7 @@ void RootSystems::RegisterContent() {
     // ---- dialogue ----
     UIFlagAttribute::Declare(UIConst::UI_FIGHTTALK, typeid(UIFightTalk));
     UIFightTalk::RegisterLayoutTypes();
-    // not yet complete: the objects of the hall scene come with its screens; the scene holds its main
-    // camera.
+    // The hall has no screen of its own and nothing enters it today; it keeps the key loadable.
     engine::SceneManager::RegisterScene("Scene_Hall", [] {
         engine::GameObject::Create("Scene_Hall");
         engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
