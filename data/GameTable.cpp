@@ -22,19 +22,19 @@ float RowCells::Float(std::size_t col) const {
 engine::Vector2Int RowCells::OnePair(std::size_t col) const {
     if (!HasBracket(col))
         return {};
-    auto list = PairList(col);
-    if (list.empty())
+    const auto first = ExcelImportUtils::FirstVector2(At(col));
+    if (!first)
         throw CellParseError::Index(At(col));
-    return list.front();
+    return *first;
 }
 
 engine::Vector3Int RowCells::OneTriple(std::size_t col) const {
     if (!HasBracket(col))
         return {};
-    auto list = TripleList(col);
-    if (list.empty())
+    const auto first = ExcelImportUtils::FirstVector3(At(col));
+    if (!first)
         throw CellParseError::Index(At(col));
-    return list.front();
+    return *first;
 }
 
 namespace game_table_detail {

@@ -4,47 +4,81 @@
 
 namespace {
 
-// The text lists of an attack-effect cell ("[type,id,effect,audio]&..."), read as ParseStringList
-// reads them but without building the lists: the table has thousands of such cells.
-void ReadEffects(std::string_view cell, std::map<int, std::map<int, TbActorsAttackEffectByWeaponData>>& dic) {
-    std::string plain;
-    plain.reserve(cell.size());
-    for (char ch : cell) {
-        if (ch != '[' && ch != ']')
-            plain.push_back(ch);
+using EffectDic = FlatMap<int, FlatMap<int, TbActorsAttackEffectByWeaponData>>;
+
+// One "type,id,effect,audio" entry of an attack-effect cell, its brackets gone; `cell` is for the
+// error text.
+void ReadEffect(std::string_view entry, std::string_view cell, EffectDic& dic) {
+    std::array<std::string_view, 4> pieces;
+    std::size_t count = 0;
+    std::size_t at = 0;
+    while (at <= entry.size()) {
+        std::size_t comma = entry.find(',', at);
+        if (comma == std::string_view::npos)
+            comma = entry.size();
+        if (comma > at) {
+            if (count < pieces.size())
+                pieces[count] = entry.substr(at, comma - at);
+            ++count;
+        }
+        at = comma + 1;
     }
-    const std::string_view text(plain);
+    if (count == 0)
+        return;
+    if (count < 2)
+        throw CellParseError::Index(cell);
+    const int type = ExcelImportUtils::ReadInt(pieces[0]);
+    const int weapon = ExcelImportUtils::ReadInt(pieces[1]);
+    TbActorsAttackEffectByWeaponData& e = dic[type][weapon];
+    e.waponType = type;
+    e.weaponID = weapon;
+    e.effectName = count > 2 ? pieces[2] : std::string_view();
+    e.audioName = count > 3 ? pieces[3] : std::string_view();
+}
+
+// True when every bracket of the cell opens an entry (at its start or after "&") or closes one
+// (before "&" or at its end), as the game's cells write them: the brackets are then each entry's
+// first and last bytes.
+bool BracketsOnlyAroundEntries(std::string_view cell) {
+    for (std::size_t i = cell.find_first_of("[]"); i != std::string_view::npos;
+         i = cell.find_first_of("[]", i + 1)) {
+        const bool ok =
+            cell[i] == '[' ? (i == 0 || cell[i - 1] == '&') : (i + 1 == cell.size() || cell[i + 1] == '&');
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// The text lists of an attack-effect cell ("[type,id,effect,audio]&..."), read as ParseStringList
+// reads them (brackets dropped wherever they stand, then "&" entries of "," pieces, empty ones
+// skipped) but without building the lists: the table has thousands of such cells.
+void ReadEffects(std::string_view cell, EffectDic& dic) {
+    const bool trimmed = BracketsOnlyAroundEntries(cell);
+    thread_local std::string plain;
+    std::string_view text = cell;
+    if (!trimmed) {
+        plain.clear();
+        for (char ch : cell) {
+            if (ch != '[' && ch != ']')
+                plain.push_back(ch);
+        }
+        text = plain;
+    }
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('&', start);
         if (end == std::string_view::npos)
             end = text.size();
-        const std::string_view entry = text.substr(start, end - start);
+        std::string_view entry = text.substr(start, end - start);
         start = end + 1;
-        std::array<std::string_view, 4> pieces;
-        std::size_t count = 0;
-        std::size_t at = 0;
-        while (at <= entry.size()) {
-            std::size_t comma = entry.find(',', at);
-            if (comma == std::string_view::npos)
-                comma = entry.size();
-            if (comma > at) {
-                if (count < pieces.size())
-                    pieces[count] = entry.substr(at, comma - at);
-                ++count;
-            }
-            at = comma + 1;
+        if (trimmed) {
+            if (entry.starts_with('['))
+                entry.remove_prefix(1);
+            if (entry.ends_with(']'))
+                entry.remove_suffix(1);
         }
-        if (count == 0)
-            continue;
-        if (count < 2)
-            throw CellParseError::Index(cell);
-        TbActorsAttackEffectByWeaponData e;
-        e.waponType = ExcelImportUtils::ReadInt(pieces[0]);
-        e.weaponID = ExcelImportUtils::ReadInt(pieces[1]);
-        e.effectName = count > 2 ? std::string(pieces[2]) : "";
-        e.audioName = count > 3 ? std::string(pieces[3]) : "";
-        dic[e.waponType][e.weaponID] = std::move(e);
+        ReadEffect(entry, cell, dic);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "data/GameTable.h"
 #include "engine/core/MathTypes.h"
+#include "framework/FlatMap.h"
 #include "framework/GameTypes.h"
 
 // A hero: identity, models by side before and after the profession change, weapons, attributes.
@@ -86,7 +87,7 @@ struct TbActorsAttackEffectData {
     int scaleOffset = 0;
     int weaponCount = 0;
     // weapon type -> weapon id -> effect
-    std::map<int, std::map<int, TbActorsAttackEffectByWeaponData>> effectDic;
+    FlatMap<int, FlatMap<int, TbActorsAttackEffectByWeaponData>> effectDic;
 };
 
 // The item a profession change consumes.

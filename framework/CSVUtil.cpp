@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <fmt/format.h>
 
@@ -94,15 +99,163 @@ constexpr std::array<bool, 256> kSpecial = [] {
     return i;
 }
 
+struct BlockMasks {
+    std::uint64_t quote = 0;
+    std::uint64_t sep = 0;  // commas and line breaks
+};
+
+// The bits of 64 bytes' quotes and cell ends.
+inline BlockMasks Classify(const char* p) {
+    BlockMasks m;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const __m128i sep = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, lf)),
+                                         _mm_cmpeq_epi8(v, cr));
+        m.quote |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)))}
+                   << (16 * k);
+        m.sep |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(sep))} << (16 * k);
+    }
+#else
+    for (int k = 0; k < 64; ++k) {
+        const char c = p[k];
+        m.quote |= std::uint64_t{c == '"'} << k;
+        m.sep |= std::uint64_t{c == ',' || c == '\n' || c == '\r'} << k;
+    }
+#endif
+    return m;
+}
+
+// Bit i is the parity of bits 0..i.
+inline std::uint64_t PrefixXor(std::uint64_t x) {
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
+
+// Cells are addressed by 32-bit offsets, with one bit of the length taken.
+void CheckSize(std::string_view src) {
+    if (src.size() >= (std::size_t{1} << 31))
+        throw CsvSplitError("table text too large");
+}
+
 }  // namespace
 
 CsvGrid CSVUtil::SplitCSV(std::string_view src) {
+    CheckSize(src);
+    {
+        CsvGrid grid;
+        if (src.empty() || SplitByBlocks(src, grid))
+            return grid;
+    }
+    return SplitCSVByteWise(src);
+}
+
+bool CSVUtil::SplitByBlocks(std::string_view src, CsvGrid& grid) {
+    const char* const s = src.data();
+    const std::size_t n = src.size();
+    grid.src_ = s;
+    std::vector<CsvGrid::Span>& cells = grid.cells_;
+    std::vector<std::uint32_t>& rowStarts = grid.rowStarts_;
+    std::string& arena = grid.arena_;
+    cells.reserve(n / 3 + 2);
+    rowStarts.push_back(0);
+    std::size_t width = 0;
+    const auto endCell = [&](std::size_t from, std::size_t to) {
+        if (from == to || s[from] != '"') {
+            cells.push_back({static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - from)});
+            return;
+        }
+        // A quoted cell ends with its closing quote; inside it, quotes come only in doubled pairs.
+        ++from;
+        --to;
+        const void* quote = std::memchr(s + from, '"', to - from);
+        if (!quote) {
+            cells.push_back({static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - from)});
+            return;
+        }
+        const std::size_t at = arena.size();
+        while (quote) {
+            const std::size_t q = static_cast<std::size_t>(static_cast<const char*>(quote) - s);
+            arena.append(s + from, q + 1 - from);
+            from = q + 2;
+            quote = std::memchr(s + from, '"', to - from);
+        }
+        arena.append(s + from, to - from);
+        cells.push_back({static_cast<std::uint32_t>(at),
+                         static_cast<std::uint32_t>(arena.size() - at) | CsvGrid::Span::kInArena});
+    };
+    const auto endRow = [&] {
+        width = std::max<std::size_t>(width, cells.size() - rowStarts.back());
+        rowStarts.push_back(static_cast<std::uint32_t>(cells.size()));
+    };
+
+    std::uint64_t inside = 0;       // all ones when the block starts inside quotes
+    std::uint64_t sepBefore = 1;    // the byte before the block ends a cell (the text's start counts)
+    std::uint64_t closeBefore = 0;  // the byte before the block is a closing quote
+    std::size_t cellStart = 0;
+    char tail[64];
+    for (std::size_t base = 0; base < n; base += 64) {
+        const char* block = s + base;
+        std::uint64_t real = ~std::uint64_t{0};
+        if (n - base < 64) {
+            std::memset(tail, 0, sizeof tail);
+            std::memcpy(tail, block, n - base);
+            block = tail;
+            real = (std::uint64_t{1} << (n - base)) - 1;
+        }
+        const BlockMasks m = Classify(block);
+        // A byte's bit is set from an opening quote up to the byte before its closing quote.
+        const std::uint64_t in = PrefixXor(m.quote) ^ inside;
+        inside = static_cast<std::uint64_t>(static_cast<std::int64_t>(in) >> 63);
+        const std::uint64_t open = m.quote & in;
+        const std::uint64_t close = m.quote & ~in;
+        // An opening quote starts a cell or follows a closing one (a doubled quote); a closing quote
+        // ends the cell or is followed by another quote.
+        const std::uint64_t strayOpen = open & ~((m.sep << 1) | sepBefore | (close << 1) | closeBefore);
+        const std::uint64_t strayClose = ((close << 1) | closeBefore) & ~(m.quote | m.sep) & real;
+        if (strayOpen | strayClose)
+            return false;
+        sepBefore = m.sep >> 63;
+        closeBefore = close >> 63;
+        for (std::uint64_t ends = m.sep & ~in; ends != 0; ends &= ends - 1) {
+            const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(ends));
+            if (at < cellStart)
+                continue;  // the second byte of a CR LF or LF CR pair
+            endCell(cellStart, at);
+            const char c = s[at];
+            cellStart = at + 1;
+            if (c == ',')
+                continue;
+            const char partner = c == '\n' ? '\r' : '\n';
+            if (cellStart < n && s[cellStart] == partner)
+                ++cellStart;
+            endRow();
+        }
+    }
+    if (inside)
+        return false;
+    if (cellStart < n || cells.size() > rowStarts.back()) {
+        endCell(cellStart, n);
+        endRow();
+    }
+    grid.width_ = width;
+    return true;
+}
+
+CsvGrid CSVUtil::SplitCSVByteWise(std::string_view src) {
+    CheckSize(src);
     CsvGrid grid;
     if (src.empty())
         return grid;
-    // Cells are addressed by 32-bit offsets, with one bit of the length taken.
-    if (src.size() >= (std::size_t{1} << 31))
-        throw CsvSplitError("table text too large");
     grid.src_ = src.data();
     GridBuilder b(src, grid.cells_, grid.rowStarts_, grid.arena_);
     const std::size_t n = src.size();

@@ -1,8 +1,11 @@
 // Splits the whole text of a game table into rows of cells: quoting, doubled quotes and line breaks
 // inside quoted cells. Every game table's loader calls it and then reads the grid by column
-// position. Cells are views into the split text wherever the text holds them as they read (all but
-// those with doubled quotes), so the grid refers into that text, which must outlive it; its size is
-// bounded by the text's, whatever the shape of the rows. Stateless; main thread only.
+// position. Texts whose quotes all open a cell, close one or are doubled inside one (every table the
+// game ships) are scanned 64 bytes at a time; any other text goes through the byte-at-a-time
+// splitter, which gives the same grid, so the two differ only in speed. Cells are views into the split text
+// wherever the text holds them as they read (all but those with doubled quotes), so the grid refers into that
+// text, which must outlive it; its size is bounded by the text's, whatever the shape of the rows. Stateless;
+// main thread only.
 #pragma once
 
 #include <cstdint>
@@ -80,4 +83,11 @@ class CSVUtil {
   public:
     // Throws CsvSplitError for a stray quote in a quoted cell or a quoted last cell left open.
     static CsvGrid SplitCSV(std::string_view src);
+    // The byte-at-a-time splitter alone, which SplitCSV falls back to; the tests hold the two equal.
+    static CsvGrid SplitCSVByteWise(std::string_view src);
+
+  private:
+    // False, the grid half filled, when a quote stands anywhere else than where the block scan
+    // expects it (or the text ends inside quotes): SplitCSV then starts again byte by byte.
+    static bool SplitByBlocks(std::string_view src, CsvGrid& grid);
 };

@@ -1,5 +1,6 @@
 #include "framework/ExcelImportUtils.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -33,9 +34,9 @@ CellParseError CellParseError::Index(std::string_view cell) {
 
 namespace {
 
-// Splits at `sep`; empty pieces are dropped.
-std::vector<std::string_view> SplitDropEmpty(std::string_view s, char sep) {
-    std::vector<std::string_view> pieces;
+// Splits at `sep` into `pieces`; empty pieces are dropped.
+void SplitDropEmpty(std::string_view s, char sep, std::vector<std::string_view>& pieces) {
+    pieces.clear();
     std::size_t start = 0;
     while (start <= s.size()) {
         std::size_t at = s.find(sep, start);
@@ -45,17 +46,39 @@ std::vector<std::string_view> SplitDropEmpty(std::string_view s, char sep) {
             pieces.push_back(s.substr(start, at - start));
         start = at + 1;
     }
+}
+
+std::vector<std::string_view> SplitDropEmpty(std::string_view s, char sep) {
+    std::vector<std::string_view> pieces;
+    SplitDropEmpty(s, sep, pieces);
     return pieces;
+}
+
+// `s` without any of `chars`, into `out`.
+void Without(std::string_view s, std::string_view chars, std::string& out) {
+    out.clear();
+    for (char c : s) {
+        if (chars.find(c) == std::string_view::npos)
+            out.push_back(c);
+    }
 }
 
 std::string Without(std::string_view s, std::string_view chars) {
     std::string out;
     out.reserve(s.size());
-    for (char c : s) {
-        if (chars.find(c) == std::string_view::npos)
-            out.push_back(c);
-    }
+    Without(s, chars, out);
     return out;
+}
+
+// The "&" pieces of a cell without its square brackets, in buffers kept per thread: the list cells
+// of a table are read one after the other, and their copies need no allocation each. Valid until the
+// next call on the thread.
+const std::vector<std::string_view>& BracketFreePieces(std::string_view value) {
+    thread_local std::string plain;
+    thread_local std::vector<std::string_view> pieces;
+    Without(value, "[]", plain);
+    SplitDropEmpty(plain, '&', pieces);
+    return pieces;
 }
 
 // The first `need` numbers of one "x,y[,z]" piece (empty parts skipped), or an index error.
@@ -109,6 +132,8 @@ double ExcelImportUtils::ReadDouble(std::string_view value) {
 
 std::vector<int> ExcelImportUtils::ParseToIntList(std::string_view value) {
     std::vector<int> out;
+    if (!value.empty())
+        out.reserve(static_cast<std::size_t>(std::count(value.begin(), value.end(), '&')) + 1);
     std::size_t start = 0;
     while (start < value.size()) {
         std::size_t at = value.find('&', start);
@@ -122,23 +147,41 @@ std::vector<int> ExcelImportUtils::ParseToIntList(std::string_view value) {
 }
 
 std::vector<engine::Vector2Int> ExcelImportUtils::ParseToVector2List(std::string_view value) {
-    std::string plain = Without(value, "[]");
     std::vector<engine::Vector2Int> out;
-    for (std::string_view piece : SplitDropEmpty(plain, '&')) {
+    for (std::string_view piece : BracketFreePieces(value)) {
         const auto n = PieceNumbers(piece, 2);
         out.push_back({n[0], n[1]});
     }
     return out;
 }
 
+std::optional<engine::Vector2Int> ExcelImportUtils::FirstVector2(std::string_view value) {
+    std::optional<engine::Vector2Int> first;
+    for (std::string_view piece : BracketFreePieces(value)) {
+        const auto n = PieceNumbers(piece, 2);
+        if (!first)
+            first = engine::Vector2Int{n[0], n[1]};
+    }
+    return first;
+}
+
 std::vector<engine::Vector3Int> ExcelImportUtils::ParseToVector3List(std::string_view value) {
-    std::string plain = Without(value, "[]");
     std::vector<engine::Vector3Int> out;
-    for (std::string_view piece : SplitDropEmpty(plain, '&')) {
+    for (std::string_view piece : BracketFreePieces(value)) {
         const auto n = PieceNumbers(piece, 3);
         out.push_back({n[0], n[1], n[2]});
     }
     return out;
+}
+
+std::optional<engine::Vector3Int> ExcelImportUtils::FirstVector3(std::string_view value) {
+    std::optional<engine::Vector3Int> first;
+    for (std::string_view piece : BracketFreePieces(value)) {
+        const auto n = PieceNumbers(piece, 3);
+        if (!first)
+            first = engine::Vector3Int{n[0], n[1], n[2]};
+    }
+    return first;
 }
 
 std::vector<std::string> ExcelImportUtils::ParseStrings(std::string_view value) {

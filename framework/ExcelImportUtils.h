@@ -69,6 +69,10 @@ class ExcelImportUtils {
     static std::vector<int> ParseToIntList(std::string_view value);
     static std::vector<engine::Vector2Int> ParseToVector2List(std::string_view value);
     static std::vector<engine::Vector3Int> ParseToVector3List(std::string_view value);
+    // The first pair or triple of a list cell, the whole cell checked as the lists check it; empty
+    // when the list is.
+    static std::optional<engine::Vector2Int> FirstVector2(std::string_view value);
+    static std::optional<engine::Vector3Int> FirstVector3(std::string_view value);
     static std::vector<std::string> ParseStrings(std::string_view value);
     static std::vector<std::vector<std::string>> ParseStringList(std::string_view value);
     static std::vector<float> Parsefloats(std::string_view value);

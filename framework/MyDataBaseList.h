@@ -43,11 +43,10 @@ template <class T>
 class MyDataIDList : public MyDataBaseList {
   public:
     bool AddItem(int id, T* item) {
-        if (IDList.contains(id)) {
+        if (!IDList.emplace(id, item).second) {
             my_data_detail::LogIdExists(id, tableName);
             return false;
         }
-        IDList.emplace(id, item);
         return true;
     }
     T* Find(int id) const {

@@ -49,8 +49,10 @@ TEST(UnitTables, StateOffsetsAttackEffectsAndProfessionNeeds) {
     EXPECT_EQ(poison->dec, "每回合减血");
 
     TbActorsAttackEffect effects("tb_actors_attack_effect");
-    effects.LoadFromString(TableText(
-        8, {{{0, "1"}, {4, "0.5"}, {7, "[3,0,fx_a]&[3,12,fx_b,snd_b]&[3,12,fx_c]"}}, {{0, "2"}, {7, ""}}}));
+    effects.LoadFromString(
+        TableText(8, {{{0, "1"}, {4, "0.5"}, {7, "[3,0,fx_a]&[3,12,fx_b,snd_b]&[3,12,fx_c]"}},
+                      {{0, "2"}, {7, ""}},
+                      {{0, "3"}, {7, "[[2,1],fx]d,s]&]&[1,0,e"}}}));
     const auto& dic = effects.Find(1)->effectDic;
     ASSERT_EQ(dic.count(3), 1u);
     EXPECT_EQ(dic.at(3).at(0).effectName, "fx_a");
@@ -59,6 +61,13 @@ TEST(UnitTables, StateOffsetsAttackEffectsAndProfessionNeeds) {
     EXPECT_EQ(dic.at(3).at(12).audioName, "");
     EXPECT_FLOAT_EQ(effects.Find(1)->posOffsetY, 0.5f);
     EXPECT_TRUE(effects.Find(2)->effectDic.empty());
+    // Brackets inside an entry are dropped wherever they stand; entries are ordered by key.
+    const auto& odd = effects.Find(3)->effectDic;
+    ASSERT_EQ(odd.size(), 2u);
+    EXPECT_EQ(odd.begin()->first, 1);
+    EXPECT_EQ(odd.at(1).at(0).effectName, "e");
+    EXPECT_EQ(odd.at(2).at(1).effectName, "fxd");
+    EXPECT_EQ(odd.at(2).at(1).audioName, "s");
 
     TbProfessions professions("tb_professions");
     professions.LoadFromString(TableText(

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 using Rows = std::vector<std::vector<std::string>>;
 
 struct SplitCase {
@@ -64,5 +67,42 @@ TEST(CSVUtil, RaisesTheTwoErrorTexts) {
         FAIL() << "no error";
     } catch (const CsvSplitError& e) {
         EXPECT_STREQ(e.what(), "last field is begin with but not end with double quote");
+    }
+}
+
+// The block scanner against the byte-at-a-time splitter: tables built of random cells (plain, quoted
+// with commas, line breaks and doubled quotes inside, Chinese text) and every kind of line break,
+// long enough to cross many 64-byte blocks, some with a byte changed into a quote or a line break
+// so that stray quotes, quotes inside plain cells and open quotes at the end are met too.
+TEST(CSVUtil, BlockScanEqualsByteWiseSplitter) {
+    std::mt19937 random(20261228);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const char* const plain[] = {"", "a", "17", "赵云", "Effect_Slash", "[1,2]&[3,4]", " x "};
+    const char* const quoted[] = {"\"\"",       "\"a,b\"", "\"x\"\"y\"", "\"\"\"\"", "\"关,羽\"\"甲\"\"\"",
+                                  "\"l\r\nm\"", "\"\n\""};
+    const char* const breaks[] = {",", ",", ",", "\n", "\r\n", "\n\r", "\r"};
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int cells = pick(60);
+        for (int k = 0; k < cells; ++k) {
+            text += pick(3) == 0 ? quoted[pick(7)] : plain[pick(7)];
+            if (k + 1 < cells || pick(2) == 0)
+                text += breaks[pick(7)];
+        }
+        if (!text.empty() && pick(4) == 0)
+            text[static_cast<std::size_t>(pick(static_cast<int>(text.size())))] = "\"\n,"[pick(3)];
+        std::string blocks;
+        std::string bytes;
+        try {
+            blocks = testing::PrintToString(CSVUtil::SplitCSV(text).ToRows());
+        } catch (const CsvSplitError& e) {
+            blocks = e.what();
+        }
+        try {
+            bytes = testing::PrintToString(CSVUtil::SplitCSVByteWise(text).ToRows());
+        } catch (const CsvSplitError& e) {
+            bytes = e.what();
+        }
+        ASSERT_EQ(blocks, bytes) << testing::PrintToString(text);
     }
 }
