@@ -475,6 +475,12 @@ class GameEngine : public Singleton<GameEngine> {
     // Pushes the trigger's chain; a unit of ours that set it off can no longer take its move back.
     void PushTrigger(std::shared_ptr<GL_Trigger> trigger, ActorGroupType camp);
 
+    // ---- camp wipe-out ----
+    // Pushes the camp's all-fallen trigger when none of its units stands any more; called when one
+    // dies and when the script takes one off the field, since a level whose last enemy retreats
+    // must still end.
+    void CheckCampFallen(ActorGroupType camp);
+
     // What the unit rules, the level's tables and the saves see of this engine (installed by Init,
     // taken away with it).
     std::unique_ptr<IActorEngine> actorView_;

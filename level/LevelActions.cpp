@@ -213,10 +213,13 @@ bool GameEngine::DoActorCtr(GL_Action& action) {
             return false;
         case GL_ActorCtrType::Attack:
             return !ActorAttack(action.ActorGuid, action.TargetGuid, action.FixedDamage, next);
-        case GL_ActorCtrType::Retreat:
+        case GL_ActorCtrType::Retreat: {
+            const ActorGroupType camp = unit->Camp();
             ActorRetreat(action.ActorGuid, false);
+            CheckCampFallen(camp);
             DelayDoAction(1500, next);
             return false;
+        }
         case GL_ActorCtrType::UseItem:
             ActorUseProp(unit, action.ItemId, true);
             DelayDoAction(1000, next);

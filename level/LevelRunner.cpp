@@ -424,6 +424,33 @@ void GameEngine::OnAttackEnd(GameActor* attacker, GameActor* target) {
         PushTrigger(trigger, ActorGroupType::None);
 }
 
+void GameEngine::CheckCampFallen(ActorGroupType camp) {
+    struct CampCheck {
+        ActorGroupType camp;
+        ActorList* list;
+        int bit;
+        GL_TriggerType type;
+    };
+    const CampCheck checks[] = {
+        {ActorGroupType::Enemy, &EnemyActors, GL_Const::TriggerMonitor_EnemyAllDie,
+         GL_TriggerType::EnemyAllDie},
+        {ActorGroupType::Our, &OurActors, GL_Const::TriggerMonitor_OurAllDie, GL_TriggerType::OurAllDie},
+        {ActorGroupType::Friend, &FriendActors, GL_Const::TriggerMonitor_FriendAllDie,
+         GL_TriggerType::FriendAllDie},
+    };
+    for (const CampCheck& check : checks) {
+        if (camp != check.camp || !HasBit(triggerManager, check.bit))
+            continue;
+        bool anyAlive = false;
+        for (GameActor* other : Living(*check.list))
+            anyAlive = anyAlive || (!other->ActorDieFlag() && !other->IsSceneObj());
+        if (!anyAlive) {
+            if (std::shared_ptr<GL_Trigger> trigger = triggerManager->GetTriggerByType(check.type))
+                PushTrigger(trigger, ActorGroupType::None);
+        }
+    }
+}
+
 void GameEngine::OnActorDie(GameActor* actor, GameActor* killer) {
     if (!actor)
         return;
@@ -458,30 +485,7 @@ void GameEngine::OnActorDie(GameActor* actor, GameActor* killer) {
     const int mainGuid = NowLevel && NowLevel->Init ? NowLevel->Init->OurMainActorGuid : 0;
     if (mainGuid > 0 && actor->Guid() == mainGuid)
         PushAction([this] { GameOver(); }, "GameOver");
-    struct CampCheck {
-        ActorGroupType camp;
-        ActorList* list;
-        int bit;
-        GL_TriggerType type;
-    };
-    const CampCheck checks[] = {
-        {ActorGroupType::Enemy, &EnemyActors, GL_Const::TriggerMonitor_EnemyAllDie,
-         GL_TriggerType::EnemyAllDie},
-        {ActorGroupType::Our, &OurActors, GL_Const::TriggerMonitor_OurAllDie, GL_TriggerType::OurAllDie},
-        {ActorGroupType::Friend, &FriendActors, GL_Const::TriggerMonitor_FriendAllDie,
-         GL_TriggerType::FriendAllDie},
-    };
-    for (const CampCheck& check : checks) {
-        if (actor->Camp() != check.camp || !HasBit(triggerManager, check.bit))
-            continue;
-        bool anyAlive = false;
-        for (GameActor* other : Living(*check.list))
-            anyAlive = anyAlive || (!other->ActorDieFlag() && !other->IsSceneObj());
-        if (!anyAlive) {
-            if (std::shared_ptr<GL_Trigger> trigger = triggerManager->GetTriggerByType(check.type))
-                PushTrigger(trigger, ActorGroupType::None);
-        }
-    }
+    CheckCampFallen(actor->Camp());
     if (HasBit(triggerManager, GL_Const::TriggerMonitor_ActorDie)) {
         const LevelUnit dead = ToLevelUnit(*actor);
         std::optional<LevelUnit> by;

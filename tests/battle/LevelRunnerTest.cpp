@@ -300,6 +300,53 @@ TEST_F(LevelRunnerTest, ALastEnemyDeathPushesItsWordsThenItsDeathThenTheWipeOut)
     EXPECT_EQ(MapNodeManager::FindMapNodeActorObj(GamePos(2, 1)), nullptr);
 }
 
+// A level must still end when the script takes a camp's last unit off the field instead of killing
+// it: each retreat below is a step, and the camp's all-fallen chain runs only once none of it stands.
+TEST_F(LevelRunnerTest, TheLastUnitOfACampRetreatingRunsItsAllFallenChain) {
+    OurTurn();
+    GameActor* ours = Units(eng->OurActors).front();
+    GameActor* guard = Put(2, ActorGroupType::Enemy, {2, 1});
+    GameActor* boss = Put(2, ActorGroupType::Enemy, {4, 1});
+    GameActor* ally = Put(3, ActorGroupType::Friend, {6, 1});
+    Mark(91, GL_OpLimitType::OnlyTalk);
+    Mark(92, GL_OpLimitType::OnlyAttack);
+    Mark(93, GL_OpLimitType::OnlyWait);
+    Trigger(41, GL_TriggerType::EnemyAllDie, true)->LinkNext = {91};
+    Trigger(42, GL_TriggerType::OurAllDie, true)->LinkNext = {92};
+    Trigger(43, GL_TriggerType::FriendAllDie, true)->LinkNext = {93};
+    struct Step {
+        GameActor* unit;
+        int fired;  // 0: none
+        GL_OpLimitType reached;
+    };
+    const Step steps[] = {
+        {guard, 0, GL_OpLimitType::None},
+        {boss, 41, GL_OpLimitType::OnlyTalk},
+        {ally, 43, GL_OpLimitType::OnlyWait},
+        {ours, 42, GL_OpLimitType::OnlyAttack},
+    };
+    int guid = 200;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.unit->Guid());
+        auto retreat = Node<GL_Action>(++guid);
+        retreat->ActionType = GL_ActionType::ActorCtr;
+        retreat->ActorCtrType = GL_ActorCtrType::Retreat;
+        retreat->ActorGuid = step.unit->Guid();
+        eng->OpLimitType = GL_OpLimitType::None;
+        Run(retreat);
+        const std::vector<std::string> pushed =
+            step.fired ? std::vector<std::string>{"DoTrigger:" + std::to_string(step.fired)}
+                       : std::vector<std::string>{};
+        EXPECT_EQ(QueueNames(), pushed);
+        ASSERT_GE(FramesUntil([&] { return eng->ActionQueue.empty() && !eng->NowLevelNode; }), 1);
+        engine::Engine::RunFrames(2);
+        EXPECT_EQ(eng->OpLimitType, step.reached);
+        if (step.fired) {
+            EXPECT_EQ(eng->triggerManager->Find(step.fired), nullptr);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
