@@ -21,21 +21,18 @@
 #include "data/GameRecordManager.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Font.h"
-#include "engine/platform/ImageFile.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/serial/Nrbf.h"
 #include "framework/RunReset.h"
 #include "game/TavrelMain.h"
+#include "support/Golden.h"
 #include "support/ImageRead.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* kGoldenFont = "wqy-microhei.ttc";
 
 bool Windowed() {
     const char* window = std::getenv("TAVREL_E2E_WINDOW");
@@ -138,31 +135,17 @@ void ExpectClean(const std::string& log) {
 // Each shot against its recorded picture (or recorded, with TAVREL_UPDATE_GOLDEN=1). Glyphs depend on
 // the face: on a machine whose CJK font is another, the pictures are not compared.
 void ExpectShotsAsRecorded(const fs::path& shots, const std::vector<std::string>& names) {
-    const std::string font = fs::path(engine::FindCjkFont().path).filename().string();
-    if (font != kGoldenFont) {
-        std::cout << "[ SKIPPED  ] the shots were recorded with " << kGoldenFont
-                  << "; this machine's CJK font is " << (font.empty() ? "none" : font) << "\n";
+    if (const std::string skip = testsupport::GoldenFontSkipReason("the shots were recorded");
+        !skip.empty()) {
+        std::cout << "[ SKIPPED  ] " << skip << "\n";
         return;
     }
     const fs::path golden = fs::path(TAVREL_FIXTURES_DIR) / "e2e" / "first-battle";
-    const char* update = std::getenv("TAVREL_UPDATE_GOLDEN");
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const engine::RgbImage frame = testsupport::ReadImageRGB((shots / (name + ".png")).string());
         ASSERT_GT(frame.width, 0);
-        const std::string recorded = (golden / (name + ".png")).string();
-        if (update && update[0] == '1') {
-            fs::create_directories(golden);
-            EXPECT_TRUE(engine::SavePng(recorded, frame));
-            continue;
-        }
-        const engine::RgbImage expected = testsupport::ReadImageRGB(recorded);
-        ASSERT_EQ(expected.width, frame.width);
-        ASSERT_EQ(expected.height, frame.height);
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < frame.pixels.size(); ++i)
-            differing += frame.pixels[i] != expected.pixels[i];
-        EXPECT_EQ(differing, 0u);
+        testsupport::CompareWithGolden(frame, (golden / (name + ".png")).string());
     }
 }
 

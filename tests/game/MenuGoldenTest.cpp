@@ -4,26 +4,22 @@
 // another one. TAVREL_UPDATE_GOLDEN=1 writes the pictures instead.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/image/RgbImage.h"
-#include "engine/platform/Font.h"
-#include "engine/platform/ImageFile.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
 #include "framework/RunReset.h"
 #include "game/TavrelMain.h"
+#include "support/Golden.h"
 #include "support/ImageRead.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* kGoldenFont = "wqy-microhei.ttc";
 
 struct GoldenCase {
     const char* name;
@@ -35,10 +31,9 @@ class MenuGoldenTest : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(MenuGoldenTest, DrawsAsRecorded) {
     const GoldenCase& c = GetParam();
-    const std::string font = fs::path(engine::FindCjkFont().path).filename().string();
-    if (font != kGoldenFont)
-        GTEST_SKIP() << "the golden pictures were drawn with " << kGoldenFont
-                     << "; this machine's CJK font is " << (font.empty() ? "none" : font);
+    if (const std::string skip = testsupport::GoldenFontSkipReason("the golden pictures were drawn");
+        !skip.empty())
+        GTEST_SKIP() << skip;
     TempDir tmp("menu_golden");
     const std::string shot = tmp.File("shot.png");
     const std::string script = std::string(TAVREL_FIXTURES_DIR) + "/" + c.script;
@@ -54,17 +49,8 @@ TEST_P(MenuGoldenTest, DrawsAsRecorded) {
     engine::PlayerPrefs::Open("");
     const engine::RgbImage frame = testsupport::ReadImageRGB(shot);
     const std::string golden = std::string(TAVREL_FIXTURES_DIR) + "/" + c.golden;
-    if (const char* update = std::getenv("TAVREL_UPDATE_GOLDEN"); update && update[0] == '1') {
-        ASSERT_TRUE(engine::SavePng(golden, frame));
+    if (testsupport::CompareWithGolden(frame, golden))
         GTEST_SKIP() << "wrote " << golden;
-    }
-    const engine::RgbImage expected = testsupport::ReadImageRGB(golden);
-    ASSERT_EQ(expected.width, frame.width);
-    ASSERT_EQ(expected.height, frame.height);
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < frame.pixels.size(); ++i)
-        differing += frame.pixels[i] != expected.pixels[i];
-    EXPECT_EQ(differing, 0u) << c.name << " drawn with " << font;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuGoldenTest,

@@ -5,19 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "data/GameGloble.h"
 #include "engine/assets/Catalog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Paths.h"
 #include "engine/platform/Backend.h"
-#include "engine/platform/ImageFile.h"
 #include "engine/render/Graphics.h"
 #include "presentation/BattleMapView.h"
 #include "presentation/CameraControler.h"
 #include "presentation/OperateHelper.h"
-#include "support/ImageRead.h"
+#include "support/Golden.h"
 #include "units/MapItemManager.h"
 
 namespace {
@@ -73,17 +71,8 @@ TEST(MarkersShot, PathCornersArcsAndSelectionDrawAsRecorded) {
     backend->Clear({0, 0, 0, 255});
     engine::Graphics::Render(*backend);
     const engine::RgbImage frame = backend->ReadPixelsRGB();
-    if (const char* update = std::getenv("TAVREL_UPDATE_GOLDEN"); update && update[0] == '1') {
-        ASSERT_TRUE(engine::SavePng(kGolden, frame));
+    if (testsupport::CompareWithGolden(frame, kGolden))
         GTEST_SKIP() << "wrote " << kGolden;
-    }
-    const engine::RgbImage golden = testsupport::ReadImageRGB(kGolden);
-    ASSERT_EQ(golden.width, frame.width);
-    ASSERT_EQ(golden.height, frame.height);
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < frame.pixels.size(); ++i)
-        differing += frame.pixels[i] != golden.pixels[i];
-    EXPECT_EQ(differing, 0u);
     engine::Engine::Reset();
 }
 

@@ -14,15 +14,14 @@
 #include "data/GameRecordData.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Backend.h"
-#include "engine/platform/Font.h"
 #include "engine/platform/ImageFile.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Sprite.h"
 #include "screens/heroes/HeroScreens.h"
 #include "screens/heroes/UIFightHeroInfo.h"
 #include "screens/heroes/UIFightReplace.h"
+#include "support/Golden.h"
 #include "support/HudFixture.h"
-#include "support/ImageRead.h"
 #include "support/RecordManagers.h"
 #include "support/TempDir.h"
 #include "ui/ItemIcons.h"
@@ -610,12 +609,9 @@ TEST_F(EquipmentTest, NothingToListOrNoTemplateListsNothingAndConfirmOnlyCloses)
 // recorded picture (TAVREL_UPDATE_GOLDEN=1 rewrites it); with TAVREL_SHOTS set to a folder the
 // replacement screen and the tab are written there for a look.
 TEST_F(EquipmentTest, TheEquipmentTabAfterAReplacementDrawsAsRecorded) {
-    const char* kGoldenFont = "wqy-microhei.ttc";
     const std::string golden = TAVREL_FIXTURES_DIR "/hero/golden.png";
-    const std::string font = std::filesystem::path(engine::FindCjkFont().path).filename().string();
-    if (font != kGoldenFont)
-        GTEST_SKIP() << "the golden picture was drawn with " << kGoldenFont << "; this machine's CJK font is "
-                     << (font.empty() ? "none" : font);
+    if (const std::string skip = testsupport::GoldenFontSkipReason(); !skip.empty())
+        GTEST_SKIP() << skip;
     engine::BackendOptions options;
     options.headless = true;
     options.width = 1280;
@@ -652,18 +648,8 @@ TEST_F(EquipmentTest, TheEquipmentTabAfterAReplacementDrawsAsRecorded) {
     ASSERT_EQ(hero->Weapon, sharp);
     engine::Engine::RunFrames(1);
     const engine::RgbImage frame = draw("hero-equipment.png");
-    if (const char* update = std::getenv("TAVREL_UPDATE_GOLDEN"); update && update[0] == '1') {
-        std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
-        ASSERT_TRUE(engine::SavePng(golden, frame));
+    if (testsupport::CompareWithGolden(frame, golden))
         GTEST_SKIP() << "wrote " << golden;
-    }
-    const engine::RgbImage recorded = testsupport::ReadImageRGB(golden);
-    ASSERT_EQ(recorded.width, frame.width);
-    ASSERT_EQ(recorded.height, frame.height);
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < frame.pixels.size(); ++i)
-        differing += frame.pixels[i] != recorded.pixels[i];
-    EXPECT_EQ(differing, 0u) << "drawn with " << font;
 }
 
 }  // namespace

@@ -4,15 +4,10 @@
 // action menu beside our unit and a floating number over the enemy. The picture holds text, so it
 // is compared only under the face it was drawn with (skipped, naming both faces, under another).
 // TAVREL_UPDATE_GOLDEN=1 writes the picture instead.
-#include <cstdlib>
-#include <filesystem>
-
 #include "battle/GameEngine.h"
 #include "data/DbMapData.h"
 #include "data/MapTables.h"
 #include "engine/platform/Backend.h"
-#include "engine/platform/Font.h"
-#include "engine/platform/ImageFile.h"
 #include "engine/render/Graphics.h"
 #include "presentation/BattleMapView.h"
 #include "presentation/CameraControler.h"
@@ -23,8 +18,8 @@
 #include "screens/hud/UIFightInfo.h"
 #include "screens/hud/UIFightOperate.h"
 #include "screens/hud/UIHelthbarManager.h"
+#include "support/Golden.h"
 #include "support/HudFixture.h"
-#include "support/ImageRead.h"
 #include "units/GameActor.h"
 #include "units/MapItemManager.h"
 
@@ -32,16 +27,13 @@ namespace {
 
 using HudFight = TavrelFrame::UI::UIFight;
 
-constexpr const char* kGoldenFont = "wqy-microhei.ttc";
 const std::string kGolden = TAVREL_FIXTURES_DIR "/hud/golden.png";
 
 class HudGoldenTest : public HudTest {};
 
 TEST_F(HudGoldenTest, TheBattleViewWithItsHudDrawsAsRecorded) {
-    const std::string font = std::filesystem::path(engine::FindCjkFont().path).filename().string();
-    if (font != kGoldenFont)
-        GTEST_SKIP() << "the golden picture was drawn with " << kGoldenFont << "; this machine's CJK font is "
-                     << (font.empty() ? "none" : font);
+    if (const std::string skip = testsupport::GoldenFontSkipReason(); !skip.empty())
+        GTEST_SKIP() << skip;
     engine::BackendOptions options;
     options.headless = true;
     options.width = 1280;
@@ -114,17 +106,8 @@ TEST_F(HudGoldenTest, TheBattleViewWithItsHudDrawsAsRecorded) {
     engine::Graphics::Render(*backend);
     const engine::RgbImage frame = backend->ReadPixelsRGB();
     GameEngine::Instance()->SelectedActor = nullptr;
-    if (const char* update = std::getenv("TAVREL_UPDATE_GOLDEN"); update && update[0] == '1') {
-        ASSERT_TRUE(engine::SavePng(kGolden, frame));
+    if (testsupport::CompareWithGolden(frame, kGolden))
         GTEST_SKIP() << "wrote " << kGolden;
-    }
-    const engine::RgbImage golden = testsupport::ReadImageRGB(kGolden);
-    ASSERT_EQ(golden.width, frame.width);
-    ASSERT_EQ(golden.height, frame.height);
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < frame.pixels.size(); ++i)
-        differing += frame.pixels[i] != golden.pixels[i];
-    EXPECT_EQ(differing, 0u) << "drawn with " << font;
 }
 
 }  // namespace

@@ -23,8 +23,6 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Backend.h"
-#include "engine/platform/Font.h"
-#include "engine/platform/ImageFile.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/LayoutFile.h"
 #include "framework/Game.h"
@@ -34,8 +32,8 @@
 #include "screens/ready/ReadyScreens.h"
 #include "screens/ready/UIFightHero.h"
 #include "screens/ready/UIFightReady.h"
+#include "support/Golden.h"
 #include "support/HeroTables.h"
-#include "support/ImageRead.h"
 #include "support/PanelFixture.h"
 #include "support/RecordManagers.h"
 #include "support/TempDir.h"
@@ -362,12 +360,9 @@ TEST_F(ReadyScreensTest, EachScreenDrawsInsideTheScreen) {
 // tests/fixtures/ready/golden.png pixel for pixel. Glyphs depend on the face, so the comparison runs
 // only under the one it was drawn with; TAVREL_UPDATE_GOLDEN=1 writes the picture instead.
 TEST_F(ReadyScreensTest, SortieWithTheTestStartsFourHeroesDrawsAsRecorded) {
-    const char* kGoldenFont = "wqy-microhei.ttc";
     const std::string golden = TAVREL_FIXTURES_DIR "/ready/golden.png";
-    const std::string font = std::filesystem::path(engine::FindCjkFont().path).filename().string();
-    if (font != kGoldenFont)
-        GTEST_SKIP() << "the golden picture was drawn with " << kGoldenFont << "; this machine's CJK font is "
-                     << (font.empty() ? "none" : font);
+    if (const std::string skip = testsupport::GoldenFontSkipReason(); !skip.empty())
+        GTEST_SKIP() << skip;
     engine::BackendOptions options;
     options.headless = true;
     options.width = 1280;
@@ -390,17 +385,8 @@ TEST_F(ReadyScreensTest, SortieWithTheTestStartsFourHeroesDrawsAsRecorded) {
     backend->Clear({24, 28, 36, 255});
     engine::ui::DrawAll(*backend);
     const engine::RgbImage frame = backend->ReadPixelsRGB();
-    if (const char* update = std::getenv("TAVREL_UPDATE_GOLDEN"); update && update[0] == '1') {
-        ASSERT_TRUE(engine::SavePng(golden, frame));
+    if (testsupport::CompareWithGolden(frame, golden))
         GTEST_SKIP() << "wrote " << golden;
-    }
-    const engine::RgbImage recorded = testsupport::ReadImageRGB(golden);
-    ASSERT_EQ(recorded.width, frame.width);
-    ASSERT_EQ(recorded.height, frame.height);
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < frame.pixels.size(); ++i)
-        differing += frame.pixels[i] != recorded.pixels[i];
-    EXPECT_EQ(differing, 0u) << "drawn with " << font;
 }
 
 }  // namespace

@@ -4,33 +4,25 @@
 // the picture instead.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Paths.h"
 #include "engine/platform/Backend.h"
-#include "engine/platform/Font.h"
-#include "engine/platform/ImageFile.h"
 #include "engine/render/Graphics.h"
 #include "engine/ui/LayoutFile.h"
 #include "framework/RunReset.h"
-#include "support/ImageRead.h"
+#include "support/Golden.h"
 #include "ui/UIMsgBox.h"
 #include "ui/UIMsgTips.h"
 #include "ui/UiContent.h"
 
 namespace {
 
-const char* kGoldenFont = "wqy-microhei.ttc";
 const std::string kAssets = TAVREL_SOURCE_DIR "/assets";
 const std::string kGolden = TAVREL_FIXTURES_DIR "/ui/golden.png";
 
 TEST(GoldenScreen, MessageBoxToastAndLoadingBarDrawAsRecorded) {
-    const std::string font = std::filesystem::path(engine::FindCjkFont().path).filename().string();
-    if (font != kGoldenFont)
-        GTEST_SKIP() << "the golden picture was drawn with " << kGoldenFont << "; this machine's CJK font is "
-                     << (font.empty() ? "none" : font);
+    if (const std::string skip = testsupport::GoldenFontSkipReason(); !skip.empty())
+        GTEST_SKIP() << skip;
     RunReset::ResetForNewRun();
     engine::Paths::SetContentRoot(kAssets);
     UiContent::Register();
@@ -62,17 +54,8 @@ TEST(GoldenScreen, MessageBoxToastAndLoadingBarDrawAsRecorded) {
     backend->Clear({0, 0, 0, 255});
     engine::Graphics::Render(*backend);
     const engine::RgbImage frame = backend->ReadPixelsRGB();
-    if (const char* update = std::getenv("TAVREL_UPDATE_GOLDEN"); update && update[0] == '1') {
-        ASSERT_TRUE(engine::SavePng(kGolden, frame));
+    if (testsupport::CompareWithGolden(frame, kGolden))
         GTEST_SKIP() << "wrote " << kGolden;
-    }
-    const engine::RgbImage golden = testsupport::ReadImageRGB(kGolden);
-    ASSERT_EQ(golden.width, frame.width);
-    ASSERT_EQ(golden.height, frame.height);
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < frame.pixels.size(); ++i)
-        differing += frame.pixels[i] != golden.pixels[i];
-    EXPECT_EQ(differing, 0u) << "drawn with " << font;
     RunReset::ResetForNewRun();
 }
 

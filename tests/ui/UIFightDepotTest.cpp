@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,15 +14,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/platform/Backend.h"
-#include "engine/platform/Font.h"
-#include "engine/platform/ImageFile.h"
 #include "engine/render/Graphics.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/LayoutFile.h"
 #include "framework/Game.h"
 #include "framework/UIConst.h"
 #include "framework/UISystem.h"
-#include "support/ImageRead.h"
+#include "support/Golden.h"
 #include "support/RecordManagers.h"
 #include "ui/UIMsgTips.h"
 #include "ui/UiContent.h"
@@ -526,12 +522,9 @@ TEST_F(UIFightDepotPushTest, PushedByItsKeyItTradesAndItsBackButtonPopsIt) {
 // ---- picture ----
 
 TEST_F(UIFightDepotTest, StoreWeaponsWithTheDialogOpenDrawAsRecorded) {
-    const char* kGoldenFont = "wqy-microhei.ttc";
     const std::string golden = TAVREL_FIXTURES_DIR "/depot/golden.png";
-    const std::string font = std::filesystem::path(engine::FindCjkFont().path).filename().string();
-    if (font != kGoldenFont)
-        GTEST_SKIP() << "the golden picture was drawn with " << kGoldenFont << "; this machine's CJK font is "
-                     << (font.empty() ? "none" : font);
+    if (const std::string skip = testsupport::GoldenFontSkipReason(); !skip.empty())
+        GTEST_SKIP() << skip;
     engine::BackendOptions options;
     options.headless = true;
     options.width = 1280;
@@ -548,15 +541,6 @@ TEST_F(UIFightDepotTest, StoreWeaponsWithTheDialogOpenDrawAsRecorded) {
     backend->Clear({0, 0, 0, 255});
     engine::Graphics::Render(*backend);
     const engine::RgbImage frame = backend->ReadPixelsRGB();
-    if (const char* update = std::getenv("TAVREL_UPDATE_GOLDEN"); update && update[0] == '1') {
-        ASSERT_TRUE(engine::SavePng(golden, frame));
+    if (testsupport::CompareWithGolden(frame, golden))
         GTEST_SKIP() << "wrote " << golden;
-    }
-    const engine::RgbImage recorded = testsupport::ReadImageRGB(golden);
-    ASSERT_EQ(recorded.width, frame.width);
-    ASSERT_EQ(recorded.height, frame.height);
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < frame.pixels.size(); ++i)
-        differing += frame.pixels[i] != recorded.pixels[i];
-    EXPECT_EQ(differing, 0u) << "drawn with " << font;
 }
