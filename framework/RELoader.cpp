@@ -2,23 +2,28 @@
 
 #include "framework/RunReset.h"
 
+TDic<std::string, RELoader::TAsset>& RELoader::Dic() {
+    static TDic<std::string, TAsset> dic;
+    return dic;
+}
+
 bool RELoader::Unload(bool isForce) {
     mKeys.clear();
-    for (const std::string& path : mDic.Keys()) {
-        TAsset entry = mDic[path];
+    for (const std::string& path : Dic().Keys()) {
+        TAsset entry = Dic()[path];
         if (entry.Unload(isForce)) {
-            mDic.Set(path, entry);
+            Dic().Set(path, entry);
             mKeys.push_back(path);
         }
     }
     for (const std::string& path : mKeys)
-        mDic.Remove(path);
+        Dic().Remove(path);
     engine::ResourceStore::UnloadUnusedAssets();
     return true;
 }
 
 void RELoader::ResetForNewRun() {
-    mDic.Clear();
+    Dic().Clear();
     mKeys.clear();
 }
 

@@ -40,21 +40,24 @@ class RELoader {
     template <class T>
     static std::shared_ptr<T> Load(std::string_view key, std::string_view folder, bool isKeep) {
         const std::string path = folder.empty() ? std::string(key) : std::string(folder) + std::string(key);
-        if (!mDic.ContainsKey(path)) {
+        TDic<std::string, TAsset>& dic = Dic();
+        if (!dic.ContainsKey(path)) {
             TAsset entry;
             entry.obj = engine::ResourceStore::Load<T>(path);
             entry.isKeep = isKeep;
-            mDic.Add(path, entry);
+            dic.Add(path, entry);
         }
-        return mDic[path].template Get<T>();
+        return dic[path].template Get<T>();
     }
     // Drops every entry that lets go, then asks the engine to unload what nothing references; true.
     static bool Unload(bool isForce);
     // Forgets every entry, kept or not, as a new run starts.
     static void ResetForNewRun();
-    static int Count() { return static_cast<int>(mDic.Count()); }
+    static int Count() { return static_cast<int>(Dic().Count()); }
 
   private:
-    static inline TDic<std::string, TAsset> mDic;
+    // Defined beside the new-run hook, so every program that loads through the cache also links the
+    // hook that empties it (a static library leaves out an object file nothing refers to).
+    static TDic<std::string, TAsset>& Dic();
     static inline std::vector<std::string> mKeys;
 };

@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/LayoutFile.h"
 #include "framework/GameSettings.h"
+#include "framework/RunReset.h"
 #include "ui/dialogue/UIActorHead.h"
 
 namespace {
@@ -347,7 +348,8 @@ namespace {
 // The shipped layout: every part is found by its child name, the skip button is "跳过", and a speech
 // and a question run on it without a warning.
 TEST(UIFightTalkLayoutTest, TheLayoutBindsEveryPartAndRunsASpeechAndAQuestion) {
-    engine::Engine::Reset();
+    // A new run, so the typing sound the tests above found missing is looked up again.
+    RunReset::ResetForNewRun();
     UIFightTalk::RegisterLayoutTypes();
     const std::string content = engine::Paths::ContentRoot();
     engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
