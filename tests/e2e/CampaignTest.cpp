@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "battle/GameEngine.h"
+#include "e2e/E2eRun.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -29,7 +30,6 @@
 #include "framework/GameSettings.h"
 #include "framework/RunReset.h"
 #include "framework/UISystem.h"
-#include "game/TavrelMain.h"
 #include "support/Golden.h"
 #include "support/ImageRead.h"
 #include "support/TempDir.h"
@@ -39,39 +39,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Windowed() {
-    const char* window = std::getenv("TAVREL_E2E_WINDOW");
-    return window && window[0] == '1';
-}
-
-// The assets with a launcher that starts level 003 for a test; everything else links back.
-void AssembleContent(const fs::path& root) {
-    const fs::path assets = TAVREL_SOURCE_DIR "/assets";
-    fs::create_directories(root / "config");
-    for (const auto& entry : fs::directory_iterator(assets))
-        if (entry.path().filename() != "config")
-            fs::create_directory_symlink(entry.path(), root / entry.path().filename());
-    for (const auto& entry : fs::directory_iterator(assets / "config"))
-        if (entry.path().filename() != "Launcher.json")
-            fs::create_symlink(entry.path(), root / "config" / entry.path().filename());
-    std::ofstream(root / "config" / "Launcher.json")
-        << "{\n  \"_Style\": \"Fight\",\n  \"isSDK\": false,\n  \"IsTest\": true,\n"
-           "  \"gameDifficulty\": \"Normal\",\n  \"LevelName\": \"003\",\n  \"Version\": \"0.0.0\"\n}\n";
-}
-
-// Every line holding the word, one per line, or empty.
-std::string Lines(const std::string& log, const std::string& word) {
-    std::string found;
-    std::size_t at = 0;
-    while ((at = log.find(word, at)) != std::string::npos) {
-        const std::size_t begin = log.rfind('\n', at);
-        const std::size_t start = begin == std::string::npos ? 0 : begin + 1;
-        const std::size_t end = log.find('\n', at);
-        found += log.substr(start, end - start) + "\n";
-        at = end == std::string::npos ? log.size() : end;
-    }
-    return found;
-}
+using namespace e2e;
 
 // Each shot against its recorded picture (or recorded, with TAVREL_UPDATE_GOLDEN=1). Glyphs depend on
 // the face: on a machine whose CJK font is another, the pictures are not compared.
@@ -99,27 +67,24 @@ class Campaign : public ::testing::Test {
         engine::Screen::Reset();
     }
     int Run(const std::string& input, const std::string& shots, int frames, const std::string& data = "") {
-        std::vector<std::string> args = {"tavrel",     Windowed() ? "--software" : "--headless",
-                                         "--seed",     "7",
-                                         "--user-dir", User(),
-                                         "--input",    Fixture(input),
-                                         "--shots",    Shots(shots),
-                                         "--frames",   std::to_string(frames)};
+        std::vector<std::string> args = {Windowed() ? "--software" : "--headless",
+                                         "--seed",
+                                         "7",
+                                         "--user-dir",
+                                         User(),
+                                         "--input",
+                                         Input(input),
+                                         "--shots",
+                                         Shots(shots),
+                                         "--frames",
+                                         std::to_string(frames)};
         if (!data.empty()) {
             args.push_back("--data");
             args.push_back(data);
         }
-        std::vector<const char*> argv;
-        for (const auto& a : args)
-            argv.push_back(a.c_str());
-        RunReset::ResetForNewRun();
-        engine::Screen::Reset();
-        const int code = TavrelMain(static_cast<int>(argv.size()), argv.data());
+        const int code = RunTavrel(args);
         engine::PlayerPrefs::Open("");
         return code;
-    }
-    static std::string Fixture(const std::string& input) {
-        return std::string(TAVREL_FIXTURES_DIR) + "/e2e/" + input;
     }
     std::string Read(const std::string& name) const {
         return engine::ReadTextFile(tmp_.File("user/" + name)).value_or("");
@@ -154,7 +119,7 @@ TEST_F(Campaign, MusicVolumeKeptAcrossARestartIntoLevel003ReadiedByClicks) {
     ExpectShotsAsRecorded(Shots("settings"), "title-", {"settings"});
 
     const fs::path content = fs::path(tmp_.File("content"));
-    AssembleContent(content);
+    AssembleLevelContent(content, "003");
     SecondRun seen;
     const int listener = engine::Log::AddListener([&](engine::LogType, std::string_view line) {
         if (line.find("Shot written") == std::string_view::npos)

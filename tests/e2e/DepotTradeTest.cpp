@@ -15,6 +15,7 @@
 #include "data/GameRecordFileHandler.h"
 #include "data/GameRecordManager.h"
 #include "data/GameRecordPath.h"
+#include "e2e/E2eRun.h"
 #include "engine/async/Scheduler.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
@@ -25,7 +26,6 @@
 #include "framework/Game.h"
 #include "framework/RunReset.h"
 #include "framework/UISystem.h"
-#include "game/TavrelMain.h"
 #include "screens/UIFightDepot.h"
 #include "screens/ready/UIFightReady.h"
 #include "support/TempDir.h"
@@ -33,6 +33,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace e2e;
 
 constexpr int kMedicine = 1;  // 金创药, 100 gold in the shop, sold back for 50
 
@@ -101,19 +103,10 @@ class DepotTrade : public ::testing::Test {
         tmp_.reset();
     }
     int Run(const std::string& input, int frames) {
-        std::vector<std::string> args = {"tavrel",     "--headless",
-                                         "--seed",     "7",
-                                         "--data",     Content(),
-                                         "--user-dir", User(),
-                                         "--input",    std::string(TAVREL_FIXTURES_DIR) + "/e2e/" + input,
-                                         "--shots",    Shots(),
-                                         "--frames",   std::to_string(frames)};
-        std::vector<const char*> argv;
-        for (const auto& a : args)
-            argv.push_back(a.c_str());
-        RunReset::ResetForNewRun();
-        engine::Screen::Reset();
-        return TavrelMain(static_cast<int>(argv.size()), argv.data());
+        std::vector<std::string> args = {
+            "--headless", "--seed",     "7",       "--data", Content(),  "--user-dir",          User(),
+            "--input",    Input(input), "--shots", Shots(),  "--frames", std::to_string(frames)};
+        return RunTavrel(args);
     }
     std::string Log() const {
         return engine::ReadTextFile((tmp_->path() / "user" / "tavrel.log").string()).value_or("");

@@ -19,13 +19,13 @@
 
 #include "data/GameRecordData.h"
 #include "data/GameRecordManager.h"
+#include "e2e/E2eRun.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/serial/Nrbf.h"
 #include "framework/RunReset.h"
-#include "game/TavrelMain.h"
 #include "support/Golden.h"
 #include "support/ImageRead.h"
 #include "support/TempDir.h"
@@ -34,10 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Windowed() {
-    const char* window = std::getenv("TAVREL_E2E_WINDOW");
-    return window && window[0] == '1';
-}
+using namespace e2e;
 
 // The game's current record as the record files write it, once a line holding `mark` was logged;
 // empty until then. The summary's run time is left out of the bytes and kept on its own: it counts
@@ -96,18 +93,18 @@ class FirstBattleTest : public ::testing::Test {
         tmp_.reset();
     }
     int Run(const std::string& input, const std::string& shots, int frames) {
-        std::vector<std::string> args = {"tavrel",     Windowed() ? "--software" : "--headless",
-                                         "--seed",     "7",
-                                         "--user-dir", User(),
-                                         "--input",    std::string(TAVREL_FIXTURES_DIR) + "/e2e/" + input,
-                                         "--shots",    shots,
-                                         "--frames",   std::to_string(frames)};
-        std::vector<const char*> argv;
-        for (const auto& a : args)
-            argv.push_back(a.c_str());
-        RunReset::ResetForNewRun();
-        engine::Screen::Reset();
-        return TavrelMain(static_cast<int>(argv.size()), argv.data());
+        std::vector<std::string> args = {Windowed() ? "--software" : "--headless",
+                                         "--seed",
+                                         "7",
+                                         "--user-dir",
+                                         User(),
+                                         "--input",
+                                         Input(input),
+                                         "--shots",
+                                         shots,
+                                         "--frames",
+                                         std::to_string(frames)};
+        return RunTavrel(args);
     }
     std::string Log() const {
         return engine::ReadTextFile((tmp_->path() / "user" / "tavrel.log").string()).value_or("");
@@ -116,16 +113,6 @@ class FirstBattleTest : public ::testing::Test {
     std::string Shots(const std::string& name) const { return (tmp_->path() / name).string(); }
     std::optional<TempDir> tmp_;
 };
-
-// The first line of the kind, or empty.
-std::string FirstLine(const std::string& log, const char* kind) {
-    const std::size_t at = log.find(kind);
-    if (at == std::string::npos)
-        return "";
-    const std::size_t begin = log.rfind('\n', at);
-    const std::size_t start = begin == std::string::npos ? 0 : begin + 1;
-    return log.substr(start, log.find('\n', at) - start);
-}
 
 void ExpectClean(const std::string& log) {
     EXPECT_EQ(FirstLine(log, "[Exception]"), "");

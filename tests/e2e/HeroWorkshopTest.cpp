@@ -19,6 +19,7 @@
 #include "data/GameRecordFileHandler.h"
 #include "data/GameRecordManager.h"
 #include "data/GameRecordPath.h"
+#include "e2e/E2eRun.h"
 #include "engine/async/Scheduler.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
@@ -29,7 +30,6 @@
 #include "framework/Game.h"
 #include "framework/RunReset.h"
 #include "framework/UISystem.h"
-#include "game/TavrelMain.h"
 #include "screens/heroes/UIFightHeroTransfer.h"
 #include "screens/ready/UIFightReady.h"
 #include "support/TempDir.h"
@@ -41,6 +41,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace e2e;
 
 const TbWeaponData& Row(int id) {
     static const TbWeaponData none{};
@@ -115,19 +117,10 @@ class HeroWorkshop : public ::testing::Test {
         tmp_.reset();
     }
     int Run(const std::string& input, int frames) {
-        std::vector<std::string> args = {"tavrel",     "--headless",
-                                         "--seed",     "7",
-                                         "--data",     Content(),
-                                         "--user-dir", User(),
-                                         "--input",    std::string(TAVREL_FIXTURES_DIR) + "/e2e/" + input,
-                                         "--shots",    Shots(),
-                                         "--frames",   std::to_string(frames)};
-        std::vector<const char*> argv;
-        for (const auto& a : args)
-            argv.push_back(a.c_str());
-        RunReset::ResetForNewRun();
-        engine::Screen::Reset();
-        return TavrelMain(static_cast<int>(argv.size()), argv.data());
+        std::vector<std::string> args = {
+            "--headless", "--seed",     "7",       "--data", Content(),  "--user-dir",          User(),
+            "--input",    Input(input), "--shots", Shots(),  "--frames", std::to_string(frames)};
+        return RunTavrel(args);
     }
     std::string Log() const {
         return engine::ReadTextFile((tmp_->path() / "user" / "tavrel.log").string()).value_or("");

@@ -11,16 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "e2e/E2eRun.h"
 #include "engine/core/Files.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
 #include "framework/RunReset.h"
-#include "game/TavrelMain.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace e2e;
 
 class MenusPlayTest : public ::testing::Test {
   protected:
@@ -31,15 +33,9 @@ class MenusPlayTest : public ::testing::Test {
     }
     int Run(const std::string& input, const std::string& shots, int frames) {
         std::vector<std::string> args = {
-            "tavrel",     "--headless", "--seed",   "7",
-            "--user-dir", User(),       "--input",  std::string(TAVREL_FIXTURES_DIR) + "/e2e/" + input,
+            "--headless", "--seed",     "7",        "--user-dir",          User(), "--input", Input(input),
             "--shots",    Shots(shots), "--frames", std::to_string(frames)};
-        std::vector<const char*> argv;
-        for (const auto& a : args)
-            argv.push_back(a.c_str());
-        RunReset::ResetForNewRun();
-        engine::Screen::Reset();
-        const int code = TavrelMain(static_cast<int>(argv.size()), argv.data());
+        const int code = RunTavrel(args);
         engine::PlayerPrefs::Open("");
         return code;
     }
@@ -50,20 +46,6 @@ class MenusPlayTest : public ::testing::Test {
     std::string Shots(const std::string& name) const { return tmp_.File(name); }
     TempDir tmp_{"e2e_menus"};
 };
-
-// Every line holding the word, one per line, or empty.
-std::string Lines(const std::string& log, const std::string& word) {
-    std::string found;
-    std::size_t at = 0;
-    while ((at = log.find(word, at)) != std::string::npos) {
-        const std::size_t begin = log.rfind('\n', at);
-        const std::size_t start = begin == std::string::npos ? 0 : begin + 1;
-        const std::size_t end = log.find('\n', at);
-        found += log.substr(start, end - start) + "\n";
-        at = end == std::string::npos ? log.size() : end;
-    }
-    return found;
-}
 
 TEST_F(MenusPlayTest, TitleScreensSystemMenuPagesASaveByClicksAndBackToTheTitleThenContinue) {
     const int played = Run("menus.input", "play", 5600);

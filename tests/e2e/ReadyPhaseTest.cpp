@@ -16,12 +16,12 @@
 #include "battle/ArmyAdviserSystem.h"
 #include "battle/GameEngine.h"
 #include "data/BattleRecordTypes.h"
+#include "e2e/E2eRun.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
 #include "framework/RunReset.h"
-#include "game/TavrelMain.h"
 #include "level/GL_TrapManager.h"
 #include "support/TempDir.h"
 #include "units/GameActor.h"
@@ -29,6 +29,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace e2e;
 
 // Our units' cells by hero id, as the battle holds them now.
 std::map<int, GamePos> OurCells() {
@@ -40,40 +42,9 @@ std::map<int, GamePos> OurCells() {
     return cells;
 }
 
-// The assets with a launcher that starts level 002 for a test; everything else links back.
-void AssembleContent(const fs::path& root) {
-    const fs::path assets = TAVREL_SOURCE_DIR "/assets";
-    fs::create_directories(root / "config");
-    for (const auto& entry : fs::directory_iterator(assets))
-        if (entry.path().filename() != "config")
-            fs::create_directory_symlink(entry.path(), root / entry.path().filename());
-    for (const auto& entry : fs::directory_iterator(assets / "config"))
-        if (entry.path().filename() != "Launcher.json")
-            fs::create_symlink(entry.path(), root / "config" / entry.path().filename());
-    std::ofstream(root / "config" / "Launcher.json")
-        << "{\n  \"_Style\": \"Fight\",\n  \"isSDK\": false,\n  \"IsTest\": true,\n"
-           "  \"gameDifficulty\": \"Normal\",\n  \"LevelName\": \"002\",\n  \"Version\": \"0.0.0\"\n}\n";
-}
-
-std::string FirstLine(const std::string& log, const char* kind) {
-    const std::size_t at = log.find(kind);
-    if (at == std::string::npos)
-        return "";
-    const std::size_t begin = log.rfind('\n', at);
-    const std::size_t start = begin == std::string::npos ? 0 : begin + 1;
-    return log.substr(start, log.find('\n', at) - start);
-}
-
-std::size_t Count(const std::string& log, const std::string& text) {
-    std::size_t n = 0;
-    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        ++n;
-    return n;
-}
-
 TEST(ReadyPhase, Level002PreparedByClicks) {
     TempDir tmp("e2e_ready_002");
-    AssembleContent(tmp.path() / "content");
+    AssembleLevelContent(tmp.path() / "content", "002");
     const std::string user = (tmp.path() / "user").string();
     const std::string shots = (tmp.path() / "shots").string();
 
@@ -132,19 +103,20 @@ TEST(ReadyPhase, Level002PreparedByClicks) {
         if (line.find("round2.png") != std::string_view::npos)
             second = turnNow();
     });
-    std::vector<std::string> args = {"tavrel",     "--headless",
-                                     "--seed",     "7",
-                                     "--data",     (tmp.path() / "content").string(),
-                                     "--user-dir", user,
-                                     "--input",    std::string(TAVREL_FIXTURES_DIR) + "/e2e/ready-002.input",
-                                     "--shots",    shots,
-                                     "--frames",   "9600"};
-    std::vector<const char*> argv;
-    for (const auto& a : args)
-        argv.push_back(a.c_str());
-    RunReset::ResetForNewRun();
-    engine::Screen::Reset();
-    const int played = TavrelMain(static_cast<int>(argv.size()), argv.data());
+    std::vector<std::string> args = {"--headless",
+                                     "--seed",
+                                     "7",
+                                     "--data",
+                                     (tmp.path() / "content").string(),
+                                     "--user-dir",
+                                     user,
+                                     "--input",
+                                     Input("ready-002.input"),
+                                     "--shots",
+                                     shots,
+                                     "--frames",
+                                     "9600"};
+    const int played = RunTavrel(args);
     engine::Log::RemoveListener(listener);
     engine::PlayerPrefs::Open("");
     engine::Screen::Reset();
@@ -195,22 +167,23 @@ TEST(ReadyPhase, Level002PreparedByClicks) {
 // same user folder on the shipped launcher: 继续游戏 loads the slot back to the same hub.
 TEST(ReadyPhase, Level002HubSavedByClicksLoadsAfterARestart) {
     TempDir tmp("e2e_ready_002_save");
-    AssembleContent(tmp.path() / "content");
+    AssembleLevelContent(tmp.path() / "content", "002");
     const std::string user = (tmp.path() / "user").string();
     auto run = [&](const std::string& data, const char* input, const char* frames) {
-        std::vector<std::string> args = {"tavrel",     "--headless",
-                                         "--seed",     "7",
-                                         "--data",     data,
-                                         "--user-dir", user,
-                                         "--input",    std::string(TAVREL_FIXTURES_DIR) + "/e2e/" + input,
-                                         "--shots",    (tmp.path() / "shots").string(),
-                                         "--frames",   frames};
-        std::vector<const char*> argv;
-        for (const auto& a : args)
-            argv.push_back(a.c_str());
-        RunReset::ResetForNewRun();
-        engine::Screen::Reset();
-        const int code = TavrelMain(static_cast<int>(argv.size()), argv.data());
+        std::vector<std::string> args = {"--headless",
+                                         "--seed",
+                                         "7",
+                                         "--data",
+                                         data,
+                                         "--user-dir",
+                                         user,
+                                         "--input",
+                                         Input(input),
+                                         "--shots",
+                                         (tmp.path() / "shots").string(),
+                                         "--frames",
+                                         frames};
+        const int code = RunTavrel(args);
         engine::PlayerPrefs::Open("");
         engine::Screen::Reset();
         return code;

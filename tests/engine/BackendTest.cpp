@@ -167,10 +167,10 @@ TEST_F(BackendTest, ChineseTextMeasuresAndDraws) {
     EXPECT_EQ(backend_->DrawText(*font, "", 0, 0, kWhite).width, 0);
 }
 
-// Parts drawn at another size, and textured quads, are kept drawn; the frame must be the one drawing
-// them again at every draw gives, for parts with and without partly transparent pixels, whole and
-// fractional rectangles, mirrored quads, and draws the renderer clips (frame edge, clip rectangle),
-// which go the old way.
+// Picture regions drawn at another size, and textured quads, are kept as copies; the frame must be
+// the one that drawing them afresh at every draw gives: regions with and without partly transparent
+// pixels, whole and fractional rectangles, mirrored quads, and draws the renderer clips (frame edge,
+// clip rectangle), which go the old way.
 TEST_F(BackendTest, KeptScaledCopiesDrawTheSamePixels) {
     // Two 24 x 32 parts side by side: left holes and opaque texels only, right some half alpha.
     constexpr int kW = 48, kH = 32;

@@ -1,0 +1,88 @@
+// What the end-to-end tests share: tavrel started in this process as its executable starts it, a
+// content root whose launcher starts one level as a test start, and searches of the run's log.
+// Header only: only the end-to-end tests include it.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/platform/Screen.h"
+#include "framework/RunReset.h"
+#include "game/TavrelMain.h"
+
+namespace e2e {
+
+// TAVREL_E2E_WINDOW=1: the runs play in a real window (software renderer) instead of headless.
+inline bool Windowed() {
+    const char* window = std::getenv("TAVREL_E2E_WINDOW");
+    return window && window[0] == '1';
+}
+
+inline std::string Input(const std::string& name) {
+    return std::string(TAVREL_FIXTURES_DIR) + "/e2e/" + name;
+}
+
+// tavrel with `args` after the program name, on the clean state a new process would start from.
+inline int RunTavrel(const std::vector<std::string>& args) {
+    std::vector<const char*> argv = {"tavrel"};
+    for (const auto& a : args)
+        argv.push_back(a.c_str());
+    RunReset::ResetForNewRun();
+    engine::Screen::Reset();
+    return TavrelMain(static_cast<int>(argv.size()), argv.data());
+}
+
+// The assets with a launcher that starts `level` for a test (a new record with the heroes who join
+// before it, Normal); everything else links back.
+inline void AssembleLevelContent(const std::filesystem::path& root, const std::string& level) {
+    namespace fs = std::filesystem;
+    const fs::path assets = TAVREL_SOURCE_DIR "/assets";
+    fs::create_directories(root / "config");
+    for (const auto& entry : fs::directory_iterator(assets))
+        if (entry.path().filename() != "config")
+            fs::create_directory_symlink(entry.path(), root / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(assets / "config"))
+        if (entry.path().filename() != "Launcher.json")
+            fs::create_symlink(entry.path(), root / "config" / entry.path().filename());
+    std::ofstream(root / "config" / "Launcher.json")
+        << "{\n  \"_Style\": \"Fight\",\n  \"isSDK\": false,\n  \"IsTest\": true,\n"
+           "  \"gameDifficulty\": \"Normal\",\n  \"LevelName\": \""
+        << level << "\",\n  \"Version\": \"0.0.0\"\n}\n";
+}
+
+// The first line holding the text, or empty.
+inline std::string FirstLine(const std::string& log, std::string_view text) {
+    const std::size_t at = log.find(text);
+    if (at == std::string::npos)
+        return "";
+    const std::size_t begin = log.rfind('\n', at);
+    const std::size_t start = begin == std::string::npos ? 0 : begin + 1;
+    return log.substr(start, log.find('\n', at) - start);
+}
+
+// Every line holding the text, one per line, or empty.
+inline std::string Lines(const std::string& log, std::string_view text) {
+    std::string found;
+    std::size_t at = 0;
+    while ((at = log.find(text, at)) != std::string::npos) {
+        const std::size_t begin = log.rfind('\n', at);
+        const std::size_t start = begin == std::string::npos ? 0 : begin + 1;
+        const std::size_t end = log.find('\n', at);
+        found += log.substr(start, end - start) + "\n";
+        at = end == std::string::npos ? log.size() : end;
+    }
+    return found;
+}
+
+inline std::size_t Count(const std::string& log, std::string_view text) {
+    std::size_t n = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++n;
+    return n;
+}
+
+}  // namespace e2e
