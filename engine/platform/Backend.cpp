@@ -440,16 +440,7 @@ bool Backend::DrawScaledCopy(const Texture& texture, const RectF& dest, int sx, 
     if (w <= 0 || h <= 0 || (w == sw && h == sh) || sx < 0 || sy < 0 || sw <= 0 || sh <= 0 ||
         sx + sw > texture.width() || sy + sh > texture.height())
         return false;
-    SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
-    int fw = 0;
-    int fh = 0;
-    std::uint32_t format = 0;
-    if (!frame || SDL_QueryTexture(frame, nullptr, nullptr, &fw, &fh) != 0 ||
-        SDL_QueryTexture(texture.handle(), &format, nullptr, nullptr, nullptr) != 0)
-        return false;
-    // Same-format sources are stretched by another routine, whose rounding may differ; layers, whose
-    // pixels change, are of the frame's format and so never kept.
-    if (format != SDL_PIXELFORMAT_ABGR8888 || x < 0 || y < 0 || x + w > fw || y + h > fh)
+    if (!KeepableOnFrame(texture, x, y, w, h))
         return false;
     const ScaledKey key{texture.serial(), sx, sy, sw, sh, w, h};
     SDL_Texture* kept = KeptCopy(scaledCopies_, key, texture.handle(), w, h, [&] {
@@ -460,6 +451,19 @@ bool Backend::DrawScaledCopy(const Texture& texture, const RectF& dest, int sx, 
         return false;
     const SDL_FRect dst{dest.x, dest.y, static_cast<float>(w), static_cast<float>(h)};
     return SDL_RenderCopyF(renderer_, kept, nullptr, &dst) == 0;
+}
+
+// Same-format sources are stretched by another routine, whose rounding may differ; layers, whose
+// pixels change, are of the frame's format and so never kept. A draw past the frame's edge is clipped.
+bool Backend::KeepableOnFrame(const Texture& texture, int x, int y, int w, int h) const {
+    SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
+    int fw = 0;
+    int fh = 0;
+    std::uint32_t format = 0;
+    if (!frame || SDL_QueryTexture(frame, nullptr, nullptr, &fw, &fh) != 0 ||
+        SDL_QueryTexture(texture.handle(), &format, nullptr, nullptr, nullptr) != 0)
+        return false;
+    return format == SDL_PIXELFORMAT_ABGR8888 && x >= 0 && y >= 0 && x + w <= fw && y + h <= fh;
 }
 
 // The copy is made on a key's second draw: a draw seen once (a panning camera's) costs nothing more.
@@ -527,14 +531,7 @@ bool Backend::DrawKeptQuad(const Texture& texture, std::span<const Vertex> verti
     const int x = static_cast<int>(minX), y = static_cast<int>(minY);
     // One pixel of margin past the far corners.
     const int w = static_cast<int>(maxX) - x + 2, h = static_cast<int>(maxY) - y + 2;
-    SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
-    int fw = 0;
-    int fh = 0;
-    std::uint32_t format = 0;
-    if (!frame || SDL_QueryTexture(frame, nullptr, nullptr, &fw, &fh) != 0 ||
-        SDL_QueryTexture(texture.handle(), &format, nullptr, nullptr, nullptr) != 0)
-        return false;
-    if (format != SDL_PIXELFORMAT_ABGR8888 || x + w > fw || y + h > fh)  // as for scaled copies
+    if (!KeepableOnFrame(texture, x, y, w, h))
         return false;
     QuadKey key{};
     key[0] = static_cast<std::uint32_t>(texture.serial());

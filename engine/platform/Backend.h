@@ -139,6 +139,7 @@ class Backend final : public ScreenDevice {
     SDL_Texture* TextTexture(const Font& font, std::string_view utf8, int wrapWidth, int& w, int& h);
     bool DrawScaledCopy(const Texture& texture, const RectF& dest, int sx, int sy, int sw, int sh);
     bool DrawKeptQuad(const Texture& texture, std::span<const Vertex> vertices);
+    bool KeepableOnFrame(const Texture& texture, int x, int y, int w, int h) const;
     template <typename Map, typename DrawFn>
     SDL_Texture* KeptCopy(Map& copies, const typename Map::key_type& key, SDL_Texture* source, int w, int h,
                           DrawFn draw);
