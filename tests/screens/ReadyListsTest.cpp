@@ -36,6 +36,7 @@
 #include "screens/ready/UIFightHero.h"
 #include "screens/ready/UIFightProp.h"
 #include "support/HeroTables.h"
+#include "support/PanelFixture.h"
 #include "support/RecordManagers.h"
 #include "support/RecordingFeedback.h"
 #include "support/TempDir.h"
@@ -54,10 +55,8 @@ using Copy = TavrelFrame::UI::UIFightCopy;
 constexpr const char* kTwoAttributeMedicine =
     "\n90,双全丹,Icon_Medicine_90,2,2,3000,0,1,0,0,0,0,1,0,0,0,0,0,0,1,0,0,0,0,武力与智力各提升1点。";
 
-class ReadyListsTest : public ::testing::Test {
+class ReadyListsTest : public PanelTest {
   protected:
-    inline static const std::string kAssets = TAVREL_SOURCE_DIR "/assets";
-
     void SetUp() override {
         Reset();
         engine::Paths::SetContentRoot(kAssets);
@@ -71,34 +70,8 @@ class ReadyListsTest : public ::testing::Test {
         table.erase(table.find_last_not_of("\r\n") + 1);
         GameGloble::medicines.LoadFromString(table + kTwoAttributeMedicine);
         GameGloble::gameDifficulty = GameDifficulty::Normal;
-        const std::vector<std::tuple<std::string, int>> panels = {
-            {"UI_FightHero", 20}, {"UI_FightOperate", 20}, {"UI_FightProp", 30}, {"UI_FightCopy", 30}};
-        for (const auto& [key, sort] : panels) {
-            engine::CatalogEntry e;
-            e.key = e.reference = key;
-            e.group = "Fight";
-            e.sort = sort;
-            e.kind = engine::CatalogEntry::Kind::Layout;
-            e.target = "ui/" + key + ".xml";
-            engine::Catalog::Add("UIStoreSO", e);
-        }
-        engine::GameObject* root = engine::GameObject::Create("UI");
-        root->AddComponent<engine::ui::EventSystem>();
-        ui = root->AddComponent<UISystem>();
-        engine::GameObject* canvas = engine::GameObject::Create("Canvas", root->transform());
-        ui->_Canvas = canvas->AddComponent<engine::ui::Canvas>();
-        canvas->AddComponent<engine::ui::GraphicRaycaster>();
-        ui->_CanvasTran = engine::ui::RectTransform::Of(canvas);
-        ui->SetRoot(canvas->transform());
-        engine::GameObject* loading = engine::ui::LayoutFile::Build(kAssets + "/ui/UI_Loading.xml",
-                                                                    canvas->transform(), "ui/UI_Loading.xml");
-        ui->_Loding = loading->GetComponent<UILoading>();
-        auto store = std::make_shared<UIStoreSO>();
-        store->LoadCatalog("UIStoreSO");
-        ui->SetStore(store);
-        ui->Run();
-        Game::Instance = std::make_shared<Game>();
-        Game::Instance->SetSystems(nullptr, ui, nullptr, nullptr, nullptr);
+        BuildPanelSystem(
+            {{"UI_FightHero", 20}, {"UI_FightOperate", 20}, {"UI_FightProp", 30}, {"UI_FightCopy", 30}});
         ReadyScreens::Install();
         records = &testsupport::NewRecordManager();
         records->NowGameRecordData = std::make_shared<GameRecordData>();
@@ -133,26 +106,6 @@ class ReadyListsTest : public ::testing::Test {
         EXPECT_TRUE(records->AddOwnHero(data));
         return data;
     }
-    template <class T>
-    T* Push() {
-        engine::Task<T*> t = ui->Push<T>();
-        engine::Engine::RunUntil([&] { return t.IsCompleted(); }, 60);
-        EXPECT_TRUE(t.IsCompleted());
-        return t.IsCompleted() ? t.Result() : nullptr;
-    }
-    template <class T>
-    T* Top() const {
-        return dynamic_cast<T*>(ui->PopPanel());
-    }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine::Engine::Step(engine::Time::headlessFrame);
-    }
-    static void Click(engine::ui::Button* button) {
-        ASSERT_NE(button, nullptr);
-        button->onClick.Invoke();
-        Frames(2);
-    }
     // The names shown by the visible rows, in order.
     static std::vector<std::string> Shown(const Prop& screen) {
         std::vector<std::string> names;
@@ -177,10 +130,8 @@ class ReadyListsTest : public ::testing::Test {
         return copy;
     }
 
-    UISystem* ui = nullptr;
     GameRecordManager* records = nullptr;
     GameEngine* eng = nullptr;
-    engine::LogCapture log_;
 };
 
 // ---- medicines ----
