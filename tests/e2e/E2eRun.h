@@ -1,18 +1,25 @@
 // What the end-to-end tests share: tavrel started in this process as its executable starts it, a
-// content root whose launcher starts one level as a test start, and searches of the run's log.
+// content root whose launcher starts one level as a test start, a fixture for runs on a copy of the
+// campaign that starts at level 002, and searches of the run's log.
 // Header only: only the end-to-end tests include it.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Files.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
 #include "framework/RunReset.h"
 #include "game/TavrelMain.h"
+#include "support/TempDir.h"
 
 namespace e2e {
 
@@ -84,5 +91,39 @@ inline std::size_t Count(const std::string& log, std::string_view text) {
         ++n;
     return n;
 }
+
+// Runs on a full copy of the campaign's content whose launcher starts level 002 as a test start,
+// in a temporary folder named after the test: content/, user/ and shots/ under it.
+class Level002Run : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        tmp_.emplace("e2e_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        engine::Screen::Reset();
+        fs::copy(TAVREL_SOURCE_DIR "/assets", Content(), fs::copy_options::recursive);
+        ASSERT_TRUE(engine::WriteFileAtomic(
+            (fs::path(Content()) / "config" / "Launcher.json").string(),
+            R"({"_Style": "Fight", "isSDK": false, "IsTest": true, "gameDifficulty": "Normal", )"
+            R"("LevelName": "002", "Version": "0.0.0"})"));
+    }
+    void TearDown() override {
+        engine::PlayerPrefs::Open("");
+        engine::Screen::Reset();
+        tmp_.reset();
+    }
+    int Run(const std::string& input, int frames) {
+        std::vector<std::string> args = {
+            "--headless", "--seed",     "7",       "--data", Content(),  "--user-dir",          User(),
+            "--input",    Input(input), "--shots", Shots(),  "--frames", std::to_string(frames)};
+        return RunTavrel(args);
+    }
+    std::string Log() const {
+        return engine::ReadTextFile((tmp_->path() / "user" / "tavrel.log").string()).value_or("");
+    }
+    std::string Content() const { return (tmp_->path() / "content").string(); }
+    std::string User() const { return (tmp_->path() / "user").string(); }
+    std::string Shots() const { return (tmp_->path() / "shots").string(); }
+    std::optional<TempDir> tmp_;
+};
 
 }  // namespace e2e

@@ -99,37 +99,7 @@ engine::Task<void> GiveRecordAtTheHub(int* bagSword, Bases* before) {
     engine::Log::Info("HeroWorkshop: record given");
 }
 
-class HeroWorkshop : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        tmp_.emplace("e2e_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        engine::Screen::Reset();
-        // The campaign's content with a launcher that starts level 002 as a test start.
-        fs::copy(TAVREL_SOURCE_DIR "/assets", Content(), fs::copy_options::recursive);
-        ASSERT_TRUE(engine::WriteFileAtomic(
-            (fs::path(Content()) / "config" / "Launcher.json").string(),
-            R"({"_Style": "Fight", "isSDK": false, "IsTest": true, "gameDifficulty": "Normal", )"
-            R"("LevelName": "002", "Version": "0.0.0"})"));
-    }
-    void TearDown() override {
-        engine::PlayerPrefs::Open("");
-        engine::Screen::Reset();
-        tmp_.reset();
-    }
-    int Run(const std::string& input, int frames) {
-        std::vector<std::string> args = {
-            "--headless", "--seed",     "7",       "--data", Content(),  "--user-dir",          User(),
-            "--input",    Input(input), "--shots", Shots(),  "--frames", std::to_string(frames)};
-        return RunTavrel(args);
-    }
-    std::string Log() const {
-        return engine::ReadTextFile((tmp_->path() / "user" / "tavrel.log").string()).value_or("");
-    }
-    std::string Content() const { return (tmp_->path() / "content").string(); }
-    std::string User() const { return (tmp_->path() / "user").string(); }
-    std::string Shots() const { return (tmp_->path() / "shots").string(); }
-    std::optional<TempDir> tmp_;
-};
+class HeroWorkshop : public Level002Run {};
 
 TEST_F(HeroWorkshop, ReplaceStrengthenRepairPromoteAndSave) {
     std::shared_ptr<GameRecordData> saved;
