@@ -77,6 +77,7 @@ void GameEngine::ActorChangeCamp(int actorGuid, ActorGroupType group) {
     ActorList* destination = ListOf(group);
     if (!source || !destination)
         return;
+    const ActorGroupType from = data.actorGroupType;
     data.actorGroupType = group;
     if (const TbActorData* row = actor->OwnTbActorData())
         ChangeActorModel(actor, *row, group, data.IsHighProfession());
@@ -84,15 +85,19 @@ void GameEngine::ActorChangeCamp(int actorGuid, ActorGroupType group) {
     MapNodeManager::RefreshMapNodeActorInfo(actor->MapPos(), actor->gameObject(), group);
     std::erase(*source, engine::Ref<GameActor>(actor));
     destination->emplace_back(actor);
-    if (group != ActorGroupType::Our || NowOpGroup != ActorGroupType::Our)
-        return;
-    if (levelFacts.IsFight)
-        if (GameRecordManager* records = GameRecordManager::Instance())
-            records->AddOwnHero(actor->OwnActorData());
-    actor->SetActorOPTypeInfo(ActorOPType::Waiting);
+    if (group == ActorGroupType::Our && NowOpGroup == ActorGroupType::Our) {
+        if (levelFacts.IsFight)
+            if (GameRecordManager* records = GameRecordManager::Instance())
+                records->AddOwnHero(actor->OwnActorData());
+        actor->SetActorOPTypeInfo(ActorOPType::Waiting);
+    }
+    // The unit left its camp without dying: the last of a camp leaving it ends that camp as a death
+    // would, or the level waits for a fall that never comes.
+    CheckCampFallen(from);
 }
 
 void GameEngine::AllFriendsMutiny() {
+    bool turned = false;
     for (GameActor* actor : Living(FriendActors)) {
         ActorData& data = *actor->OwnActorData();
         data.actorGroupType = ActorGroupType::Enemy;
@@ -101,6 +106,9 @@ void GameEngine::AllFriendsMutiny() {
         MapNodeManager::RefreshMapNodeActorInfo(actor->MapPos(), actor->gameObject(), ActorGroupType::Enemy);
         UIHelthbarManager().OnActorChangeCamp(actor->gameObject(), ActorGroupType::Enemy);
         EnemyActors.emplace_back(actor);
+        turned = true;
     }
     FriendActors.clear();
+    if (turned)
+        CheckCampFallen(ActorGroupType::Friend);
 }

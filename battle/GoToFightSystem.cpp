@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "framework/LogUtils.h"
+#include "framework/RunReset.h"
 #include "level/GL_Nodes.h"
 
 namespace {
@@ -19,6 +20,10 @@ Lists& L() {
     static Lists lists;
     return lists;
 }
+
+// A new run starts with no slots, sortie or later places: the last run's would raise the sortie
+// limit and stand heroes on slots the new level never registered.
+[[maybe_unused]] const bool kResetRegistered = RunReset::Add(&GoToFightSystem::Clear);
 
 bool InRoster(int actorId) {
     const std::vector<int>& actors = L().actors;

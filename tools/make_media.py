@@ -114,6 +114,33 @@ ATTACK_SOUNDS = {
     "magic_thunder": concat(noise(0.05, 0.9, 34, lowpass=0.9), noise(0.45, 0.7, 35, release=0.9, lowpass=0.04)),
 }
 
+# The story's announcement: a soft two-note bell before a narrated notice.
+STORY_SOUNDS = {
+    "Story_TiShi": concat(tone([988, 1480], 0.12, "sine", 0.35, release=0.5), tone([1319, 1976], 0.3, "sine", 0.3, release=0.8)),
+}
+
+
+def hero_sounds(hero, kind):
+    """The hero table's voices under "Audio/select_<id>" and "Audio/dead_<id>": a short rising answer
+    when the unit is chosen and a falling cry when it falls, pitched per hero. The siege engine (16)
+    creaks and the chest (18) clicks open instead."""
+    root = 220.0 * 2 ** ((SCALE[hero % 5] + 12 * (hero % 3)) / 12)
+    voice = "square" if hero % 2 else "sine"
+    if kind == "select":
+        if hero == 16:
+            return concat(noise(0.12, 0.5, 100 + hero, release=0.3, lowpass=0.05), tone([110], 0.08, "square", 0.25))
+        if hero == 18:
+            return concat(noise(0.03, 0.6, 100 + hero, lowpass=0.7), tone([1568], 0.08, "sine", 0.3))
+        return concat(tone([root], 0.07, voice, 0.3, release=0.4), tone([root * 1.5], 0.11, voice, 0.3, release=0.6))
+    if hero == 16:
+        return concat(noise(0.15, 0.8, 200 + hero, lowpass=0.1), noise(0.45, 0.6, 300 + hero, release=0.9, lowpass=0.03))
+    if hero == 18:
+        return concat(noise(0.04, 0.7, 200 + hero, lowpass=0.6), tone([1568, 2093], 0.1), tone([2093, 2637], 0.2, release=0.7))
+    return concat(noise(0.05, 0.5, 200 + hero, lowpass=0.4), tone([root * 1.2], 0.4, voice, 0.35, release=0.8, slide=-0.45))
+
+
+HEROES = range(1, 19)
+
 # A pentatonic tune per track: (notes as scale steps, seconds per note, bass root).
 SCALE = [0, 2, 4, 7, 9]
 TRACKS = {
@@ -145,6 +172,11 @@ def main():
         write_wav(f"{assets}/resources/Audio/{name}.wav", samples)
     for name, samples in ATTACK_SOUNDS.items():
         write_wav(f"{assets}/resources/Audio/{name}.wav", samples)
+    for name, samples in STORY_SOUNDS.items():
+        write_wav(f"{assets}/resources/Audio/{name}.wav", samples)
+    for hero in HEROES:
+        for kind in ("select", "dead"):
+            write_wav(f"{assets}/resources/Audio/{kind}_{hero}.wav", hero_sounds(hero, kind))
     for target, (notes, beat, root) in TRACKS.items():
         with tempfile.TemporaryDirectory() as tmp:
             wav = os.path.join(tmp, "track.wav")

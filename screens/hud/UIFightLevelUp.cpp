@@ -53,6 +53,9 @@ engine::Task<void> UIFightLevelUp::ShowAsync(engine::Ref<GameActor> actor, std::
     if (gain.need > 0) {
         SetHeroLevel(data.actorLevel);
         SetHeroProfession(data.professionID);
+        // The portrait belongs with the level and the profession: a fill without a level gain would
+        // otherwise show the template's blank or the last unit that gained one.
+        SetHeroHead(*actor);
         if (mHeroExp) {
             mHeroExp->SetAddValue(gain.add);
             mHeroExp->SetInfo(data.actorEXP, 100, gain.need, false);
@@ -86,10 +89,7 @@ engine::Task<void> UIFightLevelUp::ShowAsync(engine::Ref<GameActor> actor, std::
         mHeroExp->SetInfo(0, 100, gain.surplus, false);
         expPlay = mHeroExp->Play(0, audioTime, [this](bool on) { AddExpAudio(on); });
     }
-    if (HeroHead) {
-        const TbActorData* row = actor->OwnTbActorData();
-        HeroHead->sprite = UIHeadManager::GetHead(row ? row->iconName : std::string(), HeadSize::Big);
-    }
+    SetHeroHead(*actor);
     if (mOthersTran)
         mOthersTran->SetActive(true);
     engine::Task<bool> othersPlay = mHeroOthers.Play();
@@ -111,6 +111,13 @@ engine::Task<bool> UIFightLevelUp::ShowUpEffect() {
 void UIFightLevelUp::SetHeroLevel(int level) {
     if (mHeroLV)
         mHeroLV->text = fmt::format("LV {0}", level);
+}
+
+void UIFightLevelUp::SetHeroHead(GameActor& actor) {
+    if (!HeroHead)
+        return;
+    const TbActorData* row = actor.OwnTbActorData();
+    HeroHead->sprite = UIHeadManager::GetHead(row ? row->iconName : std::string(), HeadSize::Big);
 }
 
 void UIFightLevelUp::SetHeroProfession(int professionID) {

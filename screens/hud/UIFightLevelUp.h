@@ -45,6 +45,7 @@ class UIFightLevelUp : public UIPanel, public engine::ui::IPointerDownHandler {
         return ActorLevelUp::CheckIsUp(num, max, add, need, surplus);
     }
     void SetHeroLevel(int level);
+    void SetHeroHead(GameActor& actor);
     void SetHeroProfession(int professionID);
     void SetHeroPoint(HeroPoint point, GameActor* actor);
     void AddExpAudio(bool state);

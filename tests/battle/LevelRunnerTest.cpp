@@ -1,5 +1,6 @@
 // The level runner on small levels built in code: how a chain walks its links, ends, collects
 // awards, branches, carries out actions, and how the unit hooks start trigger chains.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -344,6 +345,61 @@ TEST_F(LevelRunnerTest, TheLastUnitOfACampRetreatingRunsItsAllFallenChain) {
         if (step.fired) {
             EXPECT_EQ(eng->triggerManager->Find(step.fired), nullptr);
         }
+    }
+}
+
+// A camp emptied by turning its last unit, or all the friends, runs the same chain as its last death.
+TEST_F(LevelRunnerTest, TheLastUnitOfACampTurnedOrAMutinyRunsItsAllFallenChain) {
+    OurTurn();
+    GameActor* ours = Units(eng->OurActors).front();
+    GameActor* guard = Put(2, ActorGroupType::Enemy, {2, 1});
+    GameActor* boss = Put(2, ActorGroupType::Enemy, {4, 1});
+    Put(3, ActorGroupType::Friend, {6, 1});
+    Mark(91, GL_OpLimitType::OnlyTalk);
+    Mark(92, GL_OpLimitType::OnlyAttack);
+    Mark(93, GL_OpLimitType::OnlyWait);
+    Trigger(41, GL_TriggerType::EnemyAllDie, true)->LinkNext = {91};
+    Trigger(42, GL_TriggerType::OurAllDie, true)->LinkNext = {92};
+    Trigger(43, GL_TriggerType::FriendAllDie, true)->LinkNext = {93};
+    struct Step {
+        GameActor* unit;  // null: the friends' mutiny
+        ActorGroupType camp;
+        int fired;  // 0: none
+        GL_OpLimitType reached;
+    };
+    const Step steps[] = {
+        {guard, ActorGroupType::Friend, 0, GL_OpLimitType::None},
+        {boss, ActorGroupType::Enemy, 0, GL_OpLimitType::None},  // to its own camp: still there
+        {boss, ActorGroupType::Friend, 41, GL_OpLimitType::OnlyTalk},
+        {nullptr, ActorGroupType::Enemy, 43, GL_OpLimitType::OnlyWait},
+        {nullptr, ActorGroupType::Enemy, 0, GL_OpLimitType::None},  // no friend left to turn
+        {ours, ActorGroupType::Enemy, 42, GL_OpLimitType::OnlyAttack},
+    };
+    int guid = 200;
+    std::vector<int> fired;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.unit ? step.unit->Guid() : 0);
+        auto turn = Node<GL_Action>(++guid);
+        if (step.unit) {
+            turn->ActionType = GL_ActionType::ActorCtr;
+            turn->ActorCtrType = GL_ActorCtrType::ChangeCamp;
+            turn->ActorGuid = step.unit->Guid();
+            turn->ActorCamp = step.camp;
+        } else {
+            turn->ActionType = GL_ActionType::AllFriendsMutiny;
+        }
+        eng->OpLimitType = GL_OpLimitType::None;
+        Run(turn);
+        ASSERT_GE(FramesUntil([&] { return eng->ActionQueue.empty() && !eng->NowLevelNode; }), 0);
+        engine::Engine::RunFrames(2);
+        EXPECT_EQ(eng->OpLimitType, step.reached);
+        if (step.fired)
+            fired.push_back(step.fired);
+        // A trigger leaves the level once it ran: only the fallen camps' are gone.
+        for (int trigger : {41, 42, 43})
+            EXPECT_EQ(eng->triggerManager->Find(trigger) == nullptr,
+                      std::find(fired.begin(), fired.end(), trigger) != fired.end())
+                << trigger;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "LevelSetupFixture.h"
 #include "battle/ArmyAdviserSystem.h"
 #include "battle/GoToFightSystem.h"
+#include "framework/RunReset.h"
 #include "level/GL_Nodes.h"
 #include "units/ActorController.h"
 
@@ -63,6 +64,17 @@ class ReadyPhaseTest : public LevelSetupTest {
 
     std::shared_ptr<GameLevel> level;
 };
+
+TEST(ReadyPhaseRun, ANewRunStartsWithoutTheLastRunsSlotsSortieOrLaterPlaces) {
+    GoToFightSystem::AddFightPos(10, {1, 1}, ActorDir::Up, engine::GameObject::Create("Marker"));
+    GoToFightSystem::SetFight(3, true);
+    GoToFightSystem::SetFight(4, true);
+    ASSERT_EQ(GoToFightSystem::AddStoryFightPos(12, 1), 4);
+    RunReset::ResetForNewRun();
+    EXPECT_EQ(GoToFightSystem::PosCount(), 0);
+    EXPECT_EQ(GoToFightSystem::ActorCount(), 0);
+    EXPECT_TRUE(GoToFightSystem::StoryPosList().empty());
+}
 
 TEST_F(ReadyPhaseTest, TheMapViewShowsTheRosterAndTheStartPlacesIt) {
     Choose({1, 2, 3});

@@ -3,12 +3,14 @@
 // run, the difficulty screen's hover tips and its way back, and the movie panel's skip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "data/GameGloble.h"
 #include "data/GameManager.h"
 #include "data/GameRecordManager.h"
 #include "engine/core/Engine.h"
@@ -302,6 +304,64 @@ TEST_F(TitleScreensTest, ARowMissingItsChildrenShowsWhatItHas) {
     HistoryData none(nullptr, 5);  // logged; every later use is skipped
     none.SetData(summary);
     none.SetSelect(true);
+}
+
+// A row filled at its widest (the longest level name, two-digit round and level, the longest play
+// time and difficulty) draws every text on one line inside its box, and no text or the picture meets
+// another: the three row kinds each.
+TEST_F(TitleScreensTest, ARowsTextsAndPictureStandApartAtTheirWidest) {
+    Click(Top<UIStart>()->btnContinue.get());
+    UIHistory* history = Top<UIHistory>();
+    ASSERT_NE(history, nullptr);
+    auto widest = std::make_shared<GameRecordViewData>();
+    widest->recordSprite =
+        std::make_shared<engine::RgbImage>(engine::RgbImage{4, 2, std::vector<std::uint8_t>(24, 200)});
+    widest->levelRound = 88;
+    widest->playerLevel = 88;
+    widest->runTime = 99 * 3600 + 59 * 60 + 59;
+    widest->gameDifficulty = GameDifficulty::Normal;
+    widest->saveTime = 133590384000000000;
+    std::size_t longest = 0;
+    for (const auto& level : GameGloble::tbLevelList.Items)
+        if (level->Name.size() > longest) {
+            longest = level->Name.size();
+            widest->levelFileName = level->FileName;
+        }
+    ASSERT_TRUE(widest->levelFileName.has_value());
+    using engine::ui::TextAnchor;
+    // The part of its box a text draws in.
+    auto drawn = [](engine::ui::Text& text) {
+        const engine::ui::Rect box = engine::ui::RectTransform::Of(text.gameObject())->worldRect();
+        const float width = std::min(text.preferredWidth(), box.width);
+        const float height = std::min(text.preferredHeight(), box.height);
+        float x = box.x;
+        const TextAnchor a = text.alignment;
+        if (a == TextAnchor::UpperCenter || a == TextAnchor::MiddleCenter || a == TextAnchor::LowerCenter)
+            x += (box.width - width) / 2;
+        else if (a == TextAnchor::UpperRight || a == TextAnchor::MiddleRight || a == TextAnchor::LowerRight)
+            x += box.width - width;
+        return engine::ui::Rect{x, box.y + (box.height - height) / 2, width, height};
+    };
+    for (HistoryData* row :
+         {history->GetHistory(0), history->AutoHistory.get(), history->LevelHistory.get()}) {
+        SCOPED_TRACE(row->MainIndex);
+        row->SetData(widest);
+        Engine::RunFrames(1);
+        std::vector<std::pair<std::string, engine::ui::Rect>> parts = {
+            {"Map", engine::ui::RectTransform::Of(row->imag_Map->gameObject())->worldRect()}};
+        for (engine::ui::Text* text : {row->text_Record.get(), row->text_Round.get(), row->text_Name.get(),
+                                       row->text_Rank.get(), row->text_Time.get(), row->text_Diff.get()}) {
+            ASSERT_NE(text, nullptr);
+            EXPECT_FALSE(text->text.empty()) << text->gameObject()->name();
+            EXPECT_EQ(text->Layout().lines.size(), 1u) << text->text;
+            parts.emplace_back(text->text, drawn(*text));
+        }
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            for (std::size_t j = i + 1; j < parts.size(); ++j) {
+                const engine::ui::Rect meet = parts[i].second.Intersect(parts[j].second);
+                EXPECT_TRUE(meet.width <= 0 || meet.height <= 0) << parts[i].first << " / " << parts[j].first;
+            }
+    }
 }
 
 // The game's ending: the end scene shows its card without the loading screen; a click anywhere on it

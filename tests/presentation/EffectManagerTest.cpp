@@ -34,6 +34,19 @@ void Near(Vector3 a, Vector3 b, float eps = 1e-3f) {
     EXPECT_NEAR(a.z, b.z, eps);
 }
 
+// Every sound is an audio entry of the store with its file.
+void ExpectShippedSounds(const std::vector<std::string>& sounds) {
+    if (!engine::Catalog::HasList("AudioClipStoreSO"))
+        engine::Catalog::LoadFolder(std::string(TAVREL_SOURCE_DIR) + "/assets/catalog");
+    for (const std::string& sound : sounds) {
+        const engine::CatalogEntry* entry = engine::Catalog::Resolve(sound);
+        ASSERT_NE(entry, nullptr) << sound;
+        EXPECT_EQ(entry->kind, engine::CatalogEntry::Kind::Audio) << sound;
+        EXPECT_TRUE(std::filesystem::exists(std::string(TAVREL_SOURCE_DIR) + "/assets/" + entry->target))
+            << sound;
+    }
+}
+
 class Pool : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -158,15 +171,18 @@ TEST_F(Pool, EveryEffectNameOfTheCampaignLoads) {
     for (const std::string& name : names)
         EXPECT_TRUE(Find(name)) << name;
     EXPECT_TRUE(log.Lines().empty());
-    // Every sound the table names is an audio entry of the store with its file.
-    engine::Catalog::LoadFolder(std::string(TAVREL_SOURCE_DIR) + "/assets/catalog");
-    for (const std::string& sound : sounds) {
-        const engine::CatalogEntry* entry = engine::Catalog::Resolve(sound);
-        ASSERT_NE(entry, nullptr) << sound;
-        EXPECT_EQ(entry->kind, engine::CatalogEntry::Kind::Audio) << sound;
-        EXPECT_TRUE(std::filesystem::exists(std::string(TAVREL_SOURCE_DIR) + "/assets/" + entry->target))
-            << sound;
-    }
+    ExpectShippedSounds(sounds);
+}
+
+TEST_F(Pool, EverySoundOfTheHeroTableAndTheStoryIsShipped) {
+    hero_tables::Load(GameGloble::actors);
+    std::vector<std::string> sounds{"Story_TiShi"};
+    for (const auto& row : GameGloble::actors.Items)
+        for (const std::string* sound : {&row->SelectedAudio, &row->DeadAudio})
+            if (!sound->empty())
+                sounds.push_back(*sound);
+    ASSERT_GT(sounds.size(), 2 * GameGloble::actors.Items.size());
+    ExpectShippedSounds(sounds);
 }
 
 // ---- combat effects ----

@@ -11,6 +11,7 @@
 #include "screens/hud/UIFightLevelUp.h"
 #include "screens/hud/UIFightOperate.h"
 #include "support/HudFixture.h"
+#include "ui/UIHeadManager.h"
 #include "units/ActorConfig.h"
 #include "units/ActorData.h"
 #include "units/GameActor.h"
@@ -214,6 +215,10 @@ TEST_F(LevelUpTest, AGainBelowALevelFillsWaitsAndClosesByItself) {
     Start(40, 30);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->mHeroLV->text, fmt::format("LV {0}", level));
+    // The unit's own portrait, though no level is gained.
+    const std::string head = UIHeadManager::GetHead(actor->OwnTbActorData()->iconName, HeadSize::Big);
+    EXPECT_FALSE(head.empty());
+    EXPECT_EQ(popup->HeroHead->sprite, head);
     // 30 steps of 0.068 s, then 1.5 s.
     const double seconds = SecondsUntil([&] { return calls == 1; }, 5000, 0.001);
     EXPECT_NEAR(seconds, 30 * 0.068 + 1.5, 0.05);
