@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "data/GameBag.h"
+#include "data/GameRecordData.h"
+#include "data/GameRecordManager.h"
 #include "data/GameRecordPath.h"
 #include "e2e/E2eRun.h"
 #include "engine/core/Files.h"
@@ -35,6 +38,8 @@
 #include "support/ImageRead.h"
 #include "support/TempDir.h"
 #include "ui/UISetting.h"
+#include "units/ActorData.h"
+#include "units/WeaponBase.h"
 
 namespace fs = std::filesystem;
 
@@ -82,15 +87,16 @@ struct Played {
 };
 
 // The music volume as the settings screen on top shows it, as the setting holds it and as the mixer
-// plays it.
-struct MusicVolume {
+// plays it; the game speed in force.
+struct SettingsSeen {
     std::optional<float> slider;
     std::optional<float> setting;
     std::optional<float> mixer;
+    std::optional<GameSpeed> speed;
 };
 
-MusicVolume MusicVolumeNow() {
-    MusicVolume seen;
+SettingsSeen SettingsNow() {
+    SettingsSeen seen;
     UISystem* ui = Game::UI();
     if (auto* screen = ui ? dynamic_cast<UISetting*>(ui->PopPanel()) : nullptr)
         if (screen->mLable.mMusic)
@@ -98,14 +104,26 @@ MusicVolume MusicVolumeNow() {
     seen.setting = GameSettings::AudioMusic.Value;
     if (AudioSystem* audio = Game::Audio())
         seen.mixer = audio->GetMusicVolume();
+    seen.speed = GameSettings::speed();
     return seen;
 }
 
-void ExpectMusicVolume(const MusicVolume& seen, float volume) {
+void ExpectMusicVolume(const SettingsSeen& seen, float volume) {
     ASSERT_TRUE(seen.slider && seen.setting && seen.mixer);
     EXPECT_NEAR(*seen.slider, volume, 1e-4);
     EXPECT_NEAR(*seen.setting, volume, 1e-4);
     EXPECT_NEAR(*seen.mixer, volume, 1e-4);
+}
+
+// The guid of the weapon the hero of the current record carries (0 without one), and its table id.
+int WeaponGuidOf(int actorId, int* weaponId = nullptr) {
+    const GameRecordManager* records = GameRecordManager::Instance();
+    const std::shared_ptr<ActorData> hero = records ? records->FindOwnActorData(actorId) : nullptr;
+    if (!hero || !hero->Weapon)
+        return 0;
+    if (weaponId)
+        *weaponId = hero->Weapon->WeaponID;
+    return hero->Weapon->WeaponGuid;
 }
 
 class Campaign : public ::testing::Test {
@@ -211,9 +229,18 @@ TEST_F(Campaign, PlayedByClicksWithASaveARestartAndALoad) {
     // in slot 2.
     const RecordAt saved("SaveData.......index:1 ok:True");
     std::string slot1, slot2;
+    // 苏砚's weapon before the hub's replacement and after it, and whether the one she gave up is in
+    // the bag.
+    int before = 0, after = 0, afterId = 0;
+    bool givenUpInBag = false;
+    AtShot("002-hub", [&] { before = WeaponGuidOf(3); });
     AtShot("002-saved", [&] {
         slot1 = GameRecordPath::GetRecordDataFilePath(0);
         slot2 = GameRecordPath::GetRecordDataFilePath(1);
+        after = WeaponGuidOf(3, &afterId);
+        const GameRecordManager* records = GameRecordManager::Instance();
+        const GameRecordData* record = records ? records->NowGameRecordData.get() : nullptr;
+        givenUpInBag = record && record->gameBag && record->gameBag->weaponBag.GetWeapon(before);
     });
     const Played first = Play(parts[0], 0);
     ExpectCleanRun(first, parts[0], Shots());
@@ -222,6 +249,10 @@ TEST_F(Campaign, PlayedByClicksWithASaveARestartAndALoad) {
     // 500 gold won in 001 on the 100 a new game starts with, less the 8 the chief's passive took in
     // his two blows and the 300 the 猎弓 cost.
     EXPECT_EQ(saved.gold(), 292);
+    EXPECT_NE(before, 0);
+    EXPECT_NE(after, before) << "苏砚 kept her own weapon";
+    EXPECT_EQ(afterId, 91) << "苏砚 does not carry a 猎弓";
+    EXPECT_TRUE(givenUpInBag) << "the weapon 苏砚 gave up is not in the bag";
     ASSERT_FALSE(saved.bytes().empty());
     EXPECT_TRUE(fs::exists(slot2)) << slot2;
     EXPECT_FALSE(fs::exists(slot1)) << "the save went to slot 1";
@@ -235,13 +266,16 @@ TEST_F(Campaign, PlayedByClicksWithASaveARestartAndALoad) {
     // The second start, in the same folder: slot 2 loaded from the title into 002's hub, whose
     // settings show the volume chosen before the restart.
     RecordAt loaded("场景Fight切换完成!");
-    MusicVolume kept;
-    AtShot("002-loaded-settings", [&] { kept = MusicVolumeNow(); });
+    SettingsSeen kept;
+    AtShot("002-loaded-settings", [&] { kept = SettingsNow(); });
     const Played second = Play(parts[1], 1);
     ExpectCleanRun(second, parts[1], Shots());
     EXPECT_EQ(loaded.level(), "002");
     EXPECT_TRUE(loaded.bytes() == saved.bytes()) << "the loaded record differs from the saved one";
     ExpectMusicVolume(kept, music);
+    EXPECT_EQ(kept.speed, GameSpeed::Two);
+    // What a later shot of the campaign shows is taken the same way: a probe on that shot, given
+    // before the run, checked here.
 
     // The save screens show the time of each save: they are looked at rather than compared.
     std::erase_if(shots, [](const std::string& name) { return name == "002-saved" || name == "002-load"; });
