@@ -1,39 +1,45 @@
-// The campaign end to end, as far as it is scripted: tavrel started headless and seeded in a fresh
-// user folder, where tests/fixtures/e2e/campaign-settings.input sets the music volume to half on the
-// title's settings screen; a second start in the same folder, on a content root whose launcher
-// starts level 003 (the test start: a new record with the heroes who join before it, Normal), plays
-// tests/fixtures/e2e/campaign.input: the level's opening story, the ready hub and its settings
-// (showing the volume kept across the restart), four heroes sent out by clicks, and the battle
-// started from the hub up to our first turn. The shots are the software renderer's own pictures
-// and equal tests/fixtures/e2e/campaign/*.png; TAVREL_UPDATE_GOLDEN=1 records them instead. With
-// TAVREL_E2E_WINDOW=1 (under a display, such as xvfb-run -a) both runs play in a real window drawn by
-// the software renderer against the same pictures.
+// The whole campaign as a new player plays it, end to end: tests/fixtures/e2e/campaign.input split
+// at its `restart` lines, each part one start of tavrel as its executable starts it (headless,
+// `--seed 7`) in one user folder, so the later starts find what the earlier ones saved. Every run
+// exits 0 and logs no "[Error]" and no "[Exception]"; every shot the script names is written (the
+// last line of each part is a shot, and the run ends as it is written) and equals
+// tests/fixtures/e2e/campaign/<name>.png; TAVREL_UPDATE_GOLDEN=1 records them instead. With
+// TAVREL_E2E_WINDOW=1 (under a display, such as xvfb-run -a) the runs play in a real window drawn by
+// the software renderer against the same pictures. What the game holds at a shot is taken by a probe
+// run as that shot is written; the checks after each run read what the probes took.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cctype>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <optional>
-#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "battle/GameEngine.h"
+#include "data/GameBag.h"
+#include "data/GameRecordData.h"
+#include "data/GameRecordManager.h"
+#include "data/GameRecordPath.h"
 #include "e2e/E2eRun.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
 #include "framework/AudioSystem.h"
 #include "framework/Game.h"
 #include "framework/GameSettings.h"
-#include "framework/RunReset.h"
 #include "framework/UISystem.h"
 #include "support/Golden.h"
 #include "support/ImageRead.h"
 #include "support/TempDir.h"
 #include "ui/UISetting.h"
+#include "units/ActorData.h"
+#include "units/WeaponBase.h"
 
 namespace fs = std::filesystem;
 
@@ -41,10 +47,156 @@ namespace {
 
 using namespace e2e;
 
+// One start of tavrel: its lines of the script and the names of the shots they take, in order.
+struct Part {
+    int firstLine = 1;  // where it begins in campaign.input
+    std::string text;
+    std::vector<std::string> shots;
+    std::string lastCommand;  // the command of its last line that is neither blank nor a comment
+};
+
+// The campaign script cut at the lines that hold only `restart`; those lines go to no run.
+std::vector<Part> SplitAtRestarts(const std::string& script) {
+    std::vector<Part> parts(1);
+    std::istringstream lines(script);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word == "restart" && !(words >> word)) {
+            parts.push_back(Part{number + 1, "", {}, ""});
+            continue;
+        }
+        parts.back().text += line + "\n";
+        if (word.empty() || word[0] == '#')
+            continue;
+        if (word[0] == '+' || std::isdigit(static_cast<unsigned char>(word[0])))
+            words >> word;
+        parts.back().lastCommand = word;
+        if (word == "shot" && words >> word)
+            parts.back().shots.push_back(word);
+    }
+    return parts;
+}
+
+// How a run ended: its exit code and its log.
+struct Played {
+    int code = 1;
+    std::string log;
+};
+
+// The music volume as the settings screen on top shows it, as the setting holds it and as the mixer
+// plays it; the game speed in force.
+struct SettingsSeen {
+    std::optional<float> slider;
+    std::optional<float> setting;
+    std::optional<float> mixer;
+    std::optional<GameSpeed> speed;
+};
+
+SettingsSeen SettingsNow() {
+    SettingsSeen seen;
+    UISystem* ui = Game::UI();
+    if (auto* screen = ui ? dynamic_cast<UISetting*>(ui->PopPanel()) : nullptr)
+        if (screen->mLable.mMusic)
+            seen.slider = screen->mLable.mMusic->value();
+    seen.setting = GameSettings::AudioMusic.Value;
+    if (AudioSystem* audio = Game::Audio())
+        seen.mixer = audio->GetMusicVolume();
+    seen.speed = GameSettings::speed();
+    return seen;
+}
+
+void ExpectMusicVolume(const SettingsSeen& seen, float volume) {
+    ASSERT_TRUE(seen.slider && seen.setting && seen.mixer);
+    EXPECT_NEAR(*seen.slider, volume, 1e-4);
+    EXPECT_NEAR(*seen.setting, volume, 1e-4);
+    EXPECT_NEAR(*seen.mixer, volume, 1e-4);
+}
+
+// The guid of the weapon the hero of the current record carries (0 without one), and its table id.
+int WeaponGuidOf(int actorId, int* weaponId = nullptr) {
+    const GameRecordManager* records = GameRecordManager::Instance();
+    const std::shared_ptr<ActorData> hero = records ? records->FindOwnActorData(actorId) : nullptr;
+    if (!hero || !hero->Weapon)
+        return 0;
+    if (weaponId)
+        *weaponId = hero->Weapon->WeaponID;
+    return hero->Weapon->WeaponGuid;
+}
+
+class Campaign : public ::testing::Test {
+  protected:
+    void SetUp() override { engine::Screen::Reset(); }
+    void TearDown() override {
+        engine::Log::RemoveListener(listener_);
+        engine::PlayerPrefs::Open("");
+        engine::Screen::Reset();
+    }
+
+    // The part played by a fresh start of tavrel, ended as its last shot is written (or by the game
+    // itself, or at a frame limit no part comes near).
+    Played Play(const Part& part, int index) {
+        const std::string input = tmp_.File("part" + std::to_string(index) + ".input");
+        EXPECT_TRUE(engine::WriteFileAtomic(input, part.text));
+        lastShot_ = part.shots.empty() ? "" : part.shots.back();
+        const std::vector<std::string> args = {Windowed() ? "--software" : "--headless",
+                                               "--seed",
+                                               "7",
+                                               "--user-dir",
+                                               User(),
+                                               "--input",
+                                               input,
+                                               "--shots",
+                                               Shots(),
+                                               "--frames",
+                                               "60000"};
+        Played played;
+        played.code = RunTavrel(args);
+        engine::PlayerPrefs::Open("");
+        played.log = engine::ReadTextFile(tmp_.File("user/tavrel.log")).value_or("");
+        return played;
+    }
+
+    // Runs `probe` as the shot of that name is written.
+    void AtShot(const std::string& name, std::function<void()> probe) { probes_[name] = std::move(probe); }
+
+    std::string User() const { return tmp_.File("user"); }
+    std::string Shots() const { return tmp_.File("shots"); }
+
+  private:
+    void OnLine(std::string_view line) {
+        constexpr std::string_view kWritten = "Shot written to ";
+        if (line.find(kWritten) == std::string_view::npos)
+            return;
+        const std::string name =
+            fs::path(std::string(line.substr(line.find(kWritten) + kWritten.size()))).stem();
+        if (const auto probe = probes_.find(name); probe != probes_.end())
+            probe->second();
+        if (name == lastShot_)
+            engine::Application::Quit();
+    }
+
+    TempDir tmp_{"e2e_campaign"};
+    std::map<std::string, std::function<void()>> probes_;
+    std::string lastShot_;
+    int listener_ =
+        engine::Log::AddListener([this](engine::LogType, std::string_view line) { OnLine(line); });
+};
+
+void ExpectCleanRun(const Played& run, const Part& part, const fs::path& shots) {
+    ASSERT_EQ(run.code, 0) << run.log;
+    EXPECT_EQ(Lines(run.log, "[Exception]"), "");
+    EXPECT_EQ(Lines(run.log, "[Error]"), "");
+    for (const std::string& shot : part.shots)
+        EXPECT_TRUE(fs::exists(shots / (shot + ".png")))
+            << "shot " << shot << " not taken: the run stopped short";
+}
+
 // Each shot against its recorded picture (or recorded, with TAVREL_UPDATE_GOLDEN=1). Glyphs depend on
 // the face: on a machine whose CJK font is another, the pictures are not compared.
-void ExpectShotsAsRecorded(const fs::path& shots, const std::string& prefix,
-                           const std::vector<std::string>& names) {
+void ExpectShotsAsRecorded(const fs::path& shots, const std::vector<std::string>& names) {
     if (const std::string skip = testsupport::GoldenFontSkipReason("the shots were recorded");
         !skip.empty()) {
         std::cout << "[ SKIPPED  ] " << skip << "\n";
@@ -55,111 +207,79 @@ void ExpectShotsAsRecorded(const fs::path& shots, const std::string& prefix,
         SCOPED_TRACE(name);
         const engine::RgbImage frame = testsupport::ReadImageRGB((shots / (name + ".png")).string());
         ASSERT_GT(frame.width, 0);
-        testsupport::CompareWithGolden(frame, (golden / (prefix + name + ".png")).string());
+        testsupport::CompareWithGolden(frame, (golden / (name + ".png")).string());
     }
 }
 
-class Campaign : public ::testing::Test {
-  protected:
-    void SetUp() override { engine::Screen::Reset(); }
-    void TearDown() override {
-        engine::PlayerPrefs::Open("");
-        engine::Screen::Reset();
+TEST_F(Campaign, PlayedByClicksWithASaveARestartAndALoad) {
+    const std::optional<std::string> script = engine::ReadTextFile(Input("campaign.input"));
+    ASSERT_TRUE(script.has_value());
+    const std::vector<Part> parts = SplitAtRestarts(*script);
+    ASSERT_EQ(parts.size(), 2u) << "one restart, between the save and the load";
+    std::vector<std::string> shots;
+    for (const Part& part : parts) {
+        EXPECT_EQ(part.lastCommand, "shot")
+            << "the part from line " << part.firstLine << " must end on a shot";
+        shots.insert(shots.end(), part.shots.begin(), part.shots.end());
     }
-    int Run(const std::string& input, const std::string& shots, int frames, const std::string& data = "") {
-        std::vector<std::string> args = {Windowed() ? "--software" : "--headless",
-                                         "--seed",
-                                         "7",
-                                         "--user-dir",
-                                         User(),
-                                         "--input",
-                                         Input(input),
-                                         "--shots",
-                                         Shots(shots),
-                                         "--frames",
-                                         std::to_string(frames)};
-        if (!data.empty()) {
-            args.push_back("--data");
-            args.push_back(data);
-        }
-        const int code = RunTavrel(args);
-        engine::PlayerPrefs::Open("");
-        return code;
-    }
-    std::string Read(const std::string& name) const {
-        return engine::ReadTextFile(tmp_.File("user/" + name)).value_or("");
-    }
-    std::string User() const { return tmp_.File("user"); }
-    std::string Shots(const std::string& name) const { return tmp_.File(name); }
-    TempDir tmp_{"e2e_campaign"};
-};
+    ASSERT_EQ(std::set<std::string>(shots.begin(), shots.end()).size(), shots.size())
+        << "two shots of one name";
 
-// What the second run shows on its settings screen and holds once the battle is under way.
-struct SecondRun {
-    std::optional<float> slider;
-    std::optional<float> setting;
-    std::optional<float> mixer;
-    std::optional<GameState> state;
-    std::optional<ActorGroupType> side;
-    int round = 0;
-    std::size_t ours = 0;
-};
-
-TEST_F(Campaign, MusicVolumeKeptAcrossARestartIntoLevel003ReadiedByClicks) {
-    const int first = Run("campaign-settings.input", "settings", 900);
-    const std::string firstLog = Read("tavrel.log");
-    ASSERT_EQ(first, 0) << firstLog;
-    EXPECT_EQ(Lines(firstLog, "[Exception]"), "");
-    EXPECT_EQ(Lines(firstLog, "[Error]"), "");
-    std::smatch music;
-    const std::string prefs = Read("prefs.json");
-    ASSERT_TRUE(std::regex_search(prefs, music, std::regex("\"AudioMusic\": ([0-9.]+)"))) << prefs;
-    const float chosen = std::stof(music[1].str());
-    EXPECT_NEAR(chosen, 0.5f, 0.05f);
-    ExpectShotsAsRecorded(Shots("settings"), "title-", {"settings"});
-
-    const fs::path content = fs::path(tmp_.File("content"));
-    AssembleLevelContent(content, "003");
-    SecondRun seen;
-    const int listener = engine::Log::AddListener([&](engine::LogType, std::string_view line) {
-        if (line.find("Shot written") == std::string_view::npos)
-            return;
-        if (line.find("settings.png") != std::string_view::npos) {
-            UISystem* ui = Game::UI();
-            if (auto* screen = ui ? dynamic_cast<UISetting*>(ui->PopPanel()) : nullptr)
-                if (screen->mLable.mMusic)
-                    seen.slider = screen->mLable.mMusic->value();
-            seen.setting = GameSettings::AudioMusic.Value;
-            if (AudioSystem* audio = Game::Audio())
-                seen.mixer = audio->GetMusicVolume();
-        }
-        if (line.find("battle.png") != std::string_view::npos)
-            if (GameEngine* engine = GameEngine::Instance()) {
-                seen.state = engine->GameState;
-                seen.side = engine->NowOpGroup;
-                seen.round = engine->NowRounds;
-                seen.ours = GameEngine::Living(engine->OurActors).size();
-            }
+    // The first start: the settings changed on the title, level 001 won, 002's hub visited and saved
+    // in slot 2.
+    const RecordAt saved("SaveData.......index:1 ok:True");
+    std::string slot1, slot2;
+    // 苏砚's weapon before the hub's replacement and after it, and whether the one she gave up is in
+    // the bag.
+    int before = 0, after = 0, afterId = 0;
+    bool givenUpInBag = false;
+    AtShot("002-hub", [&] { before = WeaponGuidOf(3); });
+    AtShot("002-saved", [&] {
+        slot1 = GameRecordPath::GetRecordDataFilePath(0);
+        slot2 = GameRecordPath::GetRecordDataFilePath(1);
+        after = WeaponGuidOf(3, &afterId);
+        const GameRecordManager* records = GameRecordManager::Instance();
+        const GameRecordData* record = records ? records->NowGameRecordData.get() : nullptr;
+        givenUpInBag = record && record->gameBag && record->gameBag->weaponBag.GetWeapon(before);
     });
-    const int second = Run("campaign.input", "play", 5000, content.string());
-    engine::Log::RemoveListener(listener);
-    const std::string log = Read("tavrel.log");
-    ASSERT_EQ(second, 0) << log;
-    EXPECT_NE(log.find("GameFight.Run 003"), std::string::npos);
-    EXPECT_EQ(Lines(log, "[Exception]"), "");
-    EXPECT_EQ(Lines(log, "[Error]"), "");
+    const Played first = Play(parts[0], 0);
+    ExpectCleanRun(first, parts[0], Shots());
+    EXPECT_NE(first.log.find("GameFight.ChangeWay_Black 002"), std::string::npos);
+    EXPECT_EQ(saved.level(), "002");
+    // 500 gold won in 001 on the 100 a new game starts with, less the 8 the chief's passive took in
+    // his two blows and the 300 the 猎弓 cost.
+    EXPECT_EQ(saved.gold(), 292);
+    EXPECT_NE(before, 0);
+    EXPECT_NE(after, before) << "苏砚 kept her own weapon";
+    EXPECT_EQ(afterId, 91) << "苏砚 does not carry a 猎弓";
+    EXPECT_TRUE(givenUpInBag) << "the weapon 苏砚 gave up is not in the bag";
+    ASSERT_FALSE(saved.bytes().empty());
+    EXPECT_TRUE(fs::exists(slot2)) << slot2;
+    EXPECT_FALSE(fs::exists(slot1)) << "the save went to slot 1";
+    engine::PlayerPrefs::Open(User() + "/prefs.json");
+    const float music = engine::PlayerPrefs::GetFloat("AudioMusic", -1);
+    const std::string speed = engine::PlayerPrefs::GetString("Game.GameSpeed");
+    engine::PlayerPrefs::Open("");
+    EXPECT_NEAR(music, 0.5f, 0.05f);
+    EXPECT_EQ(speed, "Two");
 
-    // The volume set before the restart, on the slider, in the settings and in the mixer.
-    ASSERT_TRUE(seen.slider && seen.setting && seen.mixer);
-    EXPECT_NEAR(*seen.slider, chosen, 1e-4);
-    EXPECT_NEAR(*seen.setting, chosen, 1e-4);
-    EXPECT_NEAR(*seen.mixer, chosen, 1e-4);
-    // 沈岚 and the four sent out, on our first turn.
-    EXPECT_EQ(seen.state, GameState::Playing);
-    EXPECT_EQ(seen.side, ActorGroupType::Our);
-    EXPECT_EQ(seen.round, 1);
-    EXPECT_EQ(seen.ours, 5u);
-    ExpectShotsAsRecorded(Shots("play"), "003-", {"hub", "settings", "sortie", "battle"});
+    // The second start, in the same folder: slot 2 loaded from the title into 002's hub, whose
+    // settings show the volume chosen before the restart.
+    RecordAt loaded("场景Fight切换完成!");
+    SettingsSeen kept;
+    AtShot("002-loaded-settings", [&] { kept = SettingsNow(); });
+    const Played second = Play(parts[1], 1);
+    ExpectCleanRun(second, parts[1], Shots());
+    EXPECT_EQ(loaded.level(), "002");
+    EXPECT_TRUE(loaded.bytes() == saved.bytes()) << "the loaded record differs from the saved one";
+    ExpectMusicVolume(kept, music);
+    EXPECT_EQ(kept.speed, GameSpeed::Two);
+    // What a later shot of the campaign shows is taken the same way: a probe on that shot, given
+    // before the run, checked here.
+
+    // The save screens show the time of each save: they are looked at rather than compared.
+    std::erase_if(shots, [](const std::string& name) { return name == "002-saved" || name == "002-load"; });
+    ExpectShotsAsRecorded(Shots(), shots);
 }
 
 }  // namespace

@@ -1,22 +1,29 @@
 // What the end-to-end tests share: tavrel started in this process as its executable starts it, a
 // content root whose launcher starts one level as a test start, a fixture for runs on a copy of the
-// campaign that starts at level 002, and searches of the run's log.
+// campaign that starts at level 002, searches of the run's log, and the game's current record taken
+// as its files write it once a given line is logged.
 // Header only: only the end-to-end tests include it.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "data/GameRecordData.h"
+#include "data/GameRecordManager.h"
 #include "engine/core/Files.h"
+#include "engine/core/Log.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
+#include "engine/serial/Nrbf.h"
 #include "framework/RunReset.h"
 #include "game/TavrelMain.h"
 #include "support/TempDir.h"
@@ -91,6 +98,51 @@ inline std::size_t Count(const std::string& log, std::string_view text) {
         ++n;
     return n;
 }
+
+// The game's current record as the record files write it, once a line holding `mark` was logged;
+// empty until then. The summary's run time is left out of the bytes and kept on its own: it counts
+// every second of play, so a record that was loaded has run on by the time it is looked at.
+class RecordAt {
+  public:
+    explicit RecordAt(std::string mark) : mark_(std::move(mark)) {
+        listener_ = engine::Log::AddListener([this](engine::LogType, std::string_view line) {
+            if (taken_ || line.find(mark_) == std::string_view::npos)
+                return;
+            const GameRecordManager* records = GameRecordManager::Instance();
+            if (!records || !records->NowGameRecordData || !records->NowGameRecordData->viewData)
+                return;
+            taken_ = true;
+            GameRecordData& record = *records->NowGameRecordData;
+            runTime_ = record.viewData->runTime;
+            record.viewData->runTime = 0;
+            bytes_ = engine::nrbf::Serialize(record).value_or(std::vector<std::uint8_t>{});
+            record.viewData->runTime = runTime_;
+            level_ = record.GetLevelFileName().value_or("");
+            gold_ = record.gold;
+            const int* medicine = record.gameBag ? record.gameBag->Medicines.Find(2) : nullptr;
+            medicine_ = medicine ? *medicine : 0;
+        });
+    }
+    ~RecordAt() { engine::Log::RemoveListener(listener_); }
+    RecordAt(const RecordAt&) = delete;
+    RecordAt& operator=(const RecordAt&) = delete;
+
+    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    const std::string& level() const { return level_; }
+    std::uint64_t runTime() const { return runTime_; }
+    int gold() const { return gold_; }
+    int medicine() const { return medicine_; }
+
+  private:
+    std::string mark_;
+    int listener_ = 0;
+    bool taken_ = false;
+    std::vector<std::uint8_t> bytes_;
+    std::string level_;
+    std::uint64_t runTime_ = 0;
+    int gold_ = 0;
+    int medicine_ = 0;
+};
 
 // Runs on a full copy of the campaign's content whose launcher starts level 002 as a test start,
 // in a temporary folder named after the test: content/, user/ and shots/ under it.

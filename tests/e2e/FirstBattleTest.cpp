@@ -9,7 +9,6 @@
 // the same pictures.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -17,14 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "data/GameRecordData.h"
-#include "data/GameRecordManager.h"
 #include "e2e/E2eRun.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
-#include "engine/serial/Nrbf.h"
 #include "framework/RunReset.h"
 #include "support/Golden.h"
 #include "support/ImageRead.h"
@@ -35,51 +31,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using namespace e2e;
-
-// The game's current record as the record files write it, once a line holding `mark` was logged;
-// empty until then. The summary's run time is left out of the bytes and kept on its own: it counts
-// every second of play, so a record that was loaded has run on by the time it is looked at.
-class RecordAt {
-  public:
-    explicit RecordAt(std::string mark) : mark_(std::move(mark)) {
-        listener_ = engine::Log::AddListener([this](engine::LogType, std::string_view line) {
-            if (taken_ || line.find(mark_) == std::string_view::npos)
-                return;
-            const GameRecordManager* records = GameRecordManager::Instance();
-            if (!records || !records->NowGameRecordData || !records->NowGameRecordData->viewData)
-                return;
-            taken_ = true;
-            GameRecordData& record = *records->NowGameRecordData;
-            runTime_ = record.viewData->runTime;
-            record.viewData->runTime = 0;
-            bytes_ = engine::nrbf::Serialize(record).value_or(std::vector<std::uint8_t>{});
-            record.viewData->runTime = runTime_;
-            level_ = record.GetLevelFileName().value_or("");
-            gold_ = record.gold;
-            const int* medicine = record.gameBag ? record.gameBag->Medicines.Find(2) : nullptr;
-            medicine_ = medicine ? *medicine : 0;
-        });
-    }
-    ~RecordAt() { engine::Log::RemoveListener(listener_); }
-    RecordAt(const RecordAt&) = delete;
-    RecordAt& operator=(const RecordAt&) = delete;
-
-    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
-    const std::string& level() const { return level_; }
-    std::uint64_t runTime() const { return runTime_; }
-    int gold() const { return gold_; }
-    int medicine() const { return medicine_; }
-
-  private:
-    std::string mark_;
-    int listener_ = 0;
-    bool taken_ = false;
-    std::vector<std::uint8_t> bytes_;
-    std::string level_;
-    std::uint64_t runTime_ = 0;
-    int gold_ = 0;
-    int medicine_ = 0;
-};
 
 class FirstBattleTest : public ::testing::Test {
   protected:
