@@ -227,6 +227,24 @@ struct AwardsScreen : IUIFightAwards {
                 callBack();
         });
     }
+    // True even before the panel has loaded: the script waits on onClose, which a missing card runs a
+    // frame later.
+    bool ShowHint(const std::vector<GameAward>& awards, std::function<void()> onClose) override {
+        engine::Start(ShowHintAsync(awards, std::move(onClose)), "UIFightAwards.ShowHint");
+        return true;
+    }
+    static engine::Task<void> ShowHintAsync(std::vector<GameAward> awards, std::function<void()> onClose) {
+        UIFightAwards* panel = co_await PushPanel<UIFightAwards>();
+        if (!panel || !panel->mHit) {
+            engine::Log::Warning("UIFightAwards: no award card");
+            if (panel)
+                PopPanel<UIFightAwards>();
+            Later(std::move(onClose), "UIFightAwards.ShowHint");
+            co_return;
+        }
+        panel->mHit->Show(&awards, std::move(onClose));
+    }
+    void Hide() override { PopPanel<UIFightAwards>(); }
 };
 
 struct LevelUpScreen : IUIFightLevelUp {

@@ -320,6 +320,21 @@ TEST_F(HudWidgetsTest, ClickCardsFillTheirSlotsAndCallBackOnce) {
     anim->overAnim->button->onClick.Invoke();
     EXPECT_EQ(over, 1);
     EXPECT_EQ(ui->PopPanel(), hud);
+
+    // The script's award card through the battle's screen: shown until clicked, then closed once.
+    int closed = 0;
+    ASSERT_TRUE(UIFightAwards().ShowHint(one, [&] {
+        UIFightAwards().Hide();
+        ++closed;
+    }));
+    engine::Engine::RunFrames(3);
+    auto* card = dynamic_cast<HudAwards*>(ui->PopPanel());
+    ASSERT_TRUE(card && card->mHit->gameObject()->activeSelf());
+    EXPECT_EQ(closed, 0);
+    card->mHit->button->onClick.Invoke();
+    card->mHit->button->onClick.Invoke();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(ui->PopPanel(), hud);
 }
 
 // ---- stat bars ----
