@@ -4,7 +4,9 @@
 // (a cell that does not parse, a list cell of the wrong shape, a missing column) is dropped, logged
 // as "Load Data Error. Table:{0} Line:{1}" plus the failure's text, and the table stops there; rows
 // before it stay. A text the splitter cannot read leaves the table empty with one error line.
-// Nothing is raised to the caller. Main thread only.
+// Nothing is raised to the caller. The rows a load reads lie in one block of the table's, which
+// keeps them in place until Clear; a row a caller pushes onto Items (a std::unique_ptr) is owned
+// by Items. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -71,16 +73,36 @@ void LogRowError(const std::string& table, std::size_t line, std::string_view fa
 void LogSplitError(const std::string& table, std::string_view failure);
 }  // namespace game_table_detail
 
+// Frees a row of Items that the table's caller handed over; leaves alone one that the table read,
+// which lies in one of the table's row blocks.
+template <class Row>
+struct TableRowDeleter {
+    bool owned = true;
+
+    TableRowDeleter() = default;
+    explicit TableRowDeleter(bool own) : owned(own) {}
+    // A caller's std::make_unique row goes into Items as it is.
+    TableRowDeleter(std::default_delete<Row>) {}
+    void operator()(Row* row) const {
+        if (owned)
+            delete row;
+    }
+};
+
 template <class Row>
 class GameTable : public MyDataIDList<Row> {
   public:
+    using RowPtr = std::unique_ptr<Row, TableRowDeleter<Row>>;
+    using RowList = std::vector<RowPtr>;
+
     explicit GameTable(std::string name) { this->tableName = std::move(name); }
 
-    std::vector<std::unique_ptr<Row>> Items;
+    RowList Items;
 
     void Clear() override {
         this->IDList.clear();
         Items.clear();
+        blocks_.clear();
     }
 
   protected:
@@ -95,17 +117,21 @@ class GameTable : public MyDataIDList<Row> {
             game_table_detail::LogSplitError(this->tableName, e.what());
             return;
         }
-        if (grid.RowCount() > 1) {
-            Items.reserve(Items.size() + grid.RowCount() - 1);
-            this->IDList.reserve(this->IDList.size() + grid.RowCount() - 1);
-        }
+        if (grid.RowCount() <= 1)
+            return;
+        const std::size_t rows = grid.RowCount() - 1;
+        Items.reserve(Items.size() + rows);
+        this->IDList.reserve(this->IDList.size() + rows);
+        // One allocation for the table's rows instead of one per row; a row that fails or is refused
+        // stays unused in the block.
+        Row* const block = blocks_.emplace_back(std::make_unique_for_overwrite<Row[]>(rows)).get();
         for (std::size_t r = 1; r < grid.RowCount(); ++r) {
             try {
-                auto row = std::make_unique<Row>();
+                Row* const row = block + (r - 1);
                 const int key = read(*row, RowCells(grid, r));
-                const bool accepted = this->AddItem(key, row.get());
+                const bool accepted = this->AddItem(key, row);
                 if (accepted || !onlyAccepted)
-                    Items.push_back(std::move(row));
+                    Items.emplace_back(row, TableRowDeleter<Row>(false));
             } catch (const CellParseError& e) {
                 game_table_detail::LogRowError(this->tableName, r,
                                                fmt::format("{0}: {1}", e.KindName(), e.what()));
@@ -116,4 +142,7 @@ class GameTable : public MyDataIDList<Row> {
             }
         }
     }
+
+  private:
+    std::vector<std::unique_ptr<Row[]>> blocks_;  // the rows LoadRows read; Items points into them
 };

@@ -36,18 +36,23 @@ void ReadEffect(std::string_view entry, std::string_view cell, EffectDic& dic) {
     e.audioName = count > 3 ? pieces[3] : std::string_view();
 }
 
+// True when every `bracket` of the cell passes `ok` at its place. Cells hold a bracket or two per
+// entry among long names, so they are found by the library's search rather than a byte at a time.
+template <class Ok>
+bool EveryBracket(std::string_view cell, char bracket, Ok ok) {
+    for (std::size_t i = cell.find(bracket); i != std::string_view::npos; i = cell.find(bracket, i + 1)) {
+        if (!ok(i))
+            return false;
+    }
+    return true;
+}
+
 // True when every bracket of the cell opens an entry (at its start or after "&") or closes one
 // (before "&" or at its end), as the game's cells write them: the brackets are then each entry's
 // first and last bytes.
 bool BracketsOnlyAroundEntries(std::string_view cell) {
-    for (std::size_t i = cell.find_first_of("[]"); i != std::string_view::npos;
-         i = cell.find_first_of("[]", i + 1)) {
-        const bool ok =
-            cell[i] == '[' ? (i == 0 || cell[i - 1] == '&') : (i + 1 == cell.size() || cell[i + 1] == '&');
-        if (!ok)
-            return false;
-    }
-    return true;
+    return EveryBracket(cell, '[', [&](std::size_t i) { return i == 0 || cell[i - 1] == '&'; }) &&
+           EveryBracket(cell, ']', [&](std::size_t i) { return i + 1 == cell.size() || cell[i + 1] == '&'; });
 }
 
 // The text lists of an attack-effect cell ("[type,id,effect,audio]&..."), read as ParseStringList

@@ -54,11 +54,13 @@ std::vector<std::string_view> SplitDropEmpty(std::string_view s, char sep) {
     return pieces;
 }
 
-// `s` without any of `chars`, into `out`.
+// `s` without any of `chars`, into `out`. The set is two or four brackets: a loop over it beats a
+// library search per byte.
 void Without(std::string_view s, std::string_view chars, std::string& out) {
     out.clear();
+    out.reserve(s.size());
     for (char c : s) {
-        if (chars.find(c) == std::string_view::npos)
+        if (std::none_of(chars.begin(), chars.end(), [c](char x) { return x == c; }))
             out.push_back(c);
     }
 }

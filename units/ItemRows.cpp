@@ -25,7 +25,7 @@ const TbEquipmentData* ItemRows::FindEquipment(int id) {
     return GameGloble::equipments.Find(id);
 }
 
-const std::vector<std::unique_ptr<TbWeaponData>>* ItemRows::WeaponRows() {
+const TbWeapons::RowList* ItemRows::WeaponRows() {
     return GameGloble::weapons.Items.empty() ? nullptr : &GameGloble::weapons.Items;
 }
 

@@ -17,7 +17,7 @@ class ItemRows {
     static const TbWeaponData* FindWeapon(int id);
     static const TbEquipmentData* FindEquipment(int id);
     // Every weapon row in table order, or null when the weapon table is not loaded.
-    static const std::vector<std::unique_ptr<TbWeaponData>>* WeaponRows();
+    static const TbWeapons::RowList* WeaponRows();
 
     // Replace the table's rows (test use; a duplicate id keeps the first row's key, as the loader does).
     static void SetWeapons(std::vector<TbWeaponData> rows);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "data/MapTables.h"
 #include "data/TbLevelList.h"
 #include "engine/core/Log.h"
@@ -65,4 +69,32 @@ TEST(GameTable, UnreadableTextLeavesTheTableEmptyWithOneLine) {
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_TRUE(log.Contains("Load Data Error. Table:tb_skills Error:")) << log.Lines()[0].text;
     }
+}
+
+TEST(GameTable, LoadedRowsAndRowsOfTheCallersOwnStayPutAcrossLoadsUntilCleared) {
+    TbSkills skills("tb_skills");
+    skills.LoadFromString("ID,a,b,c\n1,第一招的名字很长很长,0,0\n2,第二招,0,0\n");
+    const TbSkillData* first = skills.Find(1);
+    auto own = std::make_unique<TbSkillData>();
+    own->ID = 7;
+    own->name = "自己加的一招，名字也很长";
+    skills.AddItem(7, own.get());
+    skills.Items.push_back(std::move(own));
+    skills.LoadFromString("ID,a,b,c\n3,第三招的名字也很长很长,0,0\n");
+
+    ASSERT_EQ(skills.Items.size(), 4u);
+    EXPECT_EQ(skills.Find(1), first);
+    std::vector<std::string> names;
+    for (const auto& row : skills.Items)
+        names.push_back(row->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"第一招的名字很长很长", "第二招", "自己加的一招，名字也很长",
+                                               "第三招的名字也很长很长"}));
+    EXPECT_EQ(skills.Find(7)->name, "自己加的一招，名字也很长");
+    EXPECT_EQ(skills.Find(3)->name, "第三招的名字也很长很长");
+
+    skills.Clear();
+    skills.LoadFromString("ID,a,b,c\n4,第四招,0,0\n");
+    ASSERT_EQ(skills.Items.size(), 1u);
+    EXPECT_EQ(skills.Find(1), nullptr);
+    EXPECT_EQ(skills.Find(4)->name, "第四招");
 }
