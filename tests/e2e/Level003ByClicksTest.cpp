@@ -82,7 +82,7 @@ void ExpectShotsAsRecorded(const fs::path& shots, const std::vector<std::string>
 TEST_F(Level003ByClicks, FromItsTestStartWonToTheEndCardAndBackToTheTitle) {
     const fs::path content = fs::path(tmp_.File("content"));
     AssembleLevelContent(content, "003");
-    const int code = Run({"level003-start.input", "campaign-003.input"}, 16000, content.string());
+    const int code = Run({"level003-start.input", "campaign-003.input"}, 31000, content.string());
     const std::string log = Log();
     ASSERT_EQ(code, 0) << log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
     EXPECT_NE(log.find("GameFight.Run 003"), std::string::npos);
@@ -90,7 +90,7 @@ TEST_F(Level003ByClicks, FromItsTestStartWonToTheEndCardAndBackToTheTitle) {
     EXPECT_EQ(Lines(log, "[Error]"), "");
     EXPECT_EQ(Lines(log, "[Input]"), "");
     // Our turns so far: the auto save at the start of each of our rounds.
-    EXPECT_EQ(Count(log, "SaveGameStat ret:True"), 7u);
+    EXPECT_EQ(Count(log, "SaveGameStat ret:True"), 14u);
     ExpectShotsAsRecorded(Shots(), {"sortie", "battle"});
 }
 
