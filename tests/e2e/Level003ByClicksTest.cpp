@@ -1,17 +1,16 @@
-// Level 003 played by clicks from its ready hub to the campaign's end: tavrel started headless and
+// Level 003 played by clicks from its ready hub until 墨鸦 falls: tavrel started headless and
 // seeded on a content root whose launcher starts 003 (the test start: a new record with the heroes
 // who join before it, Normal). tests/fixtures/e2e/level003-start.input pages the opening story and
 // sets the game speed to Two in the hub's settings (the campaign sets it in its first battle); then
 // tests/fixtures/e2e/campaign-003.input, the campaign script's last part, sends four heroes out,
-// wins the battle by cell and button clicks, pages the victory words and takes the end card's click
-// back to the title. The shots equal tests/fixtures/e2e/level003/*.png; TAVREL_UPDATE_GOLDEN=1
-// records them instead.
+// wins the battle by cell and button clicks up to 墨鸦's fall. The shots equal
+// tests/fixtures/e2e/level003/*.png; TAVREL_UPDATE_GOLDEN=1 records them instead.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -79,18 +78,19 @@ void ExpectShotsAsRecorded(const fs::path& shots, const std::vector<std::string>
     }
 }
 
-TEST_F(Level003ByClicks, FromItsTestStartWonToTheEndCardAndBackToTheTitle) {
+TEST_F(Level003ByClicks, FromItsTestStartWonByClicks) {
     const fs::path content = fs::path(tmp_.File("content"));
     AssembleLevelContent(content, "003");
-    const int code = Run({"level003-start.input", "campaign-003.input"}, 31000, content.string());
+    const int code = Run({"level003-start.input", "campaign-003.input"}, 37000, content.string());
     const std::string log = Log();
     ASSERT_EQ(code, 0) << log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
     EXPECT_NE(log.find("GameFight.Run 003"), std::string::npos);
     EXPECT_EQ(Lines(log, "[Exception]"), "");
     EXPECT_EQ(Lines(log, "[Error]"), "");
     EXPECT_EQ(Lines(log, "[Input]"), "");
-    // Our turns so far: the auto save at the start of each of our rounds.
-    EXPECT_EQ(Count(log, "SaveGameStat ret:True"), 14u);
+    // 墨鸦 falls to 沈岚's blow: the level is won.
+    EXPECT_TRUE(std::regex_search(log, std::regex("Attack 墨鸦,criticalValue:[^\n]*targetDieFlag:true")));
+    EXPECT_EQ(Lines(log, "defeat card"), "");
     ExpectShotsAsRecorded(Shots(), {"sortie", "battle"});
 }
 

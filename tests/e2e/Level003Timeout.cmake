@@ -1,2 +1,2 @@
 # Read by ctest after the end-to-end tests are discovered.
-set_tests_properties(Level003ByClicks.FromItsTestStartWonToTheEndCardAndBackToTheTitle PROPERTIES TIMEOUT 900)
+set_tests_properties(Level003ByClicks.FromItsTestStartWonByClicks PROPERTIES TIMEOUT 900)
