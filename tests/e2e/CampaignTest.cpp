@@ -12,7 +12,6 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <map>
 #include <optional>
 #include <set>
@@ -34,8 +33,6 @@
 #include "framework/Game.h"
 #include "framework/GameSettings.h"
 #include "framework/UISystem.h"
-#include "support/Golden.h"
-#include "support/ImageRead.h"
 #include "support/TempDir.h"
 #include "ui/UISetting.h"
 #include "units/ActorData.h"
@@ -194,23 +191,6 @@ void ExpectCleanRun(const Played& run, const Part& part, const fs::path& shots) 
             << "shot " << shot << " not taken: the run stopped short";
 }
 
-// Each shot against its recorded picture (or recorded, with TAVREL_UPDATE_GOLDEN=1). Glyphs depend on
-// the face: on a machine whose CJK font is another, the pictures are not compared.
-void ExpectShotsAsRecorded(const fs::path& shots, const std::vector<std::string>& names) {
-    if (const std::string skip = testsupport::GoldenFontSkipReason("the shots were recorded");
-        !skip.empty()) {
-        std::cout << "[ SKIPPED  ] " << skip << "\n";
-        return;
-    }
-    const fs::path golden = fs::path(TAVREL_FIXTURES_DIR) / "e2e" / "campaign";
-    for (const std::string& name : names) {
-        SCOPED_TRACE(name);
-        const engine::RgbImage frame = testsupport::ReadImageRGB((shots / (name + ".png")).string());
-        ASSERT_GT(frame.width, 0);
-        testsupport::CompareWithGolden(frame, (golden / (name + ".png")).string());
-    }
-}
-
 TEST_F(Campaign, PlayedByClicksWithASaveARestartAndALoad) {
     const std::optional<std::string> script = engine::ReadTextFile(Input("campaign.input"));
     ASSERT_TRUE(script.has_value());
@@ -279,7 +259,7 @@ TEST_F(Campaign, PlayedByClicksWithASaveARestartAndALoad) {
 
     // The save screens show the time of each save: they are looked at rather than compared.
     std::erase_if(shots, [](const std::string& name) { return name == "002-saved" || name == "002-load"; });
-    ExpectShotsAsRecorded(Shots(), shots);
+    ExpectShotsAsRecorded(Shots(), "campaign", shots);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@
 #include "engine/serial/Nrbf.h"
 #include "framework/RunReset.h"
 #include "game/TavrelMain.h"
+#include "support/Golden.h"
+#include "support/ImageRead.h"
 #include "support/TempDir.h"
 
 namespace e2e {
@@ -177,5 +180,24 @@ class Level002Run : public ::testing::Test {
     std::string Shots() const { return (tmp_->path() / "shots").string(); }
     std::optional<TempDir> tmp_;
 };
+
+// Each shot of a run against its recorded picture in tests/fixtures/e2e/<folder>/ (or recorded, with
+// TAVREL_UPDATE_GOLDEN=1). Glyphs depend on the face: on a machine whose CJK font is another, the
+// pictures are not compared.
+inline void ExpectShotsAsRecorded(const std::filesystem::path& shots, const std::string& folder,
+                                  const std::vector<std::string>& names) {
+    if (const std::string skip = testsupport::GoldenFontSkipReason("the shots were recorded");
+        !skip.empty()) {
+        std::cout << "[ SKIPPED  ] " << skip << "\n";
+        return;
+    }
+    const std::filesystem::path golden = std::filesystem::path(TAVREL_FIXTURES_DIR) / "e2e" / folder;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const engine::RgbImage frame = testsupport::ReadImageRGB((shots / (name + ".png")).string());
+        ASSERT_GT(frame.width, 0);
+        testsupport::CompareWithGolden(frame, (golden / (name + ".png")).string());
+    }
+}
 
 }  // namespace e2e

@@ -11,7 +11,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,8 +21,6 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
 #include "framework/RunReset.h"
-#include "support/Golden.h"
-#include "support/ImageRead.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -70,23 +67,6 @@ void ExpectClean(const std::string& log) {
     EXPECT_EQ(FirstLine(log, "[Error]"), "");
 }
 
-// Each shot against its recorded picture (or recorded, with TAVREL_UPDATE_GOLDEN=1). Glyphs depend on
-// the face: on a machine whose CJK font is another, the pictures are not compared.
-void ExpectShotsAsRecorded(const fs::path& shots, const std::vector<std::string>& names) {
-    if (const std::string skip = testsupport::GoldenFontSkipReason("the shots were recorded");
-        !skip.empty()) {
-        std::cout << "[ SKIPPED  ] " << skip << "\n";
-        return;
-    }
-    const fs::path golden = fs::path(TAVREL_FIXTURES_DIR) / "e2e" / "first-battle";
-    for (const std::string& name : names) {
-        SCOPED_TRACE(name);
-        const engine::RgbImage frame = testsupport::ReadImageRGB((shots / (name + ".png")).string());
-        ASSERT_GT(frame.width, 0);
-        testsupport::CompareWithGolden(frame, (golden / (name + ".png")).string());
-    }
-}
-
 TEST_F(FirstBattleTest, TitleToVictoryByClicksThenSaveInTheNextHubAndLoadTheSameRecord) {
     const RecordAt saved("SaveData.......index:0 ok:True");
     const int played = Run("first-battle.input", Shots("play"), 9000);
@@ -106,7 +86,7 @@ TEST_F(FirstBattleTest, TitleToVictoryByClicksThenSaveInTheNextHubAndLoadTheSame
     for (const char* shot : {"title", "difficulty", "dialogue", "turn", "menu", "waited", "victory", "save"})
         EXPECT_TRUE(fs::exists(fs::path(Shots("play")) / (std::string(shot) + ".png"))) << shot;
     // The save screen shows the time of the save, so its shot is looked at rather than compared.
-    ExpectShotsAsRecorded(Shots("play"),
+    ExpectShotsAsRecorded(Shots("play"), "first-battle",
                           {"title", "difficulty", "dialogue", "turn", "menu", "waited", "victory"});
 
     // The record as the load leaves it, before the battle resumes from it.

@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -18,8 +17,6 @@
 #include "engine/core/Files.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
-#include "support/Golden.h"
-#include "support/ImageRead.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -63,21 +60,6 @@ class Level003ByClicks : public ::testing::Test {
     TempDir tmp_{"e2e_level003"};
 };
 
-void ExpectShotsAsRecorded(const fs::path& shots, const std::vector<std::string>& names) {
-    if (const std::string skip = testsupport::GoldenFontSkipReason("the shots were recorded");
-        !skip.empty()) {
-        std::cout << "[ SKIPPED  ] " << skip << "\n";
-        return;
-    }
-    const fs::path golden = fs::path(TAVREL_FIXTURES_DIR) / "e2e" / "level003";
-    for (const std::string& name : names) {
-        SCOPED_TRACE(name);
-        const engine::RgbImage frame = testsupport::ReadImageRGB((shots / (name + ".png")).string());
-        ASSERT_GT(frame.width, 0);
-        testsupport::CompareWithGolden(frame, (golden / (name + ".png")).string());
-    }
-}
-
 TEST_F(Level003ByClicks, FromItsTestStartWonByClicks) {
     const fs::path content = fs::path(tmp_.File("content"));
     AssembleLevelContent(content, "003");
@@ -91,7 +73,7 @@ TEST_F(Level003ByClicks, FromItsTestStartWonByClicks) {
     // 墨鸦 falls to 沈岚's blow: the level is won.
     EXPECT_TRUE(std::regex_search(log, std::regex("Attack 墨鸦,criticalValue:[^\n]*targetDieFlag:true")));
     EXPECT_EQ(Lines(log, "defeat card"), "");
-    ExpectShotsAsRecorded(Shots(), {"sortie", "battle"});
+    ExpectShotsAsRecorded(Shots(), "level003", {"sortie", "battle"});
 }
 
 }  // namespace
