@@ -35,6 +35,7 @@ namespace {
 
 using namespace TavrelFrame::UI;
 // The screens' classes, not the battle's accessors of the same names.
+using TavrelFrame::UI::UIAwardsCard;
 using TavrelFrame::UI::UIFight;
 using TavrelFrame::UI::UIFightAnim;
 using TavrelFrame::UI::UIFightAwards;
@@ -208,43 +209,44 @@ struct AnimScreen : IUIFightAnim {
 
 struct AwardsScreen : IUIFightAwards {
     bool ShowVictory(const std::vector<GameAward>& awards, std::function<void()> callBack) override {
-        engine::Start(ShowVictoryAsync(awards, std::move(callBack)), "UIFightAwards.ShowVictory");
-        return true;
-    }
-    static engine::Task<void> ShowVictoryAsync(std::vector<GameAward> awards,
-                                               std::function<void()> callBack) {
-        UIFightAwards* panel = co_await PushPanel<UIFightAwards>();
-        if (!panel || !panel->mVictory) {
-            engine::Log::Warning("UIFightAwards: no victory card");
-            if (panel)
-                PopPanel<UIFightAwards>();
-            Later(std::move(callBack), "UIFightAwards.ShowVictory");
-            co_return;
-        }
-        panel->mVictory->Show(&awards, [callBack = std::move(callBack)] {
+        auto popThen = [callBack = std::move(callBack)] {
             PopPanel<UIFightAwards>();
             if (callBack)
                 callBack();
-        });
-    }
-    // True even before the panel has loaded: the script waits on onClose, which a missing card runs a
-    // frame later.
-    bool ShowHint(const std::vector<GameAward>& awards, std::function<void()> onClose) override {
-        engine::Start(ShowHintAsync(awards, std::move(onClose)), "UIFightAwards.ShowHint");
+        };
+        engine::Start(ShowCardAsync(&VictoryCard, "UIFightAwards: no victory card",
+                                    "UIFightAwards.ShowVictory", awards, std::move(popThen)),
+                      "UIFightAwards.ShowVictory");
         return true;
     }
-    static engine::Task<void> ShowHintAsync(std::vector<GameAward> awards, std::function<void()> onClose) {
-        UIFightAwards* panel = co_await PushPanel<UIFightAwards>();
-        if (!panel || !panel->mHit) {
-            engine::Log::Warning("UIFightAwards: no award card");
-            if (panel)
-                PopPanel<UIFightAwards>();
-            Later(std::move(onClose), "UIFightAwards.ShowHint");
-            co_return;
-        }
-        panel->mHit->Show(&awards, std::move(onClose));
+    // True even before the panel has loaded: the script waits on onClose, which a missing card runs a
+    // frame later. The script's onClose hides the window itself.
+    bool ShowHint(const std::vector<GameAward>& awards, std::function<void()> onClose) override {
+        engine::Start(ShowCardAsync(&HintCard, "UIFightAwards: no award card", "UIFightAwards.ShowHint",
+                                    awards, std::move(onClose)),
+                      "UIFightAwards.ShowHint");
+        return true;
     }
     void Hide() override { PopPanel<UIFightAwards>(); }
+
+    static UIAwardsCard* VictoryCard(UIFightAwards& panel) { return panel.mVictory.get(); }
+    static UIAwardsCard* HintCard(UIFightAwards& panel) { return panel.mHit.get(); }
+    // The award window with the card `pick` chooses for `awards`; a click runs onClose. Without the
+    // card the window goes and onClose runs a frame later.
+    static engine::Task<void> ShowCardAsync(UIAwardsCard* (*pick)(UIFightAwards&), const char* missing,
+                                            const char* name, std::vector<GameAward> awards,
+                                            std::function<void()> onClose) {
+        UIFightAwards* panel = co_await PushPanel<UIFightAwards>();
+        UIAwardsCard* card = panel ? pick(*panel) : nullptr;
+        if (!card) {
+            engine::Log::Warning(missing);
+            if (panel)
+                PopPanel<UIFightAwards>();
+            Later(std::move(onClose), name);
+            co_return;
+        }
+        card->Show(&awards, std::move(onClose));
+    }
 };
 
 struct LevelUpScreen : IUIFightLevelUp {

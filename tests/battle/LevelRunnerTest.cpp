@@ -21,7 +21,19 @@
 
 namespace {
 
-class LevelRunnerTest : public LevelTest {};
+class LevelRunnerTest : public LevelTest {
+  protected:
+    // Each camp's all-fallen trigger (enemies 41, ours 42, friends 43) leads to a node that leaves its
+    // own mark on the operation limit (OnlyTalk, OnlyAttack, OnlyWait).
+    void ArmAllFallenChains() {
+        Mark(91, GL_OpLimitType::OnlyTalk);
+        Mark(92, GL_OpLimitType::OnlyAttack);
+        Mark(93, GL_OpLimitType::OnlyWait);
+        Trigger(41, GL_TriggerType::EnemyAllDie, true)->LinkNext = {91};
+        Trigger(42, GL_TriggerType::OurAllDie, true)->LinkNext = {92};
+        Trigger(43, GL_TriggerType::FriendAllDie, true)->LinkNext = {93};
+    }
+};
 
 TEST_F(LevelRunnerTest, LinksArmTriggersAndRunTheLastOtherLinkThenTheStackGoesOn) {
     auto search = Trigger(10, GL_TriggerType::SearchPoint, false);
@@ -309,12 +321,7 @@ TEST_F(LevelRunnerTest, TheLastUnitOfACampRetreatingRunsItsAllFallenChain) {
     GameActor* guard = Put(2, ActorGroupType::Enemy, {2, 1});
     GameActor* boss = Put(2, ActorGroupType::Enemy, {4, 1});
     GameActor* ally = Put(3, ActorGroupType::Friend, {6, 1});
-    Mark(91, GL_OpLimitType::OnlyTalk);
-    Mark(92, GL_OpLimitType::OnlyAttack);
-    Mark(93, GL_OpLimitType::OnlyWait);
-    Trigger(41, GL_TriggerType::EnemyAllDie, true)->LinkNext = {91};
-    Trigger(42, GL_TriggerType::OurAllDie, true)->LinkNext = {92};
-    Trigger(43, GL_TriggerType::FriendAllDie, true)->LinkNext = {93};
+    ArmAllFallenChains();
     struct Step {
         GameActor* unit;
         int fired;  // 0: none
@@ -355,12 +362,7 @@ TEST_F(LevelRunnerTest, TheLastUnitOfACampTurnedOrAMutinyRunsItsAllFallenChain) 
     GameActor* guard = Put(2, ActorGroupType::Enemy, {2, 1});
     GameActor* boss = Put(2, ActorGroupType::Enemy, {4, 1});
     Put(3, ActorGroupType::Friend, {6, 1});
-    Mark(91, GL_OpLimitType::OnlyTalk);
-    Mark(92, GL_OpLimitType::OnlyAttack);
-    Mark(93, GL_OpLimitType::OnlyWait);
-    Trigger(41, GL_TriggerType::EnemyAllDie, true)->LinkNext = {91};
-    Trigger(42, GL_TriggerType::OurAllDie, true)->LinkNext = {92};
-    Trigger(43, GL_TriggerType::FriendAllDie, true)->LinkNext = {93};
+    ArmAllFallenChains();
     struct Step {
         GameActor* unit;  // null: the friends' mutiny
         ActorGroupType camp;

@@ -1,8 +1,8 @@
 // The whole campaign as a new player plays it, end to end: tests/fixtures/e2e/campaign.input split
-// at its `restart` lines, each part one start of tavrel as its executable starts it (headless,
+// at its `restart` lines, each leg one start of tavrel as its executable starts it (headless,
 // `--seed 7`) in one user folder, so the later starts find what the earlier ones saved. Every run
 // exits 0 and logs no "[Error]" and no "[Exception]"; every shot the script names is written (the
-// last line of each part is a shot, and the run ends as it is written) and equals
+// last line of each leg is a shot, and the run ends as it is written) and equals
 // tests/fixtures/e2e/campaign/<name>.png; TAVREL_UPDATE_GOLDEN=1 records them instead. With
 // TAVREL_E2E_WINDOW=1 (under a display, such as xvfb-run -a) the runs play in a real window drawn by
 // the software renderer against the same pictures. What the game holds at a shot is taken by a probe
@@ -45,7 +45,7 @@ namespace {
 using namespace e2e;
 
 // One start of tavrel: its lines of the script and the names of the shots they take, in order.
-struct Part {
+struct Leg {
     int firstLine = 1;  // where it begins in campaign.input
     std::string text;
     std::vector<std::string> shots;
@@ -53,8 +53,8 @@ struct Part {
 };
 
 // The campaign script cut at the lines that hold only `restart`; those lines go to no run.
-std::vector<Part> SplitAtRestarts(const std::string& script) {
-    std::vector<Part> parts(1);
+std::vector<Leg> SplitAtRestarts(const std::string& script) {
+    std::vector<Leg> legs(1);
     std::istringstream lines(script);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -62,19 +62,19 @@ std::vector<Part> SplitAtRestarts(const std::string& script) {
         std::string word;
         words >> word;
         if (word == "restart" && !(words >> word)) {
-            parts.push_back(Part{number + 1, "", {}, ""});
+            legs.push_back(Leg{number + 1, "", {}, ""});
             continue;
         }
-        parts.back().text += line + "\n";
+        legs.back().text += line + "\n";
         if (word.empty() || word[0] == '#')
             continue;
         if (word[0] == '+' || std::isdigit(static_cast<unsigned char>(word[0])))
             words >> word;
-        parts.back().lastCommand = word;
+        legs.back().lastCommand = word;
         if (word == "shot" && words >> word)
-            parts.back().shots.push_back(word);
+            legs.back().shots.push_back(word);
     }
-    return parts;
+    return legs;
 }
 
 // How a run ended: its exit code and its log.
@@ -132,12 +132,12 @@ class Campaign : public ::testing::Test {
         engine::Screen::Reset();
     }
 
-    // The part played by a fresh start of tavrel, ended as its last shot is written (or by the game
-    // itself, or at a frame limit no part comes near).
-    Played Play(const Part& part, int index) {
-        const std::string input = tmp_.File("part" + std::to_string(index) + ".input");
-        EXPECT_TRUE(engine::WriteFileAtomic(input, part.text));
-        lastShot_ = part.shots.empty() ? "" : part.shots.back();
+    // The leg played by a fresh start of tavrel, ended as its last shot is written (or by the game
+    // itself, or at a frame limit no leg comes near).
+    Played Play(const Leg& leg, int index) {
+        const std::string input = tmp_.File("leg" + std::to_string(index) + ".input");
+        EXPECT_TRUE(engine::WriteFileAtomic(input, leg.text));
+        lastShot_ = leg.shots.empty() ? "" : leg.shots.back();
         const std::vector<std::string> args = {Windowed() ? "--software" : "--headless",
                                                "--seed",
                                                "7",
@@ -182,11 +182,11 @@ class Campaign : public ::testing::Test {
         engine::Log::AddListener([this](engine::LogType, std::string_view line) { OnLine(line); });
 };
 
-void ExpectCleanRun(const Played& run, const Part& part, const fs::path& shots) {
+void ExpectCleanRun(const Played& run, const Leg& leg, const fs::path& shots) {
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(Lines(run.log, "[Exception]"), "");
     EXPECT_EQ(Lines(run.log, "[Error]"), "");
-    for (const std::string& shot : part.shots)
+    for (const std::string& shot : leg.shots)
         EXPECT_TRUE(fs::exists(shots / (shot + ".png")))
             << "shot " << shot << " not taken: the run stopped short";
 }
@@ -194,13 +194,12 @@ void ExpectCleanRun(const Played& run, const Part& part, const fs::path& shots) 
 TEST_F(Campaign, PlayedByClicksWithASaveARestartAndALoad) {
     const std::optional<std::string> script = engine::ReadTextFile(Input("campaign.input"));
     ASSERT_TRUE(script.has_value());
-    const std::vector<Part> parts = SplitAtRestarts(*script);
-    ASSERT_EQ(parts.size(), 2u) << "one restart, between the save and the load";
+    const std::vector<Leg> legs = SplitAtRestarts(*script);
+    ASSERT_EQ(legs.size(), 2u) << "one restart, between the save and the load";
     std::vector<std::string> shots;
-    for (const Part& part : parts) {
-        EXPECT_EQ(part.lastCommand, "shot")
-            << "the part from line " << part.firstLine << " must end on a shot";
-        shots.insert(shots.end(), part.shots.begin(), part.shots.end());
+    for (const Leg& leg : legs) {
+        EXPECT_EQ(leg.lastCommand, "shot") << "the part from line " << leg.firstLine << " must end on a shot";
+        shots.insert(shots.end(), leg.shots.begin(), leg.shots.end());
     }
     ASSERT_EQ(std::set<std::string>(shots.begin(), shots.end()).size(), shots.size())
         << "two shots of one name";
@@ -222,8 +221,8 @@ TEST_F(Campaign, PlayedByClicksWithASaveARestartAndALoad) {
         const GameRecordData* record = records ? records->NowGameRecordData.get() : nullptr;
         givenUpInBag = record && record->gameBag && record->gameBag->weaponBag.GetWeapon(before);
     });
-    const Played first = Play(parts[0], 0);
-    ExpectCleanRun(first, parts[0], Shots());
+    const Played first = Play(legs[0], 0);
+    ExpectCleanRun(first, legs[0], Shots());
     EXPECT_NE(first.log.find("GameFight.ChangeWay_Black 002"), std::string::npos);
     EXPECT_EQ(saved.level(), "002");
     // 500 gold won in 001 on the 100 a new game starts with, less the 8 the chief's passive took in
@@ -248,8 +247,8 @@ TEST_F(Campaign, PlayedByClicksWithASaveARestartAndALoad) {
     RecordAt loaded("场景Fight切换完成!");
     SettingsSeen kept;
     AtShot("002-loaded-settings", [&] { kept = SettingsNow(); });
-    const Played second = Play(parts[1], 1);
-    ExpectCleanRun(second, parts[1], Shots());
+    const Played second = Play(legs[1], 1);
+    ExpectCleanRun(second, legs[1], Shots());
     EXPECT_EQ(loaded.level(), "002");
     EXPECT_TRUE(loaded.bytes() == saved.bytes()) << "the loaded record differs from the saved one";
     ExpectMusicVolume(kept, music);
