@@ -81,7 +81,7 @@ void Walk(Transform* t, std::vector<Batch>& batches, std::size_t batch, Rect cli
     GameObject* go = t->gameObject();
     if (!go->activeSelf())
         return;
-    if (auto* mask = go->GetComponent<Mask>(); mask && mask->enabled()) {
+    if (auto* mask = Mask::On(go); mask && mask->enabled()) {
         const Rect r = RectTransform::Of(go)->worldRect();
         clip = clipped ? clip.Intersect(r) : r;
         clipped = true;
@@ -91,7 +91,7 @@ void Walk(Transform* t, std::vector<Batch>& batches, std::size_t batch, Rect cli
             batches[batch].items.push_back({g, clip, clipped, batches[batch].raycastable});
     }
     for (Transform* child : t->children()) {
-        Canvas* nested = child->gameObject()->GetComponent<Canvas>();
+        Canvas* nested = Canvas::On(child->gameObject());
         if (nested && nested->enabled() && nested->overrideSorting && child->gameObject()->activeSelf()) {
             Batch b;
             b.order = nested->sortingOrder;

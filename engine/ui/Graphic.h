@@ -142,7 +142,7 @@ class Text final : public Graphic {
 };
 
 // Clips the children (and its own graphic) to its rectangle.
-class Mask final : public Behaviour {};
+class Mask final : public Behaviour, public Listed<Mask> {};
 
 // A canvas with one takes rays; a layer without one lets them pass.
 class GraphicRaycaster final : public Behaviour {};

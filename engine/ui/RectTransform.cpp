@@ -34,7 +34,7 @@ Rect RectTransform::rect() const {
 }
 
 Rect RectTransform::worldRect() const {
-    if (auto* canvas = GetComponent<Canvas>(); canvas && canvas->isRootCanvas())
+    if (auto* canvas = Canvas::On(gameObject()); canvas && canvas->isRootCanvas())
         return Canvas::ScreenRect();
     const RectTransform* parent = parentRect();
     const Rect p = parent ? parent->worldRect() : Canvas::ScreenRect();
@@ -83,7 +83,7 @@ bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 scree
 
 bool Canvas::isRootCanvas() const {
     for (Transform* t = transform()->parent(); t; t = t->parent()) {
-        if (t->gameObject()->GetComponent<Canvas>())
+        if (Canvas::On(t->gameObject()))
             return false;
     }
     return true;
@@ -95,10 +95,24 @@ Rect Canvas::ScreenRect() {
 }
 
 std::vector<Canvas*> Canvas::All() {
+    // In the objects' creation order, as a search of every object would give them.
+    std::vector<GameObject*> owners;
+    for (Canvas* c : Instances()) {
+        if (c->IsAlive() && c->gameObject() && c->gameObject()->IsAlive())
+            owners.push_back(c->gameObject());
+    }
+    std::sort(owners.begin(), owners.end(), [](const GameObject* a, const GameObject* b) {
+        return a->GetInstanceID() < b->GetInstanceID();
+    });
+    owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
     std::vector<Canvas*> all;
-    for (Canvas* c : FindObjectsOfType<Canvas>()) {
-        if (c->isActiveAndEnabled())
-            all.push_back(c);
+    for (GameObject* go : owners) {
+        if (!go->activeInHierarchy())
+            continue;
+        for (Canvas* c : go->GetComponents<Canvas>()) {
+            if (c->isActiveAndEnabled())
+                all.push_back(c);
+        }
     }
     return all;
 }

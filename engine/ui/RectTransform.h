@@ -12,6 +12,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/ui/Listed.h"
 
 namespace engine::ui {
 
@@ -66,7 +67,7 @@ Vector2 CanvasToScreen(Vector2 canvas);
 bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screen, const void* camera,
                                         Vector2& local);
 
-class Canvas final : public Behaviour {
+class Canvas final : public Behaviour, public Listed<Canvas> {
   public:
     bool overrideSorting = false;
     int sortingOrder = 0;
