@@ -10,11 +10,18 @@
 #include "framework/AudioSystem.h"
 #include "framework/Game.h"
 #include "framework/LogUtils.h"
+#include "presentation/EffectManager.h"
 
 namespace {
 
+// The battle is left for good: its map, units and effects would otherwise live on under the end card
+// and into the title, whose backdrop camera looks at the map's corner.
 engine::Task<void> EnterEnd() {
     co_await Game::Enter("End", false);
+    if (GameEngine* engine = GameEngine::Instance())
+        engine->Clear(true);
+    if (EffectManager* effects = EffectManager::Instance())
+        effects->Clear();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The controller on the campaign's first level, headless: a test start runs it through Run, the
 // level's script hands our turn to the player, and a click on a hero's cell selects that hero through
-// the terrain the controller laid over the map.
+// the terrain the controller laid over the map; the game's end then leaves nothing of the battle.
 #include <gtest/gtest.h>
 
 #include "battle/BattleScreens.h"
@@ -31,7 +31,7 @@
 
 namespace {
 
-TEST(FightCampaign, ATestStartOfTheFirstLevelHandsOurTurnToTheControllerAndAClickSelects) {
+TEST(FightCampaign, ATestStartHandsOurTurnToTheControllerAClickSelectsAndTheGamesEndClearsTheBattle) {
     engine::Engine::Reset();
     BattleUnitRules::Reset();
     MyEventSystem::Clear();
@@ -93,6 +93,14 @@ TEST(FightCampaign, ATestStartOfTheFirstLevelHandsOurTurnToTheControllerAndAClic
     fight->OnClick(*at);
     EXPECT_EQ(eng->SelectedActor.get(), hero);
     EXPECT_EQ(fight->GameOpType(), GameOperateType::SelectedActor);
+
+    // The game's end leaves the battle for good: after the switch to the end scene (refused here, where
+    // no game runs) no map item or unit is left.
+    ASSERT_FALSE(MapItemManager::lstItems().empty());
+    eng->GameEnd();
+    EXPECT_TRUE(engine::Engine::RunUntil([&] { return MapItemManager::lstItems().empty(); }, 600));
+    EXPECT_TRUE(eng->AllActors.empty());
+    EXPECT_TRUE(eng->OurActors.empty());
     eng->Clear(true);
     eng->GameState = GameState::Null;
     GameGloble::NextLevel.clear();

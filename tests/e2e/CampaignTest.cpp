@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,9 +34,11 @@
 #include "framework/Game.h"
 #include "framework/GameSettings.h"
 #include "framework/UISystem.h"
+#include "presentation/StartBG.h"
 #include "support/TempDir.h"
 #include "ui/UISetting.h"
 #include "units/ActorData.h"
+#include "units/MapItemManager.h"
 #include "units/WeaponBase.h"
 
 namespace fs = std::filesystem;
@@ -148,7 +151,7 @@ class Campaign : public ::testing::Test {
                                                "--shots",
                                                Shots(),
                                                "--frames",
-                                               "60000"};
+                                               "150000"};
         Played played;
         played.code = RunTavrel(args);
         engine::PlayerPrefs::Open("");
@@ -247,14 +250,26 @@ TEST_F(Campaign, PlayedByClicksWithASaveARestartAndALoad) {
     RecordAt loaded("场景Fight切换完成!");
     SettingsSeen kept;
     AtShot("002-loaded-settings", [&] { kept = SettingsNow(); });
+    std::optional<std::size_t> mapItemsAtTheTitle;
+    bool backdropAtTheTitle = false;
+    AtShot("title-after-end", [&] {
+        mapItemsAtTheTitle = MapItemManager::lstItems().size();
+        backdropAtTheTitle = StartBG::Instance() != nullptr;
+    });
     const Played second = Play(legs[1], 1);
     ExpectCleanRun(second, legs[1], Shots());
     EXPECT_EQ(loaded.level(), "002");
     EXPECT_TRUE(loaded.bytes() == saved.bytes()) << "the loaded record differs from the saved one";
     ExpectMusicVolume(kept, music);
     EXPECT_EQ(kept.speed, GameSpeed::Two);
-    // What a later shot of the campaign shows is taken the same way: a probe on that shot, given
-    // before the run, checked here.
+    // 003 ends with 沈岚's blow on 墨鸦; the end card shows once, and a click on it goes back to the
+    // title, where nothing of the battle is left behind the backdrop.
+    EXPECT_TRUE(
+        std::regex_search(second.log, std::regex("沈岚Attack 墨鸦,criticalValue:[^\n]*targetDieFlag:true")));
+    EXPECT_EQ(Count(second.log, "EndScene shown"), 1u);
+    EXPECT_EQ(Count(second.log, "EndScene back to the title"), 1u);
+    EXPECT_EQ(mapItemsAtTheTitle, std::optional<std::size_t>(0));
+    EXPECT_TRUE(backdropAtTheTitle);
 
     // The save screens show the time of each save: they are looked at rather than compared.
     std::erase_if(shots, [](const std::string& name) { return name == "002-saved" || name == "002-load"; });
