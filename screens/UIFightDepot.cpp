@@ -521,8 +521,12 @@ UIFightDepot_Item* UIFightDepot_Items::Create() {
     if (!item)
         return nullptr;
     item->SetSelect(false);
-    if (item->mSelf)
+    if (item->mSelf) {
         item->mSelf->transform()->setLocalScale({1, 1, 1});
+        // A name of its own, as the other lists give their rows, so a script reaches any row by path.
+        item->mName = fmt::format("Item_{}", item->mIndex);
+        item->mSelf->setName(item->mName);
+    }
     engine::Ref<UIFightDepot_Items> self(this);
     item->SetClickEvent([self, item] {
         if (self)

@@ -5,6 +5,7 @@
 // price. Every trade changes gold and bag in the current record at once through the record manager
 // and the weapon services, so nothing of the depot itself needs saving. The list rows are pooled:
 // a rebuild refills the rows it has and makes only the missing ones; hidden rows keep their texts.
+// Rows are named "Item_0", "Item_1", … in list order.
 // Missing layout parts are skipped. Main thread only.
 #pragma once
 

@@ -17,6 +17,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/LayoutFile.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/Game.h"
 #include "framework/UIConst.h"
 #include "framework/UISystem.h"
@@ -452,6 +453,33 @@ TEST_F(UIFightDepotTest, RowsArePooledAndHiddenRowsKeepTheirTexts) {
     EXPECT_EQ(Items().mItems.back()->nameText->text, "灯笼");
     Open(DepotGroup::Store, DepotFlag::Prop);
     EXPECT_EQ(Items().mItems.size(), made);
+}
+
+// At its fullest the list's window reaches no button below it, nor does the detail's frame, and a
+// script reaches every row by a path of its own.
+TEST_F(UIFightDepotTest, AFullListMeetsNoButtonAndEachRowHasAPathOfItsOwn) {
+    for (int id = 100; id < 160; ++id)
+        AddRow<TbProps, TbPropData>(GameGloble::props, id, "灯笼", 1, true, true, "");
+    Open(DepotGroup::Store, DepotFlag::Prop);
+    auto rectOf = [&](const std::string& path) {
+        engine::Transform* found = depot_->transform()->Find(path);
+        EXPECT_NE(found, nullptr) << path;
+        return found ? engine::ui::RectTransform::Of(found->gameObject())->worldRect() : engine::ui::Rect{};
+    };
+    for (const char* button : {"Fight/BtnBack", "Fight/BtnBuyIn", "Fight/BtnBuyOut"}) {
+        for (const char* above : {"Fight/Items", "Fight/DetailedFrame"}) {
+            const engine::ui::Rect meet = rectOf(button).Intersect(rectOf(above));
+            EXPECT_TRUE(meet.width <= 0 || meet.height <= 0) << button << " meets " << above;
+        }
+    }
+    const std::vector<UIFightDepot_Item*> rows = Shown();
+    ASSERT_EQ(rows.size(), 62u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string path = "Fight/Items/Viewport/Content/Item_" + std::to_string(i);
+        engine::Transform* row = depot_->transform()->Find(path);
+        ASSERT_NE(row, nullptr) << path;
+        EXPECT_EQ(row->gameObject(), rows[i]->mSelf.get()) << path;
+    }
 }
 
 TEST_F(UIFightDepotTest, ALostPanelLeavesNoInstance) {

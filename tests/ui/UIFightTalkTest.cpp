@@ -11,6 +11,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/LayoutFile.h"
 #include "framework/GameSettings.h"
 #include "framework/RunReset.h"
@@ -383,6 +384,23 @@ TEST(UIFightTalkLayoutTest, TheLayoutBindsEveryPartAndRunsASpeechAndAQuestion) {
     panel->OnPointerDown({});
     engine::Engine::RunFrames(60);  // the portrait fades out, then the speech completes
     EXPECT_EQ(spoken, 1);
+    // Pictures, not bare colours: the plate of the portrait that faded out (its colour set to white)
+    // keeps its dark ground, and the speed toggle shows a picture of its own at either speed.
+    const engine::ui::Image* plate = panel->ActorsHead[0]->NameImg.get();
+    ASSERT_NE(plate, nullptr);
+    const engine::Picture* ground = engine::ui::Sprites::PictureOf(plate->sprite);
+    ASSERT_NE(ground, nullptr);
+    EXPECT_LT(ground->rgba()[0], 0x80);
+    const GameSpeed speed = GameSettings::speed();
+    std::vector<std::string> pictures;
+    for (int press = 0; press < 2; ++press) {
+        panel->btnSpeed->onClick.Invoke();
+        pictures.push_back(panel->imgSpeed->sprite);
+        EXPECT_NE(engine::ui::Sprites::PictureOf(pictures.back()), nullptr) << pictures.back();
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
+    GameSettings::speed(speed);
+    engine::Time::setTimeScale(1);
     int answer = 0;
     panel->ShowOptions("走哪条路？", "山路", "水路", "", [&](int k) { answer = k; });
     panel->OnOptionClick(2);

@@ -2,9 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/LayoutFile.h"
 #include "framework/AudioSystem.h"
 #include "framework/Game.h"
@@ -27,6 +33,41 @@ constexpr const char* kTypingClip = "Audio_UI_Typing";
 void Run(const std::function<void()>& callback) {
     if (callback)
         callback();
+}
+
+// A white picture of `arrows` right-pointing triangles side by side on a clear ground; the image's
+// colour tints it.
+std::shared_ptr<engine::Picture> SpeedPicture(int arrows) {
+    constexpr int kSize = 56;
+    constexpr float kHalfHeight = 14;
+    std::vector<std::uint8_t> rgba(kSize * kSize * 4, 0);
+    const float width = 28.f / static_cast<float>(arrows);
+    const float left = (kSize - width * static_cast<float>(arrows)) / 2;
+    for (int y = 0; y < kSize; ++y) {
+        const float up = std::abs(static_cast<float>(y) + 0.5f - kSize / 2.f);
+        for (int x = 0; x < kSize; ++x) {
+            const float along = static_cast<float>(x) + 0.5f - left;
+            if (along < 0 || along >= width * static_cast<float>(arrows))
+                continue;
+            // Each triangle narrows from its base on the left to its point on the right.
+            const float within = std::fmod(along, width) / width;
+            if (up > kHalfHeight * (1 - within))
+                continue;
+            std::uint8_t* p = &rgba[static_cast<std::size_t>((y * kSize + x) * 4)];
+            p[0] = p[1] = p[2] = p[3] = 255;
+        }
+    }
+    return std::make_shared<engine::Picture>(kSize, kSize, std::move(rgba));
+}
+
+// The name plate's dark ground. A portrait sets its plate's colour to white after a fade-out, so the
+// ground is the plate's picture rather than its colour.
+std::shared_ptr<engine::Picture> NamePlatePicture() {
+    constexpr int kSide = 4;
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < kSide * kSide; ++i)
+        rgba.insert(rgba.end(), {0x2A, 0x33, 0x46, 0xE0});
+    return std::make_shared<engine::Picture>(kSide, kSide, std::move(rgba));
 }
 
 }  // namespace
@@ -450,6 +491,13 @@ bool UIFightTalk::OptionsShowing() const {
 }
 
 void UIFightTalk::RegisterLayoutTypes() {
+    using engine::ui::Sprites;
+    if (!Sprites::Has(SpeedX1Sprite))
+        Sprites::Register(SpeedX1Sprite, SpeedPicture(1));
+    if (!Sprites::Has(SpeedX2Sprite))
+        Sprites::Register(SpeedX2Sprite, SpeedPicture(2));
+    if (!Sprites::Has(NamePlateSprite))
+        Sprites::Register(NamePlateSprite, NamePlatePicture());
     using engine::ui::LayoutTypes;
     LayoutTypes::Add<UIFightTalk>("UIFightTalk")
         .Value("TextBubbleUiWidth", &UIFightTalk::TextBubbleUiWidth)

@@ -96,8 +96,13 @@ class UIFightTalk : public UIPanel, public engine::ui::IPointerDownHandler {
     // Creation: takes the parts not set yet from their children, wires the option and skip buttons
     // and resets the panel.
     void Bind(const engine::ui::BindContext& context) override;
-    // The layout types of the panel and its portraits and bubbles.
+    // The layout types of the panel and its portraits and bubbles, and the pictures its layout names
+    // (the speed toggle's two and the name plate), drawn in memory; registered before any layout is
+    // built, so the layout finds them.
     static void RegisterLayoutTypes();
+    static constexpr const char* SpeedX1Sprite = "UI/FightTalk/speed_x1";
+    static constexpr const char* SpeedX2Sprite = "UI/FightTalk/speed_x2";
+    static constexpr const char* NamePlateSprite = "UI/FightTalk/name_plate";
 
   protected:
     void Update() override;
