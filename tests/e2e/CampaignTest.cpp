@@ -252,6 +252,21 @@ TEST_F(Campaign, PlayedByClicksWithASaveARestartAndALoad) {
     AtShot("002-loaded-settings", [&] { kept = SettingsNow(); });
     std::optional<std::size_t> mapItemsAtTheTitle;
     bool backdropAtTheTitle = false;
+    // 沈岚's sword (hero 1), strengthened before 003: one level up, for one point of might (40) after a
+    // 铜矿石 (100) from the depot.
+    int swordLevel = 0;
+    int goldBefore = 0, goldAfter = 0;
+    const auto gold = [] {
+        const GameRecordManager* records = GameRecordManager::Instance();
+        return records && records->NowGameRecordData ? records->NowGameRecordData->gold : -1;
+    };
+    AtShot("003-hub", [&] { goldBefore = gold(); });
+    AtShot("003-strengthened", [&] {
+        goldAfter = gold();
+        const GameRecordManager* records = GameRecordManager::Instance();
+        const std::shared_ptr<ActorData> hero = records ? records->FindOwnActorData(1) : nullptr;
+        swordLevel = hero && hero->Weapon ? hero->Weapon->weaponLevel : 0;
+    });
     AtShot("title-after-end", [&] {
         mapItemsAtTheTitle = MapItemManager::lstItems().size();
         backdropAtTheTitle = StartBG::Instance() != nullptr;
@@ -262,6 +277,8 @@ TEST_F(Campaign, PlayedByClicksWithASaveARestartAndALoad) {
     EXPECT_TRUE(loaded.bytes() == saved.bytes()) << "the loaded record differs from the saved one";
     ExpectMusicVolume(kept, music);
     EXPECT_EQ(kept.speed, GameSpeed::Two);
+    EXPECT_EQ(swordLevel, 2);
+    EXPECT_EQ(goldBefore - goldAfter, 140);
     // 003 ends with 沈岚's blow on 墨鸦; the end card shows once, and a click on it goes back to the
     // title, where nothing of the battle is left behind the backdrop.
     EXPECT_TRUE(

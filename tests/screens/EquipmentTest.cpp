@@ -153,7 +153,7 @@ TEST_F(EquipmentTest, SlotButtonsFollowTypeCampMayChangeAndWeaponState) {
     const std::vector<Case> cases{
         {"ready to strengthen", GameItemType::Weapon, ActorGroupType::Our, Can::Yes, 2, 100, true, true, true,
          false, "强化", "可强化"},
-        {"not ready", GameItemType::Weapon, ActorGroupType::Our, Can::Yes, 2, 40, false, true, true, false,
+        {"not ready", GameItemType::Weapon, ActorGroupType::Our, Can::Yes, 2, 4, false, true, true, false,
          "丢失", "丢失"},
         {"ready to smelt", GameItemType::Weapon, ActorGroupType::Our, Can::Yes, 5, 100, true, true, true,
          false, "熔炼", "可熔炼"},
@@ -213,7 +213,7 @@ TEST_F(EquipmentTest, SlotsShowTheirItemsValuesAndTips) {
     Info* p = Details();
     ASSERT_NE(p, nullptr);
     auto hero = Hero(1);
-    hero->Weapon = Weapon(11, 2, 60, 30);
+    hero->Weapon = Weapon(11, 2, 6, 30);
     hero->Equipment = std::make_shared<EquipmentData>(3, 2, 0);
     hero->Equipment->Exp = 45;
     hero->TreasureID = 2;
@@ -224,7 +224,7 @@ TEST_F(EquipmentTest, SlotsShowTheirItemsValuesAndTips) {
     EXPECT_EQ(w.textType->text, "武器");
     EXPECT_EQ(w.textName->text, sword->Name);
     EXPECT_EQ(w.textLevel->text, "LV.2");
-    EXPECT_EQ(w.scrollbarExp->mNum->text, "60/100");
+    EXPECT_EQ(w.scrollbarExp->mNum->text, "6/10");
     EXPECT_EQ(w.textTips->text,
               fmt::format("威力：{0} 命中：{1} 暴击：{2} \n详情：{3}", hero->Weapon->WeaponCE,
                           hero->Weapon->GetHitRate(), hero->Weapon->WeaponCritical, sword->describe));
@@ -260,11 +260,11 @@ TEST_F(EquipmentTest, SlotsShowTheirItemsValuesAndTips) {
     // A weapon without experience or level: "Max", a full bar, no strengthening.
     TbWeaponData* row = GameGloble::weapons.Find(11);
     row->hasExpOrLevel = false;
-    hero->Weapon->weaponEXP = 100;
+    hero->Weapon->weaponEXP = 10;
     p->SetHeroInfo(hero);
     row->hasExpOrLevel = true;
     EXPECT_EQ(w.textLevel->text, "LV.Max");
-    EXPECT_EQ(w.scrollbarExp->mNum->text, "100/100");
+    EXPECT_EQ(w.scrollbarExp->mNum->text, "10/10");
     EXPECT_FLOAT_EQ(w.scrollbarExp->Fill(), 1);
     EXPECT_FALSE(Active(w.btnConsolidate.get()));
 
@@ -632,13 +632,13 @@ TEST_F(EquipmentTest, TheEquipmentTabAfterAReplacementDrawsAsRecorded) {
     Info* p = Details();
     ASSERT_NE(p, nullptr);
     auto hero = Hero(1);
-    hero->Weapon = Weapon(11, 1, 40, 30);
+    hero->Weapon = Weapon(11, 1, 4, 30);
     hero->Equipment = std::make_shared<EquipmentData>(1, 1, 7);
     hero->TreasureID = 2;
     p->toggleEquipment->setIsOn(true);
     p->SetHeroInfo(hero);
-    auto sharp = InBag(12, 2, 100);
-    InBag(11, 3, 20);
+    auto sharp = InBag(12, 2, 10);
+    InBag(11, 3, 2);
     InBag(21, 1);
     Replace* r = OpenReplace(hero, GameItemType::Weapon);
     ASSERT_NE(r, nullptr);

@@ -19,7 +19,7 @@ TEST(WeaponConfigTest, ShippedAssetLoadsThroughTheSingleton) {
     EXPECT_TRUE(log.Lines().empty());
     EXPECT_EQ(config.intensifyWLPrice, 40);
     EXPECT_EQ(config.intensifyDurabilityMaxPerLevel, 10);
-    EXPECT_EQ(config.EXPMax, 100);
+    EXPECT_EQ(config.EXPMax, 10);
     EXPECT_EQ(config.levelMin, 1);
     EXPECT_EQ(config.levelMax, 5);
     int zeros = 0;
