@@ -2,8 +2,9 @@
 // seeded on a content root whose launcher starts 003 (the test start: a new record with the heroes
 // who join before it, Normal). tests/fixtures/e2e/level003-start.input pages the opening story and
 // sets the game speed to Two in the hub's settings (the campaign sets it in its first battle); then
-// tests/fixtures/e2e/campaign-003.input, the campaign script's last part, sends four heroes out,
-// wins the battle by cell and button clicks up to 墨鸦's fall. The shots equal
+// tests/fixtures/e2e/level003-won.input sends four heroes out and wins the battle by cell and button
+// clicks up to 墨鸦's fall. Its route is the one the campaign script takes through 003, as far as the
+// test start's other roster and rolls let it be. The shots equal
 // tests/fixtures/e2e/level003/*.png; TAVREL_UPDATE_GOLDEN=1 records them instead.
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ class Level003ByClicks : public ::testing::Test {
 TEST_F(Level003ByClicks, FromItsTestStartWonByClicks) {
     const fs::path content = fs::path(tmp_.File("content"));
     AssembleLevelContent(content, "003");
-    const int code = Run({"level003-start.input", "campaign-003.input"}, 37000, content.string());
+    const int code = Run({"level003-start.input", "level003-won.input"}, 37000, content.string());
     const std::string log = Log();
     ASSERT_EQ(code, 0) << log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
     EXPECT_NE(log.find("GameFight.Run 003"), std::string::npos);
