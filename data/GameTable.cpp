@@ -15,6 +15,12 @@ std::uint8_t RowCells::Byte(std::size_t col) const {
     return static_cast<std::uint8_t>(v);
 }
 
+StoredList<int> RowCells::IdList(std::size_t col) const {
+    thread_local std::vector<int> ids;
+    ExcelImportUtils::ParseToIntList(At(col), ids);
+    return Keep(ids);
+}
+
 float RowCells::Float(std::size_t col) const {
     return ExcelImportUtils::ReadFloat(At(col));
 }

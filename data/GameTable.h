@@ -5,8 +5,9 @@
 // as "Load Data Error. Table:{0} Line:{1}" plus the failure's text, and the table stops there; rows
 // before it stay. A text the splitter cannot read leaves the table empty with one error line.
 // Nothing is raised to the caller. The rows a load reads lie in one block of the table's, which
-// keeps them in place until Clear; a row a caller pushes onto Items (a std::unique_ptr) is owned
-// by Items. Main thread only.
+// keeps them in place until Clear, and their texts and lists in one TableStore per load, freed with
+// the block; a row a caller pushes onto Items (a std::unique_ptr) is owned by Items, its texts and
+// lists by the row. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -17,16 +18,19 @@
 
 #include <fmt/format.h>
 
+#include "data/TableStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathTypes.h"
 #include "framework/CSVUtil.h"
 #include "framework/ExcelImportUtils.h"
 #include "framework/MyDataBaseList.h"
 
-// The cells of one row by position; every reader throws CellParseError, which fails the row.
+// The cells of one row by position; every reader throws CellParseError, which fails the row. Texts
+// and id lists for the row's members are kept in the load's store.
 class RowCells {
   public:
-    RowCells(const CsvGrid& grid, std::size_t row) : cells_(grid.Row(row)), width_(grid.Width()) {}
+    RowCells(const CsvGrid& grid, std::size_t row, TableStore& store)
+        : cells_(grid.Row(row)), width_(grid.Width()), store_(&store) {}
 
     std::string_view At(std::size_t col) const {
         if (col >= width_) [[unlikely]]
@@ -36,7 +40,9 @@ class RowCells {
     int Int(std::size_t col) const { return ExcelImportUtils::ReadInt(At(col)); }
     std::uint8_t Byte(std::size_t col) const;
     float Float(std::size_t col) const;
-    std::string Text(std::size_t col) const { return std::string(At(col)); }
+    StoredText Text(std::size_t col) const { return store_->Keep(At(col)); }
+    // A piece of a cell, or any text the reader made, for a TableString member.
+    StoredText Keep(std::string_view text) const { return store_->Keep(text); }
     // True exactly when the number is 1.
     bool Flag(std::size_t col) const { return Int(col) == 1; }
     // True for any number above 0 (the map-item flags).
@@ -45,7 +51,12 @@ class RowCells {
     E Enum(std::size_t col) const {
         return static_cast<E>(Int(col));
     }
-    std::vector<int> IdList(std::size_t col) const { return ExcelImportUtils::ParseToIntList(At(col)); }
+    StoredList<int> IdList(std::size_t col) const;
+    // A list the reader built, for a TableList member.
+    template <class T>
+    StoredList<T> Keep(const std::vector<T>& items) const {
+        return store_->Keep(std::span<const T>(items));
+    }
     std::vector<engine::Vector2Int> PairList(std::size_t col) const {
         return ExcelImportUtils::ParseToVector2List(At(col));
     }
@@ -66,6 +77,7 @@ class RowCells {
 
     CsvGrid::RowView cells_;
     std::size_t width_;
+    TableStore* store_;
 };
 
 namespace game_table_detail {
@@ -103,6 +115,7 @@ class GameTable : public MyDataIDList<Row> {
         this->IDList.clear();
         Items.clear();
         blocks_.clear();
+        stores_.clear();
     }
 
   protected:
@@ -125,10 +138,11 @@ class GameTable : public MyDataIDList<Row> {
         // One allocation for the table's rows instead of one per row; a row that fails or is refused
         // stays unused in the block.
         Row* const block = blocks_.emplace_back(std::make_unique_for_overwrite<Row[]>(rows)).get();
+        TableStore& store = *stores_.emplace_back(std::make_unique<TableStore>(text.size()));
         for (std::size_t r = 1; r < grid.RowCount(); ++r) {
             try {
                 Row* const row = block + (r - 1);
-                const int key = read(*row, RowCells(grid, r));
+                const int key = read(*row, RowCells(grid, r, store));
                 const bool accepted = this->AddItem(key, row);
                 if (accepted || !onlyAccepted)
                     Items.emplace_back(row, TableRowDeleter<Row>(false));
@@ -144,5 +158,6 @@ class GameTable : public MyDataIDList<Row> {
     }
 
   private:
-    std::vector<std::unique_ptr<Row[]>> blocks_;  // the rows LoadRows read; Items points into them
+    std::vector<std::unique_ptr<Row[]>> blocks_;       // the rows LoadRows read; Items points into them
+    std::vector<std::unique_ptr<TableStore>> stores_;  // their texts and lists, one per block
 };

@@ -22,14 +22,21 @@ std::vector<std::string_view> SplitStar(std::string_view s) {
 }
 
 // A "*" list of state ids; every piece must be a number, ids of 0 or less are dropped.
-std::vector<int> StateList(std::string_view cell) {
-    std::vector<int> states;
-    for (std::string_view piece : SplitStar(cell)) {
-        const int v = ExcelImportUtils::ReadInt(piece);
+StoredList<int> StateList(const RowCells& c, std::size_t col) {
+    thread_local std::vector<int> states;
+    states.clear();
+    const std::string_view cell = c.At(col);
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = cell.find('*', start);
+        const int v =
+            ExcelImportUtils::ReadInt(cell.substr(start, at == std::string_view::npos ? at : at - start));
         if (v > 0)
             states.push_back(v);
+        if (at == std::string_view::npos)
+            return c.Keep(states);
+        start = at + 1;
     }
-    return states;
 }
 
 void EnterSmeltResult(int consumedId, int resultId) {
@@ -52,9 +59,9 @@ void TbWeapons::LoadFromString(std::string_view text) {
         d.weaponAttribute = c.Int(7);
         d.specialEffectProfessions.clear();
         if (!c.At(8).empty()) {
-            std::vector<int> ids = c.IdList(8);
-            if (!ids.empty() && ids.front() != 0)
-                d.specialEffectProfessions = std::move(ids);
+            const StoredList<int> ids = c.IdList(8);
+            if (!ids.items().empty() && ids.items().front() != 0)
+                d.specialEffectProfessions = ids;
         }
         d.attackDistanceMin = c.Int(9);
         d.attackDistanceMax = c.Int(10);
@@ -152,8 +159,8 @@ void TbMedicines::LoadFromString(std::string_view text) {
         const engine::Vector2Int hp = c.OnePair(8);
         d.changeHPMode = hp.x;
         d.HPOffset = hp.y;
-        d.removeStates = StateList(c.At(9));
-        d.addStates = StateList(c.At(10));
+        d.removeStates = StateList(c, 9);
+        d.addStates = StateList(c, 10);
         int* add[] = {&d.addHP,  &d.addCE,     &d.addMP,  &d.addAGI,        &d.addLuck, &d.addTE,
                       &d.addDEF, &d.addSpirit, &d.addINT, &d.addLeadership, &d.addMove};
         for (int k = 0; k < 11; ++k)

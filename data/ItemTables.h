@@ -13,15 +13,15 @@
 
 struct TbWeaponData {
     int ID = 0;
-    std::string Name;
-    std::string modelID;
-    std::string icon;
+    TableString Name;
+    TableString modelID;
+    TableString icon;
     bool hasExpOrLevel = false;
     int weaponType = 0;
     int weaponAgainstType = 0;
     int weaponAttribute = 0;
     // Professions against which the special formula applies; a first id of 0 means none.
-    std::vector<int> specialEffectProfessions;
+    TableList<int> specialEffectProfessions;
     int attackDistanceMin = 0;
     int attackDistanceMax = 0;
     int attackRange = 0;
@@ -49,16 +49,16 @@ struct TbWeaponData {
     int getNeedMaterialID = 0;
     int getNeedMaterialCount = 0;
     int QHNeedMaterialID = 0;  // above 0: can be strengthened
-    std::string ownActorName;
+    TableString ownActorName;
     int ownActorID = 0;  // 0 or less: anyone may smelt into it
-    std::string describe;
-    std::vector<int> passiveSkillIDs;
+    TableString describe;
+    TableList<int> passiveSkillIDs;
 };
 
 struct TbEquipmentData {
     int ID = 0;
-    std::string name;
-    std::string icon;
+    TableString name;
+    TableString icon;
     GameItemType itemType = GameItemType::None;
     EquipmentType equipmentType = EquipmentType::None;
     EquipmentUsePosition usePosition = EquipmentUsePosition::Null;
@@ -66,26 +66,26 @@ struct TbEquipmentData {
     int price = 0;
     bool canBuy = false;
     bool canSell = false;
-    std::string describe;
-    std::vector<int> passiveSkillIDs;
+    TableString describe;
+    TableList<int> passiveSkillIDs;
 };
 
 struct TbMaterialData {
     int ID = 0;
-    std::string name;
-    std::string icon;
+    TableString name;
+    TableString icon;
     GameItemType itemType = GameItemType::None;
     MaterialType materialType = MaterialType::None;
     int price = 0;
     bool canBuy = false;
     bool canSell = false;
-    std::string describe;
+    TableString describe;
 };
 
 struct TbMedicineData {
     int ID = 0;
-    std::string name;
-    std::string icon;
+    TableString name;
+    TableString icon;
     GameItemType itemType = GameItemType::None;
     MedicineType medicineType = MedicineType::None;
     int price = 0;
@@ -93,22 +93,22 @@ struct TbMedicineData {
     bool canSell = false;
     int changeHPMode = 0;
     int HPOffset = 0;
-    std::vector<int> removeStates;
-    std::vector<int> addStates;
+    TableList<int> removeStates;
+    TableList<int> addStates;
     int addHP = 0, addCE = 0, addMP = 0, addAGI = 0, addLuck = 0, addTE = 0, addDEF = 0, addSpirit = 0,
         addINT = 0, addLeadership = 0, addMove = 0;
     int addGrow = 0;
     int addExp = 0;
-    std::string describe;
+    TableString describe;
 };
 
 struct TbPropData {
     int ID = 0;
-    std::string name;
-    std::string icon;
+    TableString name;
+    TableString icon;
     GameItemType itemType = GameItemType::None;
     int durability = 0;
-    std::string describe;
+    TableString describe;
     int price = 0;
     bool canBuy = false;
     bool canSell = false;
@@ -116,8 +116,8 @@ struct TbPropData {
 
 struct TbTreasureData {
     int ID = 0;
-    std::string name;
-    std::string icon;
+    TableString name;
+    TableString icon;
     GameItemType itemType = GameItemType::None;
     TreasureType treasureType = TreasureType::None;
     int price = 0;
@@ -125,8 +125,8 @@ struct TbTreasureData {
     bool canSell = false;
     int addCE = 0, addTE = 0, addMove = 0, addLuck = 0, addDEF = 0, addMP = 0, addAGI = 0, addSpirit = 0,
         addINT = 0, addLeadership = 0, recoverHPPer = 0, addArmyAdviserSP = 0;
-    std::string describe;
-    std::vector<int> passiveSkillIDs;
+    TableString describe;
+    TableList<int> passiveSkillIDs;
 };
 
 class TbWeapons : public GameTable<TbWeaponData> {

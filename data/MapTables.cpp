@@ -39,15 +39,17 @@ void TbArmyAdviserActor::LoadFromString(std::string_view text) {
         d.name = c.Text(1);
         d.title = c.Enum<ArmyAdviserTitle>(2);
         d.growLevel = c.Int(3);
-        d.plots.clear();
+        thread_local std::vector<int> plots;
+        plots.clear();
         if (!c.At(4).empty())
-            d.plots = c.IdList(4);
+            ExcelImportUtils::ParseToIntList(c.At(4), plots);
         if (!c.At(5).empty()) {
             for (const engine::Vector2Int& range : c.PairList(5)) {
                 for (int id = range.x; id <= range.y; ++id)
-                    d.plots.push_back(id);
+                    plots.push_back(id);
             }
         }
+        d.plots = c.Keep(plots);
         return d.ID;
     });
 }
@@ -81,10 +83,11 @@ void TbPassiveSkill::LoadFromString(std::string_view text) {
         d.ID = c.Int(0);
         d.name = c.Text(1);
         if (c.HasBracket(2)) {
-            d.conditionDatas.emplace();
-            for (const auto& p : c.PairList(2)) {
-                d.conditionDatas->push_back({static_cast<SkillConditionType>(p.x), p.y});
-            }
+            thread_local std::vector<SkillConditionData> conditions;
+            conditions.clear();
+            for (const auto& p : c.PairList(2))
+                conditions.push_back({static_cast<SkillConditionType>(p.x), p.y});
+            d.conditionDatas.emplace(c.Keep(conditions));
         }
         if (c.HasBracket(3)) {
             const std::vector<float> numbers = c.FloatList(3);
@@ -98,11 +101,12 @@ void TbPassiveSkill::LoadFromString(std::string_view text) {
                                            static_cast<SkillDamageOtherEffectType>(damage.z)};
         }
         if (c.HasBracket(5)) {
-            d.changeHPDatas.emplace();
-            for (const auto& t : c.TripleList(5)) {
-                d.changeHPDatas->push_back(
+            thread_local std::vector<SkillChangeHPData> changes;
+            changes.clear();
+            for (const auto& t : c.TripleList(5))
+                changes.push_back(
                     {static_cast<SkillChangeHPType>(t.x), static_cast<SkillChangeHPWay>(t.y), t.z});
-            }
+            d.changeHPDatas.emplace(c.Keep(changes));
         }
         const engine::Vector2Int state = c.OnePair(6);
         if (state.x > 0)
@@ -114,11 +118,13 @@ void TbPassiveSkill::LoadFromString(std::string_view text) {
         if (!c.At(8).empty())
             d.attackRange = c.Enum<WeaponAttackRange>(8);
         if (c.HasBracket(9)) {
-            d.specialAttributeDatas.emplace();
+            thread_local std::vector<SkillSpecialAttributeData> attributes;
+            attributes.clear();
             for (const auto& t : c.TripleList(9)) {
-                d.specialAttributeDatas->push_back({static_cast<SkillSpecialAttributeID>(t.x),
-                                                    static_cast<SkillSpecialAttributeChangeType>(t.y), t.z});
+                attributes.push_back({static_cast<SkillSpecialAttributeID>(t.x),
+                                      static_cast<SkillSpecialAttributeChangeType>(t.y), t.z});
             }
+            d.specialAttributeDatas.emplace(c.Keep(attributes));
         }
         if (!c.At(10).empty())
             d.otherType = c.Enum<SkillOtherType>(10);

@@ -16,8 +16,8 @@
 // A terrain; its ID is the byte a map file stores for a cell (0 is no cell).
 struct TbMapCellData {
     std::uint8_t ID = 0;
-    std::string Name;
-    std::string AssetName;
+    TableString Name;
+    TableString AssetName;
     int Type = 0;
     int level = 0;
     int HPOffset = 0;  // HP change per round; non-zero marks an HP-changing cell
@@ -29,38 +29,38 @@ struct TbMapCellData {
 
 struct TbMapItemData {
     int ID = 0;
-    std::string Name;
+    TableString Name;
     int Class = 0;
     int SubClass = 0;
     bool CanOptimize = false;   // any number above 0
     bool HaveCollider = false;  // any number above 0
-    std::string Icon;
-    std::string AssetName;
+    TableString Icon;
+    TableString AssetName;
 };
 
 struct TbArmyAdviserActorData {
     int ID = 0;  // the hero who can be adviser
-    std::string name;
+    TableString name;
     ArmyAdviserTitle title = ArmyAdviserTitle::KYKW;
     int growLevel = 0;
     // Single ids first, then every id of each inclusive range; duplicates stay.
-    std::vector<int> plots;
+    TableList<int> plots;
 };
 
 struct TbArmyAdviserPlotData {
     int plotID = 0;
-    std::string name;
+    TableString name;
     ArmyAdviserPlotType type = ArmyAdviserPlotType::None;
     GL_TrapType TrapType = GL_TrapType::Unknow;
     int TrapLevel = 0;
     int SP = 0;
     int AddExp = 0;
-    std::string info;
+    TableString info;
 };
 
 struct TbSkillData {
     int ID = 0;
-    std::string name;
+    TableString name;
     ActorState stateValue = ActorState::None;
     int actionAgain = 0;
 };
@@ -107,18 +107,18 @@ struct SkillSpecialAttributeData {
 // A passive skill; each optional part is absent when its cell does not define it.
 struct TbPassiveSkillData {
     int ID = 0;
-    std::string name;
-    std::optional<std::vector<SkillConditionData>> conditionDatas;
+    TableString name;
+    std::optional<TableList<SkillConditionData>> conditionDatas;
     std::optional<SkillPEData> PEData;
     std::optional<SkillDamageData> damageData;
-    std::optional<std::vector<SkillChangeHPData>> changeHPDatas;
+    std::optional<TableList<SkillChangeHPData>> changeHPDatas;
     std::optional<SkillStateData> stateData;
     std::optional<SkillGetGoldData> getGoldData;
     WeaponAttackRange attackRange = WeaponAttackRange::None;
-    std::optional<std::vector<SkillSpecialAttributeData>> specialAttributeDatas;
+    std::optional<TableList<SkillSpecialAttributeData>> specialAttributeDatas;
     SkillOtherType otherType = SkillOtherType::None;
     int summonTargetActorID = 0;
-    std::string describe;
+    TableString describe;
 
     // The skill lets its owner summon the hero summonTargetActorID.
     bool CanSummon() const { return summonTargetActorID > 0; }

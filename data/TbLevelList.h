@@ -12,9 +12,9 @@
 
 struct TbLevelListItem {
     int ID = 0;  // the level's number; ids from 1000 up are outside what Add numbers from
-    std::string Name;
-    std::string MapName;
-    std::string FileName;  // the level file's name without extension
+    TableString Name;
+    TableString MapName;
+    TableString FileName;  // the level file's name without extension
 
     static std::string GetCsvHead() { return "ID,名称,地图,文件"; }
     // The row's line; a cell holding a comma, a quote or a line break is quoted so that it reads back.

@@ -14,22 +14,22 @@ struct AchievementCondition {
 
 struct TbAchievementData {
     int ID = 0;
-    std::string name;
-    std::string icon;
+    TableString name;
+    TableString icon;
     AchievementCondition condition;
-    std::string describe;
+    TableString describe;
 };
 
 struct TbExplainData {
     int ID = 0;
-    std::string name;
+    TableString name;
     ExplainType type = ExplainType::None;
-    std::string des;
+    TableString des;
 };
 
 struct TbLoadingNoticeData {
     int ID = 0;
-    std::string des;
+    TableString des;
 };
 
 class TbAchievement : public GameTable<TbAchievementData> {

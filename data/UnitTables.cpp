@@ -6,9 +6,16 @@ namespace {
 
 using EffectDic = FlatMap<int, FlatMap<int, TbActorsAttackEffectByWeaponData>>;
 
+struct EffectEntry {
+    int type = 0;
+    int weapon = 0;
+    std::string_view effect;
+    std::string_view audio;
+};
+
 // One "type,id,effect,audio" entry of an attack-effect cell, its brackets gone; `cell` is for the
 // error text.
-void ReadEffect(std::string_view entry, std::string_view cell, EffectDic& dic) {
+void ReadEffect(std::string_view entry, std::string_view cell, std::vector<EffectEntry>& entries) {
     std::array<std::string_view, 4> pieces;
     std::size_t count = 0;
     std::size_t at = 0;
@@ -27,13 +34,9 @@ void ReadEffect(std::string_view entry, std::string_view cell, EffectDic& dic) {
         return;
     if (count < 2)
         throw CellParseError::Index(cell);
-    const int type = ExcelImportUtils::ReadInt(pieces[0]);
-    const int weapon = ExcelImportUtils::ReadInt(pieces[1]);
-    TbActorsAttackEffectByWeaponData& e = dic[type][weapon];
-    e.waponType = type;
-    e.weaponID = weapon;
-    e.effectName = count > 2 ? pieces[2] : std::string_view();
-    e.audioName = count > 3 ? pieces[3] : std::string_view();
+    entries.push_back({ExcelImportUtils::ReadInt(pieces[0]), ExcelImportUtils::ReadInt(pieces[1]),
+                       count > 2 ? pieces[2] : std::string_view(),
+                       count > 3 ? pieces[3] : std::string_view()});
 }
 
 // True when every `bracket` of the cell passes `ok` at its place. Cells hold a bracket or two per
@@ -58,7 +61,7 @@ bool BracketsOnlyAroundEntries(std::string_view cell) {
 // The text lists of an attack-effect cell ("[type,id,effect,audio]&..."), read as ParseStringList
 // reads them (brackets dropped wherever they stand, then "&" entries of "," pieces, empty ones
 // skipped) but without building the lists: the table has thousands of such cells.
-void ReadEffects(std::string_view cell, EffectDic& dic) {
+void ReadEffects(std::string_view cell, const RowCells& c, EffectDic& dic) {
     const bool trimmed = BracketsOnlyAroundEntries(cell);
     thread_local std::string plain;
     std::string_view text = cell;
@@ -70,6 +73,8 @@ void ReadEffects(std::string_view cell, EffectDic& dic) {
         }
         text = plain;
     }
+    thread_local std::vector<EffectEntry> entries;
+    entries.clear();
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('&', start);
@@ -83,7 +88,18 @@ void ReadEffects(std::string_view cell, EffectDic& dic) {
             if (entry.ends_with(']'))
                 entry.remove_suffix(1);
         }
-        ReadEffect(entry, cell, dic);
+        ReadEffect(entry, cell, entries);
+    }
+    // Every entry is placed before any name is set: placing one moves the entries after it, and a
+    // moved name would copy itself out of the table's store.
+    for (const EffectEntry& e : entries)
+        dic[e.type][e.weapon];
+    for (const EffectEntry& e : entries) {
+        TbActorsAttackEffectByWeaponData& d = dic[e.type][e.weapon];
+        d.waponType = e.type;
+        d.weaponID = e.weapon;
+        d.effectName = c.Keep(e.effect);
+        d.audioName = c.Keep(e.audio);
     }
 }
 
@@ -172,7 +188,7 @@ void TbActorsAttackEffect::LoadFromString(std::string_view text) {
         d.scaleOffset = c.Int(5);
         d.weaponCount = c.Int(6);
         if (!c.At(7).empty())
-            ReadEffects(c.At(7), d.effectDic);
+            ReadEffects(c.At(7), c, d.effectDic);
         return d.ID;
     });
 }

@@ -17,8 +17,8 @@
 // A hero: identity, models by side before and after the profession change, weapons, attributes.
 struct TbActorData {
     int ID = 0;
-    std::string name;
-    std::string nameEx;
+    TableString name;
+    TableString nameEx;
     int modelID = 0;
     int modelIDFriend = 0;
     int modelIDEnemy = 0;
@@ -30,12 +30,12 @@ struct TbActorData {
     int professionIDHigh = 0;
     int armClass = 0;
     int worth = 0;
-    std::string iconName;
-    std::string SelectedAudio;
-    std::string DeadAudio;
+    TableString iconName;
+    TableString SelectedAudio;
+    TableString DeadAudio;
     int defWeaponId = 0;
-    std::vector<int> canUseWeaponTypes;
-    std::vector<int> canUseWeaponHighTypes;
+    TableList<int> canUseWeaponTypes;
+    TableList<int> canUseWeaponHighTypes;
     int initialHP = 0, initialCE = 0, initialMP = 0, initialINT = 0, initialAGI = 0, initialTE = 0,
         initialLuck = 0, initialDEF = 0, initialSpirit = 0, initialLeadership = 0, initialMove = 0;
     int growHP = 0, growCE = 0, growMP = 0, growINT = 0, growAGI = 0, growTE = 0, growLuck = 0, growDEF = 0,
@@ -43,7 +43,7 @@ struct TbActorData {
     int growHPPer = 0, growCEPer = 0, growMPPer = 0, growINTPer = 0, growAGIPer = 0, growTEPer = 0,
         growLuckPer = 0, growDEFPer = 0, growSpiritPer = 0, growLeadershipPer = 0, growMovePer = 0;
     int initialATR = 0;
-    std::vector<int> passiveSkillIDs;
+    TableList<int> passiveSkillIDs;
     WeaponProficiencyLevel initProficiencyLevel = WeaponProficiencyLevel::Level_B;
 
     std::string EditorName() const { return name + nameEx; }
@@ -51,11 +51,11 @@ struct TbActorData {
 
 struct TbActorModelData {
     int ModelID = 0;
-    std::string Name;
-    std::string ActorAsset;
-    std::string HorseAsset;  // empty on foot
-    std::string WeaponAsset;
-    std::string WeaponBone;
+    TableString Name;
+    TableString ActorAsset;
+    TableString HorseAsset;  // empty on foot
+    TableString WeaponAsset;
+    TableString WeaponBone;
     int WeaponType = 0;
     int WeaponJob = 0;
     float MoveSpeed = 0;
@@ -64,23 +64,23 @@ struct TbActorModelData {
 // The row of an ActorState number; each offset is (mode, value) of an attribute change.
 struct TbActorStateData {
     int ID = 0;
-    std::string name;
+    TableString name;
     int roundCount = 0;
     engine::Vector2Int offsetHP, offsetCE, offsetMP, offsetSpirit, offsetINT, offsetDEF, offsetAGI,
         offsetLeadership, offsetLuck;
-    std::string dec;
+    TableString dec;
 };
 
 struct TbActorsAttackEffectByWeaponData {
     int waponType = 0;
     int weaponID = 0;
-    std::string effectName;
-    std::string audioName;
+    TableString effectName;
+    TableString audioName;
 };
 
 struct TbActorsAttackEffectData {
     int ID = 0;
-    std::string name;
+    TableString name;
     int delayTime = 0;
     int rotationOffsetY = 0;
     float posOffsetY = 0;
@@ -98,7 +98,7 @@ struct ChangeProfessionNeedPropInfo {
 
 struct TbProfessionData {
     int ID = 0;
-    std::string name;
+    TableString name;
     int attribute = 0;
     int skillCount = 0;
     int skillID1 = 0;
@@ -107,7 +107,7 @@ struct TbProfessionData {
         maxSpirit = 0, maxLeadership = 0, maxMove = 0;
     int transferHP = 0, transferCE = 0, transferMP = 0, transferINT = 0, transferAGI = 0, transferTE = 0,
         transferLuck = 0, transferDEF = 0, transferSpirit = 0, transferLeadership = 0, transferMove = 0;
-    std::vector<int> passiveSkillIDs;
+    TableList<int> passiveSkillIDs;
     // None when the change needs no item.
     std::optional<ChangeProfessionNeedPropInfo> changeProfessionNeedInfo;
 };

@@ -136,6 +136,12 @@ std::vector<int> ExcelImportUtils::ParseToIntList(std::string_view value) {
     std::vector<int> out;
     if (!value.empty())
         out.reserve(static_cast<std::size_t>(std::count(value.begin(), value.end(), '&')) + 1);
+    ParseToIntList(value, out);
+    return out;
+}
+
+void ExcelImportUtils::ParseToIntList(std::string_view value, std::vector<int>& out) {
+    out.clear();
     std::size_t start = 0;
     while (start < value.size()) {
         std::size_t at = value.find('&', start);
@@ -145,7 +151,6 @@ std::vector<int> ExcelImportUtils::ParseToIntList(std::string_view value) {
             out.push_back(ReadInt(value.substr(start, at - start)));
         start = at + 1;
     }
-    return out;
 }
 
 std::vector<engine::Vector2Int> ExcelImportUtils::ParseToVector2List(std::string_view value) {

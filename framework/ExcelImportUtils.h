@@ -67,6 +67,8 @@ class ExcelImportUtils {
     }
 
     static std::vector<int> ParseToIntList(std::string_view value);
+    // The same list into `out`, for a reader that keeps one buffer for many cells.
+    static void ParseToIntList(std::string_view value, std::vector<int>& out);
     static std::vector<engine::Vector2Int> ParseToVector2List(std::string_view value);
     static std::vector<engine::Vector3Int> ParseToVector3List(std::string_view value);
     // The first pair or triple of a list cell, the whole cell checked as the lists check it; empty

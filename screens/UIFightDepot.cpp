@@ -676,7 +676,7 @@ void UIFightDepot_Items::OnBuyIn(DepotFlag flag, int id, int count) {
 
 namespace {
 template <class D>
-const std::string& RowName(const D& row) {
+const auto& RowName(const D& row) {
     if constexpr (requires { row.Name; })
         return row.Name;
     else

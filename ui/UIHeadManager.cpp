@@ -126,7 +126,7 @@ std::shared_ptr<engine::Picture> Bust(HeadSize size, Rgb colour, const std::stri
     return canvas.Picture();
 }
 
-const std::string* HeroNameOfIcon(const std::string& iconName) {
+const TableString* HeroNameOfIcon(const std::string& iconName) {
     for (const auto& [id, row] : GameGloble::actors.IDList)
         if (row && row->iconName == iconName)
             return &row->name;
@@ -199,7 +199,7 @@ std::string UIHeadManager::GetHead(const std::string& iconName, HeadSize size) {
     const std::string key = folder + FileName(icon, size);
     if (engine::ui::Sprites::Has(key))
         return key;
-    const std::string* heroName = HeroNameOfIcon(icon);
+    const TableString* heroName = HeroNameOfIcon(icon);
     if (!heroName) {
         LogUtils::Warning("UIHeadManager GetHead no portrait:" + key);
         return UnknowKey(size);

@@ -122,7 +122,7 @@ std::vector<ActorGroupType> GameGloble::GetActorGroupTypes(ActorGroupType actorG
 }
 
 std::string GameGloble::GetAwardIconName(GameAwardType type, int id) {
-    const std::string* icon = nullptr;
+    const TableString* icon = nullptr;
     switch (type) {
         case GameAwardType::Gold:
             return "gold";

@@ -338,7 +338,7 @@ void UIFightReplace::OnSelectValueChanged(EquiteInfo* info, bool value) {
         return;
     selectID = info->id;
     selectCode = info->code;
-    const std::string* describe = nullptr;
+    const TableString* describe = nullptr;
     if (itemType == GameItemType::Equipment) {
         EquipmentBag* bag = Armor_Bag();
         std::shared_ptr<EquipmentData> piece = bag ? bag->GetEquipment(selectID, selectCode) : nullptr;

@@ -106,3 +106,17 @@ TEST(CSVUtil, BlockScanEqualsByteWiseSplitter) {
         ASSERT_EQ(blocks, bytes) << testing::PrintToString(text);
     }
 }
+
+// A damaged table with one very wide row costs that row's cells, not that many for every row.
+TEST(CSVUtil, OneWideRowKeepsTheOtherRowsNarrow) {
+    const std::string text = "a,b\n" + std::string(10000, ',') + "\nc\n";
+    for (const CsvGrid& grid : {CSVUtil::SplitCSV(text), CSVUtil::SplitCSVByteWise(text)}) {
+        ASSERT_EQ(grid.RowCount(), 3u);
+        EXPECT_EQ(grid.Width(), 10001u);
+        EXPECT_EQ(grid.Row(0).Count(), 2u);
+        EXPECT_EQ(grid.Row(1).Count(), 10001u);
+        EXPECT_EQ(grid.Row(2).Count(), 1u);
+        EXPECT_EQ(grid.Cell(2, 0), "c");
+        EXPECT_EQ(grid.Cell(2, 5000), "");
+    }
+}

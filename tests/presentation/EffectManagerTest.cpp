@@ -178,7 +178,7 @@ TEST_F(Pool, EverySoundOfTheHeroTableAndTheStoryIsShipped) {
     hero_tables::Load(GameGloble::actors);
     std::vector<std::string> sounds{"Story_TiShi"};
     for (const auto& row : GameGloble::actors.Items)
-        for (const std::string* sound : {&row->SelectedAudio, &row->DeadAudio})
+        for (const TableString* sound : {&row->SelectedAudio, &row->DeadAudio})
             if (!sound->empty())
                 sounds.push_back(*sound);
     ASSERT_GT(sounds.size(), 2 * GameGloble::actors.Items.size());

@@ -33,9 +33,9 @@ class ActorManagerTest : public ActorSceneTest {
 TEST_F(ActorManagerTest, EveryCampaignModelAndWeaponKeyBuilds) {
     std::set<std::string> keys;
     for (const auto& row : GameGloble::tbActorsModel.Items) {
-        for (const std::string& k : {row->ActorAsset, row->HorseAsset, row->WeaponAsset})
-            if (!k.empty())
-                keys.insert(k);
+        for (const TableString* k : {&row->ActorAsset, &row->HorseAsset, &row->WeaponAsset})
+            if (!k->empty())
+                keys.insert(*k);
     }
     for (const auto& row : GameGloble::weapons.Items)
         if (!row->modelID.empty())

@@ -41,7 +41,7 @@ void Say(const std::string& line) {
 }
 
 template <class Row>
-const std::string& RowName(const Row& row) {
+const auto& RowName(const Row& row) {
     if constexpr (requires { row.Name; })
         return row.Name;
     else
