@@ -410,4 +410,61 @@ TEST(UIFightTalkLayoutTest, TheLayoutBindsEveryPartAndRunsASpeechAndAQuestion) {
     engine::Paths::SetContentRoot(content);
 }
 
+// A speaker's bubble belongs to the slot, not to the portrait object: after the portraits have
+// exchanged slots (the level's story moves them R2ToR, RToR1, R1ToR2), a talk from each slot, and the
+// one-off talk of a falling unit, stands where it stood before the moves, inside the screen.
+TEST(UIFightTalkLayoutTest, BubblesStayWithTheirSlotAfterPortraitsSwap) {
+    UIFightTalk::RegisterLayoutTypes();
+    const std::string content = engine::Paths::ContentRoot();
+    engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
+    GameObject* root = engine::ui::LayoutFile::Build(TAVREL_SOURCE_DIR "/assets/ui/UI_FightTalk.xml", nullptr,
+                                                     "UI_FightTalk.xml");
+    ASSERT_NE(root, nullptr);
+    auto* panel = root->GetComponent<UIFightTalk>();
+    ASSERT_NE(panel, nullptr);
+    panel->Enter();
+    const engine::ui::Rect screen = engine::ui::RectTransform::Of(root)->worldRect();
+    const std::string words = "苍岭……终究……守不住了……";
+    const HeadShowPos slots[] = {HeadShowPos::Left, HeadShowPos::Right, HeadShowPos::Right1,
+                                 HeadShowPos::Right2};
+    auto bubbleAt = [&](HeadShowPos slot) {
+        const UITextBubble* bubble =
+            (slot == HeadShowPos::Left ? panel->objTextBubbleLeft : panel->objTextBubbleRight).get();
+        return engine::ui::RectTransform::Of(bubble->gameObject())->worldRect();
+    };
+    UIActorHead* right1 = panel->ActorsHead[2].get();
+    std::vector<engine::ui::Rect> before;
+    for (HeadShowPos slot : slots) {
+        panel->ActorTalk(slot, words, false, nullptr);
+        before.push_back(bubbleAt(slot));
+    }
+
+    for (HeadShowPos slot : {HeadShowPos::Right2, HeadShowPos::Left, HeadShowPos::Right})
+        panel->ActorShow("", "沈岚", slot, HeadShowType::NormalIn, nullptr);
+    for (HeadMoveType move : {HeadMoveType::R2ToR, HeadMoveType::RToR1}) {
+        bool moved = false;
+        panel->ActorMove(
+            move, [&] { moved = true; }, false);
+        ASSERT_TRUE(engine::Engine::RunUntil([&] { return moved; }, 120));
+    }
+    panel->ActorMove(HeadMoveType::R1ToR2, nullptr, true);
+    EXPECT_EQ(panel->ActorsHead[1].get(), right1);  // the portrait object of Right1 now stands in Right
+
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        panel->ActorTalk(slots[i], words, false, nullptr);
+        const engine::ui::Rect at = bubbleAt(slots[i]);
+        EXPECT_EQ(at.x, before[static_cast<std::size_t>(i)].x);
+        EXPECT_EQ(at.y, before[static_cast<std::size_t>(i)].y);
+        EXPECT_GE(at.x, screen.x);
+        EXPECT_LE(at.xMax(), screen.xMax());
+    }
+    panel->ActorHide(HeadShowPos::Right, HeadHideType::NormalOut, nullptr);
+    panel->ActorTalkOnce("", "墨鸦", HeadShowPos::Right, words, nullptr);
+    engine::Engine::RunFrames(60);
+    ASSERT_TRUE(panel->objTextBubbleRight->Showing());
+    EXPECT_EQ(bubbleAt(HeadShowPos::Right).x, before[1].x);
+    engine::Paths::SetContentRoot(content);
+}
+
 }  // namespace

@@ -242,6 +242,7 @@ void UIFightTalk::ActorMove(HeadMoveType moveType, Callback callback, bool onSki
         for (int slot : {from, to})
             if (UIActorHead* head = self->ActorsHead[slot].get())
                 head->SetHeadPos(static_cast<HeadShowPos>(slot));
+        self->SwapBubblePoints(from, to);
     };
     if (onSkip) {
         PlaceHead(moving, ActorsHeadDefPos[to]);
@@ -255,6 +256,18 @@ void UIFightTalk::ActorMove(HeadMoveType moveType, Callback callback, bool onSki
             Run(callback);
         },
         kSlideSeconds);
+}
+
+void UIFightTalk::SwapBubblePoints(int from, int to) {
+    // Each portrait's bubble point is laid out for the slot it starts in, so that every right-hand
+    // speech lands in the same place; a portrait that changes slot takes that slot's point with it,
+    // or its speech would stand off by the distance between the two slots.
+    UIActorHead* a = ActorsHead[from].get();
+    UIActorHead* b = ActorsHead[to].get();
+    if (!a || !b || !a->PopPos || !b->PopPos)
+        return;
+    std::swap(engine::ui::RectTransform::Of(a->PopPos.get())->anchoredPosition,
+              engine::ui::RectTransform::Of(b->PopPos.get())->anchoredPosition);
 }
 
 void UIFightTalk::StartText(const std::string& words) {

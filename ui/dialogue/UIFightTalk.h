@@ -70,6 +70,8 @@ class UIFightTalk : public UIPanel, public engine::ui::IPointerDownHandler {
     void ActorShow(const std::string& actorHead, const std::string& actorName, HeadShowPos showPos,
                    HeadShowType showType, Callback callback);
     void ActorHide(HeadShowPos actorPos, HeadHideType hideType, Callback callback);
+    // The two portraits exchange slots at the end, and with them their bubble points, so a speech
+    // from a slot stands where it stood before the move.
     void ActorMove(HeadMoveType moveType, Callback callback, bool onSkip);
     void ActorTalk(HeadShowPos actorPos, const std::string& words, bool isThink, Callback callback);
     void ActorTalkOnce(const std::string& actorHead, const std::string& actorName, HeadShowPos actorPos,
@@ -116,4 +118,6 @@ class UIFightTalk : public UIPanel, public engine::ui::IPointerDownHandler {
     void Typing(bool on);
     UIActorHead* Head(HeadShowPos pos) const { return ActorsHead[static_cast<int>(pos)].get(); }
     void PlaceHead(UIActorHead* head, engine::Vector2 pos);
+    // After two portraits exchanged slots: they exchange their bubble points too.
+    void SwapBubblePoints(int from, int to);
 };
