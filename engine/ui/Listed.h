@@ -15,14 +15,6 @@ namespace engine::ui {
 template <class T>
 class Listed {
   public:
-    // Every listed instance not yet deleted, live or not, in the order they were made.
-    static std::vector<T*> Instances() {
-        std::vector<T*> all;
-        all.reserve(List().size());
-        for (Listed* l : List())
-            all.push_back(static_cast<T*>(l));
-        return all;
-    }
     // What go->GetComponent<T>() gives, asked of the list first.
     static T* On(const GameObject* go) {
         for (Listed* l : List()) {
@@ -34,6 +26,10 @@ class Listed {
     }
 
   protected:
+    // Every listed instance not yet deleted, live or not, in the order they were made; the kind's own
+    // statics cast each entry to T.
+    static const std::vector<Listed*>& Instances() { return List(); }
+
     Listed() { List().push_back(this); }
     Listed(const Listed&) : Listed() {}
     Listed& operator=(const Listed&) { return *this; }

@@ -97,7 +97,8 @@ Rect Canvas::ScreenRect() {
 std::vector<Canvas*> Canvas::All() {
     // In the objects' creation order, as a search of every object would give them.
     std::vector<GameObject*> owners;
-    for (Canvas* c : Instances()) {
+    for (Listed<Canvas>* listed : Instances()) {
+        const Canvas* c = static_cast<const Canvas*>(listed);
         if (c->IsAlive() && c->gameObject() && c->gameObject()->IsAlive())
             owners.push_back(c->gameObject());
     }
