@@ -11,7 +11,7 @@ import re
 import sys
 
 
-def load_medians(folder):
+def load_medians(folder, aggregate="median"):
     """name -> (median real time in ms, error message or None)"""
     out = {}
     for file in sorted(os.listdir(folder)):
@@ -24,7 +24,7 @@ def load_medians(folder):
             name = b.get("run_name", b["name"])
             if b.get("error_occurred"):
                 out[name] = (None, b.get("error_message", "error"))
-            elif b.get("aggregate_name") == "median" or (
+            elif b.get("aggregate_name") == aggregate or (
                     b.get("run_type") == "iteration" and name not in out):
                 out[name] = (b["real_time"] * scale[b.get("time_unit", "ns")], None)
     return out
@@ -127,6 +127,30 @@ def main():
                        ("BM_DelayTimers/10000", "10,000 timers, one step"),
                        ("BM_ComponentUpdates/10000", "10,000 updates, one step")):
         row(what, get(name), "", None, "", None)
+
+    # The battle frame, 1920 × 1080, 100 units (median of 7, the least of 7 in brackets), beside the
+    # opaque full-screen copy measured in the same process.
+    least = load_medians(folder, "min")
+    floor = get("BM_FullScreenCopy")[0]
+
+    def frame(size, hud, turn):
+        name = f"BM_BattleFrame/size:{size}/hud:{hud}/turn:{turn}"
+        return get(name), least.get(name, (None, None))[0]
+
+    def frame_row(what, size, hud, turn, goal_text, goal):
+        (value, err), low = frame(size, hud, turn)
+        row(f"{what} (least {fmt_ms(low)})", (value, err), "full-screen copy (floor)", floor, goal_text,
+            None if value is None or goal is None else goal(value))
+
+    still64 = frame(64, 0, 0)[0][0]
+    frame_row("battle frame 64 × 64, still", 64, 0, 0, "≤ 8 ms", lambda v: v <= 8.0)
+    for size in (32, 128):
+        frame_row(f"battle frame {size} × {size}, still", size, 0, 0, "within 10 % of 64 × 64",
+                  None if still64 is None else lambda v: abs(v / still64 - 1) <= 0.1)
+    frame_row("battle frame 64 × 64, turning", 64, 0, 1, "≤ 16 ms", lambda v: v <= 16.0)
+    frame_row("battle frame 64 × 64 with the HUD, still", 64, 1, 0, "≤ still + 3 ms",
+              None if still64 is None else lambda v: v - still64 <= 3.0)
+    frame_row("battle frame 64 × 64 with the HUD, turning", 64, 1, 1, "", None)
 
     errors = [(n, e) for n, (v, e) in m.items() if e and e != "not run"]
     header = ("what", "game", "peer", "peer figure", "game ÷ peer", "goal", "met")

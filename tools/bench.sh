@@ -32,6 +32,9 @@ run bench_GridSearchBench --benchmark_filter='-BM_StepFlood(ToEnd)?_Direct'
 run bench_RecordFileBench
 run bench_AIBench
 TAVREL_BENCH_TABLES_DIR="$out/tables" run bench_TablesBench
+# The battle frame beside its floor (an opaque full-screen copy), interleaved in one process, 7 runs.
+run bench_UnitRenderBench --benchmark_filter='BM_BattleFrame|BM_FullScreenCopy' --benchmark_repetitions=7 \
+  --benchmark_enable_random_interleaving=true
 python3 bench/tables_peer.py "$out/tables" "$out/tables_peer.json"
 
 if command -v mcs >/dev/null && command -v mono >/dev/null; then
