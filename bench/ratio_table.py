@@ -165,7 +165,28 @@ def scheduler_rows(t, folder):
         t.row(what, t.get(name))
 
 
-SECTIONS = [tables_rows, record_rows, grid_rows, ai_rows, scheduler_rows]
+def frame_rows(t, folder):
+    """The battle frame, 1920 × 1080, 100 units, beside the opaque full-screen copy of the same run."""
+    floor = t.get("BM_FullScreenCopy")
+
+    def frame(size, hud, turn):
+        return t.get(f"BM_BattleFrame/size:{size}/hud:{hud}/turn:{turn}")
+
+    still64 = frame(64, 0, 0).median
+    t.row("battle frame 64 × 64, still", frame(64, 0, 0), "full-screen copy", floor, "≤ 8 ms",
+          lambda g, r: g <= 8.0)
+    for size in (32, 128):
+        t.row(f"battle frame {size} × {size}, still", frame(size, 0, 0), "full-screen copy", floor,
+              "within 10 % of 64 × 64",
+              None if still64 is None else (lambda g, r: abs(g / still64 - 1) <= 0.1))
+    t.row("battle frame 64 × 64, turning", frame(64, 0, 1), "full-screen copy", floor, "≤ 16 ms",
+          lambda g, r: g <= 16.0)
+    t.row("battle frame 64 × 64 with the HUD, still", frame(64, 1, 0), "full-screen copy", floor,
+          "≤ still + 3 ms", None if still64 is None else (lambda g, r: g - still64 <= 3.0))
+    t.row("battle frame 64 × 64 with the HUD, turning", frame(64, 1, 1), "full-screen copy", floor)
+
+
+SECTIONS = [tables_rows, record_rows, grid_rows, ai_rows, scheduler_rows, frame_rows]
 
 
 def main():

@@ -41,6 +41,8 @@ run bench_GridSearchBench --benchmark_filter='-(_Direct|BM_MoveArea_Tcod)'
 run bench_RecordFileBench
 run bench_AIBench
 TAVREL_BENCH_TABLES_DIR="$out/tables" run bench_TablesBench
+# The battle frame beside its floor (an opaque full-screen copy), interleaved in one process.
+run bench_UnitRenderBench --benchmark_filter='BM_BattleFrame|BM_FullScreenCopy'
 python3 bench/tables_peer.py "$out/tables" "$out/tables_peer.json" $reps
 
 if command -v mcs >/dev/null && command -v mono >/dev/null; then
