@@ -15,6 +15,7 @@
 #include "level/GameLevel.h"
 #include "presentation/EffectManager.h"
 #include "presentation/GameCursor.h"
+#include "ui/PanelKit.h"
 #include "ui/UIMsgTips.h"
 #include "units/ActorController.h"
 #include "units/ActorData.h"
@@ -26,11 +27,6 @@
 #include "units/WeaponBase.h"
 
 namespace {
-
-void Toast(const std::string& text) {
-    if (UIMsgTips* tips = UIMsgTips::Instance())
-        tips->AddMsg(text);
-}
 
 void PlayEffectAt(const std::string& name, engine::Vector3 pos) {
     if (EffectManager* effects = EffectManager::Instance())
@@ -86,7 +82,7 @@ void GameFight::SelectedActorMove() {
             return;
         }
         PlaySound("UI-Wrong");
-        Toast("因为有其他部队，这里不能移动");
+        PanelKit::Toast("因为有其他部队，这里不能移动");
         return;
     }
     if (!Pick(cell, GameGloble::LayerMask_Area))
@@ -189,7 +185,7 @@ engine::Task<void> GameFight::PluckAsync(engine::Ref<GameActor> unit, engine::Re
         effects->PlayEffect("Effect_Attack_TanZou", target->transform(), {0, 0, 0}, 2000);
     unit->FuZhuAddExp();
     target->ActorRoundAgainLogic();
-    Toast(fmt::format("弹奏成功，{0}可以再行动一次", NameOf(target.get())));
+    PanelKit::Toast(fmt::format("弹奏成功，{0}可以再行动一次", NameOf(target.get())));
     co_await engine::Delay(1.5);
     if (!unit || !target)
         co_return;
@@ -225,7 +221,7 @@ void GameFight::SelectActorDoSummon() {
         LogUtils::Log(
             fmt::format("SelectActorDoSummon targetPoint has actor, pos:({0}, {1}, {2}),nodeObj:{3}", p.x,
                         p.y, p.z, onCell->gameObject()->name()));
-        Toast("因为有其他部队，无法在这里进行召唤");
+        PanelKit::Toast("因为有其他部队，无法在这里进行召唤");
         return;
     }
     GameOpType(GameOperateType::Attacking);

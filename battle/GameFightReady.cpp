@@ -10,6 +10,7 @@
 #include "data/GameGloble.h"
 #include "data/MapTables.h"
 #include "level/GameLevel.h"
+#include "ui/PanelKit.h"
 #include "ui/UIMsgTips.h"
 #include "units/AreaManager.h"
 #include "units/GameActor.h"
@@ -31,11 +32,6 @@ bool IsReadyUnitWithMarker(GameActor* unit) {
         if (actor.get() == unit && marker)
             return true;
     return false;
-}
-
-void Toast(const std::string& text) {
-    if (UIMsgTips* tips = UIMsgTips::Instance())
-        tips->AddMsg(text);
 }
 
 }  // namespace
@@ -165,7 +161,7 @@ void GameFight::Ready_Adviser_SetPlot() {
                 engine->NowPlanSelectActor = unit;
                 engine->NowPlaneSelectPos = unit->MapPos();
             } else {
-                Toast("行动力不够!");
+                PanelKit::Toast("行动力不够!");
             }
             return;
         }
@@ -202,7 +198,7 @@ void GameFight::Ready_Adviser_SetPlot() {
 void GameFight::Ready_RoundChoice(GamePos cell) {
     GameEngine* engine = GameEngine::Instance();
     if (!ArmyAdviserSystem::Instance()->CanUsePlot(engine->NowPlotData)) {
-        Toast("行动力不够!");
+        PanelKit::Toast("行动力不够!");
         return;
     }
     engine->NowPlaneSelectPos = cell;

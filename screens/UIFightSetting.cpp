@@ -16,6 +16,7 @@
 #include "presentation/EffectManager.h"
 #include "screens/UIHistory.h"
 #include "ui/AlphaAnimator.h"
+#include "ui/PanelKit.h"
 #include "ui/UIExplain.h"
 #include "ui/UIHandle.h"
 #include "ui/UIMsgBox.h"
@@ -28,11 +29,6 @@ const std::string& NameAt(const std::vector<std::string>& names, int index) {
     static const std::string none;
     return index >= 0 && index < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(index)]
                                                                 : none;
-}
-
-engine::ui::Text* TextOf(engine::GameObject* row, const char* child) {
-    engine::Transform* t = row ? row->transform()->Find(child) : nullptr;
-    return t ? t->gameObject()->GetComponent<engine::ui::Text>() : nullptr;
 }
 
 engine::Task<void> ReturnToTitle() {
@@ -206,8 +202,8 @@ engine::Task<void> UIFightSetting::OnButtonClickAsync(SettingsBtnType btnType) {
 // ---- battlefield page ----
 
 void UIExplainTroopItem::InitSelf() {
-    mText_Live = TextOf(mSelf.get(), "Live");
-    mText_Retreat = TextOf(mSelf.get(), "Retreat");
+    mText_Live = PanelKit::Get<engine::ui::Text>(mSelf.get(), "Live");
+    mText_Retreat = PanelKit::Get<engine::ui::Text>(mSelf.get(), "Retreat");
 }
 
 void UIExplainTroopItem::SetLive(int num) {
@@ -243,8 +239,8 @@ void UIExplainTroop::CheckView() {
 }
 
 void UIExplainSchemeItem::InitSelf() {
-    mText_Name = TextOf(mSelf.get(), "Name");
-    mText_State = TextOf(mSelf.get(), "State");
+    mText_Name = PanelKit::Get<engine::ui::Text>(mSelf.get(), "Name");
+    mText_State = PanelKit::Get<engine::ui::Text>(mSelf.get(), "State");
 }
 
 void UIExplainSchemeItem::SetName(const std::string& name) {
@@ -349,9 +345,9 @@ void UIFightTask::AddTask(const std::string& type, const std::string& text, cons
         engine::Instantiate(objTaskTemplate.get(), objTaskTemplate->transform()->parent());
     UITask task;
     task.obj = obj;
-    task.type = TextOf(obj, "Type");
-    task.text = TextOf(obj, "Text");
-    task.state = TextOf(obj, "State");
+    task.type = PanelKit::Get<engine::ui::Text>(obj, "Type");
+    task.text = PanelKit::Get<engine::ui::Text>(obj, "Text");
+    task.state = PanelKit::Get<engine::ui::Text>(obj, "State");
     UIUtils::SetText(task.type.get(), type);
     UIUtils::SetText(task.text.get(), text);
     UIUtils::SetText(task.state.get(), state);
