@@ -53,6 +53,34 @@ std::vector<engine::Vector2Int> ToCells(const std::optional<std::vector<GamePos>
 }
 
 std::string StateName(GameOperateType type) {
+    switch (type) {
+        case GameOperateType::None:
+            return "None";
+        case GameOperateType::Idle:
+            return "Idle";
+        case GameOperateType::SelectedActor:
+            return "SelectedActor";
+        case GameOperateType::SelectedOther:
+            return "SelectedOther";
+        case GameOperateType::Moving:
+            return "Moving";
+        case GameOperateType::SelectOperate:
+            return "SelectOperate";
+        case GameOperateType::SelectTarget:
+            return "SelectTarget";
+        case GameOperateType::Attacking:
+            return "Attacking";
+        case GameOperateType::Eating:
+            return "Eating";
+        case GameOperateType::ReadyView:
+            return "ReadyView";
+        case GameOperateType::SetPlot:
+            return "SetPlot";
+        case GameOperateType::ViewInfo:
+            return "ViewInfo";
+        case GameOperateType::ChangePos:
+            return "ChangePos";
+    }
     return std::to_string(static_cast<int>(type));
 }
 
@@ -77,7 +105,8 @@ namespace {
 
 // The gate but for where the pointer rests.
 bool GateOpenBesidesThePointer(const GameFight& fight) {
-    if (GameFight::ApplicationFocused && !GameFight::ApplicationFocused())
+    // A click that brings the window back to the front must not also act on the board.
+    if (!engine::Input::hasFocus())
         return false;
     GameEngine* engine = GameEngine::Instance();
     if (!engine)

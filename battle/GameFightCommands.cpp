@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "battle/BattleMarkers.h"
 #include "battle/BattleScreens.h"
 #include "battle/GameEngine.h"
 #include "battle/GameFight.h"
@@ -307,9 +308,7 @@ void GameFight::SummonLogic() {
 // ---- can-attack markers ----
 
 engine::GameObject* GameFight::MakeCanAttackAnim() {
-    engine::GameObject* marker = engine::GameObject::Create("CanAttackAnim");
-    marker->SetActive(false);
-    return marker;
+    return battle_markers::MakeCanAttackMarker();
 }
 
 void GameFight::ShowAllCanAttackAnim() {

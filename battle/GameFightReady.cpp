@@ -2,6 +2,7 @@
 // deployed heroes and placing stratagems and traps.
 #include "battle/ArmyAdviserSystem.h"
 #include "battle/BattleEvents.h"
+#include "battle/BattleMarkers.h"
 #include "battle/BattleScreens.h"
 #include "battle/GameEngine.h"
 #include "battle/GameFight.h"
@@ -106,9 +107,7 @@ void GameFight::Ready_ChangePos_SelectHero() {
 }
 
 engine::GameObject* GameFight::MakeJiaoHuan(engine::Vector3 pos) {
-    engine::GameObject* marker = engine::GameObject::Create("JiaoHuan");
-    marker->transform()->setPosition(pos);
-    return marker;
+    return battle_markers::MakeAt("JiaoHuan", pos);
 }
 
 void GameFight::Ready_OnCancel(InputType) {
