@@ -30,7 +30,8 @@
 // bear out, fails the read with a reason. Depth and the work done are bounded by the file's size.
 //
 // Our classes are written under one library name; the default is the name of the assembly whose
-// classes mirror ours, so that the platform's formatter binds them. Single-threaded; no globals.
+// classes mirror ours, so that the platform's formatter binds them. Single-threaded per call; the
+// only state kept between calls is each thread's spare room for the next read.
 #pragma once
 
 #include "engine/reflect/Describe.h"

@@ -97,12 +97,25 @@ struct Ctx {
         const std::type_info* type = nullptr;
         std::shared_ptr<void> object;
     };
-    Ctx(const Graph& graph, std::size_t work)
-        : g(graph),
-          built(graph.nodes.size()),
-          open(graph.nodes.size()),
-          plans(graph.metas.size()),
-          budget(work) {}
+    // The by-node tables reuse the last read's room on this thread (see Recycle in NrbfGraph.h).
+    Ctx(const Graph& graph, std::size_t work) : g(graph), budget(work) {
+        built = std::move(SpareBuilt());
+        built.assign(graph.nodes.size(), Built{});
+        open.assign(graph.nodes.size(), false);
+        plans.resize(graph.metas.size());
+    }
+    ~Ctx() {
+        // The objects are the caller's now; only the room stays.
+        built.clear();
+        if (built.capacity() * sizeof(Built) <= (16u << 20))
+            SpareBuilt() = std::move(built);
+    }
+    Ctx(const Ctx&) = delete;
+    Ctx& operator=(const Ctx&) = delete;
+    static std::vector<Built>& SpareBuilt() {
+        thread_local std::vector<Built> spare;
+        return spare;
+    }
     const Graph& g;
     std::vector<Built> built;  // by node index: class objects already read
     std::vector<bool> open;    // by node index: being read (a second visit is a cycle)
@@ -965,13 +978,15 @@ std::shared_ptr<T> Deserialize(std::span<const std::uint8_t> bytes, std::string*
         detail::Ctx c(*graph, 4 * bytes.size() + 4096);
         detail::Val root;
         root.k = detail::Val::K::Ref;
-        root.ref = graph->rootId;
+        root.bits = static_cast<std::uint32_t>(graph->rootId);
         root.node = graph->root;
         if (!detail::Codec<std::shared_ptr<T>>::Read(c, root, out)) {
             out.reset();
             why = c.error;
         }
     }
+    if (graph)
+        detail::Recycle(std::move(*graph));
     if (!out && error)
         *error = why;
     return out;

@@ -65,8 +65,8 @@ inline constexpr std::uint32_t kNoNode = 0xffffffffu;
 // One value in a member or array slot.
 struct Val {
     enum class K : std::uint8_t { Null, Prim, Ref, Node };
-    std::uint64_t bits = 0;  // primitive payload, little-endian value widened
-    std::int32_t ref = 0;    // K::Ref: object id
+    // K::Prim: the payload, little-endian value widened; K::Ref: the object id (as uint32)
+    std::uint64_t bits = 0;
     // K::Node: index of an inline record in Graph::nodes; K::Ref: the record the id names once the
     // whole stream is read, or kNoNode when no record has it.
     std::uint32_t node = kNoNode;
@@ -102,6 +102,9 @@ struct Graph {
             return nullptr;
         return &nodes[v.node];
     }
+    std::int32_t RefId(const Val& v) const {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(v.bits));
+    }
     std::span<const Val> Vals(const Node& n) const { return {vals.data() + n.first, n.count}; }
     std::string_view Text(const Node& n) const { return {reinterpret_cast<const char*>(n.data), n.size}; }
     std::span<const std::uint8_t> Raw(const Node& n) const { return {n.data, n.size}; }
@@ -111,6 +114,12 @@ struct Graph {
 // Parses a whole stream; the graph refers into `bytes`, which must outlive it. Nothing and a reason
 // on any malformed, oversized or unsupported input.
 std::optional<Graph> Parse(std::span<const std::uint8_t> bytes, std::string& error);
+
+// Hands a graph's arrays back once the caller is done with it, so that the next Parse on this
+// thread fills them again: otherwise each read's arrays land on pages the allocator has only just
+// given back to the system, and faulting them in again costs as much as the parse. Kept only up to
+// a bounded size; a Parse that finds none (another read still holds them) allocates its own.
+void Recycle(Graph&& graph);
 
 // "A.B`1[[C.D, Lib, Version=...]]" -> "A.B`1[[C.D]]"; empty when the name does not parse.
 std::string CanonicalTypeName(std::string_view name);

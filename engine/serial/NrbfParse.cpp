@@ -35,9 +35,24 @@ enum Record : std::uint8_t {
 constexpr int kMaxDepth = 64;
 
 // Object ids to record indices: open addressing over a power-of-two table, id 0 (never a valid id)
-// marking a free slot. Ids are whatever the file says, so the hash mixes them first.
+// marking a free slot. Ids are whatever the file says, so the hash mixes their high bits.
 class IdTable {
   public:
+    struct Slot {
+        std::int32_t id = 0;
+        std::uint32_t value = 0;
+    };
+    // Starts empty with room for n ids, in `buffer`'s storage when it is large enough.
+    void Reset(std::vector<Slot>&& buffer, std::size_t n) {
+        std::size_t size = 64;
+        while (size < 2 * n)
+            size *= 2;
+        slots_ = std::move(buffer);
+        slots_.assign(size, Slot{});
+        shift_ = 64 - std::countr_zero(size);
+        used_ = 0;
+    }
+    std::vector<Slot> Release() { return std::move(slots_); }
     // False when the id is already there or is 0.
     bool Insert(std::int32_t id, std::uint32_t value) {
         if (id == 0)
@@ -61,20 +76,17 @@ class IdTable {
         const Slot& s = slots_[Index(id)];
         return s.id == id ? s.value : kNoNode;
     }
-    void Reserve(std::size_t n) {
-        while (2 * n > slots_.size())
-            Grow();
-    }
+    std::size_t Capacity() const { return slots_.capacity(); }
 
   private:
-    struct Slot {
-        std::int32_t id = 0;
-        std::uint32_t value = 0;
-    };
     std::size_t Index(std::int32_t id) const {
         const std::size_t mask = slots_.size() - 1;
-        std::size_t i = static_cast<std::size_t>(
-            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) * 0x9E3779B97F4A7C15ull) >> shift_);
+        // Writers number records in sequence, so a run of 64 neighbouring ids keeps neighbouring
+        // slots (eight to a cache line) and only the runs are scattered, by their high bits.
+        const auto u = static_cast<std::uint32_t>(id);
+        std::size_t i = (u + static_cast<std::size_t>(
+                                 (static_cast<std::uint64_t>(u >> 6) * 0x9E3779B97F4A7C15ull) >> shift_)) &
+                        mask;
         while (slots_[i].id != 0 && slots_[i].id != id)
             i = (i + 1) & mask;
         return i;
@@ -92,6 +104,16 @@ class IdTable {
     int shift_ = 64;
 };
 
+// The arrays of the last graph read on this thread, for the next read (see Recycle).
+struct Spare {
+    Graph graph;
+    std::vector<IdTable::Slot> ids;
+};
+thread_local Spare tSpare;
+
+// Beyond this, a graph's arrays go back to the allocator: one large read should not pin its memory.
+constexpr std::size_t kMaxSpareBytes = 16u << 20;
+
 struct ParseError {
     std::string what;
 };
@@ -106,9 +128,18 @@ class Parser {
     Graph Run() {
         // A record takes a dozen bytes or more; reserving spares most regrowth.
         const std::size_t guess = std::min<std::size_t>(bytes_.size() / 16, 1 << 16);
+        // A spare is taken, not shared: a read that starts while another holds it finds none.
+        graph_.nodes = std::move(tSpare.graph.nodes);
+        graph_.vals = std::move(tSpare.graph.vals);
+        graph_.metas = std::move(tSpare.graph.metas);
+        graph_.elems = std::move(tSpare.graph.elems);
+        graph_.nodes.clear();
+        graph_.vals.clear();
+        graph_.metas.clear();
+        graph_.elems.clear();
         graph_.nodes.reserve(guess);
         graph_.vals.reserve(2 * guess);
-        byId_.Reserve(guess);
+        byId_.Reset(std::move(tSpare.ids), guess);
         if (U8() != SerializedStreamHeader)
             Throw("stream does not start with a header");
         graph_.rootId = I32();
@@ -136,7 +167,9 @@ class Parser {
         // References may point forward, so they are resolved once every record is in.
         for (Val& v : graph_.vals)
             if (v.k == Val::K::Ref)
-                v.node = byId_.Find(v.ref);
+                v.node = byId_.Find(graph_.RefId(v));
+        if (byId_.Capacity() * sizeof(IdTable::Slot) <= kMaxSpareBytes)
+            tSpare.ids = byId_.Release();
         return std::move(graph_);
     }
 
@@ -392,7 +425,7 @@ class Parser {
                         Throw("reference to id 0");
                     Val& v = graph_.vals[at];
                     v.k = Val::K::Ref;
-                    v.ref = ref;
+                    v.bits = static_cast<std::uint32_t>(ref);
                     return;
                 }
                 case MemberPrimitiveTyped: {
@@ -622,6 +655,18 @@ std::string CanonicalTypeName(std::string_view name) {
     if (!ParseTypeName(name, pos, out, 0) || pos != name.size())
         return {};
     return out;
+}
+
+void Recycle(Graph&& graph) {
+    const std::size_t bytes = graph.nodes.capacity() * sizeof(Node) + graph.vals.capacity() * sizeof(Val) +
+                              graph.metas.capacity() * sizeof(Meta) +
+                              graph.elems.capacity() * sizeof(MemberType);
+    if (bytes > kMaxSpareBytes)
+        return;
+    // Texts of the metadata go now; the arrays keep their room.
+    graph.metas.clear();
+    graph.elems.clear();
+    tSpare.graph = std::move(graph);
 }
 
 std::optional<Graph> Parse(std::span<const std::uint8_t> bytes, std::string& error) {
