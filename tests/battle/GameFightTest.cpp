@@ -5,6 +5,7 @@
 
 #include "FightFixture.h"
 #include "engine/input/Input.h"
+#include "engine/render/Renderers.h"
 #include "level/GL_Nodes.h"
 #include "level/GameLevel.h"
 #include "presentation/CameraControler.h"
@@ -59,7 +60,7 @@ TEST_F(FightTest, TheGateReadsInputOnlyOnOurFocusedTurnOutsideTheUi) {
         {"ready phase while stopped", true, false, false, Op::ViewInfo, true},
     };
     for (const Case& c : cases) {
-        GameFight::ApplicationFocused = [&] { return c.focused; };
+        engine::Input::Focus(c.focused);
         GameFight::PointerOverUI = [&](engine::Vector2) { return c.overUi; };
         if (c.operate)
             fight->StartOperate();
@@ -69,7 +70,7 @@ TEST_F(FightTest, TheGateReadsInputOnlyOnOurFocusedTurnOutsideTheUi) {
         EXPECT_EQ(fight->InputGateOpen(), c.open) << c.name;
     }
     GameFight::PointerOverUI = nullptr;
-    GameFight::ApplicationFocused = nullptr;
+    engine::Input::Focus(true);
     fight->StartOperate();
     fight->GameOpType(Op::ReadyView);
     eng->GameState = GameState::Story;
@@ -264,6 +265,32 @@ TEST_F(FightTest, TargetOrdersRefuseUnsuitedTargetsWithALogLine) {
     Click({2, 3});  // attack on a friend
     EXPECT_TRUE(log.Contains("不能攻击我军部队,name:"));
     EXPECT_EQ(fight->GameOpType(), Op::SelectTarget);
+}
+
+TEST_F(FightTest, TargetChoiceMarksEveryAttackableEnemyWithAVisibleMarker) {
+    Put(1, Group::Our, {2, 2});
+    Put(13, Group::Enemy, {3, 2});
+    Click({2, 2});
+    Click({2, 2});
+    ASSERT_EQ(fight->GameOpType(), Op::SelectOperate);
+    fight->ReadyAttack();
+    ASSERT_EQ(fight->ShownCanAttackAnims().size(), 1u);
+    const engine::GameObject* marker = fight->ShownCanAttackAnims().front().get();
+    ASSERT_TRUE(marker && marker->activeSelf());
+    const auto* look = marker->GetComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(look && look->mesh);
+    EXPECT_FALSE(look->mesh->triangles.empty());
+}
+
+TEST_F(FightTest, TheUnexpectedStateWarningsNameTheState) {
+    Put(1, Group::Our, {2, 2});
+    fight->GameOpType(Op::SelectTarget);  // a target state with no unit selected
+    Click({5, 5});
+    EXPECT_TRUE(log.Contains("此处不应该执行到:SelectTarget"));
+    fight->GameOpType(Op::Eating);
+    Click({5, 5});
+    EXPECT_TRUE(log.Contains("未处理的操作类型:Eating"));
+    EXPECT_TRUE(log.Contains("此处不应该执行到:Eating"));
 }
 
 TEST_F(FightTest, PluckRefusesAnUnfinishedUnitAndRestoresAFinishedOne) {
