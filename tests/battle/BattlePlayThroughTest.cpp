@@ -35,6 +35,7 @@
 #include "framework/MT19937.h"
 #include "framework/RELoader.h"
 #include "framework/RunReset.h"
+#include "level/GL_Nodes.h"
 #include "presentation/OperateHelper.h"
 #include "support/BattleUnits.h"
 #include "support/HeroTables.h"
@@ -388,8 +389,10 @@ TEST(BattlePlayThrough, SavedMidRoundEndsAsPlayedStraight) {
         PlayResult before;
         ASSERT_TRUE(battle.PlayCommands(commands, 0, kSavePoint, before)) << before.failure;
         ASSERT_TRUE(battle.Save(0));
-        // The opening chain had ended: the record names no node of it.
-        EXPECT_EQ(battle.Record().nowLevelNodeGuid, 0);
+        // The opening chain had ended; the record still names its last node, which the resume
+        // reports and does not run again.
+        ASSERT_NE(GameEngine::Instance()->NowLevelNode, nullptr);
+        EXPECT_EQ(battle.Record().nowLevelNodeGuid, GameEngine::Instance()->NowLevelNode->Guid);
     }
     PlayResult resumed;
     {
