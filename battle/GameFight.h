@@ -65,6 +65,8 @@ class IUIFightHeroInfo {
     virtual void CheckActor(const std::vector<std::shared_ptr<ActorData>>& list,
                             std::shared_ptr<ActorData> record) = 0;
     virtual void ShowArrowView(bool show) = 0;
+    // Takes the panel off the screen (the record and the list it keeps stay).
+    virtual void Close() = 0;
 };
 class IUIFightProp {
   public:
@@ -73,15 +75,23 @@ class IUIFightProp {
 };
 struct UIFightHeroInfoStandIn : IUIFightHeroInfo {
     std::shared_ptr<ActorData> record;
+    std::vector<std::shared_ptr<ActorData>> records;
     std::vector<engine::Ref<GameActor>> list;
     engine::Ref<GameActor> actor;
     bool arrows = false;
     int opened = 0;
+    // Counts of Close calls and the opened count at the last one.
+    int closed = 0;
+    int openedAtClose = 0;
     void SetHeroInfo(std::shared_ptr<ActorData> value) override;
     void CheckActor(const std::vector<engine::Ref<GameActor>>& value, GameActor* unit) override;
     void CheckActor(const std::vector<std::shared_ptr<ActorData>>& value,
                     std::shared_ptr<ActorData> data) override;
     void ShowArrowView(bool show) override { arrows = show; }
+    void Close() override {
+        ++closed;
+        openedAtClose = opened;
+    }
 };
 IUIFightHeroInfo& UIFightHeroInfo();
 IUIFightProp& UIFightProp();

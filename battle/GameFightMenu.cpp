@@ -40,8 +40,9 @@ void UIFightHeroInfoStandIn::SetHeroInfo(std::shared_ptr<ActorData> value) {
     ++opened;
 }
 
-void UIFightHeroInfoStandIn::CheckActor(const std::vector<std::shared_ptr<ActorData>>&,
+void UIFightHeroInfoStandIn::CheckActor(const std::vector<std::shared_ptr<ActorData>>& value,
                                         std::shared_ptr<ActorData> data) {
+    records = value;
     record = std::move(data);
     ++opened;
 }
@@ -207,6 +208,8 @@ void GameFight::CheckActorInfo(GameActor* actor) {
 void GameFight::ChangerActorInfo(const std::vector<engine::Ref<GameActor>>&, GameActor* actor) {
     if (!actor)
         return;
+    // The panel leaves while the camera glides, so the player sees where the next unit stands.
+    UIFightHeroInfo().Close();
     engine::Ref<GameActor> target(actor);
     auto show = [target] {
         if (!target)

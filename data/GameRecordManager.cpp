@@ -17,9 +17,14 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/ImageFile.h"
 #include "engine/platform/Screen.h"
+#include "engine/reflect/Describe.h"
 #include "engine/render/Camera.h"
 #include "units/ItemIds.h"
 #include "units/WeaponManager.h"
+
+std::string GameAward::GetString() const {
+    return fmt::format("({0},{1},{2})", engine::reflect::EnumName(Type), Id, Count);
+}
 
 namespace {
 
@@ -412,7 +417,11 @@ void GameRecordManager::SaveData(int index, std::function<void(bool)> callback) 
     }
     WriteCaptureScreen(index, shot);
     GameRecordGlobalInfo->RefreshViewData(summary);
-    Answer(callback, WriteIndex("SaveData"));
+    const bool written = WriteIndex("SaveData");
+    // The line that says the slot holds the save (each failure above has its own).
+    if (written)
+        engine::Log::Info(fmt::format("SaveData slot:{0} written", index));
+    Answer(callback, written);
 }
 
 void GameRecordManager::RefreshAutoRecordData() {

@@ -32,6 +32,9 @@ struct GameAward {
     GameAwardType Type = GameAwardType::Gold;
     int Id = 0;
     int Count = 0;
+
+    // "(Weapon,11,3)": the type's member name, Id and Count.
+    std::string GetString() const;
 };
 
 class GameRecordManager : public SingletonBehaviour<GameRecordManager> {

@@ -65,8 +65,8 @@ class GameSettings {
     // Width of a screen of this size scaled to 720 lines, rounded down (exact integer arithmetic).
     static int WidthAt720(int width, int height);
 
-    // Told of every quality change while the battle camera controller exists. Not yet complete:
-    // The battle camera (CameraControler) puts its OnQualityChange here while it lives.
+    // Told of every quality change while the battle camera controller exists: the controller
+    // (CameraControler) puts its OnQualityChange here while it lives.
     static inline std::function<void(Quality)> onQualityChange;
 
     // The static initialiser's values, as at the start of a run; one of the hooks of

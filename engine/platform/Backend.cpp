@@ -636,6 +636,20 @@ bool Backend::SaveScreenshot(const std::string& path) {
     return !image.pixels.empty() && SavePng(path, image);
 }
 
+std::vector<Resolution> Backend::DisplayResolutions() const {
+    std::vector<Resolution> sizes;
+    if (!window_)
+        return sizes;
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    const int modes = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < modes; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(display, i, &mode) == 0)
+            sizes.push_back({mode.w, mode.h});
+    }
+    return sizes;
+}
+
 bool Backend::ApplyResolution(int width, int height, bool fullScreen) {
     if (window_) {
         if (fullScreen != fullScreen_ &&

@@ -131,6 +131,8 @@ class Backend final : public ScreenDevice {
 
     // ---- screen ----
     bool ApplyResolution(int width, int height, bool fullScreen) override;
+    // The modes of the window's display; none headless.
+    std::vector<Resolution> DisplayResolutions() const override;
     void ApplyNeverSleep(bool neverSleep) override;
 
     SDL_Renderer* sdlRenderer() const { return renderer_; }

@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 namespace engine {
@@ -16,6 +18,19 @@ void Screen::SetResolution(int width, int height, bool fullScreen) {
     width_ = width;
     height_ = height;
     fullScreen_ = fullScreen;
+}
+
+std::vector<Resolution> Screen::resolutions() {
+    std::vector<Resolution> sizes = device_ ? device_->DisplayResolutions() : std::vector<Resolution>{};
+    std::erase_if(sizes, [](const Resolution& r) { return r.width < 1 || r.height < 1; });
+    if (sizes.empty())
+        return {{width_, height_}};
+    const auto smaller = [](const Resolution& a, const Resolution& b) {
+        return a.width != b.width ? a.width < b.width : a.height < b.height;
+    };
+    std::sort(sizes.begin(), sizes.end(), smaller);
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    return sizes;
 }
 
 void Screen::setSleepTimeout(int value) {

@@ -74,6 +74,10 @@ struct HeroInfoScreen : IUIFightHeroInfo {
     void ShowArrowView(bool show) override {
         Open([show](Panel& p) { p.ShowArrowView(show); }, "UIFightHeroInfo.ShowArrowView");
     }
+    void Close() override {
+        if (UISystem* ui = Game::UI())
+            ui->Pop<Panel>();
+    }
 };
 
 std::unique_ptr<HeroInfoScreen>& Installed() {

@@ -411,8 +411,7 @@ void UIFightHeroInfo::Step(int delta) {
         SetHeroInfo(unit->OwnActorData());
         return;
     }
-    // Another camp: the controller moves the camera there and reopens the screen on the unit.
-    OnBackClick();
+    // Another camp: the controller closes the screen, moves the camera there and reopens it on the unit.
     if (GameFight* fight = GameFight::Instance())
         fight->ChangerActorInfo(mActors, unit);
 }

@@ -255,8 +255,8 @@ engine::Task<void> UIFightHero::OnLookClick() {
     GameRecordManager* records = GameRecordManager::Instance();
     if (!nowSelected || !nowSelected->data || !records || !records->NowGameRecordData)
         co_return;
-    // The minimal details panel takes the one record; paging through the others comes with it.
-    UIFightHeroInfo().SetHeroInfo(nowSelected->data);
+    // The whole army present, so the details screen's arrows page through every hero from here.
+    UIFightHeroInfo().CheckActor(PresentHeroes(), nowSelected->data);
 }
 
 engine::Task<void> UIFightHero::OnPropClick() {

@@ -209,7 +209,7 @@ TEST_F(Campaign, PlayedByClicksWithASaveARestartAndALoad) {
 
     // The first start: the settings changed on the title, level 001 won, 002's hub visited and saved
     // in slot 2.
-    const RecordAt saved("SaveData.......index:1 ok:True");
+    const RecordAt saved("SaveData slot:1 written");
     std::string slot1, slot2;
     // 苏砚's weapon before the hub's replacement and after it, and whether the one she gave up is in
     // the bag.

@@ -52,10 +52,10 @@ TEST_F(MenusPlayTest, TitleScreensSystemMenuPagesASaveByClicksAndBackToTheTitleT
     const std::string first = Read("tavrel.log");
     ASSERT_EQ(played, 0) << first;
     for (const char* step :
-         {"GameManager StartNewGame(Normal)", "场景Fight切换完成!", "SaveData.......index:2 ok:True"})
+         {"GameManager StartNewGame(Normal)", "场景Fight切换完成!", "SaveData slot:2 written"})
         EXPECT_NE(first.find(step), std::string::npos) << step;
     // Back on the title after the battle.
-    EXPECT_GT(first.rfind("场景Start切换完成!"), first.find("SaveData.......index:2 ok:True"));
+    EXPECT_GT(first.rfind("场景Start切换完成!"), first.find("SaveData slot:2 written"));
     EXPECT_EQ(Lines(first, "[Exception]"), "");
     EXPECT_EQ(Lines(first, "[Error]"), "");
     for (const char* shot : {"settings", "achieve", "icons", "menu", "battlefield", "tasks", "rules",

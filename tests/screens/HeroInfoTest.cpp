@@ -260,6 +260,10 @@ TEST_F(HeroInfoTest, TheBattlesCallsPushThePanelAndFillIt) {
     ::UIFightHeroInfo().CheckActor(std::vector<engine::Ref<GameActor>>{a}, a);
     engine::Engine::RunUntil([] { return false; }, 3);
     EXPECT_EQ(p->mCurIndex, 0);
+    // The controller closes it before moving the camera to another camp's unit.
+    ::UIFightHeroInfo().Close();
+    engine::Engine::RunUntil([] { return false; }, 3);
+    EXPECT_NE(dynamic_cast<Info*>(ui->PopPanel()), p);
     EXPECT_FALSE(log_.Contains("[Exception]"));
 }
 

@@ -281,6 +281,24 @@ TEST_F(ReadyListsTest, TheSortieMedicineButtonOpensTheScreenForTheSelectedHero) 
     EXPECT_EQ(Shown(*Top<Prop>()), std::vector<std::string>{"力量果"});
 }
 
+TEST_F(ReadyListsTest, TheSortieDetailsButtonHandsOverThePresentHeroesAndTheSelectedOne) {
+    std::shared_ptr<ActorData> first = AddHero(1);
+    AddHero(2)->isLeave = true;
+    std::shared_ptr<ActorData> third = AddHero(3);
+    UIFightHeroInfoStandInPanel() = {};
+    UIFightHero* sortie = Push<UIFightHero>();
+    ASSERT_NE(sortie, nullptr);
+    ASSERT_GE(sortie->heroList.size(), 2u);
+    Click(sortie->heroList[1]->btnClick.get());
+    Click(sortie->btnLook.get());
+    engine::Engine::RunFrames(2);
+    const UIFightHeroInfoStandIn& details = UIFightHeroInfoStandInPanel();
+    EXPECT_EQ(details.opened, 1);
+    EXPECT_EQ(details.record, third);
+    EXPECT_EQ(details.records, (std::vector<std::shared_ptr<ActorData>>{first, third}));
+    UIFightHeroInfoStandInPanel() = {};
+}
+
 TEST_F(ReadyListsTest, AMissingRowTemplateLogsOnceAndListsNothing) {
     Hold({{7, 1}});
     Prop* screen = Push<Prop>();
