@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/FixedStep.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectStore.h"
 #include "engine/core/Scene.h"
@@ -307,6 +308,18 @@ void ObjectStore::RunStarts() {
             continue;
         b->started_ = true;
         Guard(&*b, "Start", [&] { b->Start(); });
+    }
+}
+
+void ObjectStore::RunFixedUpdates() {
+    StoreState& s = S();
+    const std::size_t count = s.behaviours.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = s.behaviours[i];
+        if (!b || !b->started_ || !b->enabledState_)
+            continue;
+        if (auto* fixed = dynamic_cast<FixedUpdateBehaviour*>(b))
+            Guard(&*b, "FixedUpdate", [&] { fixed->FixedUpdate(); });
     }
 }
 
