@@ -5,6 +5,7 @@
 #include "battle/GameEngine.h"
 #include "engine/async/Scheduler.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Layout.h"
 #include "framework/Game.h"
 #include "framework/SceneEnum.h"
 #include "framework/UIConst.h"
@@ -59,6 +60,7 @@ void UIFightSetting::Bind(const engine::ui::BindContext& c) {
     Instance = this;
     Anim = GetComponent<engine::Animator>();
     ObjSelected = c.Child("Buttons/Selected", "ObjSelected");
+    objShade = c.Child("Shade", "objShade");
     static constexpr const char* kButtons[] = {"Battlefield", "Save", "Load",     "GameSettings",
                                                "GameExplain", "Task", "ExitGame", "EndRound"};
     for (std::size_t i = 0; i < mBtns.size(); ++i) {
@@ -105,6 +107,13 @@ engine::Task<void> UIFightSetting::HideLater(int serial) {
         co_return;
     hiding_ = false;
     UIPanel::Exit();
+}
+
+void UIFightSetting::OnPointerClick(const engine::ui::PointerEventData& data) {
+    if (data.button != 0 || !isRuning || !objShade || data.pointerEnter != objShade.get())
+        return;
+    if (UISystem* ui = Game::UI())
+        ui->Pop<UIFightSetting>();
 }
 
 void UIFightSetting::SetBtnLockState(SettingsBtnType btn, bool isLock) {
@@ -298,6 +307,9 @@ void UIFightExplain::SetScheme(int index, const std::string& name, const std::st
     row->SetName(name);
     row->SetState(state);
     row->SetActive(true);
+    // The rows stand one under the other only once their list is laid out again.
+    if (engine::ui::RectTransform* rows = schemePlane->ContentTran())
+        engine::ui::Layout::RebuildNow(rows);
 }
 
 // ---- task list ----
@@ -341,6 +353,7 @@ void UIFightTask::AddTask(const std::string& type, const std::string& text, cons
     UIUtils::SetText(task.state.get(), state);
     obj->SetActive(true);
     _lstTasks.push_back(std::move(task));
+    engine::ui::Layout::RebuildNow(engine::ui::RectTransform::Of(obj->transform()->parent()->gameObject()));
 }
 
 // ---- the battle's view ----

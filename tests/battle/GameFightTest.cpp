@@ -5,6 +5,8 @@
 
 #include "FightFixture.h"
 #include "engine/input/Input.h"
+#include "level/GL_Nodes.h"
+#include "level/GameLevel.h"
 #include "presentation/CameraControler.h"
 #include "support/RecordManagers.h"
 #include "units/ActorData.h"
@@ -152,6 +154,28 @@ TEST_F(FightTest, NextUnitScansFromTheIndexWithoutWrapping) {
     EXPECT_EQ(camera->viewTarget, engine::Vector3{});
     fight->OnChangeActor();  // back to 0
     EXPECT_EQ(GamePos(camera->viewTarget), first->MapPos());
+}
+
+// A fallen unit's last words take the battle from the player while they play, as a script does.
+TEST_F(FightTest, LastWordsStopThePlayersOperationWhileTheyPlay) {
+    GameActor* ours = Put(1, Group::Our, {1, 1});
+    GameActor* enemy = Put(13, Group::Enemy, {2, 1});
+    auto level = std::make_shared<GameLevel>();
+    auto node = std::make_shared<GL_Actor>();
+    node->Guid = enemy->Guid();
+    node->LastWords = "此仇……必报……";
+    level->Actors.push_back(node);
+    ASSERT_TRUE(level->UpdateGameInfo());
+    eng->NowLevel = level;
+    ASSERT_TRUE(fight->CanOperate());
+    enemy->OwnActorData()->actorHP = 0;
+    eng->OnActorDie(enemy, ours);
+    EXPECT_TRUE(fight->CanOperate());  // pushed: the words wait for the step under way
+    eng->DoActionQueue();
+    EXPECT_FALSE(fight->CanOperate());
+    ASSERT_GE(FramesUntil([&] { return log.Contains("此仇……必报……"); }, 10), 0);
+    EXPECT_FALSE(fight->CanOperate());
+    eng->NowLevel = nullptr;
 }
 
 TEST_F(FightTest, EndTurnOnlyFromIdleOnOurSide) {

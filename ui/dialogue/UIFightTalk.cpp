@@ -401,13 +401,13 @@ void UIFightTalk::Exit() {
     UIPanel::Exit();
 }
 
-void UIFightTalk::Update() {
+void UIFightTalk::FixedUpdate() {
     if (!printWord)
         return;
     if (!textRoll) {
         const double now = engine::Time::realtimeSinceStartup();
         const float scale = engine::Time::timeScale();
-        // A hair of slack keeps frames of 1/60 s from missing a step by rounding.
+        // A hair of slack keeps steps of 0.02 s from missing a character by rounding.
         if (scale <= 0 || now + 1e-6 <= lastShowWordsTime + ShowWordsSpeed / scale)
             return;
         lastShowWordsTime = now;
