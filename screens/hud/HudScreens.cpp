@@ -8,12 +8,12 @@
 #include "battle/ActorLevelUp.h"
 #include "battle/BattleScreens.h"
 #include "battle/GameEngine.h"
+#include "engine/async/Post.h"
 #include "engine/async/Scheduler.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/ui/LayoutFile.h"
 #include "framework/Game.h"
-#include "framework/LogUtils.h"
 #include "framework/UIConst.h"
 #include "framework/UISystem.h"
 #include "presentation/GameCursor.h"
@@ -42,16 +42,6 @@ using TavrelFrame::UI::UIFightAwards;
 using TavrelFrame::UI::UIFightLevelUp;
 using TavrelFrame::UI::UIFightOperate;
 using TavrelFrame::UI::UIHelthbarManager;
-
-engine::Task<void> NextFrameThen(std::function<void()> callBack) {
-    co_await engine::NextFrame();
-    if (callBack)
-        callBack();
-}
-
-void Later(std::function<void()> callBack, const char* name) {
-    engine::Start(NextFrameThen(std::move(callBack)), name);
-}
 
 template <class T>
 engine::Task<T*> PushPanel() {
@@ -196,7 +186,7 @@ struct AnimScreen : IUIFightAnim {
             engine::Log::Warning("UIFightAnim: no defeat card");
             if (panel)
                 PopPanel<UIFightAnim>();
-            Later(std::move(callBack), "UIFightAnim.ShowOver");
+            engine::PostNextFrame(std::move(callBack), "UIFightAnim.ShowOver");
             co_return;
         }
         panel->overAnim->Show([callBack = std::move(callBack)] {
@@ -242,7 +232,7 @@ struct AwardsScreen : IUIFightAwards {
             engine::Log::Warning(missing);
             if (panel)
                 PopPanel<UIFightAwards>();
-            Later(std::move(onClose), name);
+            engine::PostNextFrame(std::move(onClose), name);
             co_return;
         }
         card->Show(&awards, std::move(onClose));
@@ -259,7 +249,7 @@ struct LevelUpScreen : IUIFightLevelUp {
             engine::Log::Warning("UIFightLevelUp: no popup");
             if (actor)
                 ActorLevelUp::ApplyAll(*actor);
-            Later(std::move(callBack), "UIFightLevelUp.Show");
+            engine::PostNextFrame(std::move(callBack), "UIFightLevelUp.Show");
             co_return;
         }
         panel->Show(actor.get(), std::move(callBack));
@@ -390,8 +380,8 @@ struct OperateScreen : IUIFightOperate {
             return UIFightOperateStandInMenu().Press(entry);
         if (!IsShowing() || !Contains(menu->CurOperateType, entry) ||
             !Contains(menu->CurOperateClick, entry)) {
-            LogUtils::Warning("UIFightOperate.Press refused " +
-                              std::to_string(static_cast<std::uint32_t>(entry)));
+            engine::Log::Warning("UIFightOperate.Press refused " +
+                                 std::to_string(static_cast<std::uint32_t>(entry)));
             return false;
         }
         menu->DoOperate(entry);
