@@ -32,6 +32,8 @@ struct Cache {
     std::shared_ptr<Texture> layer;
     std::vector<RenderList::Item> items;  // far to near
     std::vector<RectF> boxes;
+    // Per item: the world ground (x, z) its static mesh covers; empty for other renderers.
+    std::vector<RectF> grounds;
 };
 
 struct State {
@@ -156,6 +158,31 @@ std::size_t StaticKey(const Camera& camera) {
     return h;
 }
 
+// The world x, z rectangle a static mesh covers (x, y hold the least x and z); empty for others.
+RectF GroundOf(const Renderer* r) {
+    const auto* m = dynamic_cast<const MeshRenderer*>(r);
+    if (!m || !m->mesh || m->mesh->vertices.empty())
+        return {};
+    const Transform* t = m->transform();
+    float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+    bool first = true;
+    for (const Vector3& v : m->mesh->vertices) {
+        const Vector3 w = t->TransformPoint(v);
+        minX = first ? w.x : std::min(minX, w.x);
+        maxX = first ? w.x : std::max(maxX, w.x);
+        minZ = first ? w.z : std::min(minZ, w.z);
+        maxZ = first ? w.z : std::max(maxZ, w.z);
+        first = false;
+    }
+    return {minX, minZ, maxX - minX, maxZ - minZ};
+}
+
+bool Inside(const RectF& ground, float x, float z) {
+    constexpr float kEdge = 1e-3f;
+    return ground.w > 0 && ground.h > 0 && x > ground.x + kEdge && x < ground.x + ground.w - kEdge &&
+           z > ground.y + kEdge && z < ground.y + ground.h - kEdge;
+}
+
 void Clear(Backend& b, const Camera& camera) {
     const ColorF bg = camera.backgroundColor;
     b.Clear({Byte(bg.r), Byte(bg.g), Byte(bg.b), 255});
@@ -181,8 +208,15 @@ void RenderCamera(Backend& b, const Camera& camera, RenderStats& stats) {
         stats.culled += list.culled;
         cache.items = std::move(list.items);
         cache.boxes.clear();
-        for (const RenderList::Item& item : cache.items)
+        cache.grounds.clear();
+        std::map<const Renderer*, RectF> grounds;
+        for (const RenderList::Item& item : cache.items) {
             cache.boxes.push_back(Box(item));
+            auto [at, added] = grounds.try_emplace(item.source);
+            if (added)
+                at->second = GroundOf(item.source);
+            cache.grounds.push_back(at->second);
+        }
         cache.key = key;
         b.DrawInto(cache.layer.get());
         Clear(b, camera);
@@ -199,13 +233,14 @@ void RenderCamera(Backend& b, const Camera& camera, RenderStats& stats) {
     for (const RenderList::Item& item : list.items) {
         DrawList(b, std::span<const RenderList::Item>(&item, 1), stats);
         const RectF box = Box(item);
+        const Vector3 foot = item.source ? item.source->transform()->position() : Vector3{};
         nearer.clear();
         // The layer's items run far to near, so the nearer ones are the tail.
         const auto first = std::partition_point(
             cache.items.begin(), cache.items.end(),
             [&item](const RenderList::Item& layered) { return !(layered.depth < item.depth); });
         for (auto i = static_cast<std::size_t>(first - cache.items.begin()); i < cache.items.size(); ++i) {
-            if (Overlap(cache.boxes[i], box))
+            if (Overlap(cache.boxes[i], box) && !(item.source && Inside(cache.grounds[i], foot.x, foot.z)))
                 nearer.push_back(cache.items[i]);
         }
         if (nearer.empty())
@@ -272,7 +307,10 @@ RenderList Graphics::Collect(const Camera& camera, Which which) {
             continue;
         if (r->IsVisibleTo(camera)) {
             list.depthOffset = r->depthOffset;
+            const std::size_t before = list.items.size();
             r->Collect(camera, list);
+            for (std::size_t i = before; i < list.items.size(); ++i)
+                list.items[i].source = r;
         }
     }
     std::stable_sort(list.items.begin(), list.items.end(),

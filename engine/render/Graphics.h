@@ -10,7 +10,8 @@
 // Static renderers (isStatic: scenery) of a screen camera are drawn into a cached layer, drawn again
 // only when the camera or a static renderer changed. A frame copies that layer, draws the other
 // renderers in their order and, over each, the static faces nearer than it, clipped to it, so walls
-// still hide units. Main thread only.
+// still hide units; but not the faces of a static mesh whose ground the renderer stands inside (a
+// unit in a forest or a village stays over the trees and houses of its own cell). Main thread only.
 #pragma once
 
 #include <functional>
@@ -26,6 +27,7 @@ namespace engine {
 class Backend;
 class Camera;
 class Picture;
+class Renderer;
 
 // A picture a camera renders into; its pixels are read back after each frame it is drawn in.
 class RenderTexture {
@@ -58,6 +60,7 @@ struct RenderList {
         Vertex v[4];
         int corners = 3;  // 3: a triangle; 4: a quad (two triangles 0-1-2, 0-2-3)
         bool upright = false;
+        const Renderer* source = nullptr;  // the renderer that gave it
     };
     std::vector<Item> items;
     int culled = 0;

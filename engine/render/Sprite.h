@@ -37,10 +37,14 @@ class Picture {
     // The pixels to change in place; the renderer gets them again at the next draw.
     std::vector<std::uint8_t>& EditPixels() {
         texture_.reset();
+        grey_.reset();
         return rgba_;
     }
     // The pixels on the backend's renderer; null when the renderer refused.
     const Texture* Upload(Backend& backend);
+    // The same picture in grey (each pixel's brightness, its alpha kept): what a grey material
+    // shows of it. Made on first use and kept until the pixels change.
+    Picture* Grey();
 
   private:
     friend class SpriteAtlas;
@@ -48,6 +52,7 @@ class Picture {
     int height_;
     std::vector<std::uint8_t> rgba_;
     std::shared_ptr<Texture> texture_;
+    std::unique_ptr<Picture> grey_;
 };
 
 struct Sprite {

@@ -31,6 +31,7 @@ void UIHelthbar::Awake() {
     Helth = FindPart<engine::ui::Image>(go, "Helth_bg/Helth");
     Exp = FindPart<engine::ui::Slider>(go, "Helth_bg/Exp");
     txtLevel = FindPart<engine::ui::Text>(go, "Level_bg/Level");
+    levelPlate = FindPart<engine::ui::Image>(go, "Level_bg");
     Weapon = FindPart<engine::ui::Image>(go, "Tips/Weapon");
     Dun = FindPart<engine::ui::Image>(go, "Tips/Dun");
     SetShown(Weapon.get(), false);
@@ -81,11 +82,15 @@ void UIHelthbar::SetEnemyAttackPower(int value) {
 }
 
 void UIHelthbar::OnChangeCamp(const std::string& sprite, ActorGroupType camp) {
-    if (Helth) {
+    if (Helth)
         Helth->sprite = sprite;
-        Helth->color = HudColors::FillOf(camp);
-    }
+    ShowCamp(camp);
     SetShown(Dun.get(), camp != ActorGroupType::Our);
+}
+
+void UIHelthbar::ShowCamp(ActorGroupType camp) {
+    if (levelPlate)
+        levelPlate->color = HudColors::PlateOf(camp);
 }
 
 void UIHelthbar::Update() {
@@ -119,8 +124,7 @@ UIHelthbar* UIHelthbarManager::Add(engine::GameObject* actorObj, ActorGroupType 
     copy->SetActive(true);
     auto* helthbar = copy->AddComponent<UIHelthbar>();
     helthbar->Init(actorObj, SpriteOf(camp), level, hpRate);
-    if (helthbar->Helth)
-        helthbar->Helth->color = HudColors::FillOf(camp);
+    helthbar->ShowCamp(camp);
     uiHelthbars.emplace_back(helthbar);
     return helthbar;
 }
