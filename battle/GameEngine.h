@@ -16,8 +16,8 @@
 // rounds), GameEngineRoundStart.cpp (round-start passes), GameEngineLevelEnd.cpp (level end, cards,
 // menus), GameEngineUnits.cpp (creation and placement), GameEngineUnitActions.cpp (retreat, medicine,
 // camp change, mutiny), GameEngineMoves.cpp, GameEngineAttack.cpp, GameEngineAdviser.cpp (the
-// adviser's planning, plans and traps); the level runner's bodies are in level/LevelRunner.cpp and
-// level/LevelActions.cpp.
+// adviser's planning, plans and traps), GameEngineLevelRunner.cpp (the level's nodes, links, triggers
+// and unit hooks) and GameEngineLevelActions.cpp (action kinds, logic nodes, awards).
 #pragma once
 
 #include <cstdint>
@@ -255,7 +255,7 @@ class GameEngine : public Singleton<GameEngine> {
     bool ActorAttack(int atkGuid, int tgtGuid, int fixedDamage, Action callBack);
     std::vector<engine::Vector3> FindMaybeAttackedActorsPos(GameActor* actor, GamePos mapPos);
 
-    // ---- the level runner (level/LevelRunner.cpp, level/LevelActions.cpp) ----
+    // ---- the level runner (GameEngineLevelRunner.cpp, GameEngineLevelActions.cpp) ----
     bool DoLevelNode(GL_ObjectBase* node);
     void DoNextNode();
     void OnLevelLogicEnd();

@@ -1,4 +1,5 @@
-// The folder order of docs/layers.md, checked over every quoted include of the source folders. The
+// The folder order of docs/layers.md, checked over every include of the source folders that names a
+// project file: quoted ones, and angle-bracket ones whose first component is a folder of the order. The
 // rows come from the document itself, so a folder joins the order by one row there.
 #include <gtest/gtest.h>
 
@@ -27,12 +28,15 @@ struct Violation {
     std::string file;  // relative to the checked root
     int line = 0;
     std::string include;
+    bool angle = false;  // written as <...>
 
     friend bool operator==(const Violation&, const Violation&) = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const Violation& v) {
-    return os << v.file << ":" << v.line << ": #include \"" << v.include << "\"";
+    const char* open = v.angle ? "<" : "\"";
+    const char* close = v.angle ? ">" : "\"";
+    return os << v.file << ":" << v.line << ": #include " << open << v.include << close;
 }
 
 bool IsNumber(const std::string& s) {
@@ -124,10 +128,11 @@ bool IsSource(const fs::path& p) {
     return std::find(kinds.begin(), kinds.end(), p.extension().string()) != kinds.end();
 }
 
-// Every quoted include under the table's folders of `root` that the table does not allow; folders
-// named "fixtures" are skipped.
+// Every include of a project file under the table's folders of `root` that the table does not allow;
+// folders named "fixtures" are skipped. An angle-bracket include names a project file when its first
+// component is a folder of the table; any other is a library's (<vector>, <gtest/gtest.h>).
 std::vector<Violation> CheckIncludes(const fs::path& root, const LayerTable& table) {
-    static const std::regex kInclude(R"(^\s*#\s*include\s*"([^"]+)\")");
+    static const std::regex kInclude(R"re(^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>))re");
     std::vector<Violation> found;
     for (const auto& [folder, row] : table) {
         if (!fs::is_directory(root / folder))
@@ -150,9 +155,13 @@ std::vector<Violation> CheckIncludes(const fs::path& root, const LayerTable& tab
                 std::smatch m;
                 if (!std::regex_search(line, m, kInclude))
                     continue;
-                const std::optional<std::string> to = IncludedFolder(table, root, file, m[1]);
+                const bool angle = m[2].matched;
+                const std::string include = angle ? m[2].str() : m[1].str();
+                if (angle && !table.contains(TopFolder(fs::path(include))))
+                    continue;
+                const std::optional<std::string> to = IncludedFolder(table, root, file, include);
                 if (!to || !Allows(table, folder, *to))
-                    found.push_back({file.lexically_relative(root).generic_string(), number, m[1]});
+                    found.push_back({file.lexically_relative(root).generic_string(), number, include, angle});
             }
         }
     }
@@ -191,6 +200,8 @@ TEST_F(LayersTest, TheDocumentGivesTheOrderFromTheEngineUp) {
     EXPECT_EQ(table_.at("framework").layer, 2);
     EXPECT_TRUE(table_.at("framework").also.empty());
     EXPECT_EQ(table_.at("data").layer, table_.at("units").layer);
+    // The level's files reach the battle only through the interface it installs.
+    EXPECT_LT(table_.at("level").layer, table_.at("battle").layer);
     for (const auto& [folder, row] : table_) {
         if (folder == "app" || folder == "tests" || folder == "game")
             continue;
@@ -210,9 +221,14 @@ TEST_F(LayersTest, EveryIncludeOfTheSourcesKeepsTheOrder) {
 TEST_F(LayersTest, UpwardIncludesOfAFixtureTreeAreNamedByFileAndLine) {
     const fs::path tree = fs::path(TAVREL_FIXTURES_DIR) / "layers";
     const std::vector<Violation> expected = {
-        {"bench/GameBench.cpp", 2, "game/Launcher.h"},  {"data/Table.cpp", 3, "presentation/Effects.h"},
-        {"engine/core/Clock.h", 4, "framework/Game.h"}, {"framework/Game.cpp", 3, "game/Launcher.h"},
-        {"units/Unit.h", 3, "nowhere/Thing.h"},         {"units/Unit.h", 4, "Missing.h"},
+        {"bench/GameBench.cpp", 2, "game/Launcher.h"},
+        {"data/Table.cpp", 3, "presentation/Effects.h"},
+        {"engine/core/Clock.h", 4, "framework/Game.h"},
+        {"framework/Game.cpp", 3, "game/Launcher.h"},
+        {"level/Script.cpp", 5, "battle/Engine.h", false},
+        {"level/Script.cpp", 6, "battle/Engine.h", true},
+        {"units/Unit.h", 3, "nowhere/Thing.h"},
+        {"units/Unit.h", 4, "Missing.h"},
     };
     EXPECT_EQ(CheckIncludes(tree, table_), expected);
 }
