@@ -10,9 +10,9 @@
 #include "framework/RunReset.h"
 #include "framework/UISystem.h"
 #include "presentation/StartBG.h"
-#include "screens/TitleToast.h"
 #include "screens/UIDifficulty.h"
 #include "screens/UIHistory.h"
+#include "ui/PanelKit.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ void UIStart::OnTapTapLoginClick() {
         return;
     const engine::Ref<UIStart> self = this;
     sdk->LoginAndVerify([self](bool ok, const std::string& msg) {
-        TitleToast::Show(msg);
+        PanelKit::Toast(msg);
         if (!ok || !self)
             return;
         self->StartTask([self]() -> engine::Task<void> {

@@ -38,8 +38,14 @@ class Picture {
     std::vector<std::uint8_t>& EditPixels() {
         texture_.reset();
         grey_.reset();
+        ++revision_;
+        opaque_ = -1;
         return rgba_;
     }
+    // Counts the calls of EditPixels, so a picture drawn from this one knows when it is stale.
+    std::uint64_t revision() const { return revision_; }
+    // Every pixel fully opaque.
+    bool opaque() const;
     // The pixels on the backend's renderer; null when the renderer refused.
     const Texture* Upload(Backend& backend);
     // The same picture in grey (each pixel's brightness, its alpha kept): what a grey material
@@ -53,6 +59,8 @@ class Picture {
     std::vector<std::uint8_t> rgba_;
     std::shared_ptr<Texture> texture_;
     std::unique_ptr<Picture> grey_;
+    std::uint64_t revision_ = 0;
+    mutable int opaque_ = -1;  // unknown
 };
 
 struct Sprite {
