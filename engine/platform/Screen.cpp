@@ -13,8 +13,11 @@ void Screen::SetResolution(int width, int height, bool fullScreen) {
         Log::Warning(fmt::format("Screen.SetResolution refused {}x{}", width, height));
         return;
     }
-    if (device_ && !device_->ApplyResolution(width, height, fullScreen))
+    // A device reports the size it really got (OnResized): a window may show fewer pixels.
+    if (device_) {
+        device_->ApplyResolution(width, height, fullScreen);
         return;
+    }
     width_ = width;
     height_ = height;
     fullScreen_ = fullScreen;

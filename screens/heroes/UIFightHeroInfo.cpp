@@ -470,8 +470,11 @@ void UIFightHeroInfo::CheckHeroState(const std::map<ActorState, std::shared_ptr<
 }
 
 void UIFightHeroInfo::CheckHeroKind(ActorATR kind) {
-    if (imageKind)
+    if (imageKind) {
+        // No element, no icon: an empty place rather than a blank square.
         imageKind->sprite = UIHeadManager::GetWuXing(kind);
+        imageKind->setEnabled(!imageKind->sprite.empty());
+    }
 }
 
 void UIFightHeroInfo::CheckHeroSkills(const ActorData& data) {

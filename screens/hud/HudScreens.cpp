@@ -27,6 +27,7 @@
 #include "screens/hud/UIFightOperate.h"
 #include "screens/hud/UIHelthbarManager.h"
 #include "ui/UISceneChange.h"
+#include "ui/UiArt.h"
 #include "units/GameActor.h"
 
 namespace HudScreens {
@@ -446,6 +447,8 @@ std::unique_ptr<Screens>& Installed() {
 }  // namespace
 
 void Register() {
+    // The pictures the layouts name, before any of them loads.
+    UiArt::RegisterAll();
     UIFlagAttribute::Declare(UIConst::UI_FIGHT, typeid(UIFight));
     UIFlagAttribute::Declare(UIConst::UI_FIGHTOPERATE, typeid(UIFightOperate));
     UIFlagAttribute::Declare(UIConst::UI_FIGHTLEVELUP, typeid(UIFightLevelUp));

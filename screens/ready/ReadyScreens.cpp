@@ -21,6 +21,7 @@
 #include "screens/ready/UIFightProp.h"
 #include "screens/ready/UIFightReady.h"
 #include "ui/UIAutoText.h"
+#include "ui/UiArt.h"
 #include "units/GameActor.h"
 
 namespace ReadyScreens {
@@ -123,6 +124,8 @@ CopyScreen copyScreen;
 }  // namespace
 
 void Register() {
+    // The pictures the layouts name, before any of them loads.
+    UiArt::RegisterAll();
     UIFlagAttribute::Declare(UIConst::UI_FIGHTREADY, typeid(UIFightReady));
     UIFlagAttribute::Declare(UIConst::UI_FIGHTMAP, typeid(UIFightMap));
     UIFlagAttribute::Declare(UIConst::UI_FIGHTHERO, typeid(UIFightHero));

@@ -76,8 +76,11 @@ void HeroItem::SetData(std::shared_ptr<ActorData> actor, GoToFightType type) {
         const ::TbActorData* row = data->TbActorData();
         imageHead->sprite = UIHeadManager::GetHead(row ? row->iconName : std::string(), HeadSize::Big);
     }
-    if (ImageProperty)
+    if (ImageProperty) {
+        // No element, no icon: an empty place rather than a blank square.
         ImageProperty->sprite = UIHeadManager::GetWuXing(data->CurActorATR);
+        ImageProperty->setEnabled(!ImageProperty->sprite.empty());
+    }
 }
 
 void HeroItem::SetActive(bool active) {

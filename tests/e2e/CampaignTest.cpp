@@ -189,6 +189,8 @@ void ExpectCleanRun(const Played& run, const Leg& leg, const fs::path& shots) {
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(Lines(run.log, "[Exception]"), "");
     EXPECT_EQ(Lines(run.log, "[Error]"), "");
+    // Every screen the campaign opens draws its pictures: none names a key the game does not make.
+    EXPECT_EQ(Lines(run.log, "placeholder is drawn"), "");
     for (const std::string& shot : leg.shots)
         EXPECT_TRUE(fs::exists(shots / (shot + ".png")))
             << "shot " << shot << " not taken: the run stopped short";

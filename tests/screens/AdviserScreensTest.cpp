@@ -40,6 +40,7 @@
 #include "screens/ready/UIFightReady.h"
 #include "support/HeroTables.h"
 #include "support/PanelFixture.h"
+#include "support/PictureFaults.h"
 #include "support/RecordManagers.h"
 #include "support/TempDir.h"
 #include "ui/UIAutoText.h"
@@ -320,6 +321,8 @@ TEST_F(AdviserScreensTest, PlanningWithoutAnAdviserShowsVacancyAndEmptyLists) {
     EXPECT_EQ(panel->mText_Score->text, "无");
     EXPECT_EQ(panel->mText_SP->text, "0/0");
     EXPECT_EQ(panel->mHead->sprite, panel->mHeadNone);
+    // The empty portrait is a picture, not a white square.
+    EXPECT_EQ(picture_faults::Find(panel->mHead->gameObject()), std::vector<std::string>{});
     EXPECT_TRUE(Shown(panel->mSkills).empty());
     Toggle(panel->mFlags.get(), CounsellorFlag::Trap);
     EXPECT_TRUE(Shown(panel->mSkills).empty());
