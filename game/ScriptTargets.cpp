@@ -66,16 +66,4 @@ bool UiShown(std::string_view path) {
     return shown && shown->Alpha() > 0;
 }
 
-void Install() {
-    engine::ScriptedInput::SetCellResolver(CellPoint);
-    engine::ScriptedInput::SetUiResolver(UiPoint);
-    engine::ScriptedInput::SetUiShownResolver(UiShown);
-}
-
-void Uninstall() {
-    engine::ScriptedInput::SetCellResolver(nullptr);
-    engine::ScriptedInput::SetUiResolver(nullptr);
-    engine::ScriptedInput::SetUiShownResolver(nullptr);
-}
-
 }  // namespace ScriptTargets

@@ -1,7 +1,7 @@
 // What an input script's `cell X Y`, `ui "UI_Key/child/path"` and `waitui` lines point at, answered
 // from the running game: the grid cell's land position through the main camera, the centre of a
-// visible UI object's rectangle, and whether that object shows on a running panel. Install() sets
-// the three on engine::ScriptedInput; Uninstall() takes them away.
+// visible UI object's rectangle, and whether that object shows on a running panel. game/GameWiring.cpp
+// sets the three on engine::ScriptedInput for the run.
 // Points are frame pixels from the top left, as the script writes them. Main thread only.
 #pragma once
 
@@ -20,8 +20,5 @@ std::optional<engine::Vector2> UiPoint(std::string_view path);
 // As UiPoint finds the object, and the panel it hangs under (the key's object) is shown: entered, or
 // paused beneath another panel, and not exited.
 bool UiShown(std::string_view path);
-
-void Install();
-void Uninstall();
 
 }  // namespace ScriptTargets

@@ -16,7 +16,7 @@
 #include "framework/SceneSystem.h"
 #include "framework/UISystem.h"
 #include "presentation/StartBG.h"
-#include "screens/TitleToast.h"
+#include "ui/TitleToast.h"
 #include "ui/UIMsgBox.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "framework/RunReset.h"
 #include "framework/UISystem.h"
 #include "presentation/StartBG.h"
-#include "screens/TitleToast.h"
 #include "screens/UIDifficulty.h"
 #include "screens/UIHistory.h"
+#include "ui/TitleToast.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "battle/BattleScreens.h"
 #include "battle/GameEngine.h"
 #include "battle/GameFight.h"
 #include "battle/GoToFightSystem.h"
@@ -12,8 +13,8 @@
 #include "framework/Game.h"
 #include "framework/LogUtils.h"
 #include "framework/UISystem.h"
-#include "screens/TitleToast.h"
 #include "screens/ready/UIFightProp.h"
+#include "ui/TitleToast.h"
 #include "ui/UIHeadManager.h"
 #include "units/ActorData.h"
 

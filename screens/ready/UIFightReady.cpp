@@ -13,9 +13,9 @@
 #include "framework/Game.h"
 #include "framework/LogUtils.h"
 #include "framework/UISystem.h"
-#include "screens/TitleToast.h"
 #include "screens/UIHistory.h"
 #include "screens/ready/UIFightHero.h"
+#include "ui/TitleToast.h"
 #include "ui/UIMsgBox.h"
 #include "ui/UISetting.h"
 

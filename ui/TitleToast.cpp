@@ -1,4 +1,4 @@
-#include "screens/TitleToast.h"
+#include "ui/TitleToast.h"
 
 #include "engine/core/Log.h"
 #include "ui/UIMsgTips.h"
