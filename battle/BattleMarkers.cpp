@@ -39,15 +39,58 @@ engine::GameObject* BuildShowPos(engine::Transform* parent) {
     return marker;
 }
 
+// A diamond of four upper and four lower faces, each drawn from both sides so no turn of the camera
+// hides a face.
+void AddDiamond(engine::Mesh& mesh, engine::Vector3 centre, float radius, float height,
+                engine::ColorF colour) {
+    const engine::Vector3 ring[4] = {{radius, 0, 0}, {0, 0, radius}, {-radius, 0, 0}, {0, 0, -radius}};
+    const engine::Vector3 tips[2] = {{0, height, 0}, {0, -height, 0}};
+    for (const engine::Vector3& tip : tips) {
+        for (int i = 0; i < 4; ++i) {
+            const int base = static_cast<int>(mesh.vertices.size());
+            for (const engine::Vector3& v : {tip, ring[i], ring[(i + 1) % 4]}) {
+                mesh.vertices.push_back(centre + v);
+                mesh.colors.push_back(colour);
+            }
+            for (int t : {0, 1, 2, 0, 2, 1})
+                mesh.triangles.push_back(base + t);
+        }
+    }
+}
+
+// A yellow diamond over the hero picked first, until its partner is picked.
+engine::GameObject* BuildJiaoHuan(engine::Transform* parent) {
+    engine::GameObject* marker = engine::GameObject::Create("JiaoHuan", parent);
+    marker->setLayer(GameGloble::Layer_Area);
+    auto mesh = std::make_shared<engine::Mesh>();
+    AddDiamond(*mesh, {0, 2.0f, 0}, 0.22f, 0.32f, {0.98f, 0.85f, 0.2f, 1});
+    marker->AddComponent<engine::MeshRenderer>()->mesh = std::move(mesh);
+    return marker;
+}
+
 }  // namespace
+
+engine::GameObject* MakeCanAttackMarker() {
+    engine::GameObject* marker = engine::GameObject::Create("CanAttackAnim");
+    marker->setLayer(GameGloble::Layer_Area);
+    auto mesh = std::make_shared<engine::Mesh>();
+    // A red point standing over the enemy's head: the lower half longer, so it reads as an arrow.
+    AddDiamond(*mesh, {}, 0.2f, 0.3f, {0.95f, 0.2f, 0.15f, 1});
+    marker->AddComponent<engine::MeshRenderer>()->mesh = std::move(mesh);
+    marker->SetActive(false);
+    return marker;
+}
 
 void Register() {
     const std::string showPos = std::string(kFolder) + "ShowPos";
     if (!engine::Templates::Has(showPos))
         engine::Templates::Register(showPos, BuildShowPos);
+    const std::string jiaoHuan = std::string(kFolder) + "JiaoHuan";
+    if (!engine::Templates::Has(jiaoHuan))
+        engine::Templates::Register(jiaoHuan, BuildJiaoHuan);
 }
 
-engine::GameObject* Make(const char* name, engine::Vector2Int cell) {
+engine::GameObject* MakeAt(const char* name, engine::Vector3 position) {
     std::shared_ptr<engine::ObjectTemplate> tpl =
         RELoader::Load<engine::ObjectTemplate>(name, kFolder, false);
     engine::GameObject* obj = tpl ? tpl->Build(nullptr, true) : nullptr;
@@ -55,8 +98,12 @@ engine::GameObject* Make(const char* name, engine::Vector2Int cell) {
         LogUtils::Warning(std::string("Marker template missing: ") + kFolder + name);
         return nullptr;
     }
-    obj->transform()->setPosition(MapItemManager::GetLandPos(GamePos(cell)));
+    obj->transform()->setPosition(position);
     return obj;
+}
+
+engine::GameObject* Make(const char* name, engine::Vector2Int cell) {
+    return MakeAt(name, MapItemManager::GetLandPos(GamePos(cell)));
 }
 
 engine::GameObject* MakeSlotMarker(engine::Vector2Int cell, ActorDir dir) {

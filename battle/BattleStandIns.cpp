@@ -1,17 +1,12 @@
 #include "battle/BattleStandIns.h"
 
 #include "battle/ActorLevelUp.h"
+#include "engine/async/Post.h"
 #include "engine/async/Scheduler.h"
 #include "framework/LogUtils.h"
 #include "units/GameActor.h"
 
 namespace {
-
-engine::Task<void> CallNextFrame(std::function<void()> callBack) {
-    co_await engine::NextFrame();
-    if (callBack)
-        callBack();
-}
 
 struct AnimStandIn : IUIFightAnim {
     engine::Task<void> ShowRoundAsync(ActorGroupType groupType) override {
@@ -20,7 +15,7 @@ struct AnimStandIn : IUIFightAnim {
     }
     bool ShowOver(std::function<void()> callBack) override {
         LogUtils::Log("UIFightAnim defeat card");
-        engine::Start(CallNextFrame(std::move(callBack)), "UIFightAnim.ShowOver");
+        engine::PostNextFrame(std::move(callBack), "UIFightAnim.ShowOver");
         return true;
     }
 };
@@ -28,12 +23,12 @@ struct AnimStandIn : IUIFightAnim {
 struct AwardsStandIn : IUIFightAwards {
     bool ShowVictory(const std::vector<GameAward>& awards, std::function<void()> callBack) override {
         LogUtils::Log("UIFightAwards victory card, awards " + std::to_string(awards.size()));
-        engine::Start(CallNextFrame(std::move(callBack)), "UIFightAwards.ShowVictory");
+        engine::PostNextFrame(std::move(callBack), "UIFightAwards.ShowVictory");
         return true;
     }
     bool ShowHint(const std::vector<GameAward>& awards, std::function<void()> onClose) override {
         LogUtils::Log("UIFightAwards award card, awards " + std::to_string(awards.size()));
-        engine::Start(CallNextFrame(std::move(onClose)), "UIFightAwards.ShowHint");
+        engine::PostNextFrame(std::move(onClose), "UIFightAwards.ShowHint");
         return true;
     }
 };
@@ -51,7 +46,7 @@ struct LevelUpStandIn : IUIFightLevelUp {
         LogUtils::Log("UIFightLevelUp popup");
         if (actor)
             ActorLevelUp::ApplyAll(*actor);
-        engine::Start(CallNextFrame(std::move(callBack)), "UIFightLevelUp.Show");
+        engine::PostNextFrame(std::move(callBack), "UIFightLevelUp.Show");
     }
 };
 

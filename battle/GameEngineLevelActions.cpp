@@ -7,6 +7,7 @@
 #include "data/AchievementManager.h"
 #include "data/GameRecordManager.h"
 #include "data/GameStat.h"
+#include "engine/async/Post.h"
 #include "engine/async/Scheduler.h"
 #include "engine/core/Random.h"
 #include "engine/reflect/Describe.h"
@@ -30,16 +31,6 @@
 #include "units/MapNodeManager.h"
 
 namespace {
-
-engine::Task<void> NextFrameThen(std::function<void()> action) {
-    co_await engine::NextFrame();
-    if (action)
-        action();
-}
-
-void Later(std::function<void()> done) {
-    engine::Start(NextFrameThen(std::move(done)), "GameEngine.Later");
-}
 
 engine::Task<void> WithTalkAsync(std::function<void(ITalkWindow&)> call) {
     if (std::shared_ptr<ITalkWindow> window = co_await TalkWindow::Open())
@@ -658,7 +649,7 @@ void GameEngine::PlayHintAwards(std::vector<GameAward> awards, Action callBack) 
     if (!::UIFightAwards().ShowHint(awards, onClose)) {
         LogUtils::Warning("PlayHintAwards: the award window has no card; " + std::to_string(awards.size()) +
                           " awards go on without it");
-        Later(onClose);
+        engine::PostNextFrame(onClose, "GameEngine.Later");
     }
 }
 

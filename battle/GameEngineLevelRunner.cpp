@@ -44,7 +44,8 @@ LevelUnit GameEngine::ToLevelUnit(const GameActor& actor) {
     LevelUnit unit;
     unit.Guid = actor.Guid();
     unit.Camp = actor.Camp();
-    unit.Position = actor.MapPos().GetVector3(0);
+    // The height it stands at, so a neighbour a block up or down is too far to meet.
+    unit.Position = MapItemManager::GetLandPos(actor.MapPos());
     unit.IsDead = actor.ActorDieFlag();
     unit.HeroId = actor.ActorId();
     return unit;
@@ -286,8 +287,8 @@ void GameEngine::DoNextNode() {
 }
 
 void GameEngine::OnLevelLogicEnd() {
-    // An ended chain keeps no node: a save would name it, and a late completion would run its links.
-    NowLevelNode = nullptr;
+    // NowLevelNode keeps the last node run: a save records it, and its resume reports the chain it
+    // does not take up again.
     if (NowLevel && NowLevel->Type == GL_Type::BigMap) {
         // A big-map level offers its copies instead of play.
         if (GameFight* fight = GameFight::Instance())
@@ -350,7 +351,11 @@ void GameEngine::OnTriggerEnable(GL_Trigger* trigger) {
 }
 
 void GameEngine::OnCloseTrigger(GL_Trigger* trigger) {
-    if (!trigger || trigger->Type != GL_TriggerType::SearchPoint)
+    if (!trigger)
+        return;
+    if (DebugLogic)
+        LogUtils::Log("[Logic] 关闭触发器:" + std::to_string(trigger->Guid));
+    if (trigger->Type != GL_TriggerType::SearchPoint)
         return;
     std::erase_if(CanSearchPoints, [&](const auto& entry) { return entry.first == trigger->Guid; });
 }
@@ -505,6 +510,8 @@ void GameEngine::OnActorDie(GameActor* actor, GameActor* killer) {
         const int heroId = actor->ActorId();
         PushAction(
             [this, heroId, lastWords] {
+                if (GameFight* fight = GameFight::Instance())
+                    fight->StopOperate();
                 ActorTalk(heroId, lastWords, HeadShowPos::Right, [this] { DoActionQueue(); });
             },
             "ActorTalk");

@@ -120,7 +120,9 @@ engine::Task<void> GameEngine::DoPassiveSkillLogicAsync() {
                 if (!f || s == ActorState::None)
                     continue;
                 LookAt(*f);
-                f->SetActorState(s, a->Guid(), nullptr);
+                // A skill's state has no giver: the giver is saved with the state, and a poison
+                // death names its giver as the killer.
+                f->SetActorState(s, 0, nullptr);
                 co_await engine::Delay(0.3);
             }
         }
@@ -130,7 +132,7 @@ engine::Task<void> GameEngine::DoPassiveSkillLogicAsync() {
             PassiveSkillManager::GetState(*a->OwnActorData(), SkillStateType::Oneself, false);
         if (own != ActorState::None) {
             LookAt(*a);
-            a->SetActorState(own, a->Guid(), nullptr);
+            a->SetActorState(own, 0, nullptr);
             co_await engine::Delay(0.3);
         }
     }

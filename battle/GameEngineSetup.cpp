@@ -79,7 +79,8 @@ engine::Task<void> GameEngine::LoadLevel(std::shared_ptr<GameLevel> gl) {
         co_return;
     }
     gl->UpdateGameInfo();
-    if (!NowLevel || NowLevel->Map != gl->Map)
+    // A map that Clear took away loads again, even for a level on the same map.
+    if (!MapData || !IsSameMap(gl->Map))
         co_await LoadMap(gl->Map);
     else
         MapNodeManager::ClearActors();

@@ -186,7 +186,9 @@ void GameEngine::Init(bool editor) {
         triggerManager = std::make_shared<GL_TriggerManager>();
     if (!trapManager)
         trapManager = std::make_shared<GL_TrapManager>();
-    trapManager->Init();
+    // The trap prototypes are what the battle springs; an editor only places traps.
+    if (!editor)
+        trapManager->Init();
     if (!taskSystem)
         taskSystem = std::make_shared<TaskSystem>();
     IActorEngine::Install(actorView_.get());
@@ -219,15 +221,13 @@ void GameEngine::Clear(bool clearMap) {
         MapItemManager::Clear();
         // The engine outlives its battles: with the map gone, no later level may count as on the same
         // map and keep a grid whose cells point into terrain rows that may have been loaded again.
-        NowLevel = nullptr;
+        MapData = nullptr;
     }
     actorManager->Clear(true);
     if (triggerManager)
         triggerManager->Clear(false);
     if (trapManager)
         trapManager->Clear(true);
-    if (taskSystem)
-        taskSystem->Clear(false);
     UIHelthbarManager().Clear();
 }
 

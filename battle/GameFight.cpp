@@ -53,6 +53,34 @@ std::vector<engine::Vector2Int> ToCells(const std::optional<std::vector<GamePos>
 }
 
 std::string StateName(GameOperateType type) {
+    switch (type) {
+        case GameOperateType::None:
+            return "None";
+        case GameOperateType::Idle:
+            return "Idle";
+        case GameOperateType::SelectedActor:
+            return "SelectedActor";
+        case GameOperateType::SelectedOther:
+            return "SelectedOther";
+        case GameOperateType::Moving:
+            return "Moving";
+        case GameOperateType::SelectOperate:
+            return "SelectOperate";
+        case GameOperateType::SelectTarget:
+            return "SelectTarget";
+        case GameOperateType::Attacking:
+            return "Attacking";
+        case GameOperateType::Eating:
+            return "Eating";
+        case GameOperateType::ReadyView:
+            return "ReadyView";
+        case GameOperateType::SetPlot:
+            return "SetPlot";
+        case GameOperateType::ViewInfo:
+            return "ViewInfo";
+        case GameOperateType::ChangePos:
+            return "ChangePos";
+    }
     return std::to_string(static_cast<int>(type));
 }
 
@@ -73,26 +101,42 @@ void GameFight::OnDestroy() {
     MyEventSystem::Clear();
 }
 
-bool GameFight::InputGateOpen() const {
-    if (ApplicationFocused && !ApplicationFocused())
+namespace {
+
+// The gate but for where the pointer rests.
+bool GateOpenBesidesThePointer(const GameFight& fight) {
+    // A click that brings the window back to the front must not also act on the board.
+    if (!engine::Input::hasFocus())
         return false;
-    GameEngine* engine = Engine();
+    GameEngine* engine = GameEngine::Instance();
     if (!engine)
+        return false;
+    if (static_cast<int>(fight.GameOpType()) >= 100)
+        return true;
+    return fight.CanOperate() && engine->GameState == ::GameState::Playing &&
+           engine->NowOpGroup == ActorGroupType::Our;
+}
+
+}  // namespace
+
+bool GameFight::InputGateOpen() const {
+    if (!GateOpenBesidesThePointer(*this))
         return false;
     // Where the pointer is now: the last click's point would keep the gate shut for good once a
     // click landed on a panel, since no move reaches the handlers while it is shut.
     const engine::Vector3 mouse = engine::Input::mousePosition();
-    if (IsPointerOverUIObject({mouse.x, mouse.y}))
-        return false;
-    if (static_cast<int>(_gameOpType) >= 100)
-        return true;
-    return canOperate && engine->GameState == ::GameState::Playing &&
-           engine->NowOpGroup == ActorGroupType::Our;
+    return !IsPointerOverUIObject({mouse.x, mouse.y});
 }
 
 void GameFight::Update() {
-    if (!InputGateOpen())
+    if (!InputGateOpen()) {
+        // The right button backs out wherever the pointer rests: a page or the system menu covers
+        // the whole screen, and the pointer over it would otherwise keep its cancel from ever
+        // arriving.
+        if (engine::Input::GetMouseButtonDown(1) && GateOpenBesidesThePointer(*this))
+            OnCancel(InputType::Mouse);
         return;
+    }
     GameControler::Instance()->Update();
     RefreshSelectedEffect();
 }
@@ -459,6 +503,10 @@ void GameFight::CancelOperate() {
     GameEngine* engine = Engine();
     if (!engine || engine->GameState != ::GameState::Playing || engine->OpLimitType != GL_OpLimitType::None ||
         engine->MoveLimit)
+        return;
+    // A screen above the HUD (the system menu, its pages, a unit's details) closes first; the
+    // operation under it stays as it was.
+    if (UIFight().OnCancel())
         return;
     switch (_gameOpType) {
         case GameOperateType::Idle:

@@ -137,7 +137,6 @@ class GameFight : public SingletonMono<GameFight>, public IGameControler {
     engine::Vector2 pointerPos;
     // Whether the UI has an object under a screen point; installed from above, false by default.
     static inline std::function<bool(engine::Vector2)> PointerOverUI;
-    static inline std::function<bool()> ApplicationFocused;
     bool IsPointerOverUIObject(engine::Vector2 screenPos) const;
     GameActor* CheckClickActor() const;
     engine::GameObject* CheckClickTerrain() const;

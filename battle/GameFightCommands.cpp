@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "battle/BattleMarkers.h"
 #include "battle/BattleScreens.h"
 #include "battle/GameEngine.h"
 #include "battle/GameFight.h"
@@ -14,6 +15,7 @@
 #include "framework/LogUtils.h"
 #include "level/GameLevel.h"
 #include "presentation/EffectManager.h"
+#include "ui/PanelKit.h"
 #include "ui/UIMsgTips.h"
 #include "units/ActorController.h"
 #include "units/ActorData.h"
@@ -25,11 +27,6 @@
 #include "units/WeaponBase.h"
 
 namespace {
-
-void Toast(const std::string& text) {
-    if (UIMsgTips* tips = UIMsgTips::Instance())
-        tips->AddMsg(text);
-}
 
 void PlayEffectAt(const std::string& name, engine::Vector3 pos) {
     if (EffectManager* effects = EffectManager::Instance())
@@ -85,7 +82,7 @@ void GameFight::SelectedActorMove(GamePos cell, GameActor* onCell) {
             return;
         }
         PlaySound("UI-Wrong");
-        Toast("因为有其他部队，这里不能移动");
+        PanelKit::Toast("因为有其他部队，这里不能移动");
         return;
     }
     if (!Pick(cell, GameGloble::LayerMask_Area))
@@ -183,7 +180,7 @@ engine::Task<void> GameFight::PluckAsync(engine::Ref<GameActor> unit, engine::Re
         effects->PlayEffect("Effect_Attack_TanZou", target->transform(), {0, 0, 0}, 2000);
     unit->FuZhuAddExp();
     target->ActorRoundAgainLogic();
-    Toast(fmt::format("弹奏成功，{0}可以再行动一次", NameOf(target.get())));
+    PanelKit::Toast(fmt::format("弹奏成功，{0}可以再行动一次", NameOf(target.get())));
     co_await engine::Delay(1.5);
     if (!unit || !target)
         co_return;
@@ -219,7 +216,7 @@ void GameFight::SelectActorDoSummon(const AreaTarget& at) {
         LogUtils::Log(
             fmt::format("SelectActorDoSummon targetPoint has actor, pos:({0}, {1}, {2}),nodeObj:{3}", p.x,
                         p.y, p.z, onCell->gameObject()->name()));
-        Toast("因为有其他部队，无法在这里进行召唤");
+        PanelKit::Toast("因为有其他部队，无法在这里进行召唤");
         return;
     }
     GameOpType(GameOperateType::Attacking);
@@ -305,9 +302,7 @@ void GameFight::SummonLogic() {
 // ---- can-attack markers ----
 
 engine::GameObject* GameFight::MakeCanAttackAnim() {
-    engine::GameObject* marker = engine::GameObject::Create("CanAttackAnim");
-    marker->SetActive(false);
-    return marker;
+    return battle_markers::MakeCanAttackMarker();
 }
 
 void GameFight::ShowAllCanAttackAnim() {

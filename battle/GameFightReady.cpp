@@ -2,6 +2,7 @@
 // deployed heroes and placing stratagems and traps.
 #include "battle/ArmyAdviserSystem.h"
 #include "battle/BattleEvents.h"
+#include "battle/BattleMarkers.h"
 #include "battle/BattleScreens.h"
 #include "battle/GameEngine.h"
 #include "battle/GameFight.h"
@@ -10,6 +11,7 @@
 #include "data/GameGloble.h"
 #include "data/MapTables.h"
 #include "level/GameLevel.h"
+#include "ui/PanelKit.h"
 #include "ui/UIMsgTips.h"
 #include "units/AreaManager.h"
 #include "units/GameActor.h"
@@ -31,11 +33,6 @@ bool IsReadyUnitWithMarker(GameActor* unit) {
         if (actor.get() == unit && marker)
             return true;
     return false;
-}
-
-void Toast(const std::string& text) {
-    if (UIMsgTips* tips = UIMsgTips::Instance())
-        tips->AddMsg(text);
 }
 
 }  // namespace
@@ -110,9 +107,7 @@ void GameFight::Ready_ChangePos_SelectHero() {
 }
 
 engine::GameObject* GameFight::MakeJiaoHuan(engine::Vector3 pos) {
-    engine::GameObject* marker = engine::GameObject::Create("JiaoHuan");
-    marker->transform()->setPosition(pos);
-    return marker;
+    return battle_markers::MakeAt("JiaoHuan", pos);
 }
 
 void GameFight::Ready_OnCancel(InputType) {
@@ -165,7 +160,7 @@ void GameFight::Ready_Adviser_SetPlot() {
                 engine->NowPlanSelectActor = unit;
                 engine->NowPlaneSelectPos = unit->MapPos();
             } else {
-                Toast("行动力不够!");
+                PanelKit::Toast("行动力不够!");
             }
             return;
         }
@@ -202,7 +197,7 @@ void GameFight::Ready_Adviser_SetPlot() {
 void GameFight::Ready_RoundChoice(GamePos cell) {
     GameEngine* engine = GameEngine::Instance();
     if (!ArmyAdviserSystem::Instance()->CanUsePlot(engine->NowPlotData)) {
-        Toast("行动力不够!");
+        PanelKit::Toast("行动力不够!");
         return;
     }
     engine->NowPlaneSelectPos = cell;

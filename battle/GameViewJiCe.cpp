@@ -2,21 +2,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"
-
-namespace {
-
-engine::ui::Text* ChildText(const engine::GameObject& root, std::string_view path) {
-    engine::Transform* child = root.transform()->Find(path);
-    return child ? child->gameObject()->GetComponent<engine::ui::Text>() : nullptr;
-}
-
-}  // namespace
+#include "ui/PanelKit.h"
 
 void GameViewJiCe::Awake() {
     if (!Text)
-        Text = ChildText(*gameObject(), "Sprite/Text");
+        Text = PanelKit::Get<engine::ui::Text>(gameObject(), "Sprite/Text");
     if (!Round)
-        Round = ChildText(*gameObject(), "Sprite/Round");
+        Round = PanelKit::Get<engine::ui::Text>(gameObject(), "Sprite/Round");
 }
 
 void GameViewJiCe::Init(const std::string& text, const std::shared_ptr<GameEngine::AdviserPlan>& plan) {

@@ -1,7 +1,8 @@
 // One enemy side's whole turn, compute only, on a 64 × 64 map with scattered walls: 20 of our units
 // in the west, 50 or 200 enemy units in the east with the seven rules mixed and three weapon reaches.
-// The engine is stepped headless; a move and an attack complete on the next frame (the benchmark's
-// walk and blow), and no blow does damage, so every iteration plays the same turn. The manual time is
+// The engine is stepped headless; the walk and the blow are the benchmark's stubs, not the game's (a
+// move and an attack complete on the next frame, no blow does damage), so every iteration plays the
+// same turn, and the benchmark's name says so. The manual time is
 // the sum of the frames in which the turn did something (a step of the unit loop, an arrival, a blow's
 // end, a unit finished): the frames that only wait between them, and putting the units back on their
 // cells, are left out. Beside it, the floor: the grid searches alone that the turn asks for (each
@@ -9,12 +10,17 @@
 // Figures: docs/performance.md, "Computer sides".
 //
 // Before timing, the turn is played once and checked: the side changed, the loop passed every unit,
-// units moved and attacked, and the grid holds every unit on its cell. With TAVREL_BENCH_BREAK set
-// the check is handed a unit missing from the grid, to show that it sees one.
+// units moved and attacked, the blows struck the targets recorded for this map and these units (in
+// order, attacker and target), and the grid holds every unit on its cell. With TAVREL_BENCH_BREAK set
+// the check is handed a unit missing from the grid and a blow struck at another target, to show that
+// it sees both. The log goes to a file while the benchmark runs (TAVREL_BENCH_LOG, or one in the
+// temporary folder), not to the terminal nor to memory.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
@@ -72,6 +78,24 @@ struct Mark {
     bool operator==(const Mark&) const = default;
 };
 
+// The blows of the turn on this map with these units, "attacker>target" by guid in the turn's order,
+// as the computer side strikes them.
+std::string ExpectedStrikes(std::size_t enemies) {
+    if (enemies == 50)
+        return "25>71 33>72 47>20 54>12 55>1 63>19 67>72 70>13";
+    return "25>221 33>222 47>20 54>12 55>1 63>19 67>222 70>13 71>7 75>222 78>221 88>13 91>13 95>1 99>7 "
+           "117>20 "
+           "118>7 127>1 145>20 152>1 168>222 190>221 200>15 203>15";
+}
+
+// The strikes with the first blow's target changed.
+std::string Damaged(std::string strikes) {
+    const auto at = strikes.find('>');
+    if (at != std::string::npos)
+        strikes.insert(at + 1, "9");
+    return strikes;
+}
+
 class Battle {
   public:
     explicit Battle(int enemies) {
@@ -106,6 +130,17 @@ class Battle {
         for (int i = 0; i < enemies; ++i)
             Add(enemyHeroes[i % 8], ActorGroupType::Enemy, freeCell(14, kSize - 3), weapons[i % 3],
                 rules[i % 7], freeCell(2, 17));
+        // Two of our units alike beside an enemy that attacks: the same score from the same cell, so
+        // the order of its target list alone decides which one it strikes.
+        const GamePos beside = starts[kOurCount + 4].cell;
+        int twins = 0;
+        for (const GamePos off : {GamePos{-1, 0}, GamePos{1, 0}, GamePos{0, -1}, GamePos{0, 1}}) {
+            const GamePos cell{beside.X + off.X, beside.Y + off.Y};
+            if (twins < 2 && MapNodeManager::GetNode(cell) && !MapNodeManager::FindMapNodeActorObj(cell)) {
+                Add(8, ActorGroupType::Our, cell, 11, AI::None, {});
+                ++twins;
+            }
+        }
     }
     ~Battle() {
         AIManager::Instance()->EndAI();
@@ -135,6 +170,7 @@ class Battle {
         ai->UseEngine(eng.get());
         ai->RunActorsAI(ActorGroupType::Enemy, &eng->EnemyActors, false);
         moves = blows = 0;
+        struck.clear();
     }
 
     // The turn from StartAI to the side change; the seconds of the frames that worked.
@@ -201,6 +237,10 @@ class Battle {
                                eng->EnemyActors.size());
         if (moves == 0 || blows == 0)
             return fmt::format("{0} moves and {1} blows in the turn", moves, blows);
+        const std::string want = ExpectedStrikes(eng->EnemyActors.size());
+        const std::string got = damaged ? Damaged(struck) : struck;
+        if (got != want)
+            return fmt::format("the blows struck \"{}\", expected \"{}\"", got, want);
         if (damaged)
             MapNodeManager::RemoveMapNodeActorInfo(starts.back().actor->gameObject());
         for (const Start& s : starts) {
@@ -235,7 +275,10 @@ class Battle {
 
     void InstallHooks() {
         BattleUnitRules& rules = BattleUnitRules::Current();
-        rules.AttackLogicAsync = [this](GameActor&, GameActor&, bool) {
+        rules.AttackLogicAsync = [this](GameActor& attacker, GameActor& target, bool) {
+            if (!struck.empty())
+                struck += ' ';
+            struck += fmt::format("{}>{}", attacker.Guid(), target.Guid());
             return NextFrameThen([this] { ++blows; });
         };
         rules.CanDoubleAttack = [](const GameActor&, bool) { return false; };
@@ -280,14 +323,34 @@ class Battle {
                 moves + blows};
     }
 
+  public:
+    std::string struck;  // "attacker>target" by guid, one per blow, in the turn's order
+
+  private:
     std::unique_ptr<GameEngine> eng;
     std::vector<Start> starts;
     int moves = 0;
     int blows = 0;
 };
 
-void BM_AISideTurn(benchmark::State& state) {
-    engine::LogCapture quiet;
+// The log of the runs goes to a file, so that writing it costs what the game's own log file costs.
+class LogToFile {
+  public:
+    LogToFile() {
+        const char* path = std::getenv("TAVREL_BENCH_LOG");
+        engine::Log::SetStderr(false);
+        engine::Log::OpenFile(
+            path != nullptr ? std::string(path)
+                            : (std::filesystem::temp_directory_path() / "tavrel_bench_ai.log").string());
+    }
+    ~LogToFile() {
+        engine::Log::CloseFile();
+        engine::Log::SetStderr(true);
+    }
+};
+
+void BM_AISideTurnStubbedWalkAndBlow(benchmark::State& state) {
+    LogToFile log;
     Battle battle(static_cast<int>(state.range(0)));
     battle.Restore();
     battle.PlayTurn();
@@ -299,12 +362,11 @@ void BM_AISideTurn(benchmark::State& state) {
     for (auto _ : state) {
         battle.Restore();
         state.SetIterationTime(battle.PlayTurn());
-        quiet.Clear();
     }
 }
 
 void BM_AISearchFloor(benchmark::State& state) {
-    engine::LogCapture quiet;
+    LogToFile log;
     Battle battle(static_cast<int>(state.range(0)));
     battle.Restore();
     for (auto _ : state) {
@@ -314,7 +376,21 @@ void BM_AISearchFloor(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_AISideTurn)->Arg(50)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AISearchFloor)->Arg(50)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+double Fastest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+BENCHMARK(BM_AISideTurnStubbedWalkAndBlow)
+    ->Arg(50)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_AISearchFloor)
+    ->Arg(50)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
 
 }  // namespace

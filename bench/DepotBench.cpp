@@ -1,9 +1,17 @@
 // Rebuilding the depot's warehouse list of 300 bag weapons on its real layout: the pooled rows the
 // depot keeps, against building the panel afresh (every row made again) for each rebuild. Figures go
 // to docs/performance.md ("UI").
+//
+// Before timing, each checks what the list shows: 300 rows shown, each with the weapon's name and its
+// selling price (half of its 200); a wrong list reports an error instead of a figure (TAVREL_BENCH_BREAK
+// hands the check a row with another name, to show that it sees one).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
+
+#include <fmt/format.h>
 
 #include "data/GameGloble.h"
 #include "data/GameRecordManager.h"
@@ -52,9 +60,37 @@ struct Scene {
     }
 };
 
+// Empty when the list shows kWeapons rows of the one weapon with its name and selling price; otherwise
+// what it shows instead.
+std::string CheckList(const UIFightDepot& depot) {
+    int shown = 0;
+    bool damage = std::getenv("TAVREL_BENCH_BREAK") != nullptr;
+    for (const auto& item : depot.depotItems->mItems) {
+        if (!item->mSelf || !item->mSelf->activeSelf())
+            continue;
+        ++shown;
+        std::string name = item->nameText ? item->nameText->text : "";
+        if (damage) {
+            name += "·";
+            damage = false;
+        }
+        const std::string price = item->priceText ? item->priceText->text : "";
+        if (name != "青锋剑" || price != "100")
+            return fmt::format("row {} shows \"{}\" at \"{}\"", shown, name, price);
+    }
+    if (shown != kWeapons)
+        return fmt::format("{} rows shown, {} weapons in the bag", shown, kWeapons);
+    return {};
+}
+
 void BM_DepotRebuildPooled(benchmark::State& state) {
     Scene scene;
     UIFightDepot* depot = Scene::Build();
+    depot->depotItems->CheckItem();
+    if (const std::string fault = CheckList(*depot); !fault.empty()) {
+        state.SkipWithError(fault.c_str());
+        return;
+    }
     for (auto _ : state)
         depot->depotItems->CheckItem();
     state.counters["rows"] = static_cast<double>(depot->depotItems->mItems.size());
@@ -63,6 +99,15 @@ BENCHMARK(BM_DepotRebuildPooled)->Unit(benchmark::kMicrosecond);
 
 void BM_DepotRebuildFresh(benchmark::State& state) {
     Scene scene;
+    {
+        UIFightDepot* depot = Scene::Build();
+        const std::string fault = CheckList(*depot);
+        engine::DestroyImmediate(depot->gameObject());
+        if (!fault.empty()) {
+            state.SkipWithError(fault.c_str());
+            return;
+        }
+    }
     for (auto _ : state) {
         UIFightDepot* depot = Scene::Build();
         benchmark::DoNotOptimize(depot->depotItems->mItems.size());

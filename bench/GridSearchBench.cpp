@@ -1,12 +1,16 @@
 // Grid searches on the same grids (open, walled, with units; 32 to 255 cells a side): the game's full
-// step flood and move area, the direct recursive transcription kept with the tests, a plain bounded
-// Dijkstra over the move costs written here (the floor of the move flood), and libtcod's Dijkstra
-// with a per-cell cost callback. Figures and ratios: docs/performance.md, "Grid searches".
+// step flood and move area beside their floors written here, bare searches that give the same cells
+// and nothing more (a breadth-first search over a byte grid with int32 distances; a bucket queue
+// bounded by the points over the same entry costs), the direct recursive transcription kept with the
+// tests, and libtcod's Dijkstra with a per-cell cost callback. Figures and ratios:
+// docs/performance.md, "Grid searches".
 //
 // Before timing, each benchmark checks its search once: the game's step counts against libtcod's
-// distances in every cell, the game's move area against the transcription's and the floor's, the
-// peers against the game. A wrong result reports an error instead of a figure. With
-// TAVREL_BENCH_BREAK set, the check is handed a damaged result, to show that it sees one.
+// distances in every cell and its parents and facings against a plain breadth-first search written
+// here (neighbours Up, Right, Down, Left, first discovery kept); the game's move area against the
+// transcription's (cells and order, and every node's points, cost, parent and facing) and, as a set,
+// the floor's; the floors against the game. A wrong result reports an error instead of a figure.
+// With TAVREL_BENCH_BREAK set, the check is handed a damaged result, to show that it sees one.
 #include <benchmark/benchmark.h>
 #include <libtcod/path.h>
 #include <pthread.h>
@@ -14,7 +18,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <queue>
 #include <random>
 #include <string>
 #include <vector>
@@ -188,6 +191,109 @@ std::string CompareStepCounts(const BenchGrid& g, GamePos start) {
     return {};
 }
 
+// The full step flood's parents and facings as its contract gives them, built here without the
+// game's code: breadth-first over the map's cells, neighbours Up, Right, Down, Left, the first
+// discovery of a cell kept. By cell (x + y * size): the parent cell (-1 for none) and the facing.
+struct FloodExpectation {
+    std::vector<int> parent;
+    std::vector<int> dir;
+};
+
+FloodExpectation ExpectedFlood(const BenchGrid& g, GamePos start) {
+    const int n = g.size;
+    FloodExpectation e{std::vector<int>(g.cells.size(), -1), std::vector<int>(g.cells.size(), -1)};
+    std::vector<int> seen(g.cells.size(), 0);
+    std::vector<GamePos> queue{start};
+    seen[start.X + start.Y * n] = 1;
+    const GamePos steps[4] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};  // Up, Right, Down, Left
+    for (size_t head = 0; head < queue.size(); ++head) {
+        const GamePos at = queue[head];
+        for (int k = 0; k < 4; ++k) {
+            const GamePos to{at.X + steps[k].X, at.Y + steps[k].Y};
+            if (to.X < 0 || to.Y < 0 || to.X >= n || to.Y >= n)
+                continue;
+            const int i = to.X + to.Y * n;
+            if (g.cells[i] == 0 || seen[i])
+                continue;
+            seen[i] = 1;
+            e.parent[i] = at.X + at.Y * n;
+            e.dir[i] = k;
+            queue.push_back(to);
+        }
+    }
+    return e;
+}
+
+// Empty when every node's parent and facing after the game's full step flood from start are the
+// expectation's; otherwise the first difference.
+std::string CompareParents(const BenchGrid& g, GamePos start) {
+    const FloodExpectation want = ExpectedFlood(g, start);
+    bool damage = Broken();
+    for (const MapNode& node : MapNodeManager::NodeList()) {
+        const int i = node.Pos.X + node.Pos.Y * g.size;
+        const MapNode* parent = node.Parent;
+        const int got = parent == nullptr ? -1 : parent->Pos.X + parent->Pos.Y * g.size;
+        int gotDir = static_cast<int>(node.Dir);
+        if (damage && want.parent[i] >= 0) {
+            gotDir = (gotDir + 1) % 4;
+            damage = false;
+        }
+        if (got != want.parent[i] || (got >= 0 && gotDir != want.dir[i]))
+            return fmt::format("({}, {}) reached from cell {} facing {}, breadth-first from {} facing {}",
+                               node.Pos.X, node.Pos.Y, got, gotDir, want.parent[i], want.dir[i]);
+    }
+    return {};
+}
+
+// The floor of the full step flood: breadth-first over a byte grid (1 for a cell) with a border of
+// holes all round, int32 distances filled with -1 on every run, an int32 queue. No parents, no
+// facings.
+class StepFloor {
+  public:
+    explicit StepFloor(const BenchGrid& g)
+        : size_(g.size),
+          w_(g.size + 2),
+          open_(static_cast<size_t>(w_) * w_, 0),
+          dist_(open_.size()),
+          queue_(open_.size()) {
+        for (int y = 0; y < size_; ++y)
+            for (int x = 0; x < size_; ++x)
+                open_[(x + 1) + (y + 1) * w_] = g.cells[x + y * size_] != 0 ? 1 : 0;
+    }
+
+    void Run(GamePos start) {
+        std::fill(dist_.begin(), dist_.end(), -1);
+        const int step[4] = {w_, 1, -w_, -1};
+        const int s = (start.X + 1) + (start.Y + 1) * w_;
+        int32_t* dist = dist_.data();
+        const uint8_t* open = open_.data();
+        int32_t* queue = queue_.data();
+        dist[s] = 0;
+        size_t tail = 0;
+        queue[tail++] = s;
+        for (size_t head = 0; head < tail; ++head) {
+            const int32_t c = queue[head];
+            const int32_t d = dist[c] + 1;
+            for (int k = 0; k < 4; ++k) {
+                const int32_t n = c + step[k];
+                if (!open[n] || dist[n] >= 0)
+                    continue;
+                dist[n] = d;
+                queue[tail++] = n;
+            }
+        }
+    }
+
+    int Distance(GamePos p) const { return dist_[(p.X + 1) + (p.Y + 1) * w_]; }
+
+  private:
+    int size_;
+    int w_;
+    std::vector<uint8_t> open_;
+    std::vector<int32_t> dist_;
+    std::vector<int32_t> queue_;
+};
+
 // Empty when every node's step count in the transcription equals the game's (both as their last step
 // floods left them); otherwise the first difference.
 std::string CompareWithReference(const gridref::Grid& ref) {
@@ -209,13 +315,40 @@ void BM_StepFlood_Game(benchmark::State& state) {
     const BenchGrid& g = Grid(static_cast<int>(state.range(0)), static_cast<Kind>(state.range(1)));
     BuildGame(g);
     MapNodeManager::ReadyPathfindingFlag(Center(g.size));
-    if (const std::string diff = CompareStepCounts(g, Center(g.size)); !diff.empty()) {
+    std::string diff = CompareStepCounts(g, Center(g.size));
+    if (diff.empty())
+        diff = CompareParents(g, Center(g.size));
+    if (!diff.empty()) {
         state.SkipWithError(diff.c_str());
         return;
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(MapNodeManager::ReadyPathfindingFlag(Center(g.size)));
     state.SetLabel("breadth-first");
+}
+
+void BM_StepFlood_Floor(benchmark::State& state) {
+    const BenchGrid& g = Grid(static_cast<int>(state.range(0)), static_cast<Kind>(state.range(1)));
+    StepFloor floor(g);
+    floor.Run(Center(g.size));
+    BuildGame(g);
+    MapNodeManager::ReadyPathfindingFlag(Center(g.size));
+    bool damage = Broken();
+    for (const MapNode& n : MapNodeManager::NodeList()) {
+        const int got = floor.Distance(n.Pos) + (damage ? 1 : 0);
+        damage = false;
+        if (got != n.TempFlag) {
+            state.SkipWithError(fmt::format("floor's distance {} at ({}, {}), the game's {}", got, n.Pos.X,
+                                            n.Pos.Y, n.TempFlag)
+                                    .c_str());
+            return;
+        }
+    }
+    for (auto _ : state) {
+        floor.Run(Center(g.size));
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel("bare breadth-first");
 }
 
 // The transcription recurses as deep as its longest chain (tens of thousands at 255), so it runs on a
@@ -326,69 +459,79 @@ std::vector<GamePos> Sorted(std::vector<GamePos> cells) {
     return cells;
 }
 
-// The floor of the move flood: a plain Dijkstra bounded by the points over the same entry costs
-// (terrain for the foot arm; enemy units block, friendly ones are passed through but not stood on),
-// without the game's visiting order, parents or facings.
+// The floor of the move flood: a breadth-first search over a bucket queue by points spent (every entry
+// costs 1 to 3), bounded by the points, over the same entry costs (terrain for the foot arm; enemy
+// units block, friendly ones are passed through but not stood on), on padded per-cell arrays like the
+// step floor's. It gives the move area's cells, without the game's visiting order, parents, facings
+// or the costs it leaves in the nodes.
 class MoveFloor {
   public:
-    explicit MoveFloor(const BenchGrid& g) : g_(g), cost_(g.cells.size()), spent_(g.cells.size(), -1) {
+    explicit MoveFloor(const BenchGrid& g) : w_(g.size + 2) {
+        const size_t cells = static_cast<size_t>(w_) * w_;
+        cost_.assign(cells, 0);
+        held_.assign(cells, 0);
+        spent_.assign(cells, -1);
+        pos_.assign(cells, GamePos{});
         std::vector<ActorGroupType> side(g.cells.size(), ActorGroupType::None);
         for (const auto& [pos, camp] : g.placed)
             side[pos.X + pos.Y * g.size] = camp;
-        held_.assign(g.cells.size(), false);
-        for (size_t i = 0; i < g.cells.size(); ++i) {
-            const int offset = g.cells[i] == 0 ? 0 : FindRow(g.cells[i])->moveOffset1;
-            const bool enemy = GameGloble::IsEnemy(ActorGroupType::Our, side[i]);
-            cost_[i] = offset < 0 && !enemy ? -offset : 0;  // 0: cannot be entered
-            held_[i] = side[i] != ActorGroupType::None;
+        for (int y = 0; y < g.size; ++y) {
+            for (int x = 0; x < g.size; ++x) {
+                const size_t i = x + y * g.size;
+                const size_t c = (x + 1) + (y + 1) * w_;
+                const int offset = g.cells[i] == 0 ? 0 : FindRow(g.cells[i])->moveOffset1;
+                const bool enemy = GameGloble::IsEnemy(ActorGroupType::Our, side[i]);
+                cost_[c] = static_cast<uint8_t>(offset < 0 && !enemy ? -offset : 0);  // 0: cannot be entered
+                held_[c] = side[i] != ActorGroupType::None;
+                pos_[c] = {x, y};
+            }
         }
     }
 
     std::vector<GamePos> Area(GamePos start, int points) {
-        for (int i : touched_)
+        for (int32_t i : touched_)
             spent_[i] = -1;
         touched_.clear();
+        buckets_.resize(static_cast<size_t>(points) + 1);
+        for (auto& b : buckets_)
+            b.clear();
         std::vector<GamePos> area;
-        using Entry = std::pair<int, int>;  // points spent, cell
-        std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-        const int s = start.X + start.Y * g_.size;
-        Reach(s, 0, open);
-        while (!open.empty()) {
-            const auto [spent, i] = open.top();
-            open.pop();
-            if (spent != spent_[i])
-                continue;
-            if (i == s || !held_[i])
-                area.push_back({i % g_.size, i / g_.size});
-            const int x = i % g_.size, y = i / g_.size;
-            const int next[4][2] = {{x, y - 1}, {x + 1, y}, {x, y + 1}, {x - 1, y}};
-            for (const auto& [nx, ny] : next) {
-                if (nx < 0 || ny < 0 || nx >= g_.size || ny >= g_.size)
+        const int step[4] = {w_, 1, -w_, -1};
+        const int32_t s = (start.X + 1) + (start.Y + 1) * w_;
+        spent_[s] = 0;
+        touched_.push_back(s);
+        buckets_[0].push_back(s);
+        for (int spent = 0; spent <= points; ++spent) {
+            // Entries cost at least 1, so a bucket does not grow while it is read.
+            for (const int32_t i : buckets_[spent]) {
+                if (spent_[i] != spent)
                     continue;
-                const int j = nx + ny * g_.size;
-                if (cost_[j] > 0 && spent + cost_[j] <= points)
-                    Reach(j, spent + cost_[j], open);
+                if (i == s || !held_[i])
+                    area.push_back(pos_[i]);
+                for (int k = 0; k < 4; ++k) {
+                    const int32_t j = i + step[k];
+                    const int c = cost_[j];
+                    const int next = spent + c;
+                    if (c == 0 || next > points || (spent_[j] >= 0 && spent_[j] <= next))
+                        continue;
+                    if (spent_[j] < 0)
+                        touched_.push_back(j);
+                    spent_[j] = next;
+                    buckets_[next].push_back(j);
+                }
             }
         }
         return area;
     }
 
   private:
-    template <class Queue>
-    void Reach(int i, int spent, Queue& open) {
-        if (spent_[i] >= 0 && spent_[i] <= spent)
-            return;
-        if (spent_[i] < 0)
-            touched_.push_back(i);
-        spent_[i] = spent;
-        open.push({spent, i});
-    }
-
-    const BenchGrid& g_;
-    std::vector<int> cost_;
-    std::vector<bool> held_;
-    std::vector<int> spent_;
-    std::vector<int> touched_;
+    int w_;
+    std::vector<uint8_t> cost_;
+    std::vector<uint8_t> held_;
+    std::vector<int32_t> spent_;
+    std::vector<GamePos> pos_;
+    std::vector<int32_t> touched_;
+    std::vector<std::vector<int32_t>> buckets_;
 };
 
 std::vector<GamePos> GameMoveArea(int move) {
@@ -400,13 +543,34 @@ std::vector<GamePos> GameMoveArea(int move) {
 std::string CheckMoveArea(const BenchGrid& g, int move) {
     BuildGame(g);
     std::vector<GamePos> game = GameMoveArea(move);
-    if (Broken())
+    if (Broken() && move == 6)
         game.pop_back();
     auto ref = BuildReference(g);
     const auto direct =
         ref->GetMoveArea(kMoveStart, move, ActorArmClass::QB, ActorGroupType::Our, true, false);
     if (game != direct)
         return fmt::format("move area of {} cells, the transcription's {}", game.size(), direct.size());
+    // Every node as both floods left it: points, costs, parents and facings.
+    const auto& nodes = MapNodeManager::NodeList();
+    bool damage = Broken();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const MapNode& a = nodes[i];
+        const gridref::Node& b = ref->nodes[i];
+        const MapNode* parent = a.Parent;
+        const GamePos from = parent != nullptr ? parent->Pos : GamePos{-1, -1};
+        const GamePos want = b.Parent >= 0 ? ref->nodes[b.Parent].pos : GamePos{-1, -1};
+        int dir = static_cast<int>(a.Dir);
+        if (damage && b.Parent >= 0) {
+            dir = (dir + 1) % 4;
+            damage = false;
+        }
+        if (a.TempMove != b.TempMove || a.MoveCost != b.MoveCost || from != want || dir != b.Dir)
+            return fmt::format(
+                "({}, {}): {} points left, cost {}, from ({}, {}) facing {}; the transcription's {}, "
+                "{}, ({}, {}), {}",
+                a.Pos.X, a.Pos.Y, a.TempMove.get(), a.MoveCost.get(), from.X, from.Y, dir, b.TempMove,
+                b.MoveCost, want.X, want.Y, b.Dir);
+    }
     MoveFloor floor(g);
     const auto plain = floor.Area(kMoveStart, move);
     if (Sorted(game) != Sorted(plain))
@@ -443,7 +607,7 @@ void BM_MoveArea_Floor(benchmark::State& state) {
         auto area = floor.Area(kMoveStart, move);
         benchmark::DoNotOptimize(area.data());
     }
-    state.SetLabel("bounded Dijkstra");
+    state.SetLabel("bucket queue");
 }
 
 void BM_MoveArea_Direct(benchmark::State& state) {
@@ -532,6 +696,10 @@ double Fastest(const std::vector<double>& v) {
 }
 
 BENCHMARK(BM_StepFlood_Game)
+    ->Apply(StepArgs)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_StepFlood_Floor)
     ->Apply(StepArgs)
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", Fastest);

@@ -1,9 +1,12 @@
 // The battle HUD per frame, headless at 1920×1080 with the software renderer: 60 units with their
 // floating bars following them through the main camera, the hover panels, the forecast and a full
-// battle log, beside the same frame without the HUD (units only, nothing drawn over them). Figures go
-// to docs/performance.md ("Battle view", HUD).
+// battle log, beside the same frame without the HUD (units only, nothing drawn over them). Each run
+// checks its last frame against the same frame with every text laid out afresh, and that the HUD drew
+// (with TAVREL_BENCH_BREAK set, the check is handed a frame with one pixel changed). Figures go to
+// docs/performance.md ("Battle view", HUD).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -92,10 +95,30 @@ struct Scene {
     }
 };
 
+// The last frame drawn again with every text laid out afresh must be the same picture; with the HUD
+// it must show more than the cleared frame.
+void Check(benchmark::State& state, Scene& scene, bool hud) {
+    engine::RgbImage kept = scene.backend->ReadPixelsRGB();
+    if (std::getenv("TAVREL_BENCH_BREAK") && !kept.pixels.empty())
+        kept.pixels[kept.pixels.size() / 2] ^= 1;
+    engine::ui::DropKeptLayouts();
+    scene.backend->Clear({24, 28, 36, 255});
+    engine::ui::DrawAll(*scene.backend);
+    const engine::RgbImage fresh = scene.backend->ReadPixelsRGB();
+    std::size_t painted = 0;
+    for (std::size_t i = 0; i + 2 < fresh.pixels.size(); i += 3)
+        painted += fresh.pixels[i] != 24 || fresh.pixels[i + 1] != 28 || fresh.pixels[i + 2] != 36;
+    if (kept.pixels.empty() || kept.pixels != fresh.pixels)
+        state.SkipWithError("the frame differs from the one drawn with every text laid out afresh");
+    else if (hud && painted < 10000)
+        state.SkipWithError("the HUD drew next to nothing");
+}
+
 void BM_HudFrame(benchmark::State& state) {
     Scene scene(true);
     for (auto _ : state)
         scene.Frame();
+    Check(state, scene, true);
 }
 BENCHMARK(BM_HudFrame)->Unit(benchmark::kMillisecond);
 
@@ -103,6 +126,7 @@ void BM_FrameWithoutHud(benchmark::State& state) {
     Scene scene(false);
     for (auto _ : state)
         scene.Frame();
+    Check(state, scene, false);
 }
 BENCHMARK(BM_FrameWithoutHud)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 // Writing and reading a save record of about 100 KB through the record file layer, beside the floors
-// (the same bytes through a plain write, sync and rename; a plain read of the file) and the
+// (the same bytes through a bare write, fsync and rename written here, not the game's atomic writer;
+// a plain read of the file) and the
 // serialiser and reader alone in memory (to set beside the platform formatter's figures; see
 // docs/performance.md). Every benchmark first checks once, outside the timing, that its work gives
 // back a graph equal to the one written, and reports an error instead of a figure when it does not.
@@ -13,6 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -100,16 +105,38 @@ void BM_SaveDataToFile(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(s.bytes.size());
 }
 
+// The floor of a durable save: the bytes written to a fixed temporary name, flushed, closed and renamed
+// over the file. Nothing else: no unique name, no error text, no flush of the folder.
+bool BareWriteSyncRename(const std::string& tmp, const std::string& path,
+                         const std::vector<std::uint8_t>& bytes) {
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    const bool ok = done == bytes.size() && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok && ::rename(tmp.c_str(), path.c_str()) == 0;
+}
+
 void BM_WriteSyncRenameFloor(benchmark::State& state) {
     auto& s = Shared();
-    std::string floor = (s.dir / "floor.dat").string();
-    if (!engine::WriteFileAtomic(floor, s.bytes.data(), s.bytes.size()) ||
+    const std::string floor = (s.dir / "floor.dat").string();
+    const std::string tmp = (s.dir / ".floor.dat.tmp").string();
+    std::vector<std::uint8_t> written = s.bytes;
+    if (Broken())
+        written.pop_back();
+    if (!BareWriteSyncRename(tmp, floor, written) ||
         engine::ReadBinaryFile(floor).value_or(std::vector<std::uint8_t>{}) != s.bytes) {
         state.SkipWithError("the floor's file does not hold the bytes written");
         return;
     }
     for (auto _ : state) {
-        if (!engine::WriteFileAtomic(floor, s.bytes.data(), s.bytes.size())) {
+        if (!BareWriteSyncRename(tmp, floor, s.bytes)) {
             state.SkipWithError("write failed");
             break;
         }
@@ -132,7 +159,10 @@ void BM_LoadData(benchmark::State& state) {
 
 void BM_ReadFileFloor(benchmark::State& state) {
     auto& s = Shared();
-    if (engine::ReadBinaryFile(s.path).value_or(std::vector<std::uint8_t>{}) != s.bytes) {
+    std::vector<std::uint8_t> got = engine::ReadBinaryFile(s.path).value_or(std::vector<std::uint8_t>{});
+    if (Broken() && !got.empty())
+        got.back() ^= 1;
+    if (got != s.bytes) {
         state.SkipWithError("the file does not hold the bytes written");
         return;
     }
@@ -161,11 +191,15 @@ void BM_DeserializeInMemory(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(plain.size()));
 }
 
+double Fastest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
 }  // namespace
 
-BENCHMARK(BM_SaveDataToFile)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WriteSyncRenameFloor)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoadData)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadFileFloor)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SerializeInMemory)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DeserializeInMemory)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveDataToFile)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_WriteSyncRenameFloor)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_LoadData)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_ReadFileFloor)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_SerializeInMemory)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_DeserializeInMemory)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);

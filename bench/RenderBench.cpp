@@ -2,7 +2,9 @@
 // with woods, hills, a river and villages, and 100 unit figures walking, seen through the battle
 // camera (distance 12). Beside it: the camera panning every frame, the same frame without culling or
 // the cached scenery layer, one full-screen picture copy (the floor of any frame), and the GL
-// renderer where the offscreen video driver gives one. Figures in docs/performance.md.
+// renderer where the offscreen video driver gives one. Each software run checks its last frame
+// against the same frame with the scenery layer drawn afresh (with TAVREL_BENCH_BREAK set, the
+// check is handed a frame with one pixel changed). Figures in docs/performance.md.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "data/DbMapData.h"
+#include "BenchMap.h"
 #include "data/GameGloble.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -26,32 +28,6 @@
 namespace {
 
 constexpr int kSize = 64;
-
-DbMapData BenchMap() {
-    DbMapData map;
-    map.Init();
-    map.MapName = "bench";
-    map.SizeWidth = map.SizeHeight = kSize;
-    std::vector<std::uint8_t> cells(kSize * kSize, 1);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const bool river = std::abs(x - 40 - static_cast<int>(4 * std::sin(y * 0.2))) < 2;
-            const bool wood = !river && ((x * 7 + y * 13) % 11 == 0 || (x > 8 && x < 16 && y > 30 && y < 40));
-            const bool hill = !river && !wood && x > 50 && y < 14;
-            const bool house = !river && !wood && !hill && x > 20 && x < 26 && y > 10 && y < 14;
-            cells[x + y * kSize] = river ? 7 : wood ? 4 : hill ? 5 : house ? 10 : 1;
-            map.AddMapItem(river ? 8 : 1, static_cast<float>(x), 0, static_cast<float>(y), 0);
-            if (wood)
-                map.AddMapItem(15 + (x + y) % 2, static_cast<float>(x), 1, static_cast<float>(y), 0);
-            if (hill)
-                map.AddMapItem(19, static_cast<float>(x), 1, static_cast<float>(y), 0);
-            if (house)
-                map.AddMapItem(13, static_cast<float>(x), 1, static_cast<float>(y), 0);
-        }
-    }
-    map.AddMapCells(std::move(cells));
-    return map;
-}
 
 struct Scene {
     std::unique_ptr<engine::Backend> backend;
@@ -72,7 +48,7 @@ struct Scene {
         backend = engine::Backend::Create(options);
         if (!backend)
             return;
-        camera = BattleMapView::Show(BenchMap(), 0);
+        camera = BattleMapView::Show(BenchMap(kSize), 0);
         camera->LookAtTarget({32, 1, 32}, -1);
         camera->viewDistance = 12;
         camera->UpdateCamera();
@@ -103,6 +79,17 @@ struct Scene {
     }
 };
 
+// The frame as it stands against the same frame with the scenery layer drawn again.
+bool SameAsFreshLayer(engine::Backend& backend) {
+    engine::Graphics::Render(backend);
+    engine::RgbImage kept = backend.ReadPixelsRGB();
+    if (std::getenv("TAVREL_BENCH_BREAK") && !kept.pixels.empty())
+        kept.pixels[kept.pixels.size() / 2] ^= 1;
+    engine::Graphics::SetCaching(true);  // drops the layers
+    engine::Graphics::Render(backend);
+    return !kept.pixels.empty() && kept.pixels == backend.ReadPixelsRGB().pixels;
+}
+
 void Frames(benchmark::State& state, bool gl, bool pan, bool naive) {
     Scene scene(gl);
     if (!scene.backend) {
@@ -119,10 +106,12 @@ void Frames(benchmark::State& state, bool gl, bool pan, bool naive) {
         engine::Graphics::Render(*scene.backend);
         scene.backend->Present();
     }
-    engine::Graphics::SetCulling(true);
-    engine::Graphics::SetCaching(true);
     state.counters["drawn"] = engine::Graphics::lastStats().drawn;
     state.counters["culled"] = engine::Graphics::lastStats().culled;
+    if (!gl && !SameAsFreshLayer(*scene.backend))
+        state.SkipWithError("the frame differs from the one drawn with the scenery layer made afresh");
+    engine::Graphics::SetCulling(true);
+    engine::Graphics::SetCaching(true);
 }
 
 void BM_StillCamera(benchmark::State& state) {

@@ -5,6 +5,9 @@
 // the check is handed a count one short, to show that it sees one.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <cstdlib>
 #include <string>
 
@@ -61,7 +64,12 @@ void BM_NextFrameWaits(benchmark::State& state) {
     state.SetItemsProcessed(resumed);
     engine::Engine::Reset();
 }
-BENCHMARK(BM_NextFrameWaits)->Arg(1000)->Arg(10000);
+// The machine is shared: the best of the repetitions is reported beside the median.
+double Fastest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+BENCHMARK(BM_NextFrameWaits)->Arg(1000)->Arg(10000)->ComputeStatistics("min", Fastest);
 
 void BM_DelayTimers(benchmark::State& state) {
     engine::Engine::Reset();
@@ -77,7 +85,7 @@ void BM_DelayTimers(benchmark::State& state) {
     state.SetItemsProcessed(resumed);
     engine::Engine::Reset();
 }
-BENCHMARK(BM_DelayTimers)->Arg(10000);
+BENCHMARK(BM_DelayTimers)->Arg(10000)->ComputeStatistics("min", Fastest);
 
 void BM_ComponentUpdates(benchmark::State& state) {
     engine::Engine::Reset();
@@ -92,6 +100,6 @@ void BM_ComponentUpdates(benchmark::State& state) {
     state.SetItemsProcessed(updates);
     engine::Engine::Reset();
 }
-BENCHMARK(BM_ComponentUpdates)->Arg(10000);
+BENCHMARK(BM_ComponentUpdates)->Arg(10000)->ComputeStatistics("min", Fastest);
 
 }  // namespace

@@ -5,10 +5,14 @@
 // for the peer bench/tables_peer.py to read with Python's csv module.
 //
 // Before timing, each benchmark loads once and checks what it got: every table's number of rows and
-// the sum of its row ids against the texts, and a few parsed cells; a wrong load reports an error
-// instead of a figure. With TAVREL_BENCH_BREAK set, the check is handed a damaged count, to show that
-// it sees one.
+// the sum of its row ids against the texts, and every field of two weapon rows against values written
+// out here by hand from the campaign's rows (so a column read into the wrong field shows); a wrong load
+// reports an error instead of a figure. With TAVREL_BENCH_BREAK set, the check is handed a damaged
+// count and a damaged field, to show that it sees both.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <cstdlib>
 #include <filesystem>
@@ -188,6 +192,163 @@ Loaded Expected(const std::string& text) {
     return l;
 }
 
+// Every field of a weapon row in declaration order, as text (lists as their items joined by '|').
+std::vector<std::string> WeaponFields(const TbWeaponData& w) {
+    auto list = [](const TableList<int>& l) {
+        std::string out;
+        for (int v : l.items())
+            out += (out.empty() ? "" : "|") + std::to_string(v);
+        return out;
+    };
+    auto n = [](auto v) { return std::to_string(static_cast<int>(v)); };
+    return {n(w.ID),
+            std::string(w.Name),
+            std::string(w.modelID),
+            std::string(w.icon),
+            n(w.hasExpOrLevel),
+            n(w.weaponType),
+            n(w.weaponAgainstType),
+            n(w.weaponAttribute),
+            list(w.specialEffectProfessions),
+            n(w.attackDistanceMin),
+            n(w.attackDistanceMax),
+            n(w.attackRange),
+            n(w.attackNumOfTimes),
+            n(w.attackTargetGroup),
+            n(w.CE),
+            n(w.hitRate),
+            n(w.critical),
+            n(w.durability),
+            n(w.durabilityPrice),
+            n(w.addCE),
+            n(w.addDEF),
+            n(w.addSpirit),
+            n(w.addMP),
+            n(w.changeHPWay),
+            n(w.changeHPValue),
+            n(w.stateValue),
+            n(w.price),
+            n(w.canBuy),
+            n(w.canSell),
+            n(w.getNeedWeaponID),
+            n(w.getNeedWeaponLevel),
+            n(w.getNeedWeaponCount),
+            n(w.getNeedMaterialID),
+            n(w.getNeedMaterialCount),
+            n(w.QHNeedMaterialID),
+            std::string(w.ownActorName),
+            n(w.ownActorID),
+            std::string(w.describe),
+            list(w.passiveSkillIDs)};
+}
+
+// Two campaign weapon rows written out by hand, field by field in WeaponFields' order. In the
+// synthetic set they are the rows with ids 1 and 2, their Chinese texts widened as Synthesize widens
+// them.
+struct ExpectedWeapon {
+    int id;
+    int syntheticId;
+    std::vector<std::string> fields;
+    std::vector<std::size_t> texts;  // the fields Synthesize widens
+
+    std::vector<std::string> Fields(bool synthetic) const {
+        std::vector<std::string> out = fields;
+        if (synthetic) {
+            out[0] = std::to_string(syntheticId);
+            for (std::size_t f : texts)
+                out[f] += "，第" + std::to_string(syntheticId) + "号,\"甲\"";
+        }
+        return out;
+    }
+};
+
+const ExpectedWeapon kExpectedWeapons[] = {
+    {1,
+     1,
+     {"1",
+      "岚心剑",
+      "Weapon/w01_b",
+      "Icon_Weapon_1",
+      "1",
+      "1",
+      "1",
+      "4",
+      "",
+      "1",
+      "1",
+      "1",
+      "1",
+      "0",
+      "50",
+      "95",
+      "11",
+      "72",
+      "2",
+      "3",
+      "0",
+      "0",
+      "0",
+      "0",
+      "0",
+      "0",
+      "900",
+      "0",
+      "1",
+      "12",
+      "5",
+      "1",
+      "6",
+      "1",
+      "3",
+      "沈岚",
+      "1",
+      "沈岚家传之剑，唯有她能唤醒其中的岚光。",
+      "6"},
+     {1, 35, 37}},
+    {11,
+     2,
+     {"11",
+      "青锋剑",
+      "Weapon/w01_a",
+      "Icon_Weapon_11",
+      "1",
+      "1",
+      "1",
+      "1",
+      "",
+      "1",
+      "1",
+      "1",
+      "1",
+      "0",
+      "28",
+      "92",
+      "8",
+      "40",
+      "1",
+      "0",
+      "0",
+      "0",
+      "0",
+      "0",
+      "0",
+      "0",
+      "300",
+      "1",
+      "1",
+      "0",
+      "0",
+      "0",
+      "0",
+      "0",
+      "1",
+      "",
+      "0",
+      "轻巧的直剑，出手迅捷。",
+      ""},
+     {1, 37}},
+};
+
 // Loads once and compares every table with its text; false (and the benchmark fails) on a difference.
 bool Verify(benchmark::State& state, const std::vector<std::string>& texts) {
     auto tables = MakeTables();
@@ -205,14 +366,27 @@ bool Verify(benchmark::State& state, const std::vector<std::string>& texts) {
             return false;
         }
     }
-    // A few cells read back as the text has them.
-    const auto& weapons = static_cast<const TbWeapons&>(*tables[3]);
-    const CsvGrid grid = CSVUtil::SplitCSV(texts[3]);
-    for (std::size_t r : {std::size_t{1}, grid.RowCount() / 2, grid.RowCount() - 1}) {
-        const TbWeaponData& w = *weapons.Items[r - 1];
-        if (w.Name != grid.Cell(r, 1) || std::to_string(w.price) != grid.Cell(r, 26)) {
-            state.SkipWithError(fmt::format("tb_weapons row {} reads back other cells", r).c_str());
+    // Every field of two weapon rows against the hand-written expectation.
+    const auto& table = static_cast<const TbWeapons&>(*tables[3]);
+    const bool synthetic = texts[3] != Texts().campaign[3];
+    for (const ExpectedWeapon& want : kExpectedWeapons) {
+        const int id = synthetic ? want.syntheticId : want.id;
+        const TbWeaponData* row = table.Find(id);
+        if (row == nullptr) {
+            state.SkipWithError(fmt::format("tb_weapons has no row {}", id).c_str());
             return false;
+        }
+        std::vector<std::string> got = WeaponFields(*row);
+        if (std::getenv("TAVREL_BENCH_BREAK"))
+            got[14] += "0";
+        const std::vector<std::string> expected = want.Fields(synthetic);
+        for (std::size_t f = 0; f < expected.size(); ++f) {
+            if (got[f] != expected[f]) {
+                state.SkipWithError(fmt::format("tb_weapons row {} field {}: \"{}\", expected \"{}\"", id, f,
+                                                got[f], expected[f])
+                                        .c_str());
+                return false;
+            }
         }
     }
     WeaponManager::WeaponSmiltResultInfo.clear();
@@ -275,6 +449,11 @@ void BM_SplitSyntheticTables(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LoadCampaignTables)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoadSyntheticTables)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SplitSyntheticTables)->Unit(benchmark::kMillisecond);
+// The machine is shared: the best of the repetitions is reported beside the median.
+double Fastest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+BENCHMARK(BM_LoadCampaignTables)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_LoadSyntheticTables)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_SplitSyntheticTables)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);

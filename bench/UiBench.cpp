@@ -1,8 +1,11 @@
 // The interface per frame on a 200-row scroll list built from a layout: the layout rebuild, a
 // raycast at the pointer and the draw of every canvas, headless at 1920×1080 with the software
-// renderer. Figures go to docs/performance.md ("UI").
+// renderer. The raycast must hit a row's button and the drawn list must be the same picture as the
+// one drawn with every text laid out afresh (with TAVREL_BENCH_BREAK set, the checks are handed a
+// wrong answer). Figures go to docs/performance.md ("UI").
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -49,6 +52,29 @@ struct Scene {
     ~Scene() { engine::Engine::Reset(); }
 };
 
+bool Broken() {
+    return std::getenv("TAVREL_BENCH_BREAK") != nullptr;
+}
+
+// The raycast at the centre finds a row (the list is centred and rows are 64 units apart).
+void CheckRaycast(benchmark::State& state) {
+    engine::ui::Graphic* hit = engine::ui::Raycast({960, 540});
+    const std::string name = hit && !Broken() ? hit->gameObject()->name() : "";
+    if (name.rfind("Row", 0) != 0)
+        state.SkipWithError(("the raycast at the centre found no row: '" + name + "'").c_str());
+}
+
+void CheckDraw(benchmark::State& state, Scene& scene) {
+    engine::RgbImage kept = scene.backend->ReadPixelsRGB();
+    if (Broken() && !kept.pixels.empty())
+        kept.pixels[kept.pixels.size() / 2] ^= 1;
+    engine::ui::DropKeptLayouts();
+    scene.backend->Clear({0, 0, 0, 255});
+    engine::ui::DrawAll(*scene.backend);
+    if (kept.pixels.empty() || kept.pixels != scene.backend->ReadPixelsRGB().pixels)
+        state.SkipWithError("the list differs from the one drawn with every text laid out afresh");
+}
+
 void BM_UiLayoutRebuild(benchmark::State& state) {
     Scene scene;
     for (auto _ : state)
@@ -60,6 +86,7 @@ void BM_UiRaycast(benchmark::State& state) {
     Scene scene;
     for (auto _ : state)
         benchmark::DoNotOptimize(engine::ui::Raycast({960, 540}));
+    CheckRaycast(state);
 }
 BENCHMARK(BM_UiRaycast)->Unit(benchmark::kMicrosecond);
 
@@ -69,6 +96,7 @@ void BM_UiDraw(benchmark::State& state) {
         scene.backend->Clear({0, 0, 0, 255});
         engine::ui::DrawAll(*scene.backend);
     }
+    CheckDraw(state, scene);
 }
 BENCHMARK(BM_UiDraw)->Unit(benchmark::kMillisecond);
 
@@ -80,6 +108,8 @@ void BM_UiFrame(benchmark::State& state) {
         scene.backend->Clear({0, 0, 0, 255});
         engine::ui::DrawAll(*scene.backend);
     }
+    CheckRaycast(state);
+    CheckDraw(state, scene);
 }
 BENCHMARK(BM_UiFrame)->Unit(benchmark::kMillisecond);
 

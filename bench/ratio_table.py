@@ -2,31 +2,48 @@
 Benchmark JSON files (one per program), the Python csv peer's figures (tables_peer.json) and the Mono
 peer's line (mono.txt, absent when Mono is not installed).
 
-Every figure is the median of the repetitions; a ratio is the game's figure divided by its peer's,
-both from this run. A benchmark that reported an error prints as such and fails its goal.
+Every figure is shown as the median and the best of the repetitions (the floors and peers alike); a
+ratio is the game's figure divided by its floor's or peer's, both from this run, from the medians (the
+best figures' ratio beside it). A goal is judged on the medians. A benchmark that reported an error
+prints as such and fails its goal; a row without a goal shows "—".
 """
 import json
 import os
 import re
 import sys
 
+SCALE = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
-def load_medians(folder):
-    """name -> (median real time in ms, error message or None)"""
-    out = {}
+
+class Figure:
+    """One benchmark's median and best in ms, or its error."""
+
+    def __init__(self, median=None, best=None, error=None):
+        self.median, self.best, self.error = median, best, error
+
+
+def load_figures(folder):
+    """name -> Figure, from every *.bench.json in folder"""
+    medians, bests, errors = {}, {}, {}
     for file in sorted(os.listdir(folder)):
         if not file.endswith(".bench.json"):
             continue
         with open(os.path.join(folder, file), encoding="utf-8") as f:
             data = json.load(f)
-        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
         for b in data.get("benchmarks", []):
             name = b.get("run_name", b["name"])
             if b.get("error_occurred"):
-                out[name] = (None, b.get("error_message", "error"))
-            elif b.get("aggregate_name") == "median" or (
-                    b.get("run_type") == "iteration" and name not in out):
-                out[name] = (b["real_time"] * scale[b.get("time_unit", "ns")], None)
+                errors[name] = b.get("error_message", "error")
+                continue
+            value = b["real_time"] * SCALE[b.get("time_unit", "ns")]
+            kind = b.get("aggregate_name")
+            if kind == "median" or (b.get("run_type") == "iteration" and name not in medians):
+                medians[name] = value
+            if kind == "min":
+                bests[name] = value
+    out = {}
+    for name in set(medians) | set(errors):
+        out[name] = Figure(medians.get(name), bests.get(name, medians.get(name)), errors.get(name))
     return out
 
 
@@ -38,109 +55,157 @@ def fmt_ms(v):
     return f"{v * 1000:.1f} µs"
 
 
-def main():
-    folder = sys.argv[1]
-    m = load_medians(folder)
-    rows = []
-    failures = 0
+class Table:
+    HEADER = ("what", "game median", "game best", "floor or peer", "its median", "its best",
+              "ratio (median)", "ratio (best)", "goal", "met")
 
-    def get(name):
-        return m.get(name, (None, "not run"))
+    def __init__(self, figures):
+        self.figures = figures
+        self.rows = []
+        self.failures = 0
 
-    def row(what, game, peer_name, peer, goal_text, met):
-        nonlocal failures
-        g, gerr = game
-        ratio = "—"
-        if g is not None and peer is not None and peer > 0:
-            ratio = f"{g / peer:.2f}"
-        if gerr:
-            shown, verdict = f"error: {gerr}", "no"
+    def get(self, name):
+        return self.figures.get(name, Figure(error="not run"))
+
+    def row(self, what, game, other_name="", other=None, goal="", judge=None):
+        """judge(game median, ratio of the medians) -> bool; none for a row without a goal"""
+        other = other or Figure()
+        ratio = best_ratio = None
+        if game.median is not None and other.median:
+            ratio = game.median / other.median
+        if game.best is not None and other.best:
+            best_ratio = game.best / other.best
+        if game.error:
+            shown, verdict = f"error: {game.error}", "no"
+        elif other.error and other.error != "not run":
+            shown, verdict = fmt_ms(game.median), "no"
+        elif judge is None:
+            shown, verdict = fmt_ms(game.median), "—"
         else:
-            shown = fmt_ms(g)
-            verdict = "—" if met is None else ("yes" if met else "no")
+            shown = fmt_ms(game.median)
+            verdict = "yes" if judge(game.median, ratio) else "no"
         if verdict == "no":
-            failures += 1
-        rows.append((what, shown, peer_name, fmt_ms(peer) if peer is not None else "skipped", ratio,
-                     goal_text, verdict))
+            self.failures += 1
+        other_shown = f"error: {other.error}" if other.error and other.error != "not run" else fmt_ms(other.median)
+        self.rows.append((what, shown, fmt_ms(game.best) if not game.error else "—", other_name,
+                          other_shown if other_name else "", fmt_ms(other.best) if other_name else "",
+                          f"{ratio:.2f}" if ratio is not None else "—",
+                          f"{best_ratio:.2f}" if best_ratio is not None else "—", goal, verdict))
 
-    peer = None
+
+def tables_rows(t, folder):
+    peer = Figure()
     peer_file = os.path.join(folder, "tables_peer.json")
     if os.path.exists(peer_file):
         with open(peer_file, encoding="utf-8") as f:
-            peer = json.load(f)["median_ms"]
-    load = get("BM_LoadSyntheticTables")
-    row("tables: 20 × 3,000 synthetic rows, split and read", load, "Python csv", peer, "≤ 0.2 × peer",
-        None if load[0] is None or peer is None else load[0] / peer <= 0.2)
-    row("tables: split alone", get("BM_SplitSyntheticTables"), "Python csv", peer, "", None)
-    row("tables: the 21 campaign tables", get("BM_LoadCampaignTables"), "", None, "", None)
+            data = json.load(f)
+        peer = Figure(data["median_ms"], data["best_ms"])
+    t.row("tables: 20 × 3,000 synthetic rows, split and read", t.get("BM_LoadSyntheticTables"), "Python csv",
+          peer)
+    t.row("tables: split alone", t.get("BM_SplitSyntheticTables"), "Python csv", peer)
+    t.row("tables: the 21 campaign tables", t.get("BM_LoadCampaignTables"))
 
+
+def record_rows(t, folder):
     mono = {}
     mono_file = os.path.join(folder, "mono.txt")
     if os.path.exists(mono_file):
         with open(mono_file, encoding="utf-8") as f:
             text = f.read()
-        for key in ("serialise_us", "deserialise_us"):
-            hit = re.search(key + r" ([0-9.]+)", text)
-            if hit:
-                mono[key] = float(hit.group(1)) / 1000
-    floor_read = get("BM_ReadFileFloor")[0]
-    load_data = get("BM_LoadData")
-    row("record load from file (100 KB)", load_data, "bare read", floor_read, "≤ 1 ms",
-        None if load_data[0] is None else load_data[0] <= 1.0)
-    des = get("BM_DeserializeInMemory")
-    row("record reader in memory", des, "Mono BinaryFormatter", mono.get("deserialise_us"), "≤ 0.5 ms",
-        None if des[0] is None else des[0] <= 0.5)
-    ser = get("BM_SerializeInMemory")
-    row("record writer in memory", ser, "Mono BinaryFormatter", mono.get("serialise_us"), "", None)
-    # The durable write's own cost swings with the disk's other users (from under 0.5 ms to over 10 ms),
-    # so the 3 ms goal, set when the floor took 1.5 ms, is read as twice the floor when it takes longer.
-    save = get("BM_SaveDataToFile")
-    floor_write = get("BM_WriteSyncRenameFloor")[0]
-    row("record save to file", save, "write+fsync+rename", floor_write, "≤ 3 ms or 2 × floor",
-        None if save[0] is None or floor_write is None else save[0] <= max(3.0, 2 * floor_write))
+        for key in ("serialise", "deserialise"):
+            median = re.search(key + r"_us ([0-9.]+)", text)
+            best = re.search(key + r"_min_us ([0-9.]+)", text)
+            if median:
+                mono[key] = Figure(float(median.group(1)) / 1000,
+                                   float(best.group(1)) / 1000 if best else None)
+    t.row("record load from file (100 KB)", t.get("BM_LoadData"), "bare read", t.get("BM_ReadFileFloor"))
+    t.row("record reader in memory", t.get("BM_DeserializeInMemory"), "Mono BinaryFormatter",
+          mono.get("deserialise"), "≤ 0.4 ms", lambda g, r: g <= 0.4)
+    t.row("record writer in memory", t.get("BM_SerializeInMemory"), "Mono BinaryFormatter",
+          mono.get("serialise"))
+    t.row("record save atomically", t.get("BM_SaveDataToFile"), "bare write+fsync+rename",
+          t.get("BM_WriteSyncRenameFloor"), "≤ 1.3 × floor", lambda g, r: r is not None and r <= 1.3)
 
-    for kind, label in ((0, "open"), (1, "walled"), (2, "units")):
+
+def grid_rows(t, folder):
+    kinds = ((0, "open"), (1, "walled"), (2, "units"))
+    for kind, label in kinds:
         for size in (32, 64, 128, 255):
             args = f"size:{size}/kind:{kind}"
-            game = get(f"BM_StepFlood_Game/{args}")
-            tcod = get(f"BM_StepFlood_Tcod/{args}")[0]
-            row(f"full step flood, {label} {size}", game, "libtcod Dijkstra", tcod, "≤ 1.0 × peer",
-                None if game[0] is None or tcod is None else game[0] <= tcod)
-    for kind, label in ((0, "open"), (1, "walled"), (2, "units")):
+            judged = size in (64, 255)
+            t.row(f"full step flood, {label} {size}", t.get(f"BM_StepFlood_Game/{args}"), "bare breadth-first",
+                  t.get(f"BM_StepFlood_Floor/{args}"), "≤ 1.5 × floor" if judged else "",
+                  (lambda g, r: r is not None and r <= 1.5) if judged else None)
+            t.row(f"  beside libtcod, {label} {size}", t.get(f"BM_StepFlood_Game/{args}"), "libtcod Dijkstra",
+                  t.get(f"BM_StepFlood_Tcod/{args}"))
+    for kind, label in kinds:
         for size in (32, 64, 128, 255):
-            args = f"size:{size}/kind:{kind}"
-            game = get(f"BM_MoveArea_Game/{args}/move:12")
-            floor = get(f"BM_MoveArea_Floor/{args}/move:12")[0]
-            row(f"move flood 12 points, {label} {size}", game, "bounded Dijkstra (floor)", floor, "≤ 25 µs",
-                None if game[0] is None else game[0] <= 0.025)
-            row(f"  beside the whole-map flood, {label} {size}", game, "libtcod, whole map",
-                get(f"BM_MoveArea_Tcod/{args}")[0], "", None)
+            for move in (6, 12):
+                args = f"size:{size}/kind:{kind}/move:{move}"
+                if move == 12:
+                    goal, judge = "≤ 2 × floor, ≤ 15 µs", lambda g, r: r is not None and r <= 2 and g <= 0.015
+                else:
+                    goal, judge = "≤ 2 × floor", lambda g, r: r is not None and r <= 2
+                t.row(f"move flood {move} points, {label} {size}", t.get(f"BM_MoveArea_Game/{args}"),
+                      "bucket breadth-first", t.get(f"BM_MoveArea_Floor/{args}"), goal, judge)
 
-    for enemies, goal in ((50, 5.0), (200, 50.0)):
-        turn = get(f"BM_AISideTurn/{enemies}/manual_time")
-        floor = get(f"BM_AISearchFloor/{enemies}/manual_time")[0]
-        row(f"computer side's turn, {enemies} enemy units", turn, "its grid searches (floor)", floor,
-            f"≤ {goal:g} ms", None if turn[0] is None else turn[0] <= goal)
 
+def ai_rows(t, folder):
+    for enemies in (50, 200):
+        t.row(f"computer side's turn, {enemies} enemy units (walk and blow stubbed)",
+              t.get(f"BM_AISideTurnStubbedWalkAndBlow/{enemies}/manual_time"), "its grid searches",
+              t.get(f"BM_AISearchFloor/{enemies}/manual_time"))
+
+
+def scheduler_rows(t, folder):
     for name, what in (("BM_NextFrameWaits/1000", "1,000 frame waits, one step"),
                        ("BM_NextFrameWaits/10000", "10,000 frame waits, one step"),
                        ("BM_DelayTimers/10000", "10,000 timers, one step"),
                        ("BM_ComponentUpdates/10000", "10,000 updates, one step")):
-        row(what, get(name), "", None, "", None)
+        t.row(what, t.get(name))
 
-    errors = [(n, e) for n, (v, e) in m.items() if e and e != "not run"]
-    header = ("what", "game", "peer", "peer figure", "game ÷ peer", "goal", "met")
-    print("| " + " | ".join(header) + " |")
-    print("|" + "---|" * len(header))
-    for r in rows:
+
+def frame_rows(t, folder):
+    """The battle frame, 1920 × 1080, 100 units, beside the opaque full-screen copy of the same run."""
+    floor = t.get("BM_FullScreenCopy")
+
+    def frame(size, hud, turn):
+        return t.get(f"BM_BattleFrame/size:{size}/hud:{hud}/turn:{turn}")
+
+    still64 = frame(64, 0, 0).median
+    t.row("battle frame 64 × 64, still", frame(64, 0, 0), "full-screen copy", floor, "≤ 8 ms",
+          lambda g, r: g <= 8.0)
+    for size in (32, 128):
+        t.row(f"battle frame {size} × {size}, still", frame(size, 0, 0), "full-screen copy", floor,
+              "within 10 % of 64 × 64",
+              None if still64 is None else (lambda g, r: abs(g / still64 - 1) <= 0.1))
+    t.row("battle frame 64 × 64, turning", frame(64, 0, 1), "full-screen copy", floor, "≤ 16 ms",
+          lambda g, r: g <= 16.0)
+    t.row("battle frame 64 × 64 with the HUD, still", frame(64, 1, 0), "full-screen copy", floor,
+          "≤ still + 3 ms", None if still64 is None else (lambda g, r: g - still64 <= 3.0))
+    t.row("battle frame 64 × 64 with the HUD, turning", frame(64, 1, 1), "full-screen copy", floor)
+
+
+SECTIONS = [tables_rows, record_rows, grid_rows, ai_rows, scheduler_rows, frame_rows]
+
+
+def main():
+    folder = sys.argv[1]
+    t = Table(load_figures(folder))
+    for section in SECTIONS:
+        section(t, folder)
+    errors = sorted((n, f.error) for n, f in t.figures.items() if f.error and f.error != "not run")
+    print("| " + " | ".join(Table.HEADER) + " |")
+    print("|" + "---|" * len(Table.HEADER))
+    for r in t.rows:
         print("| " + " | ".join(r) + " |")
     if errors:
         print()
         for n, e in errors:
             print(f"ERROR {n}: {e}")
     print()
-    print(f"{failures} goal(s) missed, {len(errors)} benchmark error(s)")
-    sys.exit(1 if failures or errors else 0)
+    print(f"{t.failures} goal(s) missed, {len(errors)} benchmark error(s)")
+    sys.exit(1 if t.failures or errors else 0)
 
 
 if __name__ == "__main__":

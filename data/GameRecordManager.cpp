@@ -17,6 +17,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/ImageFile.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "units/ItemIds.h"
 #include "units/WeaponManager.h"
 
@@ -289,7 +290,12 @@ GameRecordManager::Picture GameRecordManager::SaveRecordCaptureScreen() {
     // An empty path: the capture stays in memory until its record file is written.
     const GameRecordFileHandler::Rect screen{0, 0, static_cast<float>(engine::Screen::width()),
                                              static_cast<float>(engine::Screen::height())};
-    FileHandler->CaptureScreen({}, screen, "", [&shot](Picture picture) { shot = std::move(picture); });
+    // The slot shows the battlefield as the main camera sees it, without the panels over it; with no
+    // main camera (a menu scene) the capture falls back to the frame as drawn.
+    GameRecordFileHandler::CameraList cameras;
+    if (engine::Camera* main = engine::Camera::main())
+        cameras.push_back(main);
+    FileHandler->CaptureScreen(cameras, screen, "", [&shot](Picture picture) { shot = std::move(picture); });
     if (shot)
         NowGameRecordData->viewData->recordSprite = shot;
     return shot;

@@ -37,7 +37,7 @@ void GameStartUp::StartUp(Game& game) {
     // ---- item icons ----
     // Every item row's icon drawn once, so each screen that shows an item finds its picture.
     ItemIcons::RegisterAll();
-    // ---- effects, numbers and the units' feedback ----
+    // ---- effects and numbers ----
     EffectLooks::RegisterAll();
     NumberAnimationManager::RegisterTemplates();
     // ---- adviser ----

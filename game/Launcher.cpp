@@ -85,7 +85,9 @@ void Launcher::ClearStaleFolders(const std::string& persistentPath) {
         // A link is never followed, whatever it points at.
         if (!fs::is_directory(fs::symlink_status(path, statusError)))
             continue;
-        if (path.string().find("Record") != std::string::npos)
+        // Only the folder's own name counts: a data folder that itself lies under a path holding
+        // "Record" (a user named Records, say) must not keep every stale folder forever.
+        if (path.filename().string().find("Record") != std::string::npos)
             continue;
         std::error_code removeError;
         fs::remove_all(path, removeError);

@@ -24,8 +24,8 @@ class Launcher : public engine::Behaviour {
     static void RegisterFirstScene();
     // Fills the record from a launcher data file; a missing or broken file keeps the defaults and logs.
     static void LoadLauncherData(Game& game, const std::string& path);
-    // After a version change: deletes the folders directly under `persistentPath` whose full path
-    // does not contain "Record". Only inside an absolute folder that the game created and marked;
+    // After a version change: deletes the folders directly under `persistentPath` whose name does
+    // not contain "Record". Only inside an absolute folder that the game created and marked;
     // never follows symbolic links; leaves files alone; a folder it cannot delete is logged.
     static void ClearStaleFolders(const std::string& persistentPath);
 

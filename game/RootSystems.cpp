@@ -24,6 +24,7 @@
 #include "presentation/MyVideoPlayer.h"
 #include "presentation/OperateHelper.h"
 #include "presentation/StartBG.h"
+#include "screens/TitleCancel.h"
 #include "screens/UIDifficulty.h"
 #include "screens/UIFightDepot.h"
 #include "screens/UIFightSetting.h"
@@ -144,7 +145,7 @@ void RootSystems::RegisterContent() {
         engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
     });
     engine::SceneManager::RegisterScene("Scene_Start", [] {
-        engine::GameObject::Create("Scene_Start");
+        engine::GameObject::Create("Scene_Start")->AddComponent<TitleCancel>();
         StartBG::Create();
         engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
     });

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "data/GameGloble.h"
@@ -303,268 +304,235 @@ std::shared_ptr<GL_Copy> GL_Copy::Copy(const GL_Copy& source) {
     return copy;
 }
 
-std::string GL_Action::GetScript() const {
-    using T = GL_ActionType;
-    std::string target;
-    if (ActionType == T::ActorState || ActionType == T::DoTrap) {
-        target = fmt::format(" | TargetType={0}", Name(TargetType));
-        if (TargetType == GL_ActionTargetType::Actor)
-            target += fmt::format(" | TargetGuid={0}", TargetGuid);
-        else if (TargetType <= GL_ActionTargetType::AreaOurAndFriend)
-            target += " | Area=" + Area.ToString();
+namespace {
+
+// ---- the action kinds' scripts ----
+// One row per action kind: the script keys it reads, each bound to the field it fills, in the order
+// its script writes them. A kind whose text depends on its sub-kind or its values composes the text
+// itself; its row still names every key it reads.
+
+struct ActionKey {
+    std::string_view key;
+    void (*read)(GL_Action&, std::string_view, const std::optional<std::string>&);
+    std::string (*write)(const GL_Action&);
+};
+
+template <auto Member>
+void ReadMember(GL_Action& action, std::string_view key, const std::optional<std::string>& value) {
+    auto& field = action.*Member;
+    using F = std::remove_reference_t<decltype(field)>;
+    if constexpr (std::is_same_v<F, int>)
+        ReadInt(key, value, field);
+    else if constexpr (std::is_same_v<F, bool>)
+        ReadBool(key, value, field);
+    else if constexpr (std::is_same_v<F, std::string>)
+        ReadString(key, value, field);
+    else if constexpr (std::is_same_v<F, engine::Vector2Int>)
+        ReadCell(key, value, field, action);
+    else if constexpr (std::is_same_v<F, AreaSize>)
+        ReadArea(key, value, field);
+    else
+        ReadEnum(key, value, field);
+}
+
+template <auto Member>
+std::string WriteMember(const GL_Action& action) {
+    const auto& field = action.*Member;
+    using F = std::remove_cvref_t<decltype(field)>;
+    if constexpr (std::is_same_v<F, int>)
+        return std::to_string(field);
+    else if constexpr (std::is_same_v<F, bool>)
+        return field ? "True" : "False";
+    else if constexpr (std::is_same_v<F, std::string>)
+        return field;
+    else if constexpr (std::is_same_v<F, engine::Vector2Int>)
+        return CellText(field);
+    else if constexpr (std::is_same_v<F, AreaSize>)
+        return field.ToString();
+    else
+        return std::string(Name(field));
+}
+
+template <auto Member>
+ActionKey Key(std::string_view key) {
+    return {key, &ReadMember<Member>, &WriteMember<Member>};
+}
+
+using ActionKeys = std::vector<ActionKey>;
+
+// "Key=Value | Key=Value" of the keys, in order.
+std::string WriteKeys(const GL_Action& action, const ActionKeys& keys) {
+    std::string s;
+    for (const ActionKey& key : keys) {
+        if (!s.empty())
+            s += " | ";
+        s += std::string(key.key) + "=" + key.write(action);
     }
-    switch (ActionType) {
-        case T::PlayAudio:
-            return fmt::format("File={0} | Type={1}", AudioFile, Name(AudioType));
-        case T::PlayEffect:
-            return fmt::format("Name={0} | Pos={1} | Loop={2}", EffectName, CellText(TargetPos),
-                               Loop ? "True" : "False");
-        case T::ShowImage:
-            return "Name=" + ImageName;
-        case T::ActorCtr: {
-            std::string s = fmt::format("Actor={0} | Type={1}", ActorGuid, Name(ActorCtrType));
-            switch (ActorCtrType) {
-                case GL_ActorCtrType::Show:
-                    s += fmt::format(" | TargetPos={0} | Dir={1}", CellText(TargetPos), Name(Dir));
-                    break;
-                case GL_ActorCtrType::Move:
-                    s += " | TargetPos=" + CellText(TargetPos);
-                    break;
-                case GL_ActorCtrType::Dir:
-                    s += fmt::format(" | Dir={0}", Name(Dir));
-                    break;
-                case GL_ActorCtrType::Attack:
-                    s += fmt::format(" | Target={0}", TargetGuid);
-                    if (FixedDamage != 0)
-                        s += fmt::format(" | Damage={0}", FixedDamage);
-                    break;
-                case GL_ActorCtrType::UseItem:
-                    s += fmt::format(" | ItemId={0}", ItemId);
-                    break;
-                case GL_ActorCtrType::Anim:
-                    s += " | AnimName=" + AnimName;
-                    break;
-                case GL_ActorCtrType::ChangeCamp:
-                    s += fmt::format(" | Camp={0}", Name(ActorCamp));
-                    break;
-                case GL_ActorCtrType::ChangeAI:
-                    s += fmt::format(" | AIType={0}", Name(AIType));
-                    if (AIType == ActorAIActionType::ZDCJ && TargetGuid >= 1)
-                        s += fmt::format(" | Target={0}", TargetGuid);
-                    else if (AIType == ActorAIActionType::YXCT)
-                        s += " | TargetPos=" + CellText(TargetPos);
-                    break;
-                default:
-                    break;
-            }
-            return s;
-        }
-        case T::Award:
-            if (AwardType == GameAwardType::Gold)
-                return fmt::format("Type={0} | Value={1}", Name(AwardType), AwardValue);
-            if (AwardType == GameAwardType::Weapon || AwardType == GameAwardType::Equipment ||
-                AwardType == GameAwardType::Treasure)
-                return fmt::format("Type={0} | ID = {1}", Name(AwardType), AwardId);
-            return fmt::format("Type={0} | ID = {1} | Value={2}", Name(AwardType), AwardId, AwardValue);
-        case T::HeroChange:
-            if (HC_Type == HeroChangeType::Join) {
-                std::string s = fmt::format("Type={0} | Hero={1} | JoinLv={2} | JobLv={3}", Name(HC_Type),
-                                            HeroId, JoinLevel, Name(JobLevel));
-                if (WeaponId > 0)
-                    s += fmt::format(" | Weapon={0} | WeaponLv={1}", WeaponId, WeaponLevel);
-                if (EquipId > 0)
-                    s += fmt::format(" | Equip={0} | EquipLv={1}", EquipId, EquipLevel);
-                if (TreasureId > 0)
-                    s += fmt::format(" | Treasure={0}", TreasureId);
-                return s;
-            }
-            if (HC_Type == HeroChangeType::Leave || HC_Type == HeroChangeType::Back)
-                return fmt::format("Type={0} | Hero={1}", Name(HC_Type), HeroId);
-            return "Error";
-        case T::Sleep:
-            return fmt::format("Time={0}", SleepTime);
-        case T::LevelEnd:
-            return "NextLevel=" + NextLevel;
-        case T::AllEnemiesChangeAI:
-        case T::AllFriendsChangeAI:
-            return fmt::format("AIRule={0}", Name(AIType));
-        case T::CloseTrigger:
-            return fmt::format("TriggerId={0}", TargetGuid);
-        case T::OpLimit:
-            return fmt::format("OpLimit={0}", Name(OpLimit));
-        case T::MoveLimit:
-            return "LimitPos=" + CellText(TargetPos);
-        case T::ShowLeaveArea:
-        case T::ShowFightArea:
-            return "Pos=" + CellText(TargetPos);
-        case T::ActorState:
-            return fmt::format("State={0}", Name(ActorState)) + target;
-        case T::DoTrap:
-            return fmt::format("Type={0} | Level={1}", Name(TrapType), TrapLevel) + target;
-        case T::DecGold:
-            return fmt::format("Gold={0}", Gold);
-        case T::TaskChange:
-            return fmt::format("TaskId={0} | Action={1}", TargetGuid, Name(TaskAction));
-        case T::GetAchievement:
-            return fmt::format("Id={0}", AchievementId);
-        case T::NumberSet:
-            return fmt::format("Index={0} | Type={1} | Value={2}", NumberIndex, Name(SetType), SetValue);
-        case T::GameOver:
-        case T::GameEnd:
-        case T::AllFriendsMutiny:
-        case T::HideLeaveArea:
-        case T::HideFightArea:
-            return "";
-        case T::Unknow:
-        case T::CameraCtr:
-        case T::SceneObjCtr:
+    return s;
+}
+
+// The units an ActorState or DoTrap action reaches: one unit, or an area for the area kinds.
+std::string TargetScript(const GL_Action& a) {
+    std::string target = fmt::format(" | TargetType={0}", Name(a.TargetType));
+    if (a.TargetType == GL_ActionTargetType::Actor)
+        target += fmt::format(" | TargetGuid={0}", a.TargetGuid);
+    else if (a.TargetType <= GL_ActionTargetType::AreaOurAndFriend)
+        target += " | Area=" + a.Area.ToString();
+    return target;
+}
+
+std::string ActorCtrScript(const GL_Action& a) {
+    std::string s = fmt::format("Actor={0} | Type={1}", a.ActorGuid, Name(a.ActorCtrType));
+    switch (a.ActorCtrType) {
+        case GL_ActorCtrType::Show:
+            s += fmt::format(" | TargetPos={0} | Dir={1}", CellText(a.TargetPos), Name(a.Dir));
+            break;
+        case GL_ActorCtrType::Move:
+            s += " | TargetPos=" + CellText(a.TargetPos);
+            break;
+        case GL_ActorCtrType::Dir:
+            s += fmt::format(" | Dir={0}", Name(a.Dir));
+            break;
+        case GL_ActorCtrType::Attack:
+            s += fmt::format(" | Target={0}", a.TargetGuid);
+            if (a.FixedDamage != 0)
+                s += fmt::format(" | Damage={0}", a.FixedDamage);
+            break;
+        case GL_ActorCtrType::UseItem:
+            s += fmt::format(" | ItemId={0}", a.ItemId);
+            break;
+        case GL_ActorCtrType::Anim:
+            s += " | AnimName=" + a.AnimName;
+            break;
+        case GL_ActorCtrType::ChangeCamp:
+            s += fmt::format(" | Camp={0}", Name(a.ActorCamp));
+            break;
+        case GL_ActorCtrType::ChangeAI:
+            s += fmt::format(" | AIType={0}", Name(a.AIType));
+            if (a.AIType == ActorAIActionType::ZDCJ && a.TargetGuid >= 1)
+                s += fmt::format(" | Target={0}", a.TargetGuid);
+            else if (a.AIType == ActorAIActionType::YXCT)
+                s += " | TargetPos=" + CellText(a.TargetPos);
+            break;
+        default:
             break;
     }
+    return s;
+}
+
+std::string AwardScript(const GL_Action& a) {
+    if (a.AwardType == GameAwardType::Gold)
+        return fmt::format("Type={0} | Value={1}", Name(a.AwardType), a.AwardValue);
+    if (a.AwardType == GameAwardType::Weapon || a.AwardType == GameAwardType::Equipment ||
+        a.AwardType == GameAwardType::Treasure)
+        return fmt::format("Type={0} | ID = {1}", Name(a.AwardType), a.AwardId);
+    return fmt::format("Type={0} | ID = {1} | Value={2}", Name(a.AwardType), a.AwardId, a.AwardValue);
+}
+
+std::string HeroChangeScript(const GL_Action& a) {
+    if (a.HC_Type == HeroChangeType::Join) {
+        std::string s = fmt::format("Type={0} | Hero={1} | JoinLv={2} | JobLv={3}", Name(a.HC_Type), a.HeroId,
+                                    a.JoinLevel, Name(a.JobLevel));
+        if (a.WeaponId > 0)
+            s += fmt::format(" | Weapon={0} | WeaponLv={1}", a.WeaponId, a.WeaponLevel);
+        if (a.EquipId > 0)
+            s += fmt::format(" | Equip={0} | EquipLv={1}", a.EquipId, a.EquipLevel);
+        if (a.TreasureId > 0)
+            s += fmt::format(" | Treasure={0}", a.TreasureId);
+        return s;
+    }
+    if (a.HC_Type == HeroChangeType::Leave || a.HC_Type == HeroChangeType::Back)
+        return fmt::format("Type={0} | Hero={1}", Name(a.HC_Type), a.HeroId);
     return "Error";
 }
 
-void GL_Action::SetScript(const std::string& script) {
+std::string ActorStateScript(const GL_Action& a) {
+    return fmt::format("State={0}", Name(a.ActorState)) + TargetScript(a);
+}
+
+std::string DoTrapScript(const GL_Action& a) {
+    return fmt::format("Type={0} | Level={1}", Name(a.TrapType), a.TrapLevel) + TargetScript(a);
+}
+
+struct ActionScript {
+    GL_ActionType kind;
+    ActionKeys keys;
+    std::string (*compose)(const GL_Action&) = nullptr;  // none: the keys in order
+};
+
+// Kinds without a row (Unknow, CameraCtr, SceneObjCtr) read nothing and write "Error".
+const ActionScript* FindActionScript(GL_ActionType kind) {
     using T = GL_ActionType;
+    using A = GL_Action;
+    static const ActionKeys kTargetKeys = {
+        Key<&A::ActorState>("State"),      Key<&A::TrapType>("Type"),         Key<&A::TrapLevel>("Level"),
+        Key<&A::TargetType>("TargetType"), Key<&A::TargetGuid>("TargetGuid"), Key<&A::Area>("Area"),
+    };
+    static const std::vector<ActionScript> rows = {
+        {T::PlayAudio, {Key<&A::AudioFile>("File"), Key<&A::AudioType>("Type")}},
+        {T::PlayEffect, {Key<&A::EffectName>("Name"), Key<&A::TargetPos>("Pos"), Key<&A::Loop>("Loop")}},
+        {T::ShowImage, {Key<&A::ImageName>("Name")}},
+        {T::ActorCtr,
+         {Key<&A::ActorGuid>("Actor"), Key<&A::ActorCtrType>("Type"), Key<&A::TargetPos>("TargetPos"),
+          Key<&A::Dir>("Dir"), Key<&A::TargetGuid>("Target"), Key<&A::AnimName>("AnimName"),
+          Key<&A::ActorCamp>("Camp"), Key<&A::AIType>("AIType"), Key<&A::FixedDamage>("Damage"),
+          Key<&A::ItemId>("ItemId")},
+         &ActorCtrScript},
+        {T::Award,
+         {Key<&A::AwardId>("ID"), Key<&A::AwardValue>("Value"), Key<&A::AwardType>("Type")},
+         &AwardScript},
+        {T::HeroChange,
+         {Key<&A::HeroId>("Hero"), Key<&A::JoinLevel>("JoinLv"), Key<&A::JobLevel>("JobLv"),
+          Key<&A::WeaponId>("Weapon"), Key<&A::WeaponLevel>("WeaponLv"), Key<&A::EquipId>("Equip"),
+          Key<&A::EquipLevel>("EquipLv"), Key<&A::TreasureId>("Treasure"), Key<&A::HC_Type>("Type")},
+         &HeroChangeScript},
+        {T::Sleep, {Key<&A::SleepTime>("Time")}},
+        {T::LevelEnd, {Key<&A::NextLevel>("NextLevel")}},
+        {T::AllEnemiesChangeAI, {Key<&A::AIType>("AIRule")}},
+        {T::AllFriendsChangeAI, {Key<&A::AIType>("AIRule")}},
+        {T::CloseTrigger, {Key<&A::TargetGuid>("TriggerId")}},
+        {T::OpLimit, {Key<&A::OpLimit>("OpLimit")}},
+        {T::MoveLimit, {Key<&A::TargetPos>("LimitPos")}},
+        {T::ShowLeaveArea, {Key<&A::TargetPos>("Pos")}},
+        {T::ShowFightArea, {Key<&A::TargetPos>("Pos")}},
+        {T::ActorState, kTargetKeys, &ActorStateScript},
+        {T::DoTrap, kTargetKeys, &DoTrapScript},
+        {T::DecGold, {Key<&A::Gold>("Gold")}},
+        {T::TaskChange, {Key<&A::TargetGuid>("TaskId"), Key<&A::TaskAction>("Action")}},
+        {T::GetAchievement, {Key<&A::AchievementId>("Id")}},
+        {T::NumberSet, {Key<&A::NumberIndex>("Index"), Key<&A::SetType>("Type"), Key<&A::SetValue>("Value")}},
+        {T::GameOver, {}},
+        {T::GameEnd, {}},
+        {T::AllFriendsMutiny, {}},
+        {T::HideLeaveArea, {}},
+        {T::HideFightArea, {}},
+    };
+    for (const ActionScript& row : rows) {
+        if (row.kind == kind)
+            return &row;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string GL_Action::GetScript() const {
+    const ActionScript* row = FindActionScript(ActionType);
+    if (!row)
+        return "Error";
+    return row->compose ? row->compose(*this) : WriteKeys(*this, row->keys);
+}
+
+void GL_Action::SetScript(const std::string& script) {
+    const ActionScript* row = FindActionScript(ActionType);
+    if (!row)
+        return;
     for (const auto& [key, value] : SplitScript(script)) {
-        const std::string& k = key;
-        switch (ActionType) {
-            case T::PlayAudio:
-                if (k == "File")
-                    ReadString(k, value, AudioFile);
-                else if (k == "Type")
-                    ReadEnum(k, value, AudioType);
+        for (const ActionKey& known : row->keys) {
+            if (known.key == key) {
+                known.read(*this, known.key, value);
                 break;
-            case T::PlayEffect:
-                if (k == "Name")
-                    ReadString(k, value, EffectName);
-                else if (k == "Pos")
-                    ReadCell(k, value, TargetPos, *this);
-                else if (k == "Loop")
-                    ReadBool(k, value, Loop);
-                break;
-            case T::ShowImage:
-                if (k == "Name")
-                    ReadString(k, value, ImageName);
-                break;
-            case T::ActorCtr:
-                if (k == "Actor")
-                    ReadInt(k, value, ActorGuid);
-                else if (k == "Type")
-                    ReadEnum(k, value, ActorCtrType);
-                else if (k == "TargetPos")
-                    ReadCell(k, value, TargetPos, *this);
-                else if (k == "Dir")
-                    ReadEnum(k, value, Dir);
-                else if (k == "Target")
-                    ReadInt(k, value, TargetGuid);
-                else if (k == "AnimName")
-                    ReadString(k, value, AnimName);
-                else if (k == "Camp")
-                    ReadEnum(k, value, ActorCamp);
-                else if (k == "AIType")
-                    ReadEnum(k, value, AIType);
-                else if (k == "Damage")
-                    ReadInt(k, value, FixedDamage);
-                else if (k == "ItemId")
-                    ReadInt(k, value, ItemId);
-                break;
-            case T::Award:
-                if (k == "ID")
-                    ReadInt(k, value, AwardId);
-                else if (k == "Value")
-                    ReadInt(k, value, AwardValue);
-                else if (k == "Type")
-                    ReadEnum(k, value, AwardType);
-                break;
-            case T::HeroChange:
-                if (k == "Hero")
-                    ReadInt(k, value, HeroId);
-                else if (k == "JoinLv")
-                    ReadInt(k, value, JoinLevel);
-                else if (k == "JobLv")
-                    ReadEnum(k, value, JobLevel);
-                else if (k == "Weapon")
-                    ReadInt(k, value, WeaponId);
-                else if (k == "WeaponLv")
-                    ReadInt(k, value, WeaponLevel);
-                else if (k == "Equip")
-                    ReadInt(k, value, EquipId);
-                else if (k == "EquipLv")
-                    ReadInt(k, value, EquipLevel);
-                else if (k == "Treasure")
-                    ReadInt(k, value, TreasureId);
-                else if (k == "Type")
-                    ReadEnum(k, value, HC_Type);
-                break;
-            case T::Sleep:
-                if (k == "Time")
-                    ReadInt(k, value, SleepTime);
-                break;
-            case T::LevelEnd:
-                if (k == "NextLevel")
-                    ReadString(k, value, NextLevel);
-                break;
-            case T::AllEnemiesChangeAI:
-            case T::AllFriendsChangeAI:
-                if (k == "AIRule")
-                    ReadEnum(k, value, AIType);
-                break;
-            case T::CloseTrigger:
-                if (k == "TriggerId")
-                    ReadInt(k, value, TargetGuid);
-                break;
-            case T::OpLimit:
-                if (k == "OpLimit")
-                    ReadEnum(k, value, OpLimit);
-                break;
-            case T::MoveLimit:
-                if (k == "LimitPos")
-                    ReadCell(k, value, TargetPos, *this);
-                break;
-            case T::ShowLeaveArea:
-            case T::ShowFightArea:
-                if (k == "Pos")
-                    ReadCell(k, value, TargetPos, *this);
-                break;
-            case T::ActorState:
-            case T::DoTrap:
-                if (k == "State")
-                    ReadEnum(k, value, ActorState);
-                else if (k == "Type")
-                    ReadEnum(k, value, TrapType);
-                else if (k == "Level")
-                    ReadInt(k, value, TrapLevel);
-                else if (k == "TargetType")
-                    ReadEnum(k, value, TargetType);
-                else if (k == "TargetGuid")
-                    ReadInt(k, value, TargetGuid);
-                else if (k == "Area")
-                    ReadArea(k, value, Area);
-                break;
-            case T::DecGold:
-                if (k == "Gold")
-                    ReadInt(k, value, Gold);
-                break;
-            case T::TaskChange:
-                if (k == "TaskId")
-                    ReadInt(k, value, TargetGuid);
-                else if (k == "Action")
-                    ReadEnum(k, value, TaskAction);
-                break;
-            case T::GetAchievement:
-                if (k == "Id")
-                    ReadInt(k, value, AchievementId);
-                break;
-            case T::NumberSet:
-                if (k == "Index")
-                    ReadInt(k, value, NumberIndex);
-                else if (k == "Type")
-                    ReadEnum(k, value, SetType);
-                else if (k == "Value")
-                    ReadInt(k, value, SetValue);
-                break;
-            default:
-                return;
+            }
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/async/Post.h"
 #include "engine/async/Scheduler.h"
 #include "engine/reflect/Describe.h"
 #include "framework/Game.h"
@@ -12,16 +13,6 @@
 #include "ui/dialogue/UIFightTalk.h"
 
 namespace {
-
-engine::Task<void> NextFrameThen(std::function<void()> action) {
-    co_await engine::NextFrame();
-    if (action)
-        action();
-}
-
-void Later(std::function<void()> action, const char* name) {
-    engine::Start(NextFrameThen(std::move(action)), name);
-}
 
 class PanelWindow : public ITalkWindow {
   public:
@@ -74,37 +65,38 @@ class StandInWindow : public ITalkWindow {
     void ActorShow(const std::string&, const std::string& name, HeadShowPos pos, HeadShowType,
                    Callback callback) override {
         names_[Slot(pos)] = name;
-        Later(std::move(callback), "TalkWindow.ActorShow");
+        engine::PostNextFrame(std::move(callback), "TalkWindow.ActorShow");
     }
     void ActorHide(HeadShowPos pos, HeadHideType, Callback callback) override {
         names_[Slot(pos)].clear();
-        Later(std::move(callback), "TalkWindow.ActorHide");
+        engine::PostNextFrame(std::move(callback), "TalkWindow.ActorHide");
     }
     void ActorMove(HeadMoveType type, Callback callback, bool) override {
         int from = 0;
         int to = 0;
         if (UIFightTalk::MoveSlots(type, from, to))
             std::swap(names_[from], names_[to]);
-        Later(std::move(callback), "TalkWindow.ActorMove");
+        engine::PostNextFrame(std::move(callback), "TalkWindow.ActorMove");
     }
     void ActorTalk(HeadShowPos pos, const std::string& words, bool isThink, Callback callback) override {
         LogUtils::Log(std::string(isThink ? "[Think] " : "[Talk] ") + names_[Slot(pos)] + "：" + words);
-        Later(std::move(callback), "TalkWindow.ActorTalk");
+        engine::PostNextFrame(std::move(callback), "TalkWindow.ActorTalk");
     }
     void ActorTalkOnce(const std::string&, const std::string& name, HeadShowPos pos, const std::string& words,
                        Callback callback) override {
         names_[Slot(pos)] = name;
         LogUtils::Log("[Talk] " + name + "：" + words);
-        Later(std::move(callback), "TalkWindow.ActorTalkOnce");
+        engine::PostNextFrame(std::move(callback), "TalkWindow.ActorTalkOnce");
     }
     void Narrator(NarratorPos, const std::string& words, Callback callback) override {
         LogUtils::Log("[Narrator] " + words);
-        Later(std::move(callback), "TalkWindow.Narrator");
+        engine::PostNextFrame(std::move(callback), "TalkWindow.Narrator");
     }
     void ShowOptions(const std::string& text, const std::string&, const std::string&, const std::string&,
                      std::function<void(int)> action) override {
         LogUtils::Log("[Options] " + text + " → 1 (no dialogue panel: first answer)");
-        Later([action = std::move(action)] { action ? action(1) : void(); }, "TalkWindow.ShowOptions");
+        engine::PostNextFrame([action = std::move(action)] { action ? action(1) : void(); },
+                              "TalkWindow.ShowOptions");
     }
     void Close() override { names_ = {}; }
 
@@ -131,7 +123,7 @@ engine::Task<void> ShowImageAsync(std::string imageName, std::function<void()> o
         }
     }
     LogUtils::Log("[Image] " + imageName + " (no image window)");
-    Later(std::move(onClose), "TalkWindow.ShowImage");
+    engine::PostNextFrame(std::move(onClose), "TalkWindow.ShowImage");
 }
 
 }  // namespace

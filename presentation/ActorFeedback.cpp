@@ -4,7 +4,7 @@
 #include "framework/UISystem.h"
 #include "presentation/EffectManager.h"
 #include "presentation/NumberAnimationManager.h"
-#include "ui/TitleToast.h"
+#include "ui/PanelKit.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ engine::Task<engine::GameObject*> PlayPooled(std::string name, engine::Ref<engin
 }  // namespace
 
 void ActorFeedback::AddMsg(const std::string& text) {
-    // Shown and logged as a title toast is, so a scripted run can wait for the battle's words.
-    TitleToast::Show(text);
+    // Logged as every toast is, so a scripted run can wait for the battle's words.
+    PanelKit::Toast(text);
 }
 
 void ActorFeedback::ShowNumber(const std::string& text, NumberType type, engine::Vector3 worldPos,

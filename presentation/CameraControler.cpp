@@ -17,7 +17,13 @@ CameraControler* CameraControler::Create(engine::Transform* parent) {
     go->AddComponent<SSAOEffect>();
     go->AddComponent<SSAOObscuranceEffect>();
     go->AddComponent<EdgeDetectionEffect>();
-    return go->AddComponent<CameraControler>();
+    CameraControler* controler = go->AddComponent<CameraControler>();
+    // The scene's speeds: a held turn key turns 60 degrees a second (a finger or the middle button
+    // 0.12 degrees a pixel), and a wheel step zooms by half a unit of view distance. Pans keep the
+    // default speed; the input devices scale a drag so that the ground follows the pointer.
+    controler->RotateSpeed = 60;
+    controler->ScrollSpeed = 5;
+    return controler;
 }
 
 void CameraQuality::OnQualityChange(Quality quality) {

@@ -15,6 +15,12 @@ using engine::Vector3;
 namespace {
 
 constexpr float kFixed = engine::Time::fixedDeltaTime;
+// The step that scales a drag in place of the fixed step: a drag raises pixels × this × 0.05 and the
+// camera pans that × 0.15 × its view distance, while the ground at the view target spans
+// 2·tan(22.5°)·distance over the screen's 720 lines; with this step the ground under the pointer moves
+// by the pointer's own distance at every zoom (the fixed step, 0.02, moved it a ninth as far).
+const float kDragStep =
+    static_cast<float>(2 * std::tan(22.5 * 3.14159265358979323846 / 180) / (720 * 0.05 * 0.15));
 
 float SqrLength(Vector2 v) {
     return v.x * v.x + v.y * v.y;
@@ -71,8 +77,8 @@ void TouchInput::Update(GameControler& controler) {
                 break;
             case TouchPhase::Moved:
                 if (++moveCount > 3)
-                    controler.OnDrag(
-                        {t.deltaPosition.x * kFixed * -0.05f, t.deltaPosition.y * kFixed * -0.05f});
+                    controler.OnDrag({t.deltaPosition.x * kDragStep * -0.05f,
+                                      t.deltaPosition.y * kDragStep * -0.05f});
                 break;
             case TouchPhase::Ended:
                 if (moveCount <= 2)
@@ -101,7 +107,7 @@ void MouseInput::Update(GameControler& controler) {
         } else if (_moveCount >= 1) {
             const Vector3 m = pos - _lastMousePos;
             if (!Same(m, Vector3::zero()))
-                controler.OnDrag({m.x * kFixed * -0.05f, m.y * kFixed * -0.05f});
+                controler.OnDrag({m.x * kDragStep * -0.05f, m.y * kDragStep * -0.05f});
         }
     } else if (Input::GetMouseButtonUp(0) && _checkClick) {
         controler.OnClick({pos.x, pos.y});

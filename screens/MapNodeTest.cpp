@@ -10,17 +10,12 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "level/GameLevel.h"
+#include "ui/PanelKit.h"
 #include "units/MapNodeManager.h"
 
 namespace MapNodeTest {
 
 namespace {
-
-template <class T>
-engine::Ref<T> ChildComponent(engine::Transform* t, std::string_view name) {
-    engine::Transform* child = t->Find(name);
-    return engine::Ref<T>(child ? child->gameObject()->GetComponent<T>() : nullptr);
-}
 
 // A name with a '/' is the path of a level file anywhere (a test fixture); any other is a file of
 // the content root's levels.
@@ -31,11 +26,6 @@ std::shared_ptr<GameLevel> LoadLevel(const std::string& name) {
     if (!text)
         return nullptr;
     return GameLevel::LoadText(*text, std::filesystem::path(name).filename().string());
-}
-
-void Show(engine::Component* c, bool on) {
-    if (c)
-        c->gameObject()->SetActive(on);
 }
 
 engine::Vector2 Offset(GamePos d, int cellSize) {
@@ -51,18 +41,17 @@ const engine::ColorF UIMapNode::ColSelect{1, 0.92f, 0.016f, 1};
 
 void UIMapNode::Awake() {
     rect_ = engine::ui::RectTransform::Of(gameObject());
-    engine::Transform* t = transform();
-    BG = ChildComponent<engine::ui::Image>(t, "BG");
-    Area = ChildComponent<engine::ui::Image>(t, "Area");
-    Path = ChildComponent<engine::ui::Image>(t, "Path");
-    Actor = ChildComponent<engine::ui::Image>(t, "Actor");
-    ltText = ChildComponent<engine::ui::Text>(t, "lt");
-    lbText = ChildComponent<engine::ui::Text>(t, "lb");
-    rtText = ChildComponent<engine::ui::Text>(t, "rt");
-    rbText = ChildComponent<engine::ui::Text>(t, "rb");
-    Show(Area.get(), false);
-    Show(Path.get(), false);
-    Show(Actor.get(), false);
+    BG = PanelKit::Get<engine::ui::Image>(gameObject(), "BG");
+    Area = PanelKit::Get<engine::ui::Image>(gameObject(), "Area");
+    Path = PanelKit::Get<engine::ui::Image>(gameObject(), "Path");
+    Actor = PanelKit::Get<engine::ui::Image>(gameObject(), "Actor");
+    ltText = PanelKit::Get<engine::ui::Text>(gameObject(), "lt");
+    lbText = PanelKit::Get<engine::ui::Text>(gameObject(), "lb");
+    rtText = PanelKit::Get<engine::ui::Text>(gameObject(), "rt");
+    rbText = PanelKit::Get<engine::ui::Text>(gameObject(), "rb");
+    PanelKit::SetActive(Area.get(), false);
+    PanelKit::SetActive(Path.get(), false);
+    PanelKit::SetActive(Actor.get(), false);
     for (auto* text : {ltText.get(), lbText.get(), rtText.get(), rbText.get()})
         if (text)
             text->text.clear();
@@ -91,7 +80,7 @@ void UIMapNode::SetActorInfo(int moveRange, ActorGroupType camp, ActorArmClass a
         default:
             return;
     }
-    Show(Actor.get(), true);
+    PanelKit::SetActive(Actor.get(), true);
 }
 
 void UIMapNode::SetPos(int x, int y) {
@@ -109,11 +98,11 @@ void UIMapNode::ShowArea(engine::ColorF color) {
         return;
     color.a = 0.5f;
     Area->color = color;
-    Show(Area.get(), true);
+    PanelKit::SetActive(Area.get(), true);
 }
 
 void UIMapNode::HideArea() {
-    Show(Area.get(), false);
+    PanelKit::SetActive(Area.get(), false);
 }
 
 void UIMapNode::ShowPath(ActorDir dir) {
@@ -139,11 +128,11 @@ void UIMapNode::ShowPath(ActorDir dir) {
     }
     if (turn)
         Path->transform()->setLocalEulerAngles({0, 0, angle});
-    Show(Path.get(), true);
+    PanelKit::SetActive(Path.get(), true);
 }
 
 void UIMapNode::HidePath() {
-    Show(Path.get(), false);
+    PanelKit::SetActive(Path.get(), false);
 }
 
 void UIMapNode::SetNodeInfo(const MapNode* info) {

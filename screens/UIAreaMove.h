@@ -3,13 +3,14 @@
 // at one speed, however deep into the band it is. It sits on a full-screen object of the HUD with
 // no graphic, so it never takes the pointer itself; a pointer over an interface element, outside
 // the window or a window without focus pans nothing, and so does a scene without a battle camera.
-// CheckMove is one fixed step; the component runs it once a frame. Main thread only.
+// CheckMove is one fixed step; the component runs it in the engine's fixed step. Main thread only.
 #pragma once
 
+#include "engine/core/FixedStep.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MathTypes.h"
 
-class UIAreaMove : public engine::Behaviour {
+class UIAreaMove : public engine::Behaviour, public engine::FixedUpdateBehaviour {
   public:
     static inline UIAreaMove* Instance = nullptr;
 
@@ -31,5 +32,5 @@ class UIAreaMove : public engine::Behaviour {
 
   protected:
     void Awake() override { Instance = this; }
-    void Update() override { CheckMove(); }
+    void FixedUpdate() override { CheckMove(); }
 };

@@ -14,21 +14,12 @@
 #include "framework/Game.h"
 #include "framework/UISystem.h"
 #include "presentation/AudioGloble.h"
+#include "ui/PanelKit.h"
 #include "ui/UIMsgTips.h"
 #include "units/WeaponConfig.h"
 #include "units/WeaponManager.h"
 
 namespace {
-
-void Toast(const std::string& msg) {
-    if (UIMsgTips* tips = UIMsgTips::Instance())
-        tips->AddMsg(msg);
-}
-
-void SetActive(engine::Component* c, bool state) {
-    if (c)
-        c->gameObject()->SetActive(state);
-}
 
 std::string Number(int value, const char* negative) {
     return value < 0 ? negative : std::to_string(value);
@@ -637,7 +628,7 @@ bool UIFightDepot_Items::CheckBuyIn(int& id, std::string& name, int& price, int&
     price = mSelect->mItemPrice;
     max = price == 0 ? 0 : Gold() / price;
     if (max == 0) {
-        Toast("所需金币不足！");
+        PanelKit::Toast("所需金币不足！");
         return false;
     }
     return max > 0;
@@ -696,12 +687,12 @@ void UIFightDepot_Items::Buy(View& view, int id, int count,
     // In 64 bits: a count near the int range at a high price must not wrap past the gold check.
     const long long total = static_cast<long long>(row->price) * count;
     if (Gold() < total) {
-        Toast("所需金币不足！");
+        PanelKit::Toast("所需金币不足！");
         return;
     }
     if (!put(*record))
         return;
-    Toast(fmt::format("消耗：{0}G， 买入：{1} x {2}", total, RowName(*row), count));
+    PanelKit::Toast(fmt::format("消耗：{0}G， 买入：{1} x {2}", total, RowName(*row), count));
     record->ChangeGold(static_cast<int>(-total));
     AudioGloble::PlayGold();
 }
@@ -769,7 +760,7 @@ void UIFightDepot_Items::Sell(View& view, int id, int count,
     const int credit = count * (row->price / 2);
     record->ChangeGold(credit);
     view.CheckItem();
-    Toast(fmt::format("卖出：{0} x {1} ,获得：{2}G", RowName(*row), count, credit));
+    PanelKit::Toast(fmt::format("卖出：{0} x {1} ,获得：{2}G", RowName(*row), count, credit));
     AudioGloble::PlayGold();
 }
 
@@ -903,12 +894,12 @@ void UIFightDepot_Tips::OnChangeField(const std::string& msg) {
     if (value > mMax) {
         value = mMax;
         clamped = true;
-        Toast(fmt::format("修改上限：{0}", mMax));
+        PanelKit::Toast(fmt::format("修改上限：{0}", mMax));
     }
     if (value <= 0) {
         value = 1;
         clamped = true;
-        Toast(fmt::format("修改下限：{0}", 1));
+        PanelKit::Toast(fmt::format("修改下限：{0}", 1));
     }
     if (value == mNum) {
         // The field must not keep a typed count the dialog refused.
@@ -998,7 +989,7 @@ void UIFightDepot::Bind(const engine::ui::BindContext& c) {
         if (depotGroup->mSelect)
             depotGroup->OnSelect(depotGroup->mKey);
     }
-    SetActive(depotTips.get(), false);
+    PanelKit::SetActive(depotTips.get(), false);
 }
 
 void UIFightDepot::Enter() {
@@ -1011,7 +1002,7 @@ void UIFightDepot::Enter() {
 void UIFightDepot::Exit() {
     if (depotGroup)
         depotGroup->Hide();
-    SetActive(depotTips.get(), false);
+    PanelKit::SetActive(depotTips.get(), false);
     UIPanel::Exit();
 }
 
@@ -1030,12 +1021,12 @@ void UIFightDepot::CheckBtnCanClick() {
         return;
     switch (depotGroup->mKey) {
         case DepotGroup::Warehouse:
-            SetActive(btnBuyOut.get(), true);
-            SetActive(btnBuyIn.get(), false);
+            PanelKit::SetActive(btnBuyOut.get(), true);
+            PanelKit::SetActive(btnBuyIn.get(), false);
             break;
         case DepotGroup::Store:
-            SetActive(btnBuyIn.get(), true);
-            SetActive(btnBuyOut.get(), false);
+            PanelKit::SetActive(btnBuyIn.get(), true);
+            PanelKit::SetActive(btnBuyOut.get(), false);
             break;
     }
 }

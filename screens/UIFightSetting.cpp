@@ -5,6 +5,7 @@
 #include "battle/GameEngine.h"
 #include "engine/async/Scheduler.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Layout.h"
 #include "framework/Game.h"
 #include "framework/SceneEnum.h"
 #include "framework/UIConst.h"
@@ -15,6 +16,7 @@
 #include "presentation/EffectManager.h"
 #include "screens/UIHistory.h"
 #include "ui/AlphaAnimator.h"
+#include "ui/PanelKit.h"
 #include "ui/UIExplain.h"
 #include "ui/UIHandle.h"
 #include "ui/UIMsgBox.h"
@@ -27,11 +29,6 @@ const std::string& NameAt(const std::vector<std::string>& names, int index) {
     static const std::string none;
     return index >= 0 && index < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(index)]
                                                                 : none;
-}
-
-engine::ui::Text* TextOf(engine::GameObject* row, const char* child) {
-    engine::Transform* t = row ? row->transform()->Find(child) : nullptr;
-    return t ? t->gameObject()->GetComponent<engine::ui::Text>() : nullptr;
 }
 
 engine::Task<void> ReturnToTitle() {
@@ -63,6 +60,7 @@ void UIFightSetting::Bind(const engine::ui::BindContext& c) {
     Instance = this;
     Anim = GetComponent<engine::Animator>();
     ObjSelected = c.Child("Buttons/Selected", "ObjSelected");
+    objShade = c.Child("Shade", "objShade");
     static constexpr const char* kButtons[] = {"Battlefield", "Save", "Load",     "GameSettings",
                                                "GameExplain", "Task", "ExitGame", "EndRound"};
     for (std::size_t i = 0; i < mBtns.size(); ++i) {
@@ -109,6 +107,13 @@ engine::Task<void> UIFightSetting::HideLater(int serial) {
         co_return;
     hiding_ = false;
     UIPanel::Exit();
+}
+
+void UIFightSetting::OnPointerClick(const engine::ui::PointerEventData& data) {
+    if (data.button != 0 || !isRuning || !objShade || data.pointerEnter != objShade.get())
+        return;
+    if (UISystem* ui = Game::UI())
+        ui->Pop<UIFightSetting>();
 }
 
 void UIFightSetting::SetBtnLockState(SettingsBtnType btn, bool isLock) {
@@ -197,8 +202,8 @@ engine::Task<void> UIFightSetting::OnButtonClickAsync(SettingsBtnType btnType) {
 // ---- battlefield page ----
 
 void UIExplainTroopItem::InitSelf() {
-    mText_Live = TextOf(mSelf.get(), "Live");
-    mText_Retreat = TextOf(mSelf.get(), "Retreat");
+    mText_Live = PanelKit::Get<engine::ui::Text>(mSelf.get(), "Live");
+    mText_Retreat = PanelKit::Get<engine::ui::Text>(mSelf.get(), "Retreat");
 }
 
 void UIExplainTroopItem::SetLive(int num) {
@@ -234,8 +239,8 @@ void UIExplainTroop::CheckView() {
 }
 
 void UIExplainSchemeItem::InitSelf() {
-    mText_Name = TextOf(mSelf.get(), "Name");
-    mText_State = TextOf(mSelf.get(), "State");
+    mText_Name = PanelKit::Get<engine::ui::Text>(mSelf.get(), "Name");
+    mText_State = PanelKit::Get<engine::ui::Text>(mSelf.get(), "State");
 }
 
 void UIExplainSchemeItem::SetName(const std::string& name) {
@@ -302,6 +307,9 @@ void UIFightExplain::SetScheme(int index, const std::string& name, const std::st
     row->SetName(name);
     row->SetState(state);
     row->SetActive(true);
+    // The rows stand one under the other only once their list is laid out again.
+    if (engine::ui::RectTransform* rows = schemePlane->ContentTran())
+        engine::ui::Layout::RebuildNow(rows);
 }
 
 // ---- task list ----
@@ -337,14 +345,15 @@ void UIFightTask::AddTask(const std::string& type, const std::string& text, cons
         engine::Instantiate(objTaskTemplate.get(), objTaskTemplate->transform()->parent());
     UITask task;
     task.obj = obj;
-    task.type = TextOf(obj, "Type");
-    task.text = TextOf(obj, "Text");
-    task.state = TextOf(obj, "State");
+    task.type = PanelKit::Get<engine::ui::Text>(obj, "Type");
+    task.text = PanelKit::Get<engine::ui::Text>(obj, "Text");
+    task.state = PanelKit::Get<engine::ui::Text>(obj, "State");
     UIUtils::SetText(task.type.get(), type);
     UIUtils::SetText(task.text.get(), text);
     UIUtils::SetText(task.state.get(), state);
     obj->SetActive(true);
     _lstTasks.push_back(std::move(task));
+    engine::ui::Layout::RebuildNow(engine::ui::RectTransform::Of(obj->transform()->parent()->gameObject()));
 }
 
 // ---- the battle's view ----

@@ -15,13 +15,14 @@
 
 #include "battle/BattleScreens.h"
 #include "engine/anim/Animator.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
 #include "framework/UIPanel.h"
 #include "ui/UIHoverButtons.h"
 #include "ui/UIItems.h"
 
-class UIFightSetting : public UIPanel {
+class UIFightSetting : public UIPanel, public engine::ui::IPointerClickHandler {
   public:
     static constexpr double kHideSeconds = 0.5;
     static inline UIFightSetting* Instance = nullptr;
@@ -29,6 +30,10 @@ class UIFightSetting : public UIPanel {
     std::array<engine::Ref<UI_FS_Button>, 8> mBtns;
     engine::Ref<engine::GameObject> ObjSelected;
     engine::Ref<engine::Animator> Anim;
+    // The full-screen shade behind the buttons: a left click on it, beside the menu (the HUD's 菜单
+    // button lies under it too), closes the menu. A right click is the battle's cancel, which
+    // closes it as well.
+    engine::Ref<engine::GameObject> objShade;
 
     ~UIFightSetting() override;
     void Bind(const engine::ui::BindContext& context) override;
@@ -36,6 +41,7 @@ class UIFightSetting : public UIPanel {
     void Exit() override;
     void SetBtnLockState(SettingsBtnType btn, bool isLock);
     void OnButtonClick(SettingsBtnType btnType);
+    void OnPointerClick(const engine::ui::PointerEventData& data) override;
     engine::Task<void> OnButtonClickAsync(SettingsBtnType btnType);
     // The menu's animator states (Show, Hide), registered once with the layout types.
     static void RegisterController();

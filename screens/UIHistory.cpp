@@ -16,28 +16,10 @@
 #include "framework/SceneSystem.h"
 #include "framework/UISystem.h"
 #include "presentation/StartBG.h"
-#include "ui/TitleToast.h"
+#include "ui/PanelKit.h"
 #include "ui/UIMsgBox.h"
 
 namespace {
-
-void SetText(engine::ui::Text* text, const std::string& value) {
-    if (text)
-        text->text = value;
-}
-
-template <class T>
-engine::Ref<T> Find(engine::GameObject* root, const std::string& path) {
-    if (!root)
-        return {};
-    engine::Transform* t = root->transform()->Find(path);
-    return t ? engine::Ref<T>(t->gameObject()->GetComponent<T>()) : engine::Ref<T>();
-}
-
-engine::GameObject* FindObject(engine::GameObject* root, const std::string& path) {
-    engine::Transform* t = root ? root->transform()->Find(path) : nullptr;
-    return t ? t->gameObject() : nullptr;
-}
 
 // Ticks from 1601-01-01 to the Unix epoch.
 constexpr std::int64_t kEpochTicks = 116444736000000000;
@@ -61,21 +43,20 @@ HistoryData::HistoryData(engine::GameObject* row, int index) : MainIndex(index),
         return;
     }
     row->setName(std::to_string(index));
-    obj_Select = FindObject(row, "Select");
-    obj_None = FindObject(row, "None");
-    obj_Data = FindObject(row, "Data");
-    if (!obj_None || !obj_Data)
-        engine::Log::Warning(fmt::format("UIHistory: row {} lacks its None or Data child", index));
+    obj_Select = PanelKit::Object(row, "Select");
+    obj_None = PanelKit::Object(row, "None");
+    obj_Data = PanelKit::Object(row, "Data");
     Btn_Select = row->GetComponent<engine::ui::Button>();
-    imag_Map = Find<engine::ui::RawImage>(obj_Data.get(), "Map");
-    text_Record = Find<engine::ui::Text>(obj_Data.get(), "Record");
-    text_Index = Find<engine::ui::Text>(row, "Index/Num");
-    text_Round = Find<engine::ui::Text>(obj_Data.get(), "Info/Round");
-    text_Name = Find<engine::ui::Text>(obj_Data.get(), "Info/Name");
-    text_Rank = Find<engine::ui::Text>(obj_Data.get(), "Info/Rank");
-    text_Time = Find<engine::ui::Text>(obj_Data.get(), "Info/Time");
-    text_Diff = Find<engine::ui::Text>(obj_Data.get(), "Info/Diff");
-    SetText(text_Index.get(), fmt::format("{0}", index + 1));
+    imag_Map = PanelKit::Get<engine::ui::RawImage>(obj_Data.get(), "Map");
+    text_Record = PanelKit::Get<engine::ui::Text>(obj_Data.get(), "Record");
+    // The auto-save rows carry no slot number.
+    text_Index = PanelKit::Optional<engine::ui::Text>(row, "Index/Num");
+    text_Round = PanelKit::Get<engine::ui::Text>(obj_Data.get(), "Info/Round");
+    text_Name = PanelKit::Get<engine::ui::Text>(obj_Data.get(), "Info/Name");
+    text_Rank = PanelKit::Get<engine::ui::Text>(obj_Data.get(), "Info/Rank");
+    text_Time = PanelKit::Get<engine::ui::Text>(obj_Data.get(), "Info/Time");
+    text_Diff = PanelKit::Get<engine::ui::Text>(obj_Data.get(), "Info/Diff");
+    PanelKit::SetText(text_Index.get(), fmt::format("{0}", index + 1));
     SetSelect(false);
 }
 
@@ -92,16 +73,16 @@ void HistoryData::SetData(const std::shared_ptr<GameRecordViewData>& info) {
     }
     if (!info)
         return;
-    SetText(text_Round.get(), fmt::format("第{0}回合", info->levelRound));
+    PanelKit::SetText(text_Round.get(), fmt::format("第{0}回合", info->levelRound));
     const TbLevelListItem* level =
         info->levelFileName ? GameGloble::tbLevelList.FindItemByFileName(*info->levelFileName) : nullptr;
-    SetText(text_Name.get(), level ? fmt::format("{0}", level->Name) : std::string());
-    SetText(text_Rank.get(), fmt::format("LV.{0}", info->playerLevel));
-    SetText(text_Time.get(), info->GetRunTimeStr());
+    PanelKit::SetText(text_Name.get(), level ? fmt::format("{0}", level->Name) : std::string());
+    PanelKit::SetText(text_Rank.get(), fmt::format("LV.{0}", info->playerLevel));
+    PanelKit::SetText(text_Time.get(), info->GetRunTimeStr());
     const auto& names = GameConst::GameDifficultyNames;
     const auto diff = static_cast<std::size_t>(info->gameDifficulty);
-    SetText(text_Diff.get(), diff < names.size() ? "(" + names[diff] + ")" : std::string());
-    SetText(text_Record.get(), FileTimeToLocalText(info->saveTime));
+    PanelKit::SetText(text_Diff.get(), diff < names.size() ? "(" + names[diff] + ")" : std::string());
+    PanelKit::SetText(text_Record.get(), FileTimeToLocalText(info->saveTime));
 }
 
 void HistoryData::SetSelect(bool state) {
@@ -164,7 +145,7 @@ void UIHistory::InitHistory() {
 
 void UIHistory::SetMode(HistoryMode mode) {
     m_mode = mode;
-    SetText(txtMode.get(), mode == HistoryMode::HM_Save ? "保存记录" : "读取记录");
+    PanelKit::SetText(txtMode.get(), mode == HistoryMode::HM_Save ? "保存记录" : "读取记录");
 }
 
 void UIHistory::SetHistoryMode(HistoryMode mode) {
@@ -314,7 +295,7 @@ void UIHistory::SaveData(int index) {
         if (records->GameRecordGlobalInfo && index >= 0 &&
             index < static_cast<int>(records->GameRecordGlobalInfo->recordViewDatas.size()))
             self->RefreshHistoryIndex(index, records->GameRecordGlobalInfo->recordViewDatas[index]);
-        TitleToast::Show("存档失败！");
+        PanelKit::Toast("存档失败！");
     });
 }
 
@@ -328,7 +309,7 @@ void UIHistory::LoadData(int index) {
         if (!self)
             return;
         if (!ok) {
-            TitleToast::Show("读取存档失败！");
+            PanelKit::Toast("读取存档失败！");
             return;
         }
         if (UISystem* ui = Game::UI())

@@ -12,7 +12,7 @@
 #include "presentation/StartBG.h"
 #include "screens/UIDifficulty.h"
 #include "screens/UIHistory.h"
-#include "ui/TitleToast.h"
+#include "ui/PanelKit.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ void UIStart::OnTapTapLoginClick() {
         return;
     const engine::Ref<UIStart> self = this;
     sdk->LoginAndVerify([self](bool ok, const std::string& msg) {
-        TitleToast::Show(msg);
+        PanelKit::Toast(msg);
         if (!ok || !self)
             return;
         self->StartTask([self]() -> engine::Task<void> {

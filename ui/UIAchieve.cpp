@@ -15,6 +15,7 @@
 #include "framework/GameTypes.h"
 #include "framework/UISystem.h"
 #include "ui/ItemIcons.h"
+#include "ui/PanelKit.h"
 #include "ui/UIUtils.h"
 
 namespace {
@@ -29,12 +30,6 @@ void ShowIcon(engine::ui::Image* image, const std::string& key) {
     if (!UIUtils::SetImage(image, key))
         return;
     image->placeholder = !key.empty() && !engine::ui::Sprites::Has(key);
-}
-
-template <class T>
-engine::Ref<T> FindIn(engine::GameObject* root, const char* path) {
-    engine::Transform* t = root ? root->transform()->Find(path) : nullptr;
-    return t ? engine::Ref<T>(t->gameObject()->GetComponent<T>()) : engine::Ref<T>();
 }
 
 // Row `index` of a pool whose row 0 is the template itself; copies go beside it.
@@ -81,10 +76,10 @@ const GameStatData* Stats() {
 // ---- achievements ----
 
 UIAchieve::AchieveItem::AchieveItem(engine::GameObject* obj) : mObj(obj) {
-    mIcon = FindIn<engine::ui::Image>(obj, "Root/Icon");
-    mMark = FindIn<engine::ui::Image>(obj, "Root/Icon/Mark");
-    mName = FindIn<engine::ui::Text>(obj, "Root/Name");
-    mDesc = FindIn<engine::ui::Text>(obj, "Root/Desc");
+    mIcon = PanelKit::Get<engine::ui::Image>(obj, "Root/Icon");
+    mMark = PanelKit::Get<engine::ui::Image>(obj, "Root/Icon/Mark");
+    mName = PanelKit::Get<engine::ui::Text>(obj, "Root/Name");
+    mDesc = PanelKit::Get<engine::ui::Text>(obj, "Root/Desc");
 }
 
 void UIAchieve::AchieveItem::SetData(const AchievementData* data) {
@@ -165,9 +160,9 @@ UIAchieve::AchieveItem* UIAchieve::GetItem(int index, bool isCreate) {
 // ---- collection ----
 
 UIIcons::IconItem::IconItem(engine::GameObject* obj) : mObj(obj) {
-    mIcon = FindIn<engine::ui::Image>(obj, "Root/Icon");
-    mName = FindIn<engine::ui::Text>(obj, "Root/Name");
-    mDesc = FindIn<engine::ui::Text>(obj, "Root/Desc");
+    mIcon = PanelKit::Get<engine::ui::Image>(obj, "Root/Icon");
+    mName = PanelKit::Get<engine::ui::Text>(obj, "Root/Name");
+    mDesc = PanelKit::Get<engine::ui::Text>(obj, "Root/Desc");
 }
 
 void UIIcons::IconItem::SetData(const TbActorData* hero) {

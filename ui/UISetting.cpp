@@ -5,17 +5,13 @@
 #include "framework/Game.h"
 #include "framework/GameSettings.h"
 #include "framework/UISystem.h"
+#include "ui/PanelKit.h"
 #include "ui/UIUtils.h"
 
 namespace {
 
 engine::ui::Toggle* At(const std::vector<engine::Ref<engine::ui::Toggle>>& toggles, int index) {
     return index >= 0 && index < static_cast<int>(toggles.size()) ? toggles[index].get() : nullptr;
-}
-
-void SetActive(engine::GameObject* go, bool state) {
-    if (go)
-        go->SetActive(state);
 }
 
 template <class E>
@@ -68,9 +64,9 @@ void UISetting::Bind(const engine::ui::BindContext& c) {
     autoChangeRound = c.Get<engine::ui::Toggle>("Pages/Other/AutoRound/Toggle", "autoChangeRound");
     autoLookMainActor = c.Get<engine::ui::Toggle>("Pages/Other/AutoLook/Toggle", "autoLookMainActor");
 
-    SetActive(mAudioView.get(), false);
-    SetActive(mOtherView.get(), false);
-    SetActive(mScreenView.get(), false);
+    PanelKit::SetActive(mAudioView.get(), false);
+    PanelKit::SetActive(mOtherView.get(), false);
+    PanelKit::SetActive(mScreenView.get(), false);
     if (mClose)
         mClose->onClick.AddListener([this] { OnClose(); });
     const std::pair<engine::ui::Slider*, int> sliders[] = {
@@ -89,8 +85,8 @@ void UISetting::Bind(const engine::ui::BindContext& c) {
         Screen_Full->onValueChanged.AddListener([this](bool on) { OnScreenFullChange(on); });
     if (Screen_Style)
         Screen_Style->onValueChanged.AddListener([this](int index) { OnScreenStyleChange(index); });
-    SetActive(objPCScreenPanel.get(), false);
-    SetActive(objPhoneScreenPanel.get(), true);
+    PanelKit::SetActive(objPCScreenPanel.get(), false);
+    PanelKit::SetActive(objPhoneScreenPanel.get(), true);
 
     phoneResolutionToggles = UIUtils::GroupToggles(objPhoneScreenPanel.get());
     if (engine::ui::Toggle* first = At(phoneResolutionToggles, 0))
@@ -147,9 +143,9 @@ void UISetting::OnClose() {
 }
 
 void UISetting::OnChangeFlag(Setting_Flag flag) {
-    SetActive(mAudioView.get(), flag == Setting_Flag::Audio);
-    SetActive(mOtherView.get(), flag == Setting_Flag::Other);
-    SetActive(mScreenView.get(), flag == Setting_Flag::Screen);
+    PanelKit::SetActive(mAudioView.get(), flag == Setting_Flag::Audio);
+    PanelKit::SetActive(mOtherView.get(), flag == Setting_Flag::Other);
+    PanelKit::SetActive(mScreenView.get(), flag == Setting_Flag::Screen);
 }
 
 void UISetting::OnScreenFullChange(bool state) {

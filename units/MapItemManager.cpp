@@ -162,6 +162,8 @@ void MapItemManager::Clear() {
         if (item)
             engine::DestroyImmediate(item.get());
     }
+    // No column holds an item any more, so every cell stands at the ground.
+    std::fill(l.maxY.begin(), l.maxY.end(), 0);
 }
 
 const std::vector<Ref<GameObject>>& MapItemManager::lstItems() {

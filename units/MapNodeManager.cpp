@@ -2,6 +2,8 @@
 // MapNodeSearch.cpp; both share the grid state of MapNodeGrid.h.
 #include "units/MapNodeManager.h"
 
+#include <cstddef>
+
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
@@ -45,6 +47,107 @@ MapNodeGrid& MapNodeGrid::Get() {
     static MapNodeGrid grid;
     return grid;
 }
+
+void MapNodeGrid::ClearFlags() {
+    if (++flagGen == kHoleGen) {
+        for (size_t c = 0; c < flag.size(); ++c) {
+            if (nodeAt[c] != nullptr)
+                flag[c].gen = 0;
+        }
+        flagGen = 1;
+    }
+}
+
+void MapNodeGrid::ClearMoves() {
+    if (++moveGen == UINT32_MAX) {
+        for (size_t c = 0; c < move.size(); ++c) {
+            move[c].gen = 0;
+            cost[c].gen = 0;
+            parent[c].gen = 0;
+        }
+        moveGen = 1;
+    }
+}
+
+namespace {
+
+constexpr size_t OffsetOf(MapNodeScratchKind kind) {
+    switch (kind) {
+        case MapNodeScratchKind::Flag:
+            return offsetof(MapNodeScratch, TempFlag);
+        case MapNodeScratchKind::Move:
+            return offsetof(MapNodeScratch, TempMove);
+        case MapNodeScratchKind::Cost:
+            return offsetof(MapNodeScratch, MoveCost);
+        case MapNodeScratchKind::Parent:
+            return offsetof(MapNodeScratch, Parent);
+        case MapNodeScratchKind::Dir:
+            return offsetof(MapNodeScratch, Dir);
+    }
+    return 0;
+}
+
+template <MapNodeScratchKind Kind>
+const MapNode* OwnerOf(const void* field) {
+    return static_cast<const MapNode*>(
+        reinterpret_cast<const MapNodeScratch*>(static_cast<const char*>(field) - OffsetOf(Kind)));
+}
+
+}  // namespace
+
+template <MapNodeScratchKind Kind, class T>
+T MapNodeScratchField<Kind, T>::get() const {
+    const MapNodeGrid& g = MapNodeGrid::Get();
+    const MapNode* owner = OwnerOf<Kind>(this);
+    if (!g.Owns(owner))
+        return local_;
+    const int32_t c = g.Cell(owner->Pos);
+    if constexpr (Kind == MapNodeScratchKind::Flag) {
+        return g.FlagAt(c);
+    } else if constexpr (Kind == MapNodeScratchKind::Move) {
+        return g.MoveAt(c);
+    } else if constexpr (Kind == MapNodeScratchKind::Cost) {
+        return g.CostAt(c);
+    } else if constexpr (Kind == MapNodeScratchKind::Parent) {
+        const int32_t from = g.ParentAt(c);
+        return from < 0 ? nullptr : g.nodeAt[from];
+    } else {
+        return g.DirAt(c);
+    }
+}
+
+template <MapNodeScratchKind Kind, class T>
+void MapNodeScratchField<Kind, T>::set(T value) {
+    MapNodeGrid& g = MapNodeGrid::Get();
+    const MapNode* owner = OwnerOf<Kind>(this);
+    if (!g.Owns(owner)) {
+        local_ = value;
+        return;
+    }
+    const int32_t c = g.Cell(owner->Pos);
+    g.NewFlood();  // a flood's record of what it did no longer holds
+    if constexpr (Kind == MapNodeScratchKind::Flag) {
+        g.SetFlag(c, value);
+    } else if constexpr (Kind == MapNodeScratchKind::Move) {
+        g.SetMove(c, value);
+    } else if constexpr (Kind == MapNodeScratchKind::Cost) {
+        g.SetCost(c, value);
+    } else if constexpr (Kind == MapNodeScratchKind::Parent) {
+        const int dir = g.parent[c].value & 3;
+        if (value == nullptr || !g.Owns(value))
+            g.parent[c] = {0, dir};
+        else
+            g.SetParent(c, g.CellOf(value), dir);
+    } else {
+        g.parent[c].value = (g.parent[c].value & ~3) | (static_cast<int>(value) & 3);
+    }
+}
+
+template class MapNodeScratchField<MapNodeScratchKind::Flag, int32_t>;
+template class MapNodeScratchField<MapNodeScratchKind::Move, int32_t>;
+template class MapNodeScratchField<MapNodeScratchKind::Cost, int32_t>;
+template class MapNodeScratchField<MapNodeScratchKind::Parent, MapNode*>;
+template class MapNodeScratchField<MapNodeScratchKind::Dir, ActorDir>;
 
 int MapNode::GetMoveCost(ActorArmClass armClass, bool anyWayOnlyNeedOneMove) const {
     int value = -1;
@@ -109,9 +212,27 @@ void MapNodeManager::Init(int sizeW, int sizeH, std::span<const uint8_t> datas) 
             node.NearNodes[k] = GetNode({node.Pos.X + kDirOffsets[k][0], node.Pos.Y + kDirOffsets[k][1]});
         }
     }
-    g.touched.reserve(g.nodes.size());
-    for (MapNode& node : g.nodes)
-        g.touched.push_back(&node);
+    g.stride = sizeW + 2;
+    g.step[static_cast<int>(ActorDir::Up)] = g.stride;
+    g.step[static_cast<int>(ActorDir::Right)] = 1;
+    g.step[static_cast<int>(ActorDir::Down)] = -g.stride;
+    g.step[static_cast<int>(ActorDir::Left)] = -1;
+    const size_t padded = static_cast<size_t>(sizeW + 2) * static_cast<size_t>(sizeH + 2);
+    g.nodeAt.assign(padded, nullptr);
+    g.flag.assign(padded, {MapNodeGrid::kHoleGen, -1});
+    g.move.assign(padded, {0, -1});
+    g.cost.assign(padded, {0, 0});
+    g.parent.assign(padded, {0, 0});
+    g.expanded.assign(padded, {0, 0, 0, 0});
+    g.armCost.assign(padded * MapNode::kArmClasses, MapNodeGrid::kHole);
+    for (MapNode& node : g.nodes) {
+        const int32_t c = g.Cell(node.Pos);
+        g.nodeAt[c] = &node;
+        g.flag[c] = {0, -1};
+        g.move[c] = {g.moveGen, 0};  // a fresh node's TempMove is 0
+        for (int arm = 0; arm < MapNode::kArmClasses; ++arm)
+            g.armCost[static_cast<size_t>(arm) * padded + static_cast<size_t>(c)] = node.costByArm_[arm];
+    }
     g.queue.reserve(g.nodes.size());
     g.positiveCostWarned.clear();
     // A destroyed unit can neither be registered nor removed again, so its entry is dead weight.
@@ -125,7 +246,14 @@ void MapNodeManager::Clear() {
     g.hpChangeNodes.clear();
     g.cells.clear();
     g.cells.shrink_to_fit();
-    g.touched.clear();
+    g.nodeAt.clear();
+    g.flag.clear();
+    g.move.clear();
+    g.cost.clear();
+    g.parent.clear();
+    g.expanded.clear();
+    g.armCost.clear();
+    g.stride = 0;
     g.built = false;
 }
 

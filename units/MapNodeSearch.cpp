@@ -7,46 +7,31 @@
 
 namespace {
 
-// One depth-first frame: the first pass over the neighbours ran on entry; `next` is the neighbour
-// index that the second pass recurses into next.
-struct StepFrame {
-    MapNode* node;
-    MapNode* last;
-    int level;
-    int next;
-};
+using Frame = MapNodeGrid::Frame;
 
-struct MoveFrame {
-    MapNode* node;
-    MapNode* last;
-    int next;
-};
-
-// The frame's next neighbour in walk order that is neither missing nor the cell it came from, or
-// none when its four neighbours are used up.
-template <class Frame>
-MapNode* NextChild(Frame& frame) {
+// The frame's next neighbour in walk order that is neither missing nor the cell it came from, or -1
+// when its four neighbours are used up.
+int32_t NextChild(const MapNodeGrid& g, Frame& frame) {
     while (frame.next < 4) {
-        MapNode* near = frame.node->NearNodes[frame.next++];
-        if (near != nullptr && near != frame.last)
+        const int32_t near = frame.cell + g.step[frame.next++];
+        if (g.nodeAt[near] != nullptr && near != frame.last)
             return near;
     }
-    return nullptr;
+    return -1;
 }
 
 enum class StepEntry { Done, Expand, FoundEnd };
 
-StepEntry EnterStep(MapNodeGrid& g, MapNode* node, MapNode* last, int level, MapNode* end) {
+StepEntry EnterStep(MapNodeGrid& g, int32_t cell, int32_t last, int level, int32_t end) {
     bool improved = false;
     for (int k = 0; k < 4; ++k) {
-        MapNode* near = node->NearNodes[k];
-        if (near == nullptr || near == last)
+        const int32_t near = cell + g.step[k];
+        if (g.nodeAt[near] == nullptr || near == last)
             continue;
-        if (near->TempFlag < 0 || near->TempFlag > level) {
-            g.Touch(near);
-            near->TempFlag = level;
-            near->Parent = node;
-            near->Dir = static_cast<ActorDir>(k);
+        const int32_t flag = g.FlagAt(near);
+        if (flag < 0 || flag > level) {
+            g.SetFlag(near, level);
+            g.SetParent(near, cell, k);
             if (near == end)
                 return StepEntry::FoundEnd;
             improved = true;
@@ -56,23 +41,24 @@ StepEntry EnterStep(MapNodeGrid& g, MapNode* node, MapNode* last, int level, Map
 }
 
 // The depth-first step relaxation from one frame, on an explicit stack in the recursion's order.
-bool StepFlood(MapNode* node, MapNode* lastNode, int level, MapNode* end) {
+bool StepFlood(int32_t cell, int32_t lastCell, int level, int32_t end) {
     MapNodeGrid& g = MapNodeGrid::Get();
-    std::vector<StepFrame> stack;
-    StepEntry entry = EnterStep(g, node, lastNode, level, end);
+    StepEntry entry = EnterStep(g, cell, lastCell, level, end);
     if (entry == StepEntry::FoundEnd)
         return true;
     if (entry == StepEntry::Done)
         return false;
-    stack.push_back({node, lastNode, level, 0});
+    std::vector<Frame>& stack = g.stack;
+    stack.clear();
+    stack.push_back({cell, lastCell, level, 0});
     while (!stack.empty()) {
-        StepFrame& frame = stack.back();
-        MapNode* child = NextChild(frame);
-        if (child == nullptr) {
+        Frame& frame = stack.back();
+        const int32_t child = NextChild(g, frame);
+        if (child < 0) {
             stack.pop_back();
             continue;
         }
-        MapNode* parent = frame.node;
+        const int32_t parent = frame.cell;
         const int childLevel = frame.level + 1;
         entry = EnterStep(g, child, parent, childLevel, end);
         if (entry == StepEntry::FoundEnd)
@@ -83,57 +69,111 @@ bool StepFlood(MapNode* node, MapNode* lastNode, int level, MapNode* end) {
     return false;
 }
 
-// The first pass of the move relaxation at one node: true when a neighbour improved.
+// The move flood's view of the grid for one arm class and side.
+struct MoveRun {
+    MapNodeGrid& g;
+    const int16_t* costs;  // this arm class's flood costs by cell; none for an arm class out of range
+    ActorArmClass armClass;
+    ActorGroupType camp;
+    bool anyWay;
+};
+
+// The first pass of the move relaxation at one cell: true when a neighbour improved.
 template <class OnCheck>
-bool EnterMove(MapNodeGrid& g, MapNode* node, MapNode* last, ActorArmClass armClass, ActorGroupType camp,
-               OnCheck& onCheck, bool anyWay) {
-    if (node->TempMove <= 0)
+bool EnterMove(const MoveRun& run, int32_t cell, int32_t last, OnCheck& onCheck) {
+    MapNodeGrid& g = run.g;
+    const int32_t points = g.MoveAt(cell);
+    if (points <= 0)
         return false;
+    constexpr int32_t kEvery = -3;
+    int32_t only = kEvery;
+    MapNodeGrid::Expansion& done = g.expanded[cell];
+    // A search started from a callback, or a scratch field set from outside, starts a new generation.
+    if (done.gen == g.floodGen && done.points == points && !done.asked) {
+        if (done.excluded < 0 || done.excluded == last)
+            return false;
+        only = done.excluded;
+        done.excluded = -2;
+    } else {
+        done = {g.floodGen, points, last, 0};
+    }
     bool improved = false;
     for (int k = 0; k < 4; ++k) {
-        MapNode* near = node->NearNodes[k];
-        if (near == nullptr || near == last)
+        const int32_t near = cell + g.step[k];
+        if (near == last || (only != kEvery && near != only))
+            continue;
+        const int row = run.costs != nullptr ? run.costs[near] : MapNodeGrid::kAskRow;
+        if (row == MapNodeGrid::kHole)
+            continue;
+        int cost = 0;
+        int left = 0;
+        int32_t before = 0;
+        if (row != MapNodeGrid::kAskRow) {
+            cost = run.anyWay && row < -1 ? -1 : row;
+            left = points + cost;
+            before = g.MoveAt(near);
+            // Nothing to improve and the cost already noted: the same whoever stands there.
+            if ((left < 0 || left <= before) && g.cost[near].gen == g.moveGen && g.cost[near].value == cost)
+                continue;
+        }
+        const MapNode* node = g.nodeAt[near];
+        if (node == nullptr)
             continue;
         // The side test first: it needs no look at the occupant's object.
-        if (GameGloble::IsEnemy(camp, near->ActorCamp) && near->HasActor())
+        if (GameGloble::IsEnemy(run.camp, node->ActorCamp) && node->HasActor())
             continue;
-        const int cost = near->FloodMoveCost(armClass, anyWay);
-        g.Touch(near);
-        near->MoveCost = cost;
-        const int left = node->TempMove + cost;
-        if (left < 0 || left <= near->TempMove)
+        if (row == MapNodeGrid::kAskRow) {
+            cost = node->GetMoveCost(run.armClass, run.anyWay);
+            left = points + cost;
+            before = g.MoveAt(near);
+            done.asked = 1;
+        }
+        g.SetCost(near, cost);
+        if (left < 0 || left <= before)
             continue;
-        const bool isNew = near->TempMove == -1;
-        near->TempMove = left;
-        near->Parent = node;
-        near->Dir = static_cast<ActorDir>(k);
+        g.SetMove(near, left);
+        g.SetParent(near, cell, k);
         improved = true;
-        onCheck(*near, isNew);
+        onCheck(near, before == -1);
     }
     return improved;
 }
 
 template <class OnCheck>
-void MoveFlood(MapNode* node, MapNode* lastNode, ActorArmClass armClass, ActorGroupType camp,
-               OnCheck& onCheck, bool anyWay) {
-    MapNodeGrid& g = MapNodeGrid::Get();
-    if (!EnterMove(g, node, lastNode, armClass, camp, onCheck, anyWay))
+void MoveFlood(const MoveRun& run, int32_t cell, int32_t lastCell, OnCheck& onCheck) {
+    MapNodeGrid& g = run.g;
+    g.NewFlood();
+    if (!EnterMove(run, cell, lastCell, onCheck))
         return;
-    std::vector<MoveFrame> stack;
-    stack.push_back({node, lastNode, 0});
+    // A callback may start a search of its own: this flood keeps its own stack.
+    std::vector<Frame> stack;
+    stack.swap(g.stack);
+    stack.clear();
+    stack.push_back({cell, lastCell, 0, 0});
     while (!stack.empty()) {
-        MoveFrame& frame = stack.back();
-        MapNode* child = NextChild(frame);
-        if (child == nullptr) {
+        Frame& frame = stack.back();
+        const int32_t child = NextChild(g, frame);
+        if (child < 0) {
             stack.pop_back();
             continue;
         }
-        MapNode* parent = frame.node;
-        if (EnterMove(g, child, parent, armClass, camp, onCheck, anyWay))
-            stack.push_back({child, parent, 0});
+        const int32_t parent = frame.cell;
+        if (EnterMove(run, child, parent, onCheck))
+            stack.push_back({child, parent, 0, 0});
     }
+    stack.swap(g.stack);
 }
 
+MoveRun MakeRun(ActorArmClass armClass, ActorGroupType camp, bool anyWay) {
+    MapNodeGrid& g = MapNodeGrid::Get();
+    const int arm = static_cast<int>(armClass);
+    const int16_t* costs = nullptr;
+    if (arm >= 0 && arm < MapNodeGrid::kArmClasses)
+        costs = g.armCost.data() + static_cast<size_t>(arm) * g.nodeAt.size();
+    return {g, costs, armClass, camp, anyWay};
+}
+
+// onCheck(cell, isNew) for the start (isNew false) and then each improvement.
 template <class OnCheck>
 bool ReadyMove(GamePos start, int moveValue, ActorArmClass armClass, ActorGroupType camp, OnCheck& onCheck,
                bool anyWay) {
@@ -141,10 +181,11 @@ bool ReadyMove(GamePos start, int moveValue, ActorArmClass armClass, ActorGroupT
     MapNode* node = MapNodeManager::GetNode(start);
     if (node == nullptr)
         return false;
-    MapNodeGrid::Get().Touch(node);
-    node->TempMove = moveValue;
-    onCheck(*node, false);
-    MoveFlood(node, nullptr, armClass, camp, onCheck, anyWay);
+    const MoveRun run = MakeRun(armClass, camp, anyWay);
+    const int32_t cell = run.g.CellOf(node);
+    run.g.SetMove(cell, moveValue);
+    onCheck(cell, false);
+    MoveFlood(run, cell, -1, onCheck);
     return true;
 }
 
@@ -161,49 +202,40 @@ engine::GameObject* FindTargetFrom(GamePos cell, const std::vector<GamePos>* att
 }
 
 // The reachable cell nearest to the origin of the last step flood; none when nothing beat 9999.
-MapNode* NearestReachable(GamePos start, int moveValue, ActorArmClass armClass, ActorGroupType camp,
-                          bool anyWay) {
-    MapNode* nearest = nullptr;
+int32_t NearestReachable(GamePos start, int moveValue, ActorArmClass armClass, ActorGroupType camp,
+                         bool anyWay) {
+    MapNodeGrid& g = MapNodeGrid::Get();
+    int32_t nearest = -1;
     int nearestValue = 9999;
-    MapNode* startNode = MapNodeManager::GetNode(start);
-    auto track = [&](MapNode& node, bool) {
-        if (node.TempFlag < nearestValue && (!node.HasActor() || &node == startNode)) {
-            nearest = &node;
-            nearestValue = node.TempFlag;
+    const int32_t startCell = g.CellOf(MapNodeManager::GetNode(start));
+    auto track = [&](int32_t cell, bool) {
+        const int32_t flag = g.FlagAt(cell);
+        if (flag < nearestValue && (cell == startCell || !g.nodeAt[cell]->HasActor())) {
+            nearest = cell;
+            nearestValue = flag;
         }
     };
     ReadyMove(start, moveValue, armClass, camp, track, anyWay);
     return nearest;
 }
 
+// The path from cell back along the parents, stopping before stop (-1: at the start of the flood).
+void PushPath(MovePath<GamePos>& path, int32_t cell, int32_t stop) {
+    const MapNodeGrid& g = MapNodeGrid::Get();
+    for (; cell >= 0 && cell != stop; cell = g.ParentAt(cell))
+        path.PushNode(g.nodeAt[cell]->Pos, g.DirAt(cell));
+}
+
 }  // namespace
 
 void MapNodeManager::ClearTempFlag() {
     MapNodeGrid& g = MapNodeGrid::Get();
-    for (MapNode* n : g.touched) {
-        n->TempFlag = -1;
-        n->TempMove = -1;
-        n->MoveCost = 0;
-        n->Parent = nullptr;
-        n->scratchTouched_ = false;
-    }
-    g.touched.clear();
+    g.ClearFlags();
+    g.ClearMoves();
 }
 
 void MapNodeManager::ClearMoveFlag() {
-    MapNodeGrid& g = MapNodeGrid::Get();
-    size_t kept = 0;
-    for (MapNode* n : g.touched) {
-        n->TempMove = -1;
-        n->MoveCost = 0;
-        n->Parent = nullptr;
-        if (n->TempFlag != -1) {
-            g.touched[kept++] = n;
-        } else {
-            n->scratchTouched_ = false;
-        }
-    }
-    g.touched.resize(kept);
+    MapNodeGrid::Get().ClearMoves();
 }
 
 bool MapNodeManager::ReadyPathfindingFlag(GamePos start) {
@@ -212,25 +244,30 @@ bool MapNodeManager::ReadyPathfindingFlag(GamePos start) {
     MapNode* origin = GetNode(start);
     if (origin == nullptr)
         return false;
-    g.Touch(origin);
-    origin->TempFlag = 0;
     // Breadth-first, first discovery kept: the counts, parents and facings that the depth-first
-    // relaxation ends with, without its re-expansions.
-    std::vector<MapNode*>& queue = g.queue;
-    queue.clear();
-    queue.push_back(origin);
-    for (size_t head = 0; head < queue.size(); ++head) {
-        MapNode* node = queue[head];
-        const int level = node->TempFlag + 1;
+    // relaxation ends with, without its re-expansions. Holes and the border carry a generation above
+    // every real one, so one test tells a cell to skip.
+    const uint32_t gen = g.flagGen;
+    const uint32_t moveGen = g.moveGen;
+    MapNodeGrid::Stamped* flag = g.flag.data();
+    MapNodeGrid::Stamped* parent = g.parent.data();
+    const int32_t step[4] = {g.step[0], g.step[1], g.step[2], g.step[3]};
+    g.queue.resize(g.nodes.size());
+    int32_t* queue = g.queue.data();
+    const int32_t first = g.CellOf(origin);
+    flag[first] = {gen, 0};
+    size_t tail = 0;
+    queue[tail++] = first;
+    for (size_t head = 0; head < tail; ++head) {
+        const int32_t cell = queue[head];
+        const int32_t level = flag[cell].value + 1;
         for (int k = 0; k < 4; ++k) {
-            MapNode* near = node->NearNodes[k];
-            if (near == nullptr || near->TempFlag >= 0)
+            const int32_t near = cell + step[k];
+            if (flag[near].gen >= gen)
                 continue;
-            g.Touch(near);
-            near->TempFlag = level;
-            near->Parent = node;
-            near->Dir = static_cast<ActorDir>(k);
-            queue.push_back(near);
+            flag[near] = {gen, level};
+            parent[near] = {moveGen, cell * 4 + k};
+            queue[tail++] = near;
         }
     }
     return true;
@@ -242,9 +279,9 @@ bool MapNodeManager::ReadyPathfindingFlag(GamePos start, GamePos end) {
     MapNode* goal = GetNode(end);
     if (origin == nullptr || goal == nullptr)
         return false;
-    MapNodeGrid::Get().Touch(origin);
-    origin->TempFlag = 0;
-    StepFlood(origin, nullptr, 1, goal);
+    MapNodeGrid& g = MapNodeGrid::Get();
+    g.SetFlag(g.CellOf(origin), 0);
+    StepFlood(g.CellOf(origin), -1, 1, g.CellOf(goal));
     return true;
 }
 
@@ -252,14 +289,16 @@ bool MapNodeManager::ReadyPathfindingFlag_Recursion(MapNode* node, MapNode* last
                                                     MapNode* end) {
     if (node == nullptr)
         return false;
-    return StepFlood(node, lastNode, level, end);
+    const MapNodeGrid& g = MapNodeGrid::Get();
+    return StepFlood(g.CellOf(node), g.CellOf(lastNode), level, g.CellOf(end));
 }
 
 bool MapNodeManager::ReadyMoveFlag(GamePos start, int moveValue, ActorArmClass armClass, ActorGroupType camp,
                                    const CheckNode& OnCheckNode, bool anyWayOnlyNeedOneMove) {
-    auto check = [&](MapNode& node, bool isNew) {
+    MapNodeGrid& g = MapNodeGrid::Get();
+    auto check = [&](int32_t cell, bool isNew) {
         if (OnCheckNode)
-            OnCheckNode(node, isNew);
+            OnCheckNode(*g.nodeAt[cell], isNew);
     };
     return ReadyMove(start, moveValue, armClass, camp, check, anyWayOnlyNeedOneMove);
 }
@@ -269,17 +308,20 @@ void MapNodeManager::ReadyMoveFlag_Recursion(MapNode* node, MapNode* lastNode, A
                                              bool anyWayOnlyNeedOneMove) {
     if (node == nullptr)
         return;
-    auto check = [&](MapNode& n, bool isNew) {
+    MapNodeGrid& g = MapNodeGrid::Get();
+    auto check = [&](int32_t cell, bool isNew) {
         if (OnCheckNode)
-            OnCheckNode(n, isNew);
+            OnCheckNode(*g.nodeAt[cell], isNew);
     };
-    MoveFlood(node, lastNode, armClass, camp, check, anyWayOnlyNeedOneMove);
+    const MoveRun run = MakeRun(armClass, camp, anyWayOnlyNeedOneMove);
+    MoveFlood(run, g.CellOf(node), g.CellOf(lastNode), check);
 }
 
 std::vector<GamePos> MapNodeManager::Pathfinding(GamePos end) {
+    const MapNodeGrid& g = MapNodeGrid::Get();
     std::vector<GamePos> result;
-    for (MapNode* node = GetNode(end); node != nullptr; node = node->Parent)
-        result.push_back(node->Pos);
+    for (int32_t cell = g.CellOf(GetNode(end)); cell >= 0; cell = g.ParentAt(cell))
+        result.push_back(g.nodeAt[cell]->Pos);
     return result;
 }
 
@@ -289,10 +331,11 @@ std::vector<GamePos> MapNodeManager::Pathfinding(GamePos start, GamePos end) {
 }
 
 MovePath<GamePos> MapNodeManager::Pathfinding_GetPath(GamePos end) {
+    const MapNodeGrid& g = MapNodeGrid::Get();
     MovePath<GamePos> path;
-    for (MapNode* node = GetNode(end); node != nullptr; node = node->Parent) {
-        path.PushNode(node->Pos, node->Dir);
-        if (node->TempFlag < 2)
+    for (int32_t cell = g.CellOf(GetNode(end)); cell >= 0; cell = g.ParentAt(cell)) {
+        path.PushNode(g.nodeAt[cell]->Pos, g.DirAt(cell));
+        if (g.FlagAt(cell) < 2)
             break;
     }
     return path;
@@ -304,10 +347,10 @@ MovePath<GamePos> MapNodeManager::Pathfinding_GetPath(GamePos start, GamePos end
 }
 
 MovePath<GamePos> MapNodeManager::GetMovePath(GamePos pos) {
+    const MapNodeGrid& g = MapNodeGrid::Get();
     MovePath<GamePos> path;
-    for (MapNode* node = GetNode(pos); node != nullptr && node->Parent != nullptr; node = node->Parent) {
-        path.PushNode(node->Pos, node->Dir);
-    }
+    for (int32_t cell = g.CellOf(GetNode(pos)); cell >= 0 && g.ParentAt(cell) >= 0; cell = g.ParentAt(cell))
+        path.PushNode(g.nodeAt[cell]->Pos, g.DirAt(cell));
     return path;
 }
 
@@ -319,8 +362,12 @@ std::vector<GamePos> MapNodeManager::GetMoveArea(GamePos pos, int moveValue, Act
     if (GetNode(pos) == nullptr)
         return area;
     area.push_back(pos);
-    auto collect = [&](MapNode& node, bool isNew) {
-        if (isNew && (!igoneActor || !node.HasActor()))
+    MapNodeGrid& g = MapNodeGrid::Get();
+    auto collect = [&](int32_t cell, bool isNew) {
+        if (!isNew)
+            return;
+        const MapNode& node = *g.nodeAt[cell];
+        if (!igoneActor || !node.HasActor())
             area.push_back(node.Pos);
     };
     ReadyMove(pos, moveValue, armClass, camp, collect, anyWayOnlyNeedOneMove);
@@ -337,13 +384,13 @@ bool MapNodeManager::GetMovePath_ToNearestEnd(GamePos start, GamePos end, int mo
         return false;
     if (!ReadyPathfindingFlag(end))
         return false;
-    MapNode* nearest = NearestReachable(start, moveValue, armClass, camp, anyWayOnlyNeedOneMove);
-    if (nearest == nullptr || nearest == startNode)
+    const MapNodeGrid& g = MapNodeGrid::Get();
+    const int32_t startCell = g.CellOf(startNode);
+    const int32_t nearestCell = NearestReachable(start, moveValue, armClass, camp, anyWayOnlyNeedOneMove);
+    if (nearestCell < 0 || nearestCell == startCell)
         return false;
     outPath.emplace();
-    for (MapNode* node = nearest; node != nullptr && node != startNode; node = node->Parent) {
-        outPath->PushNode(node->Pos, node->Dir);
-    }
+    PushPath(*outPath, nearestCell, startCell);
     return outPath->Count() > 0;
 }
 
@@ -359,29 +406,31 @@ bool MapNodeManager::GetMovePath_ToNearestEnd(GamePos start, GamePos end, int mo
         return false;
     if (!ReadyPathfindingFlag(end))
         return false;
-    MapNode* nearest = NearestReachable(start, moveValue, armClass, camp, anyWayOnlyNeedOneMove);
-    if (nearest == nullptr || nearest == startNode)
+    const MapNodeGrid& g = MapNodeGrid::Get();
+    const int32_t startCell = g.CellOf(startNode);
+    const int32_t nearestCell = NearestReachable(start, moveValue, armClass, camp, anyWayOnlyNeedOneMove);
+    if (nearestCell < 0 || nearestCell == startCell)
         return false;
+    const MapNode* nearest = g.nodeAt[nearestCell];
     outPath.emplace();
     MovePath<GamePos>& path = *outPath;
-    if (nearest->TempMove < 2 || nearest->Pos == end) {
+    if (g.MoveAt(nearestCell) < 2 || nearest->Pos == end) {
         outTarget = FindTargetFrom(nearest->Pos, attackArea, camp);
-        for (MapNode* node = nearest; node != nullptr && node != startNode; node = node->Parent) {
-            path.PushNode(node->Pos, node->Dir);
-        }
+        PushPath(path, nearestCell, startCell);
     } else {
         // Stop at the farthest cell of the way from which an enemy is in range.
-        for (MapNode* node = nearest; node != nullptr && node != startNode; node = node->Parent) {
+        for (int32_t cell = nearestCell; cell >= 0 && cell != startCell; cell = g.ParentAt(cell)) {
+            const GamePos pos = g.nodeAt[cell]->Pos;
             if (outTarget == nullptr) {
-                outTarget = FindTargetFrom(node->Pos, attackArea, camp);
+                outTarget = FindTargetFrom(pos, attackArea, camp);
                 if (outTarget == nullptr)
                     continue;
             }
-            path.PushNode(node->Pos, node->Dir);
+            path.PushNode(pos, g.DirAt(cell));
         }
     }
     if (path.Count() == 0)
-        path.PushNode(nearest->Pos, nearest->Dir);
+        path.PushNode(nearest->Pos, g.DirAt(nearestCell));
     return path.Count() > 0;
 }
 
@@ -411,8 +460,9 @@ std::vector<TargetListNode> MapNodeManager::GetMoveAreaTargetList(const std::vec
                 continue;
             if (!listed.insert(node->Actor.get()).second)
                 continue;
+            const MapNodeGrid& g = MapNodeGrid::Get();
             MapNode* from = GetNode(moveCell);
-            targets.push_back({node->Actor, moveCell, from != nullptr ? from->TempMove : -1});
+            targets.push_back({node->Actor, moveCell, from != nullptr ? g.MoveAt(g.CellOf(from)) : -1});
         }
     }
     return targets;

@@ -13,9 +13,9 @@ Task<void> RunNextFrame(std::function<void()> fn) {
 
 }  // namespace
 
-void PostNextFrame(std::function<void()> fn) {
+void PostNextFrame(std::function<void()> fn, std::string name) {
     if (fn)
-        Start(RunNextFrame(std::move(fn)), "PostNextFrame");
+        Start(RunNextFrame(std::move(fn)), std::move(name));
 }
 
 }  // namespace engine

@@ -31,6 +31,7 @@ void Behaviour::setEnabled(bool on) {
     if (enabled_ == on)
         return;
     enabled_ = on;
+    GameObject::NoteTreeChange();
     if (gameObject() && IsAlive())
         ObjectStore::Refresh(this);
 }

@@ -1,7 +1,10 @@
 #include "engine/core/Engine.h"
 
+#include <algorithm>
+
 #include "engine/assets/Addressables.h"
 #include "engine/async/Scheduler.h"
+#include "engine/core/FixedStep.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectStore.h"
 #include "engine/core/Random.h"
@@ -12,6 +15,24 @@ namespace engine {
 
 namespace {
 bool stepping = false;
+double fixedPending = 0;
+}  // namespace
+
+void FixedStep::Advance(double gameSeconds) {
+    fixedPending = std::min(fixedPending + gameSeconds, maximumCatchUp);
+}
+
+bool FixedStep::Take() {
+    // The slack keeps frames that should fill whole steps from falling short by rounding.
+    constexpr double step = Time::fixedDeltaTime;
+    if (fixedPending + 1e-9 < step)
+        return false;
+    fixedPending -= step;
+    return true;
+}
+
+void FixedStep::Reset() {
+    fixedPending = 0;
 }
 
 void Engine::Step(double realDelta) {
@@ -25,8 +46,11 @@ void Engine::Step(double realDelta) {
         ~Mark() { stepping = false; }
     } mark;
     Time::AdvanceFrame(realDelta);
+    FixedStep::Advance(realDelta * Time::timeScale());
     Scheduler::Tick();
     ObjectStore::RunStarts();
+    while (FixedStep::Take())
+        ObjectStore::RunFixedUpdates();
     ObjectStore::RunUpdates();
     Physics::ReportTriggers();
     ObjectStore::EndOfFrame();
@@ -56,6 +80,7 @@ void Engine::Reset() {
     ObjectStore::EndOfFrame();
     SceneManager::Reset();
     Time::Reset();
+    FixedStep::Reset();
     Addressables::Reset();
     Random::Reset();
     Physics::ResetTriggers();

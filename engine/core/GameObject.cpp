@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/FixedStep.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectStore.h"
 #include "engine/core/Scene.h"
@@ -103,10 +104,12 @@ GameObject* ObjectStore::NewObject(std::string name, Transform* parent) {
     }
     s.owned.push_back(std::move(go));
     s.live.push_back(raw);
+    GameObject::NoteTreeChange();
     return raw;
 }
 
 void ObjectStore::Attach(GameObject* go, std::unique_ptr<Component> component) {
+    GameObject::NoteTreeChange();
     Component* c = component.get();
     c->gameObject_ = go;
     go->components_.push_back(std::move(component));
@@ -162,6 +165,7 @@ void ObjectStore::RefreshTree(GameObject* go) {
 void ObjectStore::Kill(GameObject* go) {
     if (!go->IsAlive() || go->dying_)
         return;
+    GameObject::NoteTreeChange();
     StoreState& s = S();
     std::vector<GameObject*> tree;
     CollectTree(go, tree);
@@ -213,6 +217,7 @@ void ObjectStore::Kill(Component* component) {
         return;
     }
     component->dying_ = true;
+    GameObject::NoteTreeChange();
     StoreState& s = S();
     if (auto* b = dynamic_cast<Behaviour*>(component)) {
         Ref<Behaviour> ref(b);
@@ -303,6 +308,18 @@ void ObjectStore::RunStarts() {
             continue;
         b->started_ = true;
         Guard(&*b, "Start", [&] { b->Start(); });
+    }
+}
+
+void ObjectStore::RunFixedUpdates() {
+    StoreState& s = S();
+    const std::size_t count = s.behaviours.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = s.behaviours[i];
+        if (!b || !b->started_ || !b->enabledState_)
+            continue;
+        if (auto* fixed = dynamic_cast<FixedUpdateBehaviour*>(b))
+            Guard(&*b, "FixedUpdate", [&] { fixed->FixedUpdate(); });
     }
 }
 
@@ -399,6 +416,13 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
     return nullptr;
 }
 
+void GameObject::setLayer(int layer) {
+    const int next = layer < 0 || layer > 31 ? 0 : layer;
+    if (next != layer_ && transform_ && transform_->watched_)
+        ++Transform::watchedChanges_;
+    layer_ = next;
+}
+
 int GameObject::sceneHandle() const {
     return transform_->root()->gameObject()->scene_;
 }
@@ -416,6 +440,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active || dying_)
         return;
     activeSelf_ = active;
+    NoteTreeChange();
     ObjectStore::RefreshTree(this);
 }
 

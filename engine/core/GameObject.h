@@ -9,6 +9,7 @@
 // order they were added, then its children in sibling order, depth first. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -34,7 +35,7 @@ class GameObject final : public Object {
 
     // Render layer, 0 to 31: cameras draw and rays hit the layers in their masks (bit 1 << layer).
     int layer() const { return layer_; }
-    void setLayer(int layer) { layer_ = layer < 0 || layer > 31 ? 0 : layer; }
+    void setLayer(int layer);
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
@@ -53,7 +54,14 @@ class GameObject final : public Object {
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // Counts the changes of the object tree that a kept walk of it cannot see by itself: objects
+    // made, destroyed, activated or deactivated, put under another parent; components added,
+    // destroyed, enabled or disabled.
+    static std::uint64_t TreeChanges() { return treeChanges_; }
+    static void NoteTreeChange() { ++treeChanges_; }
+
   private:
+    static inline std::uint64_t treeChanges_ = 0;
     friend class ObjectStore;
     friend class Transform;
     friend void DontDestroyOnLoad(GameObject* object);

@@ -23,6 +23,7 @@ class ObjectStore {
     static GameObject* Clone(const GameObject* original, Transform* parent);
 
     static void RunStarts();
+    static void RunFixedUpdates();
     static void RunUpdates();
     static void EndOfFrame();
     static void Quit();

@@ -25,6 +25,8 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
         return true;
     if (parent && (parent == this || parent->IsChildOf(this) || parent->gameObject()->dying_))
         return false;
+    Touched();
+    GameObject::NoteTreeChange();
     const Vector3 worldPos = position();
     const Quaternion worldRot = rotation();
     const Vector3 worldScale = lossyScale();
@@ -38,6 +40,9 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
     parent_ = parent;
     if (parent)
         parent->children_.push_back(this);
+    // The parents of a watched transform are watched.
+    if (watched_ && parent)
+        parent->Watch();
     if (worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);
@@ -97,6 +102,7 @@ Vector3 Transform::position() const {
 
 void Transform::setPosition(Vector3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Touched();
 }
 
 Quaternion Transform::rotation() const {
@@ -105,6 +111,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::setRotation(Quaternion q) {
     localRotation_ = parent_ ? parent_->rotation().Inverse() * q : q;
+    Touched();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -127,6 +134,11 @@ void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
     const Quaternion q = Quaternion::AngleAxis(degrees, axis);
     setPosition(point + q * (position() - point));
     setRotation(q * rotation());
+}
+
+void Transform::Watch() {
+    for (Transform* t = this; t && !t->watched_; t = t->parent_)
+        t->watched_ = true;
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {

@@ -3,9 +3,12 @@
 // of parents on each read (no cache to go stale). Rotations are Quaternions or Euler degrees (see
 // Math.h); scale composes per axis, so a rotated parent with uneven scale is approximated. Children
 // keep the order they were added in (sibling order), which is the hierarchy order of every
-// search. Main thread only.
+// search. A picture kept from the world (the scenery layer) watches the transforms it drew from: a
+// change of any watched transform, of its place in the tree or of its object's layer counts in
+// WatchedChanges(), so the keeper need not read every transform each frame. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -35,13 +38,22 @@ class Transform final : public Component {
 
     // Local values.
     Vector3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vector3 p) { localPosition_ = p; }
+    void setLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        Touched();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void setLocalRotation(Quaternion q) { localRotation_ = q; }
+    void setLocalRotation(Quaternion q) {
+        localRotation_ = q;
+        Touched();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void setLocalEulerAngles(Vector3 e) { setLocalRotation(Quaternion::Euler(e)); }
     Vector3 localScale() const { return localScale_; }
-    void setLocalScale(Vector3 s) { localScale_ = s; }
+    void setLocalScale(Vector3 s) {
+        localScale_ = s;
+        Touched();
+    }
 
     // World values.
     Vector3 position() const;
@@ -64,7 +76,20 @@ class Transform final : public Component {
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
 
+    // Watches this transform and its parents from now on (there is no unwatching: a watched
+    // transform that no longer matters only costs a needless count).
+    void Watch();
+    bool watched() const { return watched_; }
+    // Counts the changes of watched transforms: a local value set, a parent changed, the object's
+    // layer changed.
+    static std::uint64_t WatchedChanges() { return watchedChanges_; }
+
   private:
+    void Touched() {
+        if (watched_)
+            ++watchedChanges_;
+    }
+    static inline std::uint64_t watchedChanges_ = 0;
     friend class ObjectStore;
     friend class GameObject;
     Vector3 localPosition_;
@@ -72,6 +97,7 @@ class Transform final : public Component {
     Vector3 localScale_ = Vector3::one();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    bool watched_ = false;
 };
 
 }  // namespace engine

@@ -1,19 +1,35 @@
 #include "engine/input/Input.h"
 
 #include <array>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
 
 namespace engine {
 namespace {
 
 constexpr int kButtons = 3;
+// What a pixel of pointer movement per second gives the mouse axes: a pixel of movement times a frame
+// time is 0.002, as a finger's pixel is to a two-finger turn.
+constexpr float kMouseAxisPerPixel = 0.002f;
 constexpr int kKeys = static_cast<int>(KeyCode::Count);
 
 struct State {
     std::vector<Touch> touches;  // positions kept top-left until read
+    // A touch that began and ended in one frame ends in the next, so the frame sees it begin.
+    struct LateEnd {
+        int finger = 0;
+        Vector2 position;
+        TouchPhase phase = TouchPhase::Ended;
+    };
+    std::vector<LateEnd> lateEnds;
     std::array<bool, kButtons> held{}, down{}, up{};
+    // Button changes beyond the first of a frame, each applied at the start of a later frame: a press
+    // and its release in one frame are seen as a press, then a release.
+    std::array<std::vector<bool>, kButtons> lateButtons{};
     std::array<bool, kKeys> keyHeld{}, keyDown{}, keyUp{};
     Vector2 mouse;
     Vector2 mouseAtFrameStart;
@@ -171,10 +187,13 @@ float Input::GetAxis(std::string_view name) {
         return pair(KeyCode::LeftArrow, KeyCode::RightArrow);
     if (name == "Vertical")
         return pair(KeyCode::DownArrow, KeyCode::UpArrow);
+    // The pointer's speed, so that an axis times the frame time is the same for one movement at any
+    // frame rate.
+    const float frame = Time::unscaledDeltaTime();
     if (name == "Mouse X")
-        return (s.mouse.x - s.mouseAtFrameStart.x) * 0.1f;
+        return frame > 0 ? (s.mouse.x - s.mouseAtFrameStart.x) * kMouseAxisPerPixel / frame : 0;
     if (name == "Mouse Y")
-        return -(s.mouse.y - s.mouseAtFrameStart.y) * 0.1f;
+        return frame > 0 ? -(s.mouse.y - s.mouseAtFrameStart.y) * kMouseAxisPerPixel / frame : 0;
     if (name == "Mouse ScrollWheel")
         return s.scroll * 0.1f;
     return 0;
@@ -208,6 +227,22 @@ void Input::BeginFrame() {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
     }
+    for (const State::LateEnd& end : std::exchange(s.lateEnds, {})) {
+        if (Touch* t = FindTouch(end.finger)) {
+            t->deltaPosition = end.position - t->position;
+            t->position = end.position;
+            t->phase = end.phase;
+        }
+    }
+    for (std::size_t b = 0; b < kButtons; ++b) {
+        auto& late = s.lateButtons[b];
+        if (late.empty())
+            continue;
+        const bool press = late.front();
+        late.erase(late.begin());
+        s.held[b] = press;
+        (press ? s.down : s.up)[b] = true;
+    }
 }
 
 void Input::MouseMove(float x, float y) {
@@ -224,6 +259,14 @@ void Input::MouseButton(int button, bool down) {
     if (button < 0 || button >= kButtons)
         return;
     const auto b = static_cast<std::size_t>(button);
+    auto& late = s.lateButtons[b];
+    if (!late.empty() || s.down[b] || s.up[b]) {
+        // This frame has its change already: the new one waits for the next frame.
+        const bool held = late.empty() ? s.held[b] : late.back();
+        if (down != held)
+            late.push_back(down);
+        return;
+    }
     if (down && !s.held[b]) {
         s.held[b] = true;
         s.down[b] = true;
@@ -274,22 +317,36 @@ void Input::TouchMoved(int finger, float x, float y) {
         t->phase = TouchPhase::Moved;
 }
 
-void Input::TouchEnded(int finger, float x, float y) {
-    if (Touch* t = FindTouch(finger)) {
-        t->deltaPosition = t->deltaPosition + (Vector2{x, y} - t->position);
-        t->position = {x, y};
-        t->phase = TouchPhase::Ended;
+namespace {
+
+// Ends the finger's contact at `at`, in the next frame when it began in this one.
+void EndTouch(int finger, std::optional<Vector2> at, TouchPhase phase) {
+    Touch* t = FindTouch(finger);
+    if (!t)
+        return;
+    const Vector2 position = at.value_or(t->position);
+    if (t->phase == TouchPhase::Began) {
+        std::erase_if(S().lateEnds, [&](const State::LateEnd& e) { return e.finger == finger; });
+        S().lateEnds.push_back({finger, position, phase});
+        return;
     }
+    t->deltaPosition = t->deltaPosition + (position - t->position);
+    t->position = position;
+    t->phase = phase;
+}
+
+}  // namespace
+
+void Input::TouchEnded(int finger, float x, float y) {
+    EndTouch(finger, Vector2{x, y}, TouchPhase::Ended);
 }
 
 void Input::TouchEnded(int finger) {
-    if (Touch* t = FindTouch(finger))
-        t->phase = TouchPhase::Ended;
+    EndTouch(finger, std::nullopt, TouchPhase::Ended);
 }
 
 void Input::TouchCanceled(int finger) {
-    if (Touch* t = FindTouch(finger))
-        t->phase = TouchPhase::Canceled;
+    EndTouch(finger, std::nullopt, TouchPhase::Canceled);
 }
 
 void Input::Focus(bool on) {

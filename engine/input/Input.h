@@ -5,9 +5,13 @@
 // touches that ended are dropped, the others turn stationary), then the frame's events, either from
 // the platform (FeedSdl) or from a ScriptedInput. Feeders give positions in frame pixels from the top
 // left, as drawing and screenshots use them; readers get screen points from the bottom left, as the
-// camera and the input devices expect. That conversion happens here and nowhere else. Axes:
-// "Horizontal" and "Vertical" are the arrow keys (-1, 0, 1), "Mouse X"/"Mouse Y" the pixels the
-// pointer moved this frame × 0.1 (y up), "Mouse ScrollWheel" the wheel steps × 0.1. Main thread only.
+// camera and the input devices expect. That conversion happens here and nowhere else. A frame shows
+// at most one change of each mouse button: a press and its release that arrive in one frame (a quick
+// click, a fast tap) are a press in that frame and a release in the next, and a touch that begins
+// and ends in one frame ends in the next, so every reader sees the click. Axes:
+// "Horizontal" and "Vertical" are the arrow keys (-1, 0, 1), "Mouse X"/"Mouse Y" the pointer's speed
+// this frame in pixels per real second × 0.002 (y up; times the frame time, the pixels moved ×
+// 0.002 at any frame rate), "Mouse ScrollWheel" the wheel steps × 0.1. Main thread only.
 #pragma once
 
 #include <SDL2/SDL_events.h>

@@ -615,6 +615,22 @@ RgbImage Backend::ReadPixelsRGB() {
     return image;
 }
 
+RgbImage Backend::ReadPixelsRGB(int width, int height) {
+    RgbImage image;
+    image.width = std::clamp(width, 0, width_);
+    image.height = std::clamp(height, 0, height_);
+    if (image.width == 0 || image.height == 0)
+        return {};
+    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+    const SDL_Rect part{0, 0, image.width, image.height};
+    if (SDL_RenderReadPixels(renderer_, &part, SDL_PIXELFORMAT_RGB24, image.pixels.data(), image.width * 3) !=
+        0) {
+        Log::Error(fmt::format("Frame could not be read back: {}", SDL_GetError()));
+        return {};
+    }
+    return image;
+}
+
 bool Backend::SaveScreenshot(const std::string& path) {
     RgbImage image = ReadPixelsRGB();
     return !image.pixels.empty() && SavePng(path, image);

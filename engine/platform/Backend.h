@@ -124,6 +124,8 @@ class Backend final : public ScreenDevice {
     // ---- read-back ----
     // The frame drawn so far (after Present: the last frame) as RGB.
     RgbImage ReadPixelsRGB();
+    // Its top-left part, width × height within the frame.
+    RgbImage ReadPixelsRGB(int width, int height);
     // The last frame as a PNG file; false with a log line on failure.
     bool SaveScreenshot(const std::string& path);
 

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <map>
 #include <span>
+#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Backend.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/render/Renderers.h"
 #include "engine/render/Sprite.h"
 
@@ -26,21 +28,116 @@ struct OverlayPass {
     Graphics::Pass pass;
 };
 
+// What a material gives the faces drawn with it.
+struct MaterialLook {
+    const Shader* shader = nullptr;
+    ColorF color;
+    const Picture* texture = nullptr;
+    std::uint64_t revision = 0;
+    Vector2 offset;
+    float fade = 0;
+    explicit MaterialLook(const Material& m)
+        : shader(m.shader),
+          color(m.color),
+          texture(m.mainTexture.get()),
+          revision(m.mainTexture ? m.mainTexture->revision() : 0),
+          offset(m.mainTextureOffset),
+          fade(m.shader && m.shader->look() == Shader::Look::AlphaFade ? m.GetFloat("_Progress") : 0) {}
+    bool operator==(const MaterialLook& o) const {
+        return shader == o.shader && color.r == o.color.r && color.g == o.color.g && color.b == o.color.b &&
+               color.a == o.color.a && texture == o.texture && revision == o.revision &&
+               offset.x == o.offset.x && offset.y == o.offset.y && fade == o.fade;
+    }
+};
+
 // The cached scenery layer of one camera.
 struct Cache {
-    std::size_t key = 0;
+    std::size_t view = 0;
+    std::uint64_t scenery = 0;  // Renderer::SceneryChanges() + Transform::WatchedChanges()
     std::shared_ptr<Texture> layer;
-    std::vector<RenderList::Item> items;  // far to near
+    std::vector<RenderList::Item> items;  // far to near; source: the index in `drawn`
     std::vector<RectF> boxes;
+    // The static renderers that gave the layer faces, with their looks then and their materials.
+    struct Drawn {
+        Renderer* renderer;
+        std::size_t look;
+        int material;  // index in `materials`, -1 for none
+    };
+    std::vector<Drawn> drawn;
+    struct Kept {
+        std::shared_ptr<Material> material;  // held, so that no other takes its address
+        MaterialLook look;
+    };
+    std::vector<Kept> materials;
+    // The items by the tiles of the picture their boxes touch, each tile's in ascending order.
+    static constexpr int kTile = 64;
+    int tilesX = 0;
+    int tilesY = 0;
+    std::vector<std::vector<std::uint32_t>> tiles;
 };
+
+bool Overlap(const RectF& a, const RectF& b);
+
+// The tiles a box touches, clamped to the picture.
+bool TileSpan(const Cache& cache, const RectF& box, int& x0, int& y0, int& x1, int& y1) {
+    if (cache.tilesX == 0 || box.x + box.w < 0 || box.y + box.h < 0)
+        return false;
+    x0 = std::max(0, static_cast<int>(std::floor(box.x)) / Cache::kTile);
+    y0 = std::max(0, static_cast<int>(std::floor(box.y)) / Cache::kTile);
+    x1 = std::min(cache.tilesX - 1, static_cast<int>(std::floor(box.x + box.w)) / Cache::kTile);
+    y1 = std::min(cache.tilesY - 1, static_cast<int>(std::floor(box.y + box.h)) / Cache::kTile);
+    return x0 <= x1 && y0 <= y1;
+}
+
+void MakeTiles(Cache& cache, int w, int h) {
+    cache.tilesX = (w + Cache::kTile - 1) / Cache::kTile;
+    cache.tilesY = (h + Cache::kTile - 1) / Cache::kTile;
+    cache.tiles.assign(static_cast<std::size_t>(cache.tilesX) * static_cast<std::size_t>(cache.tilesY), {});
+    for (std::size_t i = 0; i < cache.boxes.size(); ++i) {
+        int x0, y0, x1, y1;
+        if (!TileSpan(cache, cache.boxes[i], x0, y0, x1, y1))
+            continue;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                cache.tiles[static_cast<std::size_t>(y * cache.tilesX + x)].push_back(
+                    static_cast<std::uint32_t>(i));
+    }
+}
+
+// The layer's items from `first` on whose boxes overlap `box`, in their order (far to near).
+void Nearer(const Cache& cache, std::size_t first, const RectF& box, std::vector<std::uint32_t>& out) {
+    out.clear();
+    int x0, y0, x1, y1;
+    if (!TileSpan(cache, box, x0, y0, x1, y1))
+        return;
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const auto& tile = cache.tiles[static_cast<std::size_t>(y * cache.tilesX + x)];
+            for (auto i = std::lower_bound(tile.begin(), tile.end(), static_cast<std::uint32_t>(first));
+                 i != tile.end(); ++i)
+                out.push_back(*i);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    std::erase_if(out, [&](std::uint32_t i) { return !Overlap(cache.boxes[i], box); });
+}
 
 struct State {
     RenderStats stats;
+    Graphics::LayerCounts layerCounts;
     std::vector<OverlayPass> overlays;
     int nextId = 1;
     bool cull = true;
     bool cache = true;
     std::map<std::uint64_t, Cache> caches;
+    // What each render texture's camera drew last.
+    struct Target {
+        const RenderTexture* texture = nullptr;
+        std::uint64_t revision = 0;
+        std::size_t key = 0;
+    };
+    std::map<std::uint64_t, Target> targets;
 };
 
 State& S() {
@@ -121,39 +218,189 @@ void Mix(std::size_t& h, float f) {
     Mix(h, static_cast<std::size_t>(bits));
 }
 
-// What the cached layer depends on: the camera's view and every static renderer it draws.
-std::size_t StaticKey(const Camera& camera) {
+// The camera's view of the scenery.
+std::size_t ViewKey(const Camera& camera) {
     std::size_t h = 0;
     const Transform* t = camera.transform();
-    for (float f : {t->position().x, t->position().y, t->position().z, t->rotation().x, t->rotation().y,
-                    t->rotation().z, t->rotation().w, camera.fieldOfView, camera.backgroundColor.r,
-                    camera.backgroundColor.g, camera.backgroundColor.b})
+    for (float f :
+         {t->position().x, t->position().y, t->position().z, t->rotation().x, t->rotation().y,
+          t->rotation().z, t->rotation().w, camera.fieldOfView, camera.backgroundColor.r,
+          camera.backgroundColor.g, camera.backgroundColor.b, camera.nearClipPlane, camera.farClipPlane})
         Mix(h, f);
     Mix(h, static_cast<std::size_t>(camera.pixelWidth()) * 65536 +
                static_cast<std::size_t>(camera.pixelHeight()));
     Mix(h, static_cast<std::size_t>(static_cast<unsigned>(camera.cullingMask)));
+    Mix(h, static_cast<std::size_t>(S().cull));
+    return h;
+}
+
+// All that a render texture's camera draws: its view, and every renderer it sees with its place,
+// settings and material.
+std::size_t TargetKey(const Camera& camera) {
+    std::size_t h = ViewKey(camera);
     for (Renderer* r : Renderer::Enabled()) {
-        if (!r || !r->isStatic || !r->IsVisibleTo(camera))
+        if (!r || !r->IsVisibleTo(camera))
             continue;
-        const Transform* rt = r->transform();
         Mix(h, reinterpret_cast<std::size_t>(r));
-        for (float f : {rt->position().x, rt->position().y, rt->position().z, rt->rotation().y,
-                        rt->rotation().w, rt->lossyScale().x, rt->lossyScale().y})
+        Mix(h, r->LookKey());
+        const Transform* t = r->transform();
+        const Vector3 p = t->position(), scale = t->lossyScale();
+        const Quaternion q = t->rotation();
+        for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, scale.x, scale.y, scale.z})
             Mix(h, f);
         if (const Material* m = r->sharedMaterial.get()) {
-            for (float f : {m->color.r, m->color.g, m->color.b, m->color.a, m->mainTextureOffset.x,
-                            m->mainTextureOffset.y})
+            const MaterialLook look(*m);
+            for (float f : {look.color.r, look.color.g, look.color.b, look.color.a, look.offset.x,
+                            look.offset.y, look.fade})
                 Mix(h, f);
-            Mix(h, reinterpret_cast<std::size_t>(m->shader));
-            // A flip-book turns a shared material's picture under the scenery that draws with it.
-            Mix(h, reinterpret_cast<std::size_t>(m->mainTexture.get()));
+            Mix(h, reinterpret_cast<std::size_t>(look.shader));
+            Mix(h, reinterpret_cast<std::size_t>(look.texture));
+            Mix(h, static_cast<std::size_t>(look.revision));
         }
-        if (auto* mesh = dynamic_cast<MeshRenderer*>(r))
-            Mix(h, reinterpret_cast<std::size_t>(mesh->mesh.get()));
-        if (auto* sprite = dynamic_cast<SpriteRenderer*>(r))
-            Mix(h, reinterpret_cast<std::size_t>(sprite->sprite.get()));
     }
     return h;
+}
+
+std::uint64_t SceneryNow() {
+    return Renderer::SceneryChanges() + Transform::WatchedChanges();
+}
+
+bool Opaque(const RenderList::Item& item) {
+    for (int i = 0; i < item.corners; ++i)
+        if (item.v[i].color.a != 255)
+            return false;
+    return !item.picture || item.picture->opaque();
+}
+
+bool LessFar(const RenderList::Item& a, const RenderList::Item& b) {
+    if (a.depth != b.depth)
+        return a.depth > b.depth;
+    return a.order < b.order;
+}
+
+// The static renderers' faces, far to near, each with the index of its renderer in `drawn`; every
+// static renderer's transform is watched from now on.
+RenderList CollectStatic(const Camera& camera, Cache& cache) {
+    RenderList list;
+    list.frameWidth = camera.pixelWidth();
+    list.frameHeight = camera.pixelHeight();
+    list.cull = S().cull;
+    cache.drawn.clear();
+    cache.materials.clear();
+    std::unordered_map<const Material*, int> materials;
+    for (Renderer* r : Renderer::EnabledStatic()) {
+        if (!r)
+            continue;
+        r->transform()->Watch();
+        if (!r->IsVisibleTo(camera))
+            continue;
+        const std::size_t before = list.items.size();
+        list.depthOffset = r->depthOffset;
+        r->Collect(camera, list);
+        if (list.items.size() == before)
+            continue;
+        int material = -1;
+        if (const std::shared_ptr<Material>& m = r->sharedMaterial) {
+            auto [at, added] = materials.emplace(m.get(), static_cast<int>(cache.materials.size()));
+            if (added)
+                cache.materials.push_back({m, MaterialLook(*m)});
+            material = at->second;
+        }
+        const auto source = static_cast<int>(cache.drawn.size());
+        cache.drawn.push_back({r, r->LookKey(), material});
+        for (std::size_t i = before; i < list.items.size(); ++i)
+            list.items[i].source = source;
+    }
+    std::stable_sort(list.items.begin(), list.items.end(), LessFar);
+    return list;
+}
+
+enum class LayerState { Kept, Materials, Stale };
+
+LayerState Check(const Cache& cache, std::size_t view) {
+    if (cache.view != view || cache.scenery != SceneryNow())
+        return LayerState::Stale;
+    for (const Cache::Drawn& d : cache.drawn)
+        if (d.renderer->LookKey() != d.look)
+            return LayerState::Stale;
+    for (const Cache::Kept& k : cache.materials)
+        if (!(MaterialLook(*k.material) == k.look))
+            return LayerState::Materials;
+    return LayerState::Kept;
+}
+
+// Draws again into the layer the faces of the materials that changed, each followed by the faces
+// nearer than it within its bounds; false (nothing drawn) when a face involved is not opaque or a
+// renderer now gives other faces, which leaves the whole layer to be drawn again.
+bool RedrawMaterials(Backend& b, const Camera& camera, Cache& cache, RenderStats& stats) {
+    std::vector<bool> changed(cache.materials.size());
+    for (std::size_t i = 0; i < cache.materials.size(); ++i)
+        changed[i] = !(MaterialLook(*cache.materials[i].material) == cache.materials[i].look);
+    // The renderers of those materials, collected again; their faces keep their places in the layer.
+    std::vector<std::vector<std::size_t>> placesOf(cache.drawn.size());
+    std::vector<std::size_t> faces;
+    for (std::size_t i = 0; i < cache.items.size(); ++i) {
+        const Cache::Drawn& d = cache.drawn[static_cast<std::size_t>(cache.items[i].source)];
+        if (d.material >= 0 && changed[static_cast<std::size_t>(d.material)]) {
+            placesOf[static_cast<std::size_t>(cache.items[i].source)].push_back(i);
+            faces.push_back(i);
+        }
+    }
+    std::vector<RenderList::Item> fresh = cache.items;
+    for (std::size_t k = 0; k < cache.drawn.size(); ++k) {
+        if (placesOf[k].empty())
+            continue;
+        RenderList list;
+        list.frameWidth = camera.pixelWidth();
+        list.frameHeight = camera.pixelHeight();
+        list.cull = S().cull;
+        list.depthOffset = cache.drawn[k].renderer->depthOffset;
+        cache.drawn[k].renderer->Collect(camera, list);
+        if (list.items.size() != placesOf[k].size())
+            return false;
+        // The layer's faces of one renderer stand in the order it gave them, ties kept by the sort;
+        // the new ones must lie at the same depths.
+        std::vector<std::size_t> order(list.items.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&list](std::size_t a, std::size_t c) {
+            return LessFar(list.items[a], list.items[c]);
+        });
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            RenderList::Item& item = list.items[order[i]];
+            const std::size_t place = placesOf[k][i];
+            if (item.depth != fresh[place].depth || item.corners != fresh[place].corners)
+                return false;
+            item.source = fresh[place].source;
+            fresh[place] = item;
+        }
+    }
+    std::vector<std::vector<std::uint32_t>> over(faces.size());
+    for (std::size_t n = 0; n < faces.size(); ++n) {
+        const std::size_t f = faces[n];
+        if (!Opaque(fresh[f]))
+            return false;
+        Nearer(cache, f + 1, cache.boxes[f], over[n]);
+        for (std::uint32_t i : over[n])
+            if (!Opaque(fresh[i]))
+                return false;
+    }
+    cache.items = std::move(fresh);
+    b.DrawInto(cache.layer.get());
+    std::vector<RenderList::Item> run;
+    for (std::size_t n = 0; n < faces.size(); ++n) {
+        run.clear();
+        run.push_back(cache.items[faces[n]]);
+        for (std::uint32_t i : over[n])
+            run.push_back(cache.items[i]);
+        b.SetClip(&cache.boxes[faces[n]]);
+        DrawList(b, run, stats);
+    }
+    b.SetClip(nullptr);
+    b.DrawInto(nullptr);
+    for (Cache::Kept& k : cache.materials)
+        k.look = MaterialLook(*k.material);
+    return true;
 }
 
 void Clear(Backend& b, const Camera& camera) {
@@ -171,19 +418,30 @@ void RenderCamera(Backend& b, const Camera& camera, RenderStats& stats) {
         return;
     }
     Cache& cache = s.caches[camera.GetInstanceID()];
-    const std::size_t key = StaticKey(camera);
+    const std::size_t view = ViewKey(camera);
     const int w = camera.pixelWidth(), h = camera.pixelHeight();
-    if (!cache.layer || !cache.layer->handle() || cache.layer->width() != w || cache.layer->height() != h ||
-        cache.key != key) {
-        if (!cache.layer || !cache.layer->handle() || cache.layer->width() != w || cache.layer->height() != h)
+    const bool fit =
+        cache.layer && cache.layer->handle() && cache.layer->width() == w && cache.layer->height() == h;
+    LayerState state = fit ? Check(cache, view) : LayerState::Stale;
+    if (state == LayerState::Materials) {
+        if (RedrawMaterials(b, camera, cache, stats))
+            ++s.layerCounts.part;
+        else
+            state = LayerState::Stale;
+    }
+    if (state == LayerState::Stale) {
+        ++s.layerCounts.whole;
+        if (!fit)
             cache.layer = b.CreateLayer(w, h);
-        RenderList list = Graphics::Collect(camera, Graphics::Which::Static);
+        RenderList list = CollectStatic(camera, cache);
         stats.culled += list.culled;
         cache.items = std::move(list.items);
         cache.boxes.clear();
         for (const RenderList::Item& item : cache.items)
             cache.boxes.push_back(Box(item));
-        cache.key = key;
+        MakeTiles(cache, w, h);
+        cache.view = view;
+        cache.scenery = SceneryNow();
         b.DrawInto(cache.layer.get());
         Clear(b, camera);
         DrawList(b, cache.items, stats);
@@ -196,20 +454,20 @@ void RenderCamera(Backend& b, const Camera& camera, RenderStats& stats) {
     RenderList list = Graphics::Collect(camera, Graphics::Which::Dynamic);
     stats.culled += list.culled;
     std::vector<RenderList::Item> nearer;
+    std::vector<std::uint32_t> found;
     for (const RenderList::Item& item : list.items) {
         DrawList(b, std::span<const RenderList::Item>(&item, 1), stats);
         const RectF box = Box(item);
-        nearer.clear();
         // The layer's items run far to near, so the nearer ones are the tail.
         const auto first = std::partition_point(
             cache.items.begin(), cache.items.end(),
             [&item](const RenderList::Item& layered) { return !(layered.depth < item.depth); });
-        for (auto i = static_cast<std::size_t>(first - cache.items.begin()); i < cache.items.size(); ++i) {
-            if (Overlap(cache.boxes[i], box))
-                nearer.push_back(cache.items[i]);
-        }
-        if (nearer.empty())
+        Nearer(cache, static_cast<std::size_t>(first - cache.items.begin()), box, found);
+        if (found.empty())
             continue;
+        nearer.clear();
+        for (std::uint32_t i : found)
+            nearer.push_back(cache.items[i]);
         b.SetClip(&box);
         DrawList(b, nearer, stats);
         b.SetClip(nullptr);
@@ -267,20 +525,18 @@ RenderList Graphics::Collect(const Camera& camera, Which which) {
     list.frameWidth = camera.pixelWidth();
     list.frameHeight = camera.pixelHeight();
     list.cull = S().cull;
-    for (Renderer* r : Renderer::Enabled()) {
-        if (!r || (which == Which::Static && !r->isStatic) || (which == Which::Dynamic && r->isStatic))
+    const std::vector<Renderer*>& renderers = which == Which::Static    ? Renderer::EnabledStatic()
+                                              : which == Which::Dynamic ? Renderer::EnabledDynamic()
+                                                                        : Renderer::Enabled();
+    for (Renderer* r : renderers) {
+        if (!r)
             continue;
         if (r->IsVisibleTo(camera)) {
             list.depthOffset = r->depthOffset;
             r->Collect(camera, list);
         }
     }
-    std::stable_sort(list.items.begin(), list.items.end(),
-                     [](const RenderList::Item& a, const RenderList::Item& b) {
-                         if (a.depth != b.depth)
-                             return a.depth > b.depth;
-                         return a.order < b.order;
-                     });
+    std::stable_sort(list.items.begin(), list.items.end(), LessFar);
     return list;
 }
 
@@ -302,18 +558,33 @@ void Graphics::Render(Backend& backend) {
         return std::none_of(cameras.begin(), cameras.end(),
                             [&entry](const Camera* c) { return c->GetInstanceID() == entry.first; });
     });
-    // Render textures are read by game code whether or not the frame is seen.
+    // Render textures are read by game code whether or not the frame is seen; one keeps its picture
+    // while nothing its camera sees changed. The screen cameras after it clear the frame it drew in.
+    std::erase_if(s.targets, [&cameras](const auto& entry) {
+        return std::none_of(cameras.begin(), cameras.end(),
+                            [&entry](const Camera* c) { return c->GetInstanceID() == entry.first; });
+    });
     const bool unseen = backend.frameUnseen();
     for (Camera* c : cameras) {
         if (unseen && !c->targetTexture)
             continue;
+        if (const RenderTexture* target = c->targetTexture.get()) {
+            const std::size_t key = TargetKey(*c);
+            State::Target& kept = s.targets[c->GetInstanceID()];
+            if (s.cache && kept.texture == target && kept.revision == target->revision() && kept.key == key &&
+                target->revision() > 0)
+                continue;
+            ++s.stats.cameras;
+            RenderCamera(backend, *c, s.stats);
+            const int w = target->width(), h = target->height();
+            if (w <= backend.width() && h <= backend.height())
+                if (RgbImage part = backend.ReadPixelsRGB(w, h); !part.pixels.empty())
+                    c->targetTexture->SetPixels(std::move(part));
+            kept = {target, target->revision(), key};
+            continue;
+        }
         ++s.stats.cameras;
         RenderCamera(backend, *c, s.stats);
-        if (c->targetTexture) {
-            if (auto part = Crop(backend.ReadPixelsRGB(), 0, 0, c->targetTexture->width(),
-                                 c->targetTexture->height()))
-                c->targetTexture->SetPixels(std::move(*part));
-        }
     }
     if (unseen)
         return;
@@ -347,6 +618,10 @@ void Graphics::RenderCameras(Backend& backend, const std::vector<Camera*>& camer
 
 const RenderStats& Graphics::lastStats() {
     return S().stats;
+}
+
+Graphics::LayerCounts Graphics::layerCounts() {
+    return S().layerCounts;
 }
 
 int Graphics::AddOverlay(int order, Pass pass) {

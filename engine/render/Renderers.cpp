@@ -1,6 +1,7 @@
 #include "engine/render/Renderers.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/anim/ParticleSystem.h"
 #include "engine/render/Camera.h"
@@ -21,9 +22,26 @@ float PixelScale(const Camera& camera, float z) {
 
 namespace {
 
-struct Registry {
+struct List {
     std::vector<Renderer*> list;
     std::size_t holes = 0;
+    std::size_t Add(Renderer* r) {
+        list.push_back(r);
+        return list.size() - 1;
+    }
+    void Remove(std::size_t slot, const Renderer* r) {
+        if (slot < list.size() && list[slot] == r) {
+            list[slot] = nullptr;
+            ++holes;
+        }
+    }
+};
+
+struct Registry {
+    List all;
+    List statics;
+    List dynamics;
+    std::uint64_t sceneryChanges = 0;
 };
 
 // Never destroyed: renderers left at exit may be freed after every other static.
@@ -38,40 +56,150 @@ Renderer::Renderer(const Renderer& other)
     : Behaviour(other),
       sharedMaterial(other.sharedMaterial),
       sortingOrder(other.sortingOrder),
-      isStatic(other.isStatic),
-      depthOffset(other.depthOffset) {}
-
-const std::vector<Renderer*>& Renderer::Enabled() {
-    Registry& r = R();
-    // Closing the holes keeps the list's order; done when they are a good part of it.
-    if (r.holes > 64 && r.holes * 4 > r.list.size()) {
-        std::erase(r.list, nullptr);
-        for (std::size_t i = 0; i < r.list.size(); ++i)
-            r.list[i]->slot_ = i;
-        r.holes = 0;
-    }
-    return r.list;
+      depthOffset(other.depthOffset) {
+    isStatic.on_ = other.isStatic.on_;
 }
 
-// A renderer freed without being disabled first must not stay in the list.
+Renderer::StaticFlag& Renderer::StaticFlag::operator=(bool on) {
+    if (on == on_)
+        return *this;
+    Renderer& r = *owner_;
+    if (r.slot_ == SIZE_MAX) {
+        on_ = on;
+        return *this;
+    }
+    // The renderer keeps its place among all of them (the order of equal depths).
+    Registry& reg = R();
+    (on_ ? reg.statics : reg.dynamics).Remove(r.kindSlot_, &r);
+    on_ = on;
+    r.kindSlot_ = (on_ ? reg.statics : reg.dynamics).Add(&r);
+    ++reg.sceneryChanges;
+    return *this;
+}
+
+// The lists keep their order; their holes are closed when they are a good part of them.
+const std::vector<Renderer*>& Renderer::Enabled() {
+    List& l = R().all;
+    if (l.holes > 64 && l.holes * 4 > l.list.size()) {
+        std::erase(l.list, nullptr);
+        for (std::size_t i = 0; i < l.list.size(); ++i)
+            l.list[i]->slot_ = i;
+        l.holes = 0;
+    }
+    return l.list;
+}
+
+const std::vector<Renderer*>& Renderer::EnabledStatic() {
+    List& l = R().statics;
+    if (l.holes > 64 && l.holes * 4 > l.list.size()) {
+        std::erase(l.list, nullptr);
+        for (std::size_t i = 0; i < l.list.size(); ++i)
+            l.list[i]->kindSlot_ = i;
+        l.holes = 0;
+    }
+    return l.list;
+}
+
+const std::vector<Renderer*>& Renderer::EnabledDynamic() {
+    List& l = R().dynamics;
+    if (l.holes > 64 && l.holes * 4 > l.list.size()) {
+        std::erase(l.list, nullptr);
+        for (std::size_t i = 0; i < l.list.size(); ++i)
+            l.list[i]->kindSlot_ = i;
+        l.holes = 0;
+    }
+    return l.list;
+}
+
+std::uint64_t Renderer::SceneryChanges() {
+    return R().sceneryChanges;
+}
+
+// A renderer freed without being disabled first must not stay in the lists.
 Renderer::~Renderer() {
     OnDisable();
 }
 
+void Renderer::Register() {
+    Registry& r = R();
+    slot_ = r.all.Add(this);
+    kindSlot_ = (isStatic ? r.statics : r.dynamics).Add(this);
+    if (isStatic)
+        ++r.sceneryChanges;
+}
+
+void Renderer::Unregister() {
+    Registry& r = R();
+    r.all.Remove(slot_, this);
+    (isStatic ? r.statics : r.dynamics).Remove(kindSlot_, this);
+    if (isStatic)
+        ++r.sceneryChanges;
+    slot_ = kindSlot_ = SIZE_MAX;
+}
+
 void Renderer::OnEnable() {
-    if (slot_ != SIZE_MAX)
-        return;
-    slot_ = R().list.size();
-    R().list.push_back(this);
+    if (slot_ == SIZE_MAX)
+        Register();
 }
 
 void Renderer::OnDisable() {
-    Registry& r = R();
-    if (slot_ < r.list.size() && r.list[slot_] == this) {
-        r.list[slot_] = nullptr;
-        ++r.holes;
+    if (slot_ != SIZE_MAX)
+        Unregister();
+}
+
+void Renderer::MixKey(std::size_t& key, std::size_t value) {
+    key ^= value + 0x9e3779b97f4a7c15ull + (key << 6) + (key >> 2);
+}
+
+void Renderer::MixKey(std::size_t& key, float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    MixKey(key, static_cast<std::size_t>(bits));
+}
+
+std::size_t Renderer::LookKey() const {
+    std::size_t key = 0;
+    MixKey(key, reinterpret_cast<std::size_t>(sharedMaterial.get()));
+    MixKey(key, static_cast<std::size_t>(static_cast<unsigned>(sortingOrder)));
+    MixKey(key, depthOffset);
+    return key;
+}
+
+std::size_t MeshRenderer::LookKey() const {
+    std::size_t key = Renderer::LookKey();
+    MixKey(key, reinterpret_cast<std::size_t>(mesh.get()));
+    return key;
+}
+
+std::size_t SpriteRenderer::LookKey() const {
+    std::size_t key = Renderer::LookKey();
+    for (const Sprite* s : {sprite.get(), backSprite.get(), leftSprite.get()}) {
+        MixKey(key, reinterpret_cast<std::size_t>(s));
+        if (s && s->picture)
+            MixKey(key, static_cast<std::size_t>(s->picture->revision()));
     }
-    slot_ = SIZE_MAX;
+    for (float f : {color.r, color.g, color.b, color.a, size.x, size.y})
+        MixKey(key, f);
+    MixKey(key, static_cast<std::size_t>(flipX) * 2 + static_cast<std::size_t>(upright));
+    return key;
+}
+
+// Particles move by themselves: never the same look twice.
+std::size_t ParticleSystemRenderer::LookKey() const {
+    static std::size_t calls = 0;
+    std::size_t key = Renderer::LookKey();
+    MixKey(key, ++calls);
+    return key;
+}
+
+std::size_t LineRenderer::LookKey() const {
+    std::size_t key = Renderer::LookKey();
+    for (const Vector3& p : positions)
+        for (float f : {p.x, p.y, p.z})
+            MixKey(key, f);
+    for (float f : {width, color.r, color.g, color.b, color.a})
+        MixKey(key, f);
+    return key;
 }
 
 Material& Renderer::material() {

@@ -3,8 +3,9 @@
 // LineRenderer (a band through world points) and ParticleSystemRenderer (a particle system's
 // particles). Each draws with its material's colour and shader
 // look, on its object's layer; Graphics::Render collects them per camera. A renderer marked
-// isStatic is scenery that does not move by itself (map items, area tiles, path marks). Main thread
-// only.
+// isStatic is scenery that does not move by itself (map items, area tiles, path marks). What a kept
+// picture of the scenery needs to see its changes: SceneryChanges() counts static renderers enabled,
+// disabled, made static or not; LookKey() sums what a renderer's own settings draw. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +24,24 @@ struct RenderList;
 
 class Renderer : public Behaviour {
   public:
+    // Reads and assigns as a bool; a change on an enabled renderer counts as a change of the scenery.
+    class StaticFlag {
+      public:
+        explicit StaticFlag(Renderer* owner) : owner_(owner) {}
+        StaticFlag(const StaticFlag&) = delete;
+        StaticFlag& operator=(const StaticFlag&) = delete;
+        StaticFlag& operator=(bool on);
+        operator bool() const { return on_; }
+
+      private:
+        friend class Renderer;
+        Renderer* owner_;
+        bool on_ = false;
+    };
+
     std::shared_ptr<Material> sharedMaterial = std::make_shared<Material>();
     int sortingOrder = 0;
-    bool isStatic = false;
+    StaticFlag isStatic{this};
     // World units by which its faces count as nearer the camera when faces are sorted: a mark lying
     // flat on a block's top must not sort behind the half of that top nearer the camera.
     float depthOffset = 0;
@@ -36,9 +52,18 @@ class Renderer : public Behaviour {
     // Appends what the renderer draws as the camera sees it.
     virtual void Collect(const Camera& camera, RenderList& out) const = 0;
 
+    // A sum of the renderer's own settings that change what it draws (not its transform, not what
+    // its material holds): two calls give the same value only when nothing of them changed.
+    virtual std::size_t LookKey() const;
+
     // Every enabled renderer of an active object, in the order they were enabled (the drawing order
     // of equal depths); entries may be null where a renderer left.
     static const std::vector<Renderer*>& Enabled();
+    // The same, of the static ones and of the others alone.
+    static const std::vector<Renderer*>& EnabledStatic();
+    static const std::vector<Renderer*>& EnabledDynamic();
+    // Counts static renderers enabled or disabled and enabled renderers made static or not.
+    static std::uint64_t SceneryChanges();
 
     ~Renderer() override;
 
@@ -48,15 +73,22 @@ class Renderer : public Behaviour {
     void OnEnable() override;
     void OnDisable() override;
 
+    static void MixKey(std::size_t& key, std::size_t value);
+    static void MixKey(std::size_t& key, float value);
+
   private:
+    void Register();
+    void Unregister();
     bool ownMaterial_ = false;
     std::size_t slot_ = SIZE_MAX;
+    std::size_t kindSlot_ = SIZE_MAX;  // in the static or the dynamic list, as isStatic says
 };
 
 class MeshRenderer final : public Renderer {
   public:
     std::shared_ptr<Mesh> mesh;
     void Collect(const Camera& camera, RenderList& out) const override;
+    std::size_t LookKey() const override;
 };
 
 class SpriteRenderer final : public Renderer {
@@ -76,6 +108,7 @@ class SpriteRenderer final : public Renderer {
     // World size; zero takes the sprite's own.
     Vector2 size;
     void Collect(const Camera& camera, RenderList& out) const override;
+    std::size_t LookKey() const override;
 };
 
 // Draws the particles of the ParticleSystem on its object as squares facing the camera, of the
@@ -84,6 +117,7 @@ class ParticleSystemRenderer final : public Renderer {
   public:
     std::shared_ptr<Sprite> sprite;
     void Collect(const Camera& camera, RenderList& out) const override;
+    std::size_t LookKey() const override;
 };
 
 class LineRenderer final : public Renderer {
@@ -93,6 +127,7 @@ class LineRenderer final : public Renderer {
     ColorF color{1, 1, 1, 1};
     void SetPositions(std::vector<Vector3> points) { positions = std::move(points); }
     void Collect(const Camera& camera, RenderList& out) const override;
+    std::size_t LookKey() const override;
 };
 
 }  // namespace engine

@@ -14,6 +14,19 @@ namespace engine {
 Picture::Picture(int width, int height, std::vector<std::uint8_t> rgba)
     : width_(width), height_(height), rgba_(std::move(rgba)) {}
 
+bool Picture::opaque() const {
+    if (opaque_ < 0) {
+        opaque_ = 1;
+        for (std::size_t i = 3; i < rgba_.size(); i += 4) {
+            if (rgba_[i] != 255) {
+                opaque_ = 0;
+                break;
+            }
+        }
+    }
+    return opaque_ == 1;
+}
+
 std::shared_ptr<Picture> Picture::Load(const std::string& path) {
     auto bytes = ReadBinaryFile(path);
     if (!bytes) {

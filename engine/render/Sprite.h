@@ -37,8 +37,14 @@ class Picture {
     // The pixels to change in place; the renderer gets them again at the next draw.
     std::vector<std::uint8_t>& EditPixels() {
         texture_.reset();
+        ++revision_;
+        opaque_ = -1;
         return rgba_;
     }
+    // Counts the calls of EditPixels, so a picture drawn from this one knows when it is stale.
+    std::uint64_t revision() const { return revision_; }
+    // Every pixel fully opaque.
+    bool opaque() const;
     // The pixels on the backend's renderer; null when the renderer refused.
     const Texture* Upload(Backend& backend);
 
@@ -48,6 +54,8 @@ class Picture {
     int height_;
     std::vector<std::uint8_t> rgba_;
     std::shared_ptr<Texture> texture_;
+    std::uint64_t revision_ = 0;
+    mutable int opaque_ = -1;  // unknown
 };
 
 struct Sprite {

@@ -71,24 +71,48 @@ class ClipScope {
     bool active_ = false;
 };
 
+// The draw order kept while the object tree and the canvases' sorting stay as they were; the
+// rectangles of masks are read at each use, since layouts move them without changing the tree.
+struct Entry {
+    Graphic* graphic = nullptr;
+    int clip = -1;  // index of its chain of masks, -1 for none
+    bool raycastable = false;
+};
+
 struct Batch {
     int order = 0;
     bool raycastable = false;
-    std::vector<DrawItem> items;
+    std::vector<Entry> items;
 };
 
-void Walk(Transform* t, std::vector<Batch>& batches, std::size_t batch, Rect clip, bool clipped) {
+struct KeptOrder {
+    bool valid = false;
+    std::uint64_t tree = 0;
+    std::size_t canvases = 0;
+    std::vector<Entry> entries;
+    std::vector<std::vector<RectTransform*>> chains;  // the masks' rectangles, outermost first
+};
+
+KeptOrder& Kept() {
+    static KeptOrder kept;
+    return kept;
+}
+
+void Walk(Transform* t, std::vector<Batch>& batches, std::size_t batch, int clip, KeptOrder& kept) {
     GameObject* go = t->gameObject();
     if (!go->activeSelf())
         return;
     if (auto* mask = Mask::On(go); mask && mask->enabled()) {
-        const Rect r = RectTransform::Of(go)->worldRect();
-        clip = clipped ? clip.Intersect(r) : r;
-        clipped = true;
+        std::vector<RectTransform*> chain;
+        if (clip >= 0)
+            chain = kept.chains[static_cast<std::size_t>(clip)];
+        chain.push_back(RectTransform::Of(go));
+        kept.chains.push_back(std::move(chain));
+        clip = static_cast<int>(kept.chains.size()) - 1;
     }
     for (Graphic* g : go->GetComponents<Graphic>()) {
         if (g->enabled())
-            batches[batch].items.push_back({g, clip, clipped, batches[batch].raycastable});
+            batches[batch].items.push_back({g, clip, batches[batch].raycastable});
     }
     for (Transform* child : t->children()) {
         Canvas* nested = Canvas::On(child->gameObject());
@@ -98,12 +122,75 @@ void Walk(Transform* t, std::vector<Batch>& batches, std::size_t batch, Rect cli
             auto* rc = child->gameObject()->GetComponent<GraphicRaycaster>();
             b.raycastable = rc && rc->enabled();
             batches.push_back(std::move(b));
-            Walk(child, batches, batches.size() - 1, clip, clipped);
+            Walk(child, batches, batches.size() - 1, clip, kept);
         } else {
-            Walk(child, batches, batch, clip, clipped);
+            Walk(child, batches, batch, clip, kept);
         }
     }
 }
+
+// What of the canvases the order depends on beyond the tree.
+std::size_t CanvasKey() {
+    std::size_t h = 0;
+    for (Canvas* canvas : Canvas::All()) {
+        h = h * 1000003u ^ reinterpret_cast<std::size_t>(canvas);
+        h = h * 1000003u ^ static_cast<std::size_t>(static_cast<unsigned>(canvas->sortingOrder));
+        h = h * 1000003u ^ static_cast<std::size_t>(canvas->overrideSorting);
+    }
+    return h;
+}
+
+const KeptOrder& Order() {
+    KeptOrder& kept = Kept();
+    const std::size_t canvases = CanvasKey();
+    if (kept.valid && kept.tree == GameObject::TreeChanges() && kept.canvases == canvases)
+        return kept;
+    kept.chains.clear();
+    std::vector<Batch> batches;
+    for (Canvas* canvas : Canvas::All()) {
+        if (!canvas->isRootCanvas())
+            continue;
+        Batch b;
+        b.order = canvas->sortingOrder;
+        auto* rc = canvas->GetComponent<GraphicRaycaster>();
+        b.raycastable = rc && rc->enabled();
+        batches.push_back(std::move(b));
+        Walk(canvas->transform(), batches, batches.size() - 1, -1, kept);
+    }
+    std::stable_sort(batches.begin(), batches.end(),
+                     [](const Batch& a, const Batch& b) { return a.order < b.order; });
+    kept.entries.clear();
+    for (Batch& b : batches)
+        kept.entries.insert(kept.entries.end(), b.items.begin(), b.items.end());
+    kept.valid = true;
+    kept.tree = GameObject::TreeChanges();
+    kept.canvases = canvases;
+    return kept;
+}
+
+// The clip rectangles of the kept chains now, each made at its first use.
+class Clips {
+  public:
+    explicit Clips(const KeptOrder& kept)
+        : kept_(kept), rects_(kept.chains.size()), made_(kept.chains.size()) {}
+    const Rect& Of(int chain) {
+        const auto i = static_cast<std::size_t>(chain);
+        if (!made_[i]) {
+            made_[i] = true;
+            const auto& masks = kept_.chains[i];
+            Rect clip = masks.front()->worldRect();
+            for (std::size_t m = 1; m < masks.size(); ++m)
+                clip = clip.Intersect(masks[m]->worldRect());
+            rects_[i] = clip;
+        }
+        return rects_[i];
+    }
+
+  private:
+    const KeptOrder& kept_;
+    std::vector<Rect> rects_;
+    std::vector<bool> made_;
+};
 
 std::set<char32_t>& WarnedGlyphs() {
     static std::set<char32_t> warned;
@@ -292,20 +379,51 @@ float Text::LineHeight(int size) {
     return font ? font->lineHeight() / scale : size * 1.2f;
 }
 
+namespace {
+
+std::uint64_t& LayoutGeneration() {
+    static std::uint64_t generation = 1;
+    return generation;
+}
+
+}  // namespace
+
+void DropKeptLayouts() {
+    ++LayoutGeneration();
+}
+
+Text::Kept& Text::KeptLayout(Kept& kept, float width, Color32 colour) {
+    const float scale = CanvasScale();
+    if (kept.valid && kept.generation == LayoutGeneration() && kept.text == text && kept.colour == colour &&
+        kept.fontSize == fontSize && kept.richText == richText && kept.width == width && kept.scale == scale)
+        return kept;
+    kept.layout =
+        LayoutText(ParseRichText(text, colour, fontSize, richText), width, &Text::Advance, &Text::LineHeight);
+    kept.valid = true;
+    kept.text = text;
+    kept.colour = colour;
+    kept.fontSize = fontSize;
+    kept.richText = richText;
+    kept.width = width;
+    kept.scale = scale;
+    kept.generation = LayoutGeneration();
+    kept.pieces.clear();
+    kept.piecesMade = false;
+    return kept;
+}
+
 TextLayout Text::Layout() {
-    const Rect r = rectTransform()->worldRect();
-    const auto colour = DrawColor(1);
-    return LayoutText(ParseRichText(text, colour, fontSize, richText), wrap ? r.width : 0, &Text::Advance,
-                      &Text::LineHeight);
+    const float width = wrap ? rectTransform()->worldRect().width : 0;
+    return KeptLayout(wrapped_, width, DrawColor(1)).layout;
 }
 
 float Text::preferredWidth() {
-    return LayoutText(ParseRichText(text, {}, fontSize, richText), 0, &Text::Advance, &Text::LineHeight)
-        .width;
+    return KeptLayout(unwrapped_, 0, {}).layout.width;
 }
 
 float Text::preferredHeight() {
-    return Layout().height;
+    const float width = wrap ? rectTransform()->worldRect().width : 0;
+    return KeptLayout(wrapped_, width, DrawColor(1)).layout.height;
 }
 
 void Text::Draw(const DrawContext& ctx) {
@@ -316,77 +434,90 @@ void Text::Draw(const DrawContext& ctx) {
         return;
     ClipScope clip(ctx);
     const Rect r = rectTransform()->worldRect();
-    const TextLayout layout = Layout();
+    Kept& kept = KeptLayout(wrapped_, wrap ? r.width : 0, DrawColor(1));
+    const TextLayout& layout = kept.layout;
+    const float scale = CanvasScale();
+    // The runs of one face, size and colour that the layout's glyphs make, found once per layout.
+    if (!kept.piecesMade) {
+        kept.piecesMade = true;
+        for (std::size_t l = 0; l < layout.lines.size(); ++l) {
+            const TextLine& line = layout.lines[l];
+            std::size_t i = 0;
+            while (i < line.glyphs.size()) {
+                const GlyphPlace& first = line.glyphs[i];
+                Font* font = FontAt(static_cast<int>(std::lround(first.size * scale)));
+                std::u32string piece;
+                std::size_t j = i;
+                for (; j < line.glyphs.size(); ++j) {
+                    const GlyphPlace& g = line.glyphs[j];
+                    if (g.size != first.size || !(g.color == first.color))
+                        break;
+                    if (font && !font->HasGlyph(g.codepoint))
+                        break;
+                    piece.push_back(g.codepoint);
+                }
+                Piece p;
+                p.line = l;
+                p.x = first.x;
+                p.advance = first.advance;
+                p.size = first.size;
+                p.color = first.color;
+                if (piece.empty()) {
+                    kept.pieces.push_back(std::move(p));
+                    ++i;
+                    continue;
+                }
+                if (font) {
+                    p.font = font;
+                    p.utf8 = EncodeUtf8(piece);
+                    kept.pieces.push_back(std::move(p));
+                }
+                i = j;
+            }
+        }
+    }
     const int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
     const float top = row == 0   ? r.yMax()
                       : row == 1 ? r.y + (r.height + layout.height) / 2
                                  : r.y + layout.height;
-    const float scale = CanvasScale();
     const float alphaScale = ctx.alpha * color.a * tint.a;
-    for (const TextLine& line : layout.lines) {
+    for (const Piece& p : kept.pieces) {
+        const TextLine& line = layout.lines[p.line];
         const float left = column == 0   ? r.x
                            : column == 1 ? r.x + (r.width - line.width) / 2
                                          : r.xMax() - line.width;
         const float lineTop = top - line.top;
-        std::size_t i = 0;
-        while (i < line.glyphs.size()) {
-            const GlyphPlace& first = line.glyphs[i];
-            Font* font = FontAt(static_cast<int>(std::lround(first.size * scale)));
-            std::u32string piece;
-            std::size_t j = i;
-            for (; j < line.glyphs.size(); ++j) {
-                const GlyphPlace& g = line.glyphs[j];
-                if (g.size != first.size || !(g.color == first.color))
-                    break;
-                if (font && !font->HasGlyph(g.codepoint))
-                    break;
-                piece.push_back(g.codepoint);
-            }
-            Color32 c = first.color;
-            c.a = Byte(c.a / 255.f * alphaScale);
-            // Glyphs of smaller size sit on the line's baseline area: aligned to the line's bottom.
-            const float y = lineTop - (line.height - LineHeight(first.size));
-            const float fx = (left + first.x) * scale, fy = Screen::height() - y * scale;
-            if (piece.empty()) {
-                ctx.backend->DrawRect({fx + 1, fy + 2, first.advance * scale - 2, first.size * scale - 4}, c);
-                ++i;
-                continue;
-            }
-            if (font)
-                ctx.backend->DrawText(*font, EncodeUtf8(piece), fx, fy, c);
-            i = j;
-        }
+        Color32 c = p.color;
+        c.a = Byte(c.a / 255.f * alphaScale);
+        // Glyphs of smaller size sit on the line's baseline area: aligned to the line's bottom.
+        const float y = lineTop - (line.height - LineHeight(p.size));
+        const float fx = (left + p.x) * scale, fy = Screen::height() - y * scale;
+        if (!p.font)
+            ctx.backend->DrawRect({fx + 1, fy + 2, p.advance * scale - 2, p.size * scale - 4}, c);
+        else
+            ctx.backend->DrawText(*p.font, p.utf8, fx, fy, c);
     }
 }
 
 std::vector<DrawItem> DrawOrder() {
-    std::vector<Batch> batches;
-    for (Canvas* canvas : Canvas::All()) {
-        if (!canvas->isRootCanvas())
-            continue;
-        Batch b;
-        b.order = canvas->sortingOrder;
-        auto* rc = canvas->GetComponent<GraphicRaycaster>();
-        b.raycastable = rc && rc->enabled();
-        batches.push_back(std::move(b));
-        Walk(canvas->transform(), batches, batches.size() - 1, {}, false);
-    }
-    std::stable_sort(batches.begin(), batches.end(),
-                     [](const Batch& a, const Batch& b) { return a.order < b.order; });
+    const KeptOrder& kept = Order();
+    Clips clips(kept);
     std::vector<DrawItem> all;
-    for (Batch& b : batches)
-        all.insert(all.end(), b.items.begin(), b.items.end());
+    all.reserve(kept.entries.size());
+    for (const Entry& e : kept.entries)
+        all.push_back({e.graphic, e.clip >= 0 ? clips.Of(e.clip) : Rect{}, e.clip >= 0, e.raycastable});
     return all;
 }
 
 Graphic* Raycast(Vector2 screen) {
     const Vector2 p = ScreenToCanvas(screen);
-    const std::vector<DrawItem> items = DrawOrder();
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    const KeptOrder& kept = Order();
+    Clips clips(kept);
+    for (auto it = kept.entries.rbegin(); it != kept.entries.rend(); ++it) {
         Graphic* g = it->graphic;
         if (!it->raycastable || !g->raycastTarget || !g->gameObject()->activeInHierarchy())
             continue;
-        if (it->clipped && !it->clip.Contains(p))
+        if (it->clip >= 0 && !clips.Of(it->clip).Contains(p))
             continue;
         if (!g->rectTransform()->worldRect().Contains(p))
             continue;
@@ -398,11 +529,14 @@ Graphic* Raycast(Vector2 screen) {
 }
 
 void DrawAll(Backend& backend) {
-    for (const DrawItem& item : DrawOrder()) {
-        const GroupState groups = GroupsOf(item.graphic->gameObject());
+    // A copy: a draw that changes the tree makes the next order, not this one.
+    const KeptOrder kept = Order();
+    Clips clips(kept);
+    for (const Entry& e : kept.entries) {
+        const GroupState groups = GroupsOf(e.graphic->gameObject());
         if (groups.alpha <= 0)
             continue;
-        item.graphic->Draw({&backend, groups.alpha, item.clip, item.clipped});
+        e.graphic->Draw({&backend, groups.alpha, e.clip >= 0 ? clips.Of(e.clip) : Rect{}, e.clip >= 0});
     }
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/MathTypes.h"
 #include "engine/platform/DrawTypes.h"
@@ -139,6 +140,35 @@ class Text final : public Graphic {
     static float LineHeight(int size);
     // The face file the texts use.
     static std::string FontFileName();
+
+  private:
+    // A layout kept while what it was made from stays the same (the text, its style, the width it
+    // wraps in, the canvas scale), with the runs of glyphs it draws as.
+    struct Piece {
+        Font* font = nullptr;  // null: a box for a glyph the face lacks
+        std::string utf8;
+        std::size_t line = 0;
+        float x = 0;  // from the line's left, canvas units
+        float advance = 0;
+        int size = 0;
+        Color32 color;
+    };
+    struct Kept {
+        bool valid = false;
+        std::string text;
+        Color32 colour;
+        int fontSize = 0;
+        bool richText = false;
+        float width = 0;
+        float scale = 0;
+        std::uint64_t generation = 0;
+        TextLayout layout;
+        std::vector<Piece> pieces;
+        bool piecesMade = false;
+    };
+    Kept& KeptLayout(Kept& kept, float width, Color32 colour);
+    Kept wrapped_;    // in the rectangle's width (or unwrapped when wrap is off)
+    Kept unwrapped_;  // the preferred width
 };
 
 // Clips the children (and its own graphic) to its rectangle.
@@ -160,6 +190,8 @@ std::vector<DrawItem> DrawOrder();
 Graphic* Raycast(Vector2 screen);
 // Draws all canvases now.
 void DrawAll(Backend& backend);
+// Forgets every text layout kept (they are made again at their next use): for comparisons.
+void DropKeptLayouts();
 // Registers the overlay pass and the pointer-over-interface query (once; a canvas does it on Awake).
 void Install();
 

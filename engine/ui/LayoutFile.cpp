@@ -187,7 +187,8 @@ std::map<std::string, LayoutType, std::less<>>& LayoutTypes::Table() {
 GameObject* BindContext::Child(std::string_view path, std::string_view field) const {
     Transform* t = path.empty() ? self_->transform() : self_->transform()->Find(path);
     if (!t) {
-        Log::Warning(fmt::format("{}: no child {} for {}", file_, path, field));
+        Log::Warning(field.empty() ? fmt::format("{}: no child {}", file_, path)
+                                   : fmt::format("{}: no child {} for {}", file_, path, field));
         return nullptr;
     }
     return t->gameObject();

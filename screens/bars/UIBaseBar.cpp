@@ -13,20 +13,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "framework/StringUtils.h"
+#include "ui/PanelKit.h"
 
 namespace TavrelFrame::UI {
 
 namespace {
-
-engine::ui::Text* FindText(engine::GameObject* root, const char* path) {
-    engine::Transform* t = root ? root->transform()->Find(path) : nullptr;
-    return t ? t->gameObject()->GetComponent<engine::ui::Text>() : nullptr;
-}
-
-void SetText(engine::ui::Text* text, std::string value) {
-    if (text)
-        text->text = std::move(value);
-}
 
 float Ratio(int num, int max) {
     return max >= 1 ? static_cast<float>(num) / static_cast<float>(max) : 0.0f;
@@ -38,16 +29,16 @@ const std::string kRed = "FF0000";
 }  // namespace
 
 void UIBaseBar::Bind(const engine::ui::BindContext&) {
+    // Bars show what their layout gives them: any part may be left out.
     engine::GameObject* go = gameObject();
-    mName = FindText(go, "Name");
-    mNum = FindText(go, "Num");
-    mAdd = FindText(go, "Add");
-    if (engine::Transform* t = go->transform()->Find("Progress"))
-        mProgress = t->gameObject()->GetComponent<engine::ui::Image>();
+    mName = PanelKit::Optional<engine::ui::Text>(go, "Name");
+    mNum = PanelKit::Optional<engine::ui::Text>(go, "Num");
+    mAdd = PanelKit::Optional<engine::ui::Text>(go, "Add");
+    mProgress = PanelKit::Optional<engine::ui::Image>(go, "Progress");
 }
 
 void UIBaseBar::SetName(const std::string& name) {
-    SetText(mName.get(), name);
+    PanelKit::SetText(mName.get(), name);
 }
 
 void UIBaseBar::SetNumColor(engine::ColorF color) {
@@ -71,36 +62,36 @@ void UIBaseBar::SetProgress(float value) {
 }
 
 void UIBaseBar::SetPlayNum(int num) {
-    SetText(mNum.get(), fmt::format("{0}", num));
+    PanelKit::SetText(mNum.get(), fmt::format("{0}", num));
 }
 
 void UIBaseBar::SetAddValue(int add) {
     const char* sign = add > 0 ? "+" : add < 0 ? "-" : "";
-    SetText(mAdd.get(), add == 0 ? std::string() : fmt::format("{0}{1}", sign, std::abs(add)));
+    PanelKit::SetText(mAdd.get(), add == 0 ? std::string() : fmt::format("{0}{1}", sign, std::abs(add)));
 }
 
 void UIBaseBar::SetDirectNum(int num, int max) {
     SetProgress(Ratio(num, max));
-    SetText(mNum.get(), fmt::format("{0}/{1}", num, max));
+    PanelKit::SetText(mNum.get(), fmt::format("{0}/{1}", num, max));
 }
 
 void UIBaseBar::SetDirectNum_HideMax(int num, int max) {
     SetProgress(Ratio(num, max));
-    SetText(mNum.get(), fmt::format("{0}", num));
+    PanelKit::SetText(mNum.get(), fmt::format("{0}", num));
 }
 
 void UIBaseBar::SetDirectNum_Rank(int num, int max, const std::string& rank) {
     SetProgress(Ratio(num, max));
     if (num < 0)
-        SetText(mNum.get(), "—");
+        PanelKit::SetText(mNum.get(), "—");
     else
-        SetText(mNum.get(), rank.empty() ? fmt::format("{0}", num) : rank);
+        PanelKit::SetText(mNum.get(), rank.empty() ? fmt::format("{0}", num) : rank);
 }
 
 void UIBaseBar::SetDirectNum_HideMax_RangOrAdd(int num, int max, int range, int add) {
     SetProgress(Ratio(num, max));
     if (max <= 0) {
-        SetText(mNum.get(), "—");
+        PanelKit::SetText(mNum.get(), "—");
     } else {
         std::string text = fmt::format("{0}", num);
         if (num >= max)
@@ -109,14 +100,14 @@ void UIBaseBar::SetDirectNum_HideMax_RangOrAdd(int num, int max, int range, int 
             text += StringUtils::Color(fmt::format("+{0}", range), kGreen);
         else if (range < 0)
             text += StringUtils::Color(fmt::format("-{0}", -range), kRed);
-        SetText(mNum.get(), text);
+        PanelKit::SetText(mNum.get(), text);
     }
     if (add > 0)
-        SetText(mAdd.get(), StringUtils::Color(fmt::format("+{0}", add), kGreen));
+        PanelKit::SetText(mAdd.get(), StringUtils::Color(fmt::format("+{0}", add), kGreen));
     else if (add < 0)
-        SetText(mAdd.get(), StringUtils::Color(fmt::format("-{0}", -add), kRed));
+        PanelKit::SetText(mAdd.get(), StringUtils::Color(fmt::format("-{0}", -add), kRed));
     else
-        SetText(mAdd.get(), {});
+        PanelKit::SetText(mAdd.get(), {});
 }
 
 void UIBaseBar::SetInfo(int num, int max, int add, bool isShow) {

@@ -23,6 +23,7 @@
 #include "screens/heroes/UIFightRepair.h"
 #include "screens/heroes/UIFightReplace.h"
 #include "ui/ItemIcons.h"
+#include "ui/PanelKit.h"
 #include "ui/UIHeadManager.h"
 #include "ui/UIUtils.h"
 #include "units/ActorConfig.h"
@@ -34,16 +35,6 @@
 namespace TavrelFrame::UI {
 
 namespace {
-
-void SetText(engine::ui::Text* text, std::string value) {
-    if (text)
-        text->text = std::move(value);
-}
-
-void SetActive(engine::GameObject* go, bool active) {
-    if (go)
-        go->SetActive(active);
-}
 
 // The replacement screen, once it is open, lists the bag's items for the slot.
 engine::Task<void> OpenReplace(std::shared_ptr<ActorData> hero, GameItemType type) {
@@ -105,9 +96,9 @@ void UIFightHeroInfo::Bind(const engine::ui::BindContext& c) {
     HeroProficiencys.Collect(c.Child("PageProficiency/HeroProficiencys", "HeroProficiencys"), c.file());
 
     toggleFlag = 0;
-    SetActive(rootAttribute.get(), false);
-    SetActive(rootEquipment.get(), false);
-    SetActive(rootProficiency.get(), false);
+    PanelKit::SetActive(rootAttribute.get(), false);
+    PanelKit::SetActive(rootEquipment.get(), false);
+    PanelKit::SetActive(rootProficiency.get(), false);
     HeroPoints.Initialize();
     HeroPoints.BindHandle();
     HeroProficiencys.Initialize();
@@ -151,7 +142,7 @@ void UIFightHeroInfo::Enter() {
 }
 
 void UIFightHeroInfo::Exit() {
-    SetActive(arrowView.get(), false);
+    PanelKit::SetActive(arrowView.get(), false);
     UIPanel::Exit();
 }
 
@@ -163,7 +154,7 @@ void UIFightHeroInfo::SyncTabs() {
     for (int i = 0; i < 3; ++i) {
         if (toggles[i])
             toggles[i]->SetIsOnWithoutNotify(i == toggleFlag);
-        SetActive(roots[i], i == toggleFlag);
+        PanelKit::SetActive(roots[i], i == toggleFlag);
     }
 }
 
@@ -194,18 +185,19 @@ void UIFightHeroInfo::SetHeroInfo(std::shared_ptr<ActorData> data) {
     if (UIHeadManager::GetHead(heroID, HeadSize::Small, head, name)) {
         if (imageHead)
             imageHead->sprite = head;
-        SetText(textName.get(), name);
+        PanelKit::SetText(textName.get(), name);
     }
     const TbProfessionData* profession = GameGloble::professions.Find(HeroType);
     // A profession without a row is shown as unknown rather than blank.
-    SetText(textType.get(), profession ? profession->name : std::string("职业未知"));
-    SetText(textLevel.get(), fmt::format("Lv.{0}/{1}", HeroLevel, ActorConfig::Instance()->actorLevelMax));
-    SetText(textPower.get(), fmt::format("{0}", HeroPower));
-    SetText(textPDefense.get(), fmt::format("{0}", HeroPDefense));
-    SetText(textMDefense.get(), fmt::format("{0}", HeroMDefense));
-    SetText(textHit.get(), fmt::format("{0}", HeroHit));
-    SetText(textCrit.get(), fmt::format("{0}", HeroCrit));
-    SetText(textAvoid.get(), fmt::format("{0}", HeroAvoid));
+    PanelKit::SetText(textType.get(), profession ? profession->name : std::string("职业未知"));
+    PanelKit::SetText(textLevel.get(),
+                      fmt::format("Lv.{0}/{1}", HeroLevel, ActorConfig::Instance()->actorLevelMax));
+    PanelKit::SetText(textPower.get(), fmt::format("{0}", HeroPower));
+    PanelKit::SetText(textPDefense.get(), fmt::format("{0}", HeroPDefense));
+    PanelKit::SetText(textMDefense.get(), fmt::format("{0}", HeroMDefense));
+    PanelKit::SetText(textHit.get(), fmt::format("{0}", HeroHit));
+    PanelKit::SetText(textCrit.get(), fmt::format("{0}", HeroCrit));
+    PanelKit::SetText(textAvoid.get(), fmt::format("{0}", HeroAvoid));
 
     HeroForce = d.actorBaseCE, HeroForceMax = d.CEBaseMax();
     HeroIntellect = d.actorBaseINT, HeroIntellectMax = d.INTBaseMax();
@@ -307,7 +299,7 @@ void UIFightHeroInfo::CheckActor(const std::vector<engine::Ref<GameActor>>& acto
 }
 
 void UIFightHeroInfo::ShowArrowView(bool state) {
-    SetActive(arrowView.get(), state);
+    PanelKit::SetActive(arrowView.get(), state);
 }
 
 void UIFightHeroInfo::UpdataWeapon(std::shared_ptr<WeaponBase> weapon) {
@@ -428,19 +420,19 @@ void UIFightHeroInfo::Step(int delta) {
 void UIFightHeroInfo::OnAttributeChanged(bool value) {
     if (value)
         toggleFlag = 0;
-    SetActive(rootAttribute.get(), value);
+    PanelKit::SetActive(rootAttribute.get(), value);
 }
 
 void UIFightHeroInfo::OnEquipmentChanged(bool value) {
     if (value)
         toggleFlag = 1;
-    SetActive(rootEquipment.get(), value);
+    PanelKit::SetActive(rootEquipment.get(), value);
 }
 
 void UIFightHeroInfo::OnProficiencyChanged(bool value) {
     if (value)
         toggleFlag = 2;
-    SetActive(rootProficiency.get(), value);
+    PanelKit::SetActive(rootProficiency.get(), value);
 }
 
 void UIFightHeroInfo::LookSkill(bool state, int index) {
@@ -449,12 +441,12 @@ void UIFightHeroInfo::LookSkill(bool state, int index) {
     std::string text = "技能描述：\n";
     if (index >= 0 && index < static_cast<int>(mSkils.size()) && mSkils[static_cast<std::size_t>(index)])
         text += mSkils[static_cast<std::size_t>(index)]->describe;
-    SetText(mSkillTips.get(), std::move(text));
+    PanelKit::SetText(mSkillTips.get(), std::move(text));
 }
 
 void UIFightHeroInfo::CheckHeroTransfer(bool state) {
     const bool our = heroData && heroData->actorGroupType == ActorGroupType::Our;
-    SetActive(heroTransfer.get(), state && our);
+    PanelKit::SetActive(heroTransfer.get(), state && our);
     if (btnTransfer) {
         btnTransfer->interactable = state;
         btnTransfer->gameObject()->SetActive(our);
@@ -475,7 +467,7 @@ void UIFightHeroInfo::CheckHeroState(const std::map<ActorState, std::shared_ptr<
             text += ",";
         text += names[index];
     }
-    SetText(textState.get(), fmt::format("{0}", text));
+    PanelKit::SetText(textState.get(), fmt::format("{0}", text));
 }
 
 void UIFightHeroInfo::CheckHeroKind(ActorATR kind) {

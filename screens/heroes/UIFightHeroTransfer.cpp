@@ -15,6 +15,7 @@
 #include "framework/UISystem.h"
 #include "presentation/AudioGloble.h"
 #include "screens/heroes/UIFightHeroInfo.h"
+#include "ui/PanelKit.h"
 #include "ui/UIMsgTips.h"
 #include "units/ActorData.h"
 #include "units/ActorTransfer.h"
@@ -23,26 +24,6 @@
 namespace TavrelFrame::UI {
 
 namespace {
-
-void Toast(const std::string& msg) {
-    if (UIMsgTips* tips = UIMsgTips::Instance())
-        tips->AddMsg(msg);
-}
-
-void SetText(engine::ui::Text* text, std::string value) {
-    if (text)
-        text->text = std::move(value);
-}
-
-void SetActive(engine::GameObject* go, bool state) {
-    if (go)
-        go->SetActive(state);
-}
-
-void SetActive(engine::Component* c, bool state) {
-    if (c)
-        c->gameObject()->SetActive(state);
-}
 
 GameRecordData* Record() {
     GameRecordManager* records = GameRecordManager::Instance();
@@ -73,7 +54,7 @@ void UIFightHeroTransfer::Bind(const engine::ui::BindContext& c) {
     askNo = c.Get<engine::ui::Button>("Ask/No", "askNo");
     heroPoint.Collect(c.Child("HeroPoints", "heroPoint"), c.file());
     heroPoint.Initialize();
-    SetActive(askDlgObj.get(), false);
+    PanelKit::SetActive(askDlgObj.get(), false);
     if (btnDetermine)
         btnDetermine->onClick.AddListener([this] { OnDetermineClick(); });
     if (btnCancel)
@@ -85,26 +66,26 @@ void UIFightHeroTransfer::Bind(const engine::ui::BindContext& c) {
 }
 
 void UIFightHeroTransfer::Enter() {
-    SetActive(askDlgObj.get(), false);
+    PanelKit::SetActive(askDlgObj.get(), false);
     UIPanel::Enter();
 }
 
 void UIFightHeroTransfer::Exit() {
     UIPanel::Exit();
-    SetActive(askDlgObj.get(), false);
+    PanelKit::SetActive(askDlgObj.get(), false);
     if (ActorTransfer* transfer = ActorTransfer::Instance())
         transfer->ShowActor(false);
 }
 
 void UIFightHeroTransfer::SetHeroTransfer(std::shared_ptr<ActorData> data) {
-    SetActive(askDlgObj.get(), false);
+    PanelKit::SetActive(askDlgObj.get(), false);
     if (!data)
         return;
     heroData = std::move(data);
     SetMoney(MaxGold(), NeedGold);
     CheckNeeds(*heroData);
     RefreshData(*heroData);
-    SetActive(need_Text.get(), true);
+    PanelKit::SetActive(need_Text.get(), true);
     ActorTransfer* transfer = ActorTransfer::Instance();
     if (preview) {
         preview->renderTexture = transfer ? transfer->MainTexture() : nullptr;
@@ -117,15 +98,16 @@ void UIFightHeroTransfer::SetHeroTransfer(std::shared_ptr<ActorData> data) {
 }
 
 void UIFightHeroTransfer::SetMoney(int gold, int need) {
-    SetText(textMoney.get(), need <= 0 ? fmt::format("{0}G", gold)
-                                       : fmt::format("{0}<color=#F60000>-{1}</color>G", gold, need));
+    PanelKit::SetText(textMoney.get(), need <= 0
+                                           ? fmt::format("{0}G", gold)
+                                           : fmt::format("{0}<color=#F60000>-{1}</color>G", gold, need));
 }
 
 void UIFightHeroTransfer::CheckNeeds(const ActorData& actor) {
     // Every hero starts from no requirement, so one hero's item never carries over to the next.
     need_ID = need_Num = need_Max = 0;
     need_Name.reset();
-    SetText(need_Text.get(), std::string());
+    PanelKit::SetText(need_Text.get(), std::string());
     const std::optional<ChangeProfessionNeedPropInfo> info = actor.GetChangeProfessionNeedPropInfo();
     if (!info) {
         engine::Log::Warning(
@@ -141,8 +123,8 @@ void UIFightHeroTransfer::CheckNeeds(const ActorData& actor) {
     if (row)
         need_Name = row->name;
     const char* color = need_Max < need_Num || need_Max < 1 ? "#F60000" : "#13FF02";
-    SetText(need_Text.get(), fmt::format("{0} <color={1}>{2}</color> / {3}", need_Name.value_or(""), color,
-                                         need_Num, need_Max));
+    PanelKit::SetText(need_Text.get(), fmt::format("{0} <color={1}>{2}</color> / {3}", need_Name.value_or(""),
+                                                   color, need_Num, need_Max));
 }
 
 std::string UIFightHeroTransfer::ProfessionText(int professionID, int level) {
@@ -170,12 +152,12 @@ void UIFightHeroTransfer::RefreshData(const ActorData& d) {
     HeroCommander = d.actorBaseLeadership, HeroCommanderMax = d.LeadershipBaseMax();
     HeroLucky = d.actorBaseLuck, HeroLuckyMax = d.LuckBaseMax();
 
-    SetActive(arrow.get(), true);
-    SetActive(textName_Cur.get(), true);
-    SetActive(textName_Next.get(), true);
-    SetActive(btnDetermine.get(), true);
-    SetText(textName_Cur.get(), ProfessionText(HeroType, HeroLevel));
-    SetText(textName_Next.get(), ProfessionText(HeroNextType, 1));
+    PanelKit::SetActive(arrow.get(), true);
+    PanelKit::SetActive(textName_Cur.get(), true);
+    PanelKit::SetActive(textName_Next.get(), true);
+    PanelKit::SetActive(btnDetermine.get(), true);
+    PanelKit::SetText(textName_Cur.get(), ProfessionText(HeroType, HeroLevel));
+    PanelKit::SetText(textName_Next.get(), ProfessionText(HeroNextType, 1));
 
     const std::array<std::tuple<HeroPoint, int, int>, 11> bars{
         {{HeroPoint::HP, HeroHP, HeroHPMax},
@@ -201,15 +183,15 @@ void UIFightHeroTransfer::OnDetermineClick() {
     if (!Record())
         return;
     if (MaxGold() < NeedGold) {
-        Toast("转职金币不足！");
+        PanelKit::Toast("转职金币不足！");
         return;
     }
     if (need_Max < need_Num) {
-        Toast("转职道具不足！");
+        PanelKit::Toast("转职道具不足！");
         return;
     }
-    SetText(askMsg.get(), "是否转职？");
-    SetActive(askDlgObj.get(), true);
+    PanelKit::SetText(askMsg.get(), "是否转职？");
+    PanelKit::SetActive(askDlgObj.get(), true);
 }
 
 void UIFightHeroTransfer::OnCancelClick() {
@@ -218,7 +200,7 @@ void UIFightHeroTransfer::OnCancelClick() {
 }
 
 void UIFightHeroTransfer::OnAskNo() {
-    SetActive(askDlgObj.get(), false);
+    PanelKit::SetActive(askDlgObj.get(), false);
 }
 
 void UIFightHeroTransfer::OnAskYes() {
@@ -246,10 +228,10 @@ engine::Task<void> UIFightHeroTransfer::DoTransfer() {
     GameRecordManager* records = GameRecordManager::Instance();
     if (!records || !records->NowGameRecordData || !heroData)
         co_return;
-    SetActive(askDlgObj.get(), false);
+    PanelKit::SetActive(askDlgObj.get(), false);
     // The checks of the confirm button again: the bag or the gold may have changed behind the box.
     if (MaxGold() < NeedGold) {
-        Toast("转职金币不足！");
+        PanelKit::Toast("转职金币不足！");
         co_return;
     }
     ActorData& hero = *heroData;
@@ -268,7 +250,7 @@ engine::Task<void> UIFightHeroTransfer::DoTransfer() {
     // The items first, so a change is never made without them; given back when the record refuses.
     const bool takesItems = need_Num >= 1;
     if (takesItems && !records->RemoveProp(need_ID, need_Num)) {
-        Toast("转职道具不足！");
+        PanelKit::Toast("转职道具不足！");
         co_return;
     }
     if (!hero.ChangeProfession()) {
@@ -278,15 +260,15 @@ engine::Task<void> UIFightHeroTransfer::DoTransfer() {
             fmt::format("UIFightHeroTransfer.DoTransfer: hero {0} refused the change", heroID));
         co_return;
     }
-    SetText(textName_Cur.get(), ProfessionText(hero.professionID, hero.actorLevel));
-    SetActive(textName_Next.get(), false);
-    SetActive(arrow.get(), false);
-    SetActive(btnDetermine.get(), false);
+    PanelKit::SetText(textName_Cur.get(), ProfessionText(hero.professionID, hero.actorLevel));
+    PanelKit::SetActive(textName_Next.get(), false);
+    PanelKit::SetActive(arrow.get(), false);
+    PanelKit::SetActive(btnDetermine.get(), false);
     ShowGains();
     records->ChangeGold(-NeedGold);
     AudioGloble::PlayGold();
     SetMoney(MaxGold(), 0);
-    SetActive(need_Text.get(), false);
+    PanelKit::SetActive(need_Text.get(), false);
 
     const std::shared_ptr<ActorData> changed = heroData;
     co_await ChangeShowActor();

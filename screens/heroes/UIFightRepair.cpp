@@ -17,6 +17,7 @@
 #include "framework/UISystem.h"
 #include "presentation/AudioGloble.h"
 #include "screens/heroes/UIFightHeroInfo.h"
+#include "ui/PanelKit.h"
 #include "ui/UIMsgTips.h"
 #include "units/ActorData.h"
 #include "units/WeaponBase.h"
@@ -26,27 +27,6 @@
 namespace TavrelFrame::UI {
 
 namespace {
-
-void Toast(const std::string& msg) {
-    if (UIMsgTips* tips = UIMsgTips::Instance())
-        tips->AddMsg(msg);
-}
-
-void SetText(engine::ui::Text* text, std::string value) {
-    if (text)
-        text->text = std::move(value);
-}
-
-void SetActive(engine::GameObject* go, bool state) {
-    if (go)
-        go->SetActive(state);
-}
-
-template <class T>
-T* ChildOf(engine::GameObject* root, const char* name) {
-    engine::Transform* t = root ? root->transform()->Find(name) : nullptr;
-    return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
 
 GameBag* RecordBag() {
     GameRecordManager* records = GameRecordManager::Instance();
@@ -110,7 +90,7 @@ UIFightRepair::NeedItem::NeedItem(engine::GameObject* obj)
     : mObj(obj), mText(obj ? obj->GetComponent<engine::ui::Text>() : nullptr) {}
 
 void UIFightRepair::NeedItem::SetActive(bool state) {
-    ::TavrelFrame::UI::SetActive(mObj.get(), state);
+    PanelKit::SetActive(mObj.get(), state);
 }
 
 void UIFightRepair::NeedItem::SetData(std::shared_ptr<NeedData> data) {
@@ -121,7 +101,7 @@ void UIFightRepair::NeedItem::SetData(std::shared_ptr<NeedData> data) {
 
 void UIFightRepair::NeedItem::SetNum(const std::string& name, int num, int max) {
     const char* color = max >= num && max > 0 ? "#13FF02" : "#F60000";
-    SetText(mText.get(), fmt::format("{0} <color={1}>{2}</color> / {3}", name, color, num, max));
+    PanelKit::SetText(mText.get(), fmt::format("{0} <color={1}>{2}</color> / {3}", name, color, num, max));
 }
 
 // ---- PropertyItem ----
@@ -133,11 +113,11 @@ int UIFightRepair::PropertyItem::MaxGold() {
 
 UIFightRepair::PropertyItem::PropertyItem(engine::GameObject* obj, PropertyType type)
     : mObj(obj),
-      text_Name(ChildOf<engine::ui::Text>(obj, "Name")),
-      text_Num(ChildOf<engine::ui::Text>(obj, "Num")),
-      text_Cost(ChildOf<engine::ui::Text>(obj, "Cost")),
-      btn_Add(ChildOf<engine::ui::Button>(obj, "BtnAdd")),
-      btn_Del(ChildOf<engine::ui::Button>(obj, "BtnDel")) {
+      text_Name(PanelKit::Get<engine::ui::Text>(obj, "Name")),
+      text_Num(PanelKit::Get<engine::ui::Text>(obj, "Num")),
+      text_Cost(PanelKit::Get<engine::ui::Text>(obj, "Cost")),
+      btn_Add(PanelKit::Get<engine::ui::Button>(obj, "BtnAdd")),
+      btn_Del(PanelKit::Get<engine::ui::Button>(obj, "BtnDel")) {
     CheckType(type);
 }
 
@@ -161,7 +141,7 @@ void UIFightRepair::PropertyItem::CheckType(PropertyType type) {
         default:
             break;
     }
-    SetText(text_Name.get(), name);
+    PanelKit::SetText(text_Name.get(), name);
     if (mObj)
         mObj->setName(objName);
 }
@@ -222,7 +202,7 @@ void UIFightRepair::PropertyItem::SetWeapon(std::shared_ptr<WeaponBase> weapon,
 }
 
 void UIFightRepair::PropertyItem::SetActive(bool state) {
-    ::TavrelFrame::UI::SetActive(mObj.get(), state);
+    PanelKit::SetActive(mObj.get(), state);
 }
 
 bool UIFightRepair::PropertyItem::Add() {
@@ -317,21 +297,21 @@ void UIFightRepair::PropertyItem::RefreshMsg() {
 
 void UIFightRepair::PropertyItem::SetNum1(int num, int max, int add) {
     if (add <= 0)
-        SetText(text_Num.get(), fmt::format("{0}/{1}", num, max));
+        PanelKit::SetText(text_Num.get(), fmt::format("{0}/{1}", num, max));
     else
-        SetText(text_Num.get(),
-                fmt::format("{0}<color=#13FF02>+{1}</color>/{2}", num, std::min(add, max - num), max));
+        PanelKit::SetText(text_Num.get(), fmt::format("{0}<color=#13FF02>+{1}</color>/{2}", num,
+                                                      std::min(add, max - num), max));
 }
 
 void UIFightRepair::PropertyItem::SetNum2(int num, int add) {
     if (add <= 0)
-        SetText(text_Num.get(), fmt::format("{0}", num));
+        PanelKit::SetText(text_Num.get(), fmt::format("{0}", num));
     else
-        SetText(text_Num.get(), fmt::format("{0}<color=#13FF02>+{1}</color>", num, add));
+        PanelKit::SetText(text_Num.get(), fmt::format("{0}<color=#13FF02>+{1}</color>", num, add));
 }
 
 void UIFightRepair::PropertyItem::SetCost(int cost) {
-    SetText(text_Cost.get(), fmt::format("{0}G", cost));
+    PanelKit::SetText(text_Cost.get(), fmt::format("{0}G", cost));
 }
 
 // ---- the panel ----
@@ -433,27 +413,28 @@ void UIFightRepair::SetWayInfo(std::shared_ptr<ActorData> actor, WayType type) {
     switch (type) {
         case WayType::Consolidate:
         case WayType::Compose:
-            SetActive(obj_Consolidate.get(), true);
-            SetActive(obj_Repair.get(), false);
-            SetText(textName_Cur.get(), fmt::format("{0} Lv{1}", name, level));
+            PanelKit::SetActive(obj_Consolidate.get(), true);
+            PanelKit::SetActive(obj_Repair.get(), false);
+            PanelKit::SetText(textName_Cur.get(), fmt::format("{0} Lv{1}", name, level));
             if (type == WayType::Consolidate)
-                SetText(textName_Next.get(), fmt::format("{0} Lv{1}", name, level + 1));
+                PanelKit::SetText(textName_Next.get(), fmt::format("{0} Lv{1}", name, level + 1));
             else
-                SetText(textName_Next.get(),
-                        fmt::format("{0} Lv{1}", mNextData ? mNextData->Name : std::string("丢失"), 1));
+                PanelKit::SetText(
+                    textName_Next.get(),
+                    fmt::format("{0} Lv{1}", mNextData ? mNextData->Name : std::string("丢失"), 1));
             title = type == WayType::Consolidate ? "强化" : "熔炼";
             break;
         case WayType::Repair:
-            SetActive(obj_Consolidate.get(), false);
-            SetActive(obj_Repair.get(), true);
-            SetText(textName_Repair.get(), name);
+            PanelKit::SetActive(obj_Consolidate.get(), false);
+            PanelKit::SetActive(obj_Repair.get(), true);
+            PanelKit::SetText(textName_Repair.get(), name);
             title = "修理";
             break;
         default:
             break;
     }
     if (textTitle)
-        SetText(textTitle.get(), title);
+        PanelKit::SetText(textTitle.get(), title);
 }
 
 void UIFightRepair::CheckNeeds(const WeaponBase* weapon, WayType way) {
@@ -490,7 +471,7 @@ void UIFightRepair::CheckNeeds(const WeaponBase* weapon, WayType way) {
             }
         }
     }
-    SetActive(mNeedRoot.get(), !mNeeds.empty());
+    PanelKit::SetActive(mNeedRoot.get(), !mNeeds.empty());
     if (!mNeeds.empty())
         GetNeedItem(static_cast<int>(mNeeds.size()) - 1, true);
     RefreshNeeds();
@@ -573,11 +554,12 @@ void UIFightRepair::DelProperty(PropertyItem* row) {
 
 void UIFightRepair::SetMoney(int gold, int need) {
     if (gold < need) {
-        Toast("金币不足！");
+        PanelKit::Toast("金币不足！");
         return;
     }
-    SetText(textMoney.get(), need <= 0 ? fmt::format("{0}G", gold)
-                                       : fmt::format("{0}<color=#F60000>-{1}</color>G", gold, need));
+    PanelKit::SetText(textMoney.get(), need <= 0
+                                           ? fmt::format("{0}G", gold)
+                                           : fmt::format("{0}<color=#F60000>-{1}</color>G", gold, need));
     RefreshPropertys();
     RefreshNeeds();
 }
@@ -604,12 +586,12 @@ engine::Task<void> UIFightRepair::DetermineAsync() {
     }
     const int gold = PropertyItem::MaxGold();
     if (gold < PropertyItem::NeedGold || gold == 0) {
-        Toast("所需金币不足！");
+        PanelKit::Toast("所需金币不足！");
         co_return;
     }
     for (const auto& [key, need] : mNeeds) {
         if (!need->IsEnough()) {
-            Toast("所需材料不足！");
+            PanelKit::Toast("所需材料不足！");
             co_return;
         }
     }
@@ -620,7 +602,7 @@ engine::Task<void> UIFightRepair::DetermineAsync() {
             // Refused before anything is applied: the target must be this weapon's own successor.
             if (!CanSmelt()) {
                 LogUtils::Error("熔炼失败！");
-                Toast("熔炼失败！");
+                PanelKit::Toast("熔炼失败！");
                 co_return;
             }
             const std::array<int, 4> before{weapon.WeaponCE, weapon.hitRate, weapon.WeaponCritical,
@@ -638,7 +620,7 @@ engine::Task<void> UIFightRepair::DetermineAsync() {
                 weapon.WeaponCritical = before[2];
                 weapon.WeaponDurabilityMax = before[3];
                 LogUtils::Error("熔炼失败！");
-                Toast("熔炼失败！");
+                PanelKit::Toast("熔炼失败！");
                 co_return;
             }
             AudioGloble::PlayWeaponRepair();

@@ -21,6 +21,7 @@
 #include "presentation/AudioGloble.h"
 #include "screens/heroes/UIFightHeroInfo.h"
 #include "ui/ItemIcons.h"
+#include "ui/PanelKit.h"
 #include "ui/UIMsgTips.h"
 #include "ui/UIUtils.h"
 #include "units/ActorData.h"
@@ -33,19 +34,9 @@ namespace TavrelFrame::UI {
 
 namespace {
 
-template <class T>
-T* ChildOf(engine::GameObject* root, std::string_view path) {
-    return root ? TransfromUtils::Get_Component<T>(root->transform(), path) : nullptr;
-}
-
 GameBag* Bag() {
     GameRecordManager* records = GameRecordManager::Instance();
     return records && records->NowGameRecordData ? records->NowGameRecordData->gameBag.get() : nullptr;
-}
-
-void Toast(const std::string& msg) {
-    if (UIMsgTips* tips = UIMsgTips::Instance())
-        tips->AddMsg(msg);
 }
 
 }  // namespace
@@ -56,12 +47,12 @@ UIFightReplace::EquiteInfo::EquiteInfo(engine::GameObject* object) : obj(object)
     toggle_Select = object ? object->GetComponent<engine::ui::Toggle>() : nullptr;
     engine::Transform* active = object ? object->transform()->Find("Active") : nullptr;
     obj_Active = active ? active->gameObject() : nullptr;
-    image_Icon = ChildOf<engine::ui::Image>(obj_Active.get(), "Icon");
-    text_Name = ChildOf<engine::ui::Text>(obj_Active.get(), "Name");
-    text_Level = ChildOf<engine::ui::Text>(obj_Active.get(), "Level");
-    text_Exp = ChildOf<engine::ui::Text>(obj_Active.get(), "Exp");
-    text_Durable = ChildOf<engine::ui::Text>(obj_Active.get(), "Durable");
-    text_Attribute = ChildOf<engine::ui::Text>(obj_Active.get(), "Attribute");
+    image_Icon = PanelKit::Get<engine::ui::Image>(obj_Active.get(), "Icon");
+    text_Name = PanelKit::Get<engine::ui::Text>(obj_Active.get(), "Name");
+    text_Level = PanelKit::Get<engine::ui::Text>(obj_Active.get(), "Level");
+    text_Exp = PanelKit::Get<engine::ui::Text>(obj_Active.get(), "Exp");
+    text_Durable = PanelKit::Get<engine::ui::Text>(obj_Active.get(), "Durable");
+    text_Attribute = PanelKit::Get<engine::ui::Text>(obj_Active.get(), "Attribute");
 }
 
 void UIFightReplace::EquiteInfo::SetActive(bool state) {
@@ -403,7 +394,7 @@ engine::Task<bool> UIFightReplace::Determine() {
     if (!worn) {
         engine::Log::Info(fmt::format("UIFightReplace.OnDetermineClick: hero {0} cannot wear item {1}",
                                       hero.actorID, selectID));
-        Toast("无法装备该物品！");
+        PanelKit::Toast("无法装备该物品！");
         SetEquite(heroData, itemType);
         co_return false;
     }

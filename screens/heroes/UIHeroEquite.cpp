@@ -8,26 +8,13 @@
 #include "engine/core/Transform.h"
 #include "framework/TransfromUtils.h"
 #include "ui/ItemIcons.h"
+#include "ui/PanelKit.h"
 #include "ui/UIUtils.h"
 #include "units/ActorData.h"
 #include "units/EquipmentData.h"
 #include "units/WeaponConfig.h"
 
 namespace TavrelFrame::UI {
-
-namespace {
-
-void SetActive(engine::GameObject* go, bool state) {
-    if (go)
-        go->SetActive(state);
-}
-
-void SetActive(engine::Component* c, bool state) {
-    if (c)
-        c->gameObject()->SetActive(state);
-}
-
-}  // namespace
 
 void UIHeroEquite::Bind(const engine::ui::BindContext& panel, const std::string& path) {
     engine::GameObject* root = panel.Child(path, "UIHeroEquite");
@@ -68,11 +55,11 @@ void UIHeroEquite::CheckEquiteType() {
         layout = &kTreasure;
     if (layout) {
         UIUtils::SetText(textType.get(), layout->label);
-        SetActive(textDurability.get(), layout->durability);
-        SetActive(btnReplace.get(), true);
-        SetActive(btnConsolidate.get(), layout->consolidate);
-        SetActive(btnRepair.get(), layout->repair);
-        SetActive(btnUnload.get(), layout->unload);
+        PanelKit::SetActive(textDurability.get(), layout->durability);
+        PanelKit::SetActive(btnReplace.get(), true);
+        PanelKit::SetActive(btnConsolidate.get(), layout->consolidate);
+        PanelKit::SetActive(btnRepair.get(), layout->repair);
+        PanelKit::SetActive(btnUnload.get(), layout->unload);
     }
     SetTips({});
 }
@@ -90,7 +77,7 @@ void UIHeroEquite::Reset() {
 }
 
 void UIHeroEquite::SetTips(const std::string& text) {
-    SetActive(objTips.get(), false);
+    PanelKit::SetActive(objTips.get(), false);
     UIUtils::SetText(textTips.get(), text);
 }
 
@@ -171,10 +158,10 @@ void UIHeroEquite::UpdateInfoToUI(const ActorData& actor) {
     const bool ours = actor.actorGroupType == ActorGroupType::Our;
     const bool weapon = EquiteType == GameItemType::Weapon;
     if (imageIcon) {
-        SetActive(imageIcon.get(), EquiteID != 0);
+        PanelKit::SetActive(imageIcon.get(), EquiteID != 0);
         ItemIcons::Show(imageIcon.get(), IconName);
     }
-    SetActive(objUpgrade.get(), EquiteID >= 1 && EquiteType != GameItemType::Treasure);
+    PanelKit::SetActive(objUpgrade.get(), EquiteID >= 1 && EquiteType != GameItemType::Treasure);
     UIUtils::SetText(textName.get(), EquiteName);
     UIUtils::SetText(textDurability.get(), fmt::format("{0} / {1}", EquiteDurability, EquiteDurabilityMax));
     UIUtils::SetText(textLevel.get(),
@@ -182,12 +169,12 @@ void UIHeroEquite::UpdateInfoToUI(const ActorData& actor) {
     if (scrollbarExp)
         scrollbarExp->SetDirectNum(EquiteExp, EquiteExpMax);
     const bool consolidate = UpState != WeaponLevelUpState::None && ours && weapon && canChange;
-    SetActive(objConsolidate.get(), consolidate);
-    SetActive(btnConsolidate.get(), consolidate);
-    SetActive(btnRepair.get(), canChange && ours && weapon);
+    PanelKit::SetActive(objConsolidate.get(), consolidate);
+    PanelKit::SetActive(btnConsolidate.get(), consolidate);
+    PanelKit::SetActive(btnRepair.get(), canChange && ours && weapon);
     UIUtils::SetInteractable(btnRepair.get(), IsRepair);
-    SetActive(btnReplace.get(), canChange && ours);
-    SetActive(btnUnload.get(), canChange && ours && !weapon);
+    PanelKit::SetActive(btnReplace.get(), canChange && ours);
+    PanelKit::SetActive(btnUnload.get(), canChange && ours && !weapon);
 }
 
 void UIHeroEquite::SetListener_Icon() {

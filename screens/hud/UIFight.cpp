@@ -13,17 +13,9 @@
 #include "screens/hud/UIFightInfo.h"
 #include "screens/hud/UIFightOperate.h"
 #include "screens/hud/UIHelthbarManager.h"
+#include "ui/PanelKit.h"
 
 namespace TavrelFrame::UI {
-
-namespace {
-
-void SetShown(engine::Component* part, bool shown) {
-    if (part)
-        part->gameObject()->SetActive(shown);
-}
-
-}  // namespace
 
 UIHeroHP* UIFight::HeroHP() {
     return instance_ ? instance_->heroHP.get() : nullptr;
@@ -82,7 +74,7 @@ void UIFight::Enter() {
         mBtnsRoot->SetActive(false);
     LetRaysThrough();
     SetEdgePan(true);
-    SetShown(mBtnCancel.get(), false);
+    PanelKit::SetActive(mBtnCancel.get(), false);
 }
 
 void UIFight::Pause() {
@@ -105,13 +97,13 @@ void UIFight::HideAll() {
         fightInfo->Hide();
     if (hintInfo)
         hintInfo->Hide();
-    SetShown(mBtnMenu.get(), false);
-    SetShown(mBtnCancel.get(), false);
+    PanelKit::SetActive(mBtnMenu.get(), false);
+    PanelKit::SetActive(mBtnCancel.get(), false);
 }
 
 void UIFight::SetBtnsVisible(bool menuV, bool cancelV) {
-    SetShown(mBtnMenu.get(), menuV);
-    SetShown(mBtnCancel.get(), cancelV);
+    PanelKit::SetActive(mBtnMenu.get(), menuV);
+    PanelKit::SetActive(mBtnCancel.get(), cancelV);
 }
 
 bool UIFight::OnCancel() {

@@ -11,24 +11,10 @@
 #include "framework/CameraSystem.h"
 #include "framework/Game.h"
 #include "screens/hud/UIHelthbarManager.h"
+#include "ui/PanelKit.h"
 #include "ui/UISceneChange.h"
 
 namespace TavrelFrame::UI {
-
-namespace {
-
-void SetText(engine::ui::Text* text, std::string value) {
-    if (text)
-        text->text = std::move(value);
-}
-
-template <class T>
-T* Part(engine::GameObject* root, const char* path) {
-    engine::Transform* t = root->transform()->Find(path);
-    return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
-
-}  // namespace
 
 void CardParts::Take(engine::GameObject* card) {
     anim = card->GetComponent<engine::Animator>();
@@ -66,7 +52,7 @@ engine::Task<void> UIShowLevelName::ShowAsync(std::string name) {
             bars->Hide();
     }
     gameObject()->SetActive(true);
-    SetText(txtName.get(), name);
+    PanelKit::SetText(txtName.get(), name);
     parts.PlayAnim();
     parts.PlayAudio();
     co_await engine::Delay(KeepTime);
@@ -90,7 +76,7 @@ void UIShowMapName::Bind(const engine::ui::BindContext& c) {
 engine::Task<void> UIShowMapName::ShowAsync(std::string name) {
     const engine::Ref<UIShowMapName> self = this;
     gameObject()->SetActive(true);
-    SetText(txtName.get(), name);
+    PanelKit::SetText(txtName.get(), name);
     parts.PlayAnim();
     co_await engine::Delay(KeepTime);
     if (self)
@@ -99,7 +85,7 @@ engine::Task<void> UIShowMapName::ShowAsync(std::string name) {
 
 void UIShowMapName::Show(const std::string& name, std::function<void()> onFinish) {
     gameObject()->SetActive(true);
-    SetText(txtName.get(), name);
+    PanelKit::SetText(txtName.get(), name);
     parts.PlayAnim();
     StartTask([this, onFinish = std::move(onFinish)] { return FinishAfter(onFinish); }, "UIShowMapName.Show");
 }
@@ -121,8 +107,8 @@ void UIFightStart::Bind(const engine::ui::BindContext& c) {
 engine::Task<void> UIFightStart::ShowAsync(std::string ourName, std::string enemyName) {
     const engine::Ref<UIFightStart> self = this;
     gameObject()->SetActive(true);
-    SetText(txtOurName.get(), ourName);
-    SetText(txtEnemyName.get(), enemyName);
+    PanelKit::SetText(txtOurName.get(), ourName);
+    PanelKit::SetText(txtEnemyName.get(), enemyName);
     parts.PlayAudio();
     co_await engine::Delay(KeepTime);
     if (self)
@@ -182,8 +168,8 @@ void UIAwardItem::Bind(const engine::ui::BindContext& c) {
 void UIAwardItem::SetInfo(const GameAward& award) {
     if (imgIcon)
         imgIcon->sprite = "Texture/Icon/" + GameGloble::GetAwardIconName(award.Type, award.Id);
-    SetText(txtName.get(), GameGloble::GetAwardName(award.Type, award.Id).value_or(""));
-    SetText(txtCount.get(), award.Count <= 0 ? std::string() : fmt::format("x {0}", award.Count));
+    PanelKit::SetText(txtName.get(), GameGloble::GetAwardName(award.Type, award.Id).value_or(""));
+    PanelKit::SetText(txtCount.get(), award.Count <= 0 ? std::string() : fmt::format("x {0}", award.Count));
 }
 
 void UIAwardsCard::Bind(const engine::ui::BindContext& c) {

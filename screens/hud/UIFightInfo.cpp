@@ -9,6 +9,7 @@
 #include "engine/async/Scheduler.h"
 #include "engine/core/GameObject.h"
 #include "screens/hud/UIHelthbarManager.h"
+#include "ui/PanelKit.h"
 #include "ui/UIHeadManager.h"
 #include "units/ActorData.h"
 #include "units/ActorHelp.h"
@@ -17,11 +18,6 @@
 namespace TavrelFrame::UI {
 
 namespace {
-
-void SetText(engine::ui::Text* text, std::string value) {
-    if (text)
-        text->text = std::move(value);
-}
 
 std::string Percent(int offset) {
     return offset > 0 ? fmt::format("+{0}%", offset) : fmt::format("{0}%", offset);
@@ -53,10 +49,10 @@ void UIMapInfo::Bind(const engine::ui::BindContext& c) {
 }
 
 void UIMapInfo::Show(const TbMapCellData& data, int x, int y) {
-    SetText(txtCellType.get(), data.Name);
-    SetText(txtAddValue1.get(), Percent(data.DEFOffset));
-    SetText(txtAddValue2.get(), Percent(data.fleeOffset));
-    SetText(txtAddValue3.get(), fmt::format("({0}, {1})", x, y));
+    PanelKit::SetText(txtCellType.get(), data.Name);
+    PanelKit::SetText(txtAddValue1.get(), Percent(data.DEFOffset));
+    PanelKit::SetText(txtAddValue2.get(), Percent(data.fleeOffset));
+    PanelKit::SetText(txtAddValue3.get(), fmt::format("({0}, {1})", x, y));
     gameObject()->SetActive(true);
 }
 
@@ -99,10 +95,10 @@ void UIHeroHP::ShowInfo(GameActor* actor) {
         const TbActorData* row = actor->OwnTbActorData();
         imgFace->sprite = UIHeadManager::GetHead(row ? row->iconName : std::string(), HeadSize::Small);
     }
-    SetText(txtName.get(), data.actorName);
-    SetText(txtLevel.get(), fmt::format("LV  {0}", data.actorLevel));
-    SetText(txtExp.get(), fmt::format("Exp  {0}", data.actorEXP));
-    SetText(txtHP.get(), fmt::format("HP  {0}/{1}", data.actorHP, data.actorMaxHP));
+    PanelKit::SetText(txtName.get(), data.actorName);
+    PanelKit::SetText(txtLevel.get(), fmt::format("LV  {0}", data.actorLevel));
+    PanelKit::SetText(txtExp.get(), fmt::format("Exp  {0}", data.actorEXP));
+    PanelKit::SetText(txtHP.get(), fmt::format("HP  {0}/{1}", data.actorHP, data.actorMaxHP));
     if (imgHP) {
         imgHP->fillAmount = data.actorMaxHP > 0
                                 ? std::clamp(static_cast<float>(data.actorHP) / data.actorMaxHP, 0.0f, 1.0f)
@@ -117,7 +113,7 @@ void UIHeroHP::ShowInfo(GameActor* actor) {
 void UIHeroHP::OnHpChange(float hpRate) {
     if (nowActor_) {
         const ActorData& data = *nowActor_->OwnActorData();
-        SetText(txtHP.get(), fmt::format("HP  {0}/{1}", data.actorHP, data.actorMaxHP));
+        PanelKit::SetText(txtHP.get(), fmt::format("HP  {0}/{1}", data.actorHP, data.actorMaxHP));
     }
     if (imgHP)
         imgHP->fillAmount = std::clamp(hpRate, 0.0f, 1.0f);
@@ -153,15 +149,16 @@ void UIFightInfo::Show(GameActor* actor, GameActor* target) {
     gameObject()->SetActive(true);
     if (!actor || !target)
         return;
-    SetText(TxtShangHai.get(), fmt::format("{0}", actor->GetAttackDamage(target, false, false)));
-    SetText(TxtMingZhong.get(), fmt::format("{0:.1f}%", actor->GetAttackHitRate(target, false)));
-    SetText(TxtBaoJi.get(), fmt::format("{0:.1f}%", actor->GetAttackCritical(target, false)));
-    SetText(TxtZhuiJi.get(), ActorHelp::CanAttackAgain(actor, target, false, false) ? "x 1" : "None");
-    SetText(TxtFanJi.get(), ActorHelp::CanAttackBack(actor, target)
-                                ? fmt::format("{0}", target->GetAttackDamage(actor, false, false))
-                                : std::string("0"));
-    SetText(TxtWuQi.get(), RestrainText(actor->CheckWeaponRestrainInfo(target)));
-    SetText(TxtWuXing.get(), RestrainText(actor->CheckActorRestrainInfo(target)));
+    PanelKit::SetText(TxtShangHai.get(), fmt::format("{0}", actor->GetAttackDamage(target, false, false)));
+    PanelKit::SetText(TxtMingZhong.get(), fmt::format("{0:.1f}%", actor->GetAttackHitRate(target, false)));
+    PanelKit::SetText(TxtBaoJi.get(), fmt::format("{0:.1f}%", actor->GetAttackCritical(target, false)));
+    PanelKit::SetText(TxtZhuiJi.get(),
+                      ActorHelp::CanAttackAgain(actor, target, false, false) ? "x 1" : "None");
+    PanelKit::SetText(TxtFanJi.get(), ActorHelp::CanAttackBack(actor, target)
+                                          ? fmt::format("{0}", target->GetAttackDamage(actor, false, false))
+                                          : std::string("0"));
+    PanelKit::SetText(TxtWuQi.get(), RestrainText(actor->CheckWeaponRestrainInfo(target)));
+    PanelKit::SetText(TxtWuXing.get(), RestrainText(actor->CheckActorRestrainInfo(target)));
 }
 
 void UIFightInfo::ShowOnce(GameActor* actor, GameActor* target, int keepTime) {

@@ -8,33 +8,19 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/Game.h"
 #include "framework/UISystem.h"
+#include "ui/PanelKit.h"
 
 namespace TavrelFrame::UI {
 
-namespace {
-
-template <class T>
-T* FindPart(engine::GameObject* root, const char* path) {
-    engine::Transform* t = root->transform()->Find(path);
-    return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
-
-void SetShown(engine::Component* part, bool shown) {
-    if (part)
-        part->gameObject()->SetActive(shown);
-}
-
-}  // namespace
-
 void UIHelthbar::Awake() {
     engine::GameObject* go = gameObject();
-    Helth = FindPart<engine::ui::Image>(go, "Helth_bg/Helth");
-    Exp = FindPart<engine::ui::Slider>(go, "Helth_bg/Exp");
-    txtLevel = FindPart<engine::ui::Text>(go, "Level_bg/Level");
-    Weapon = FindPart<engine::ui::Image>(go, "Tips/Weapon");
-    Dun = FindPart<engine::ui::Image>(go, "Tips/Dun");
-    SetShown(Weapon.get(), false);
-    SetShown(Dun.get(), false);
+    Helth = PanelKit::Get<engine::ui::Image>(go, "Helth_bg/Helth");
+    Exp = PanelKit::Get<engine::ui::Slider>(go, "Helth_bg/Exp");
+    txtLevel = PanelKit::Get<engine::ui::Text>(go, "Level_bg/Level");
+    Weapon = PanelKit::Get<engine::ui::Image>(go, "Tips/Weapon");
+    Dun = PanelKit::Get<engine::ui::Image>(go, "Tips/Dun");
+    PanelKit::SetActive(Weapon.get(), false);
+    PanelKit::SetActive(Dun.get(), false);
 }
 
 void UIHelthbar::Init(engine::GameObject* obj, const std::string& img, int level, float hpRate) {
@@ -44,7 +30,7 @@ void UIHelthbar::Init(engine::GameObject* obj, const std::string& img, int level
         Helth->sprite = img;
     SetLevel(level);
     SetHp(hpRate);
-    SetShown(Exp.get(), false);
+    PanelKit::SetActive(Exp.get(), false);
 }
 
 void UIHelthbar::SetHp(float hpRate) {
@@ -68,7 +54,7 @@ void UIHelthbar::SetLevel(int level) {
 void UIHelthbar::SetWeaponDurable(int value) {
     if (!Weapon)
         return;
-    SetShown(Weapon.get(), value <= 5);
+    PanelKit::SetActive(Weapon.get(), value <= 5);
     if (value <= 5)
         Weapon->color = value == 0 ? HudColors::Red : HudColors::Yellow;
 }
@@ -76,7 +62,7 @@ void UIHelthbar::SetWeaponDurable(int value) {
 void UIHelthbar::SetEnemyAttackPower(int value) {
     if (!Dun)
         return;
-    SetShown(Dun.get(), true);
+    PanelKit::SetActive(Dun.get(), true);
     Dun->color = value < 400 ? HudColors::White : value < 600 ? HudColors::Yellow : HudColors::Red;
 }
 
@@ -85,7 +71,7 @@ void UIHelthbar::OnChangeCamp(const std::string& sprite, ActorGroupType camp) {
         Helth->sprite = sprite;
         Helth->color = HudColors::FillOf(camp);
     }
-    SetShown(Dun.get(), camp != ActorGroupType::Our);
+    PanelKit::SetActive(Dun.get(), camp != ActorGroupType::Our);
 }
 
 void UIHelthbar::Update() {

@@ -19,7 +19,7 @@
 #include "screens/UIAreaMove.h"
 #include "screens/ready/UIFightCounsellor.h"
 #include "screens/ready/UIFightReady.h"
-#include "ui/TitleToast.h"
+#include "ui/PanelKit.h"
 #include "ui/UIAutoText.h"
 #include "ui/UIHeadManager.h"
 #include "units/ActorData.h"
@@ -30,17 +30,6 @@ namespace {
 
 constexpr const char* kSpChangeKey = "OnSpChange";
 constexpr const char* kRoundSetKey = "ShowAdviser_RountView";
-
-template <class T>
-T* Under(engine::GameObject* obj, std::string_view path) {
-    engine::Transform* t = obj ? obj->transform()->Find(path) : nullptr;
-    return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
-
-void SetText(engine::ui::Text* text, const std::string& value) {
-    if (text)
-        text->text = value;
-}
 
 void AddOnce(std::vector<const TbArmyAdviserPlotData*>& list, const TbArmyAdviserPlotData* plot) {
     if (std::find(list.begin(), list.end(), plot) == list.end())
@@ -62,8 +51,8 @@ UIFightAdviser::SkillItem::SkillItem(int index, engine::GameObject* obj) : mInde
     mBtn = obj ? obj->GetComponent<engine::ui::Button>() : nullptr;
     engine::Transform* select = obj ? obj->transform()->Find("Select") : nullptr;
     mSelect = select ? select->gameObject() : nullptr;
-    mName = Under<engine::ui::Text>(obj, "Box/Name");
-    mNeed = Under<engine::ui::Text>(obj, "Box/Need");
+    mName = PanelKit::Get<engine::ui::Text>(obj, "Box/Name");
+    mNeed = PanelKit::Get<engine::ui::Text>(obj, "Box/Need");
 }
 
 void UIFightAdviser::SkillItem::SetData(const TbArmyAdviserPlotData* plot) {
@@ -75,11 +64,11 @@ void UIFightAdviser::SkillItem::SetData(const TbArmyAdviserPlotData* plot) {
 }
 
 void UIFightAdviser::SkillItem::SetName(const std::string& name) {
-    SetText(mName.get(), name);
+    PanelKit::SetText(mName.get(), name);
 }
 
 void UIFightAdviser::SkillItem::SetNeed(int need) {
-    SetText(mNeed.get(), fmt::format("SP {0}", need));
+    PanelKit::SetText(mNeed.get(), fmt::format("SP {0}", need));
 }
 
 void UIFightAdviser::SkillItem::SetSelect(bool selected) {
@@ -219,9 +208,9 @@ void UIFightAdviser::CheckAdviser() {
             mHead->sprite = UIHeadManager::GetHead(row ? row->iconName : std::string(), HeadSize::Small);
         }
     }
-    SetText(mName.get(), name);
-    SetText(mText_SP.get(), fmt::format("{0}/{1}", sp, spMax));
-    SetText(mText_Score.get(), title);
+    PanelKit::SetText(mName.get(), name);
+    PanelKit::SetText(mText_SP.get(), fmt::format("{0}/{1}", sp, spMax));
+    PanelKit::SetText(mText_Score.get(), title);
     if (mSelect)
         mSelect->SetSelect(false);
     mSelect = nullptr;
@@ -288,7 +277,7 @@ void UIFightAdviser::OnSpChange() {
     ArmyAdviserSystem* adviser = ArmyAdviserSystem::Instance();
     if (adviser && adviser->HasArmyAdviser()) {
         const ArmyAdviserData& data = *adviser->NowArmyAdviserData;
-        SetText(mText_SP.get(), fmt::format("{0}/{1}", data.SP, data.SPMax));
+        PanelKit::SetText(mText_SP.get(), fmt::format("{0}/{1}", data.SP, data.SPMax));
     }
 }
 
@@ -337,7 +326,7 @@ void UIFightAdviser::SetRoundText() {
 void UIFightAdviser::OnClickRound_Add() {
     if (++mRoundNum > mRoundMax) {
         mRoundNum = mRoundMax;
-        TitleToast::Show("已经达到回合上限");
+        PanelKit::Toast("已经达到回合上限");
     }
     SetRoundText();
 }
@@ -345,7 +334,7 @@ void UIFightAdviser::OnClickRound_Add() {
 void UIFightAdviser::OnClickRound_Del() {
     if (--mRoundNum < mRoundMin) {
         mRoundNum = mRoundMin;
-        TitleToast::Show("已经达到回合下限");
+        PanelKit::Toast("已经达到回合下限");
     }
     SetRoundText();
 }
@@ -358,10 +347,10 @@ void UIFightAdviser::OnChangeRound(const std::string& text) {
         return;
     if (value > mRoundMax) {
         value = mRoundMax;
-        TitleToast::Show(fmt::format("当前回合上限：{0}", mRoundMax));
+        PanelKit::Toast(fmt::format("当前回合上限：{0}", mRoundMax));
     } else if (value < mRoundMin) {
         value = mRoundMin;
-        TitleToast::Show(fmt::format("当前回合下限：{0}", mRoundMin));
+        PanelKit::Toast(fmt::format("当前回合下限：{0}", mRoundMin));
     }
     mRoundNum = value;
     // The typed text is rewritten whenever it is not the round it stands for, so the box never shows

@@ -16,6 +16,7 @@
 #include "framework/LogUtils.h"
 #include "framework/UISystem.h"
 #include "screens/bars/UIBaseBar.h"
+#include "ui/PanelKit.h"
 #include "ui/UIHeadManager.h"
 #include "units/ActorConfig.h"
 #include "units/ActorData.h"
@@ -23,22 +24,6 @@
 namespace TavrelFrame::UI {
 
 namespace {
-
-template <class T>
-T* Under(engine::GameObject* obj, std::string_view path) {
-    engine::Transform* t = obj ? obj->transform()->Find(path) : nullptr;
-    return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
-
-engine::GameObject* ObjUnder(engine::GameObject* obj, std::string_view path) {
-    engine::Transform* t = obj ? obj->transform()->Find(path) : nullptr;
-    return t ? t->gameObject() : nullptr;
-}
-
-void SetText(engine::ui::Text* text, const std::string& value) {
-    if (text)
-        text->text = value;
-}
 
 // The record's own heroes, in record order, who have not left and go into the coming battle.
 std::vector<std::shared_ptr<ActorData>> Candidates(const GameRecordData& record) {
@@ -70,10 +55,10 @@ UIFightCounsellor::HeroItem::HeroItem(int index, engine::GameObject* obj) : mObj
     if (obj)
         obj->setName("Hero_" + std::to_string(index));
     mBtn = obj ? obj->GetComponent<engine::ui::Button>() : nullptr;
-    mSelect = ObjUnder(obj, "Select");
-    mFlag = ObjUnder(obj, "Info/Flag");
-    mHead = Under<engine::ui::Image>(obj, "Info/Head");
-    mName = Under<engine::ui::Text>(obj, "Info/Name");
+    mSelect = PanelKit::Object(obj, "Select");
+    mFlag = PanelKit::Object(obj, "Info/Flag");
+    mHead = PanelKit::Get<engine::ui::Image>(obj, "Info/Head");
+    mName = PanelKit::Get<engine::ui::Text>(obj, "Info/Name");
 }
 
 void UIFightCounsellor::HeroItem::SetData(std::shared_ptr<ActorData> data) {
@@ -86,7 +71,7 @@ void UIFightCounsellor::HeroItem::SetData(std::shared_ptr<ActorData> data) {
 }
 
 void UIFightCounsellor::HeroItem::SetName(const std::string& name) {
-    SetText(mName.get(), name);
+    PanelKit::SetText(mName.get(), name);
 }
 
 void UIFightCounsellor::HeroItem::SetHead(const std::string& sprite) {
@@ -121,8 +106,8 @@ void UIFightCounsellor::HeroItem::SetListener(std::function<void()> callback) {
 UIFightCounsellor::SkillItem::SkillItem(int index, engine::GameObject* obj) : mObj(obj), mIndex(index) {
     if (obj)
         obj->setName("Skill_" + std::to_string(index));
-    mName = Under<engine::ui::Text>(obj, "Name");
-    mNeed = Under<engine::ui::Text>(obj, "Need");
+    mName = PanelKit::Get<engine::ui::Text>(obj, "Name");
+    mNeed = PanelKit::Get<engine::ui::Text>(obj, "Need");
 }
 
 void UIFightCounsellor::SkillItem::SetData(const TbArmyAdviserPlotData* plot) {
@@ -134,11 +119,11 @@ void UIFightCounsellor::SkillItem::SetData(const TbArmyAdviserPlotData* plot) {
 }
 
 void UIFightCounsellor::SkillItem::SetName(const std::string& name) {
-    SetText(mName.get(), name);
+    PanelKit::SetText(mName.get(), name);
 }
 
 void UIFightCounsellor::SkillItem::SetNeed(int need) {
-    SetText(mNeed.get(), std::to_string(need));
+    PanelKit::SetText(mNeed.get(), std::to_string(need));
 }
 
 void UIFightCounsellor::SkillItem::SetActive(bool active) {
@@ -196,9 +181,9 @@ void UIFightCounsellor::RefreshArmyAdviser() {
         sp = data->SPMax;
         exp = data->exp;
     }
-    SetText(mText_Cur.get(), name);
-    SetText(mText_LV.get(), std::to_string(level));
-    SetText(mText_SP.get(), std::to_string(sp));
+    PanelKit::SetText(mText_Cur.get(), name);
+    PanelKit::SetText(mText_LV.get(), std::to_string(level));
+    PanelKit::SetText(mText_SP.get(), std::to_string(sp));
     if (mBar_Exp)
         mBar_Exp->SetDirectNum(exp, 100);
 }
@@ -247,9 +232,9 @@ void UIFightCounsellor::RefreshHeros() {
 }
 
 void UIFightCounsellor::ClearDetails() {
-    SetText(mText_Select.get(), "");
-    SetText(mText_Grow.get(), "");
-    SetText(mText_Score.get(), "");
+    PanelKit::SetText(mText_Select.get(), "");
+    PanelKit::SetText(mText_Grow.get(), "");
+    PanelKit::SetText(mText_Score.get(), "");
     mHeroPlots.clear();
     mHeroTraps.clear();
     RefreshSkills(&mHeroPlots);
@@ -271,10 +256,10 @@ void UIFightCounsellor::OnSelectHero(HeroItem* item) {
         ClearDetails();
         return;
     }
-    SetText(mText_Select.get(), row->name);
+    PanelKit::SetText(mText_Select.get(), row->name);
     const ActorGrow* grow = ActorConfig::Instance()->FindArmyAdviserActorGrow(row->growLevel);
-    SetText(mText_Grow.get(), grow ? grow->GetGrowRange() : std::string());
-    SetText(mText_Score.get(), DescFlag::Get(row->title));
+    PanelKit::SetText(mText_Grow.get(), grow ? grow->GetGrowRange() : std::string());
+    PanelKit::SetText(mText_Score.get(), DescFlag::Get(row->title));
     mHeroPlots.clear();
     mHeroTraps.clear();
     for (int id : row->plots) {

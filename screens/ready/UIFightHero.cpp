@@ -14,7 +14,7 @@
 #include "framework/LogUtils.h"
 #include "framework/UISystem.h"
 #include "screens/ready/UIFightProp.h"
-#include "ui/TitleToast.h"
+#include "ui/PanelKit.h"
 #include "ui/UIHeadManager.h"
 #include "units/ActorData.h"
 
@@ -31,22 +31,6 @@ std::vector<std::shared_ptr<ActorData>> PresentHeroes() {
         if (hero && !hero->isLeave)
             list.push_back(hero);
     return list;
-}
-
-template <class T>
-T* Under(engine::GameObject* obj, std::string_view path) {
-    engine::Transform* t = obj ? obj->transform()->Find(path) : nullptr;
-    return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
-
-engine::GameObject* ObjUnder(engine::GameObject* obj, std::string_view path) {
-    engine::Transform* t = obj ? obj->transform()->Find(path) : nullptr;
-    return t ? t->gameObject() : nullptr;
-}
-
-void SetText(engine::ui::Text* text, const std::string& value) {
-    if (text)
-        text->text = value;
 }
 
 void SetFill(engine::ui::Image* bar, float amount) {
@@ -66,17 +50,13 @@ GoToFightType TypeOf(int actorId) {
 HeroItem::HeroItem(int index, engine::GameObject* obj) : obj(obj), index(index) {
     if (obj)
         obj->setName("Hero_" + std::to_string(index));
-    objSelect = ObjUnder(obj, "Select");
-    objKeep = ObjUnder(obj, "Keep");
-    imageHead = Under<engine::ui::Image>(obj, "Head_BG/Head");
-    btnClick = Under<engine::ui::Button>(obj, "Frame");
-    objFight = ObjUnder(obj, "Frame/Fight");
-    textName = Under<engine::ui::Text>(obj, "Frame/Name");
-    ImageProperty = Under<engine::ui::Image>(obj, "Frame/Property");
-    for (const char* path :
-         {"Select", "Keep", "Head_BG/Head", "Frame", "Frame/Fight", "Frame/Name", "Frame/Property"})
-        if (!ObjUnder(obj, path))
-            LogUtils::Warning(fmt::format("HeroItem {0}: no child {1}", index, path));
+    objSelect = PanelKit::Object(obj, "Select");
+    objKeep = PanelKit::Object(obj, "Keep");
+    imageHead = PanelKit::Get<engine::ui::Image>(obj, "Head_BG/Head");
+    btnClick = PanelKit::Get<engine::ui::Button>(obj, "Frame");
+    objFight = PanelKit::Object(obj, "Frame/Fight");
+    textName = PanelKit::Get<engine::ui::Text>(obj, "Frame/Name");
+    ImageProperty = PanelKit::Get<engine::ui::Image>(obj, "Frame/Property");
 }
 
 void HeroItem::SetFight(GoToFightType type) {
@@ -207,7 +187,7 @@ void UIFightHero::UpdatePeople() {
 }
 
 void UIFightHero::SetCaption(bool inSortie) {
-    SetText(textFight.get(), inSortie ? "休战" : "出战");
+    PanelKit::SetText(textFight.get(), inSortie ? "休战" : "出战");
 }
 
 void UIFightHero::OnSelectHeroBtnClick(HeroItem* item) {
@@ -220,14 +200,14 @@ void UIFightHero::OnSelectHeroBtnClick(HeroItem* item) {
     const ActorData* hero = item->data.get();
     if (!hero)
         return;
-    SetText(textName.get(), hero->actorName);
+    PanelKit::SetText(textName.get(), hero->actorName);
     const TbProfessionData* profession = GameGloble::professions.Find(hero->professionID);
-    SetText(textType.get(), profession ? profession->name : std::string());
-    SetText(textLevel.get(), fmt::format("Lv.{0}", hero->ActorLevel()));
-    SetText(textExp.get(), fmt::format("{0}", hero->actorEXP));
-    SetText(textHP.get(), fmt::format("{0}", hero->actorHP));
-    SetText(textPower.get(), fmt::format("{0}", hero->ATK()));
-    SetText(textMove.get(), fmt::format("{0}", hero->GetMove()));
+    PanelKit::SetText(textType.get(), profession ? profession->name : std::string());
+    PanelKit::SetText(textLevel.get(), fmt::format("Lv.{0}", hero->ActorLevel()));
+    PanelKit::SetText(textExp.get(), fmt::format("{0}", hero->actorEXP));
+    PanelKit::SetText(textHP.get(), fmt::format("{0}", hero->actorHP));
+    PanelKit::SetText(textPower.get(), fmt::format("{0}", hero->ATK()));
+    PanelKit::SetText(textMove.get(), fmt::format("{0}", hero->GetMove()));
     const int hpMax = hero->HPMax();
     const int moveMax = hero->MoveBaseMax();
     SetFill(barExp.get(), hero->actorEXP / 100.0f);
@@ -235,7 +215,7 @@ void UIFightHero::OnSelectHeroBtnClick(HeroItem* item) {
     SetFill(barPower.get(), hero->ATK() / 255.0f);
     SetFill(barMove.get(), moveMax > 0 ? static_cast<float>(hero->GetMove()) / moveMax : 0);
     if (TypeOf(hero->actorID) == GoToFightType::Must) {
-        SetText(textFight.get(), "强制");
+        PanelKit::SetText(textFight.get(), "强制");
         return;
     }
     SetCaption(GoToFightSystem::IsFight(hero->actorID));
@@ -245,17 +225,17 @@ void UIFightHero::OnSelectHeroBtnClick(HeroItem* item) {
 
 void UIFightHero::OnFightClick() {
     if (!nowSelected) {
-        TitleToast::Show("未选中角色，无法获取角色信息！");
+        PanelKit::Toast("未选中角色，无法获取角色信息！");
         return;
     }
     if (!nowSelected->data) {
-        TitleToast::Show("角色信息丢失！");
+        PanelKit::Toast("角色信息丢失！");
         return;
     }
     const int id = nowSelected->data->actorID;
     GameEngine* eng = GameEngine::Instance();
     if (TypeOf(id) == GoToFightType::Must) {
-        TitleToast::Show("角色必须出战！");
+        PanelKit::Toast("角色必须出战！");
         return;
     }
     if (GoToFightSystem::IsFight(id)) {
@@ -265,7 +245,7 @@ void UIFightHero::OnFightClick() {
         GoToFightSystem::SetFight(id, true);
         nowSelected->SetFight(GoToFightType::Fight);
     } else {
-        TitleToast::Show("出战角色已达上限！");
+        PanelKit::Toast("出战角色已达上限！");
         return;
     }
     UpdatePeople();

@@ -17,7 +17,7 @@
 #include "framework/LogUtils.h"
 #include "framework/UISystem.h"
 #include "screens/hud/UIFightOperate.h"
-#include "ui/TitleToast.h"
+#include "ui/PanelKit.h"
 #include "ui/UIAutoText.h"
 #include "units/ActorData.h"
 #include "units/ActorHelp.h"
@@ -29,12 +29,6 @@ namespace {
 
 constexpr int kIconSize = 64;
 constexpr const char* kIconFolder = "Texture/Icon/";
-
-template <class T>
-T* Under(engine::GameObject* obj, std::string_view path) {
-    engine::Transform* t = obj ? obj->transform()->Find(path) : nullptr;
-    return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
 
 // A medicine's picture: a gourd for recovery, a round pill for ability medicines, in a colour of
 // the row's id so neighbouring rows are told apart, with a light rim and a highlight.
@@ -98,9 +92,9 @@ UIFightProp::PropItem::PropItem(engine::GameObject* obj, int index) : mObj(obj),
     bgImage = obj->GetComponent<engine::ui::Image>();
     if (engine::Transform* t = obj->transform()->Find("Selected"))
         Selected = t->gameObject();
-    Icon = Under<engine::ui::Image>(obj, "Icon");
-    Name = Under<engine::ui::Text>(obj, "Name");
-    Count = Under<engine::ui::Text>(obj, "Count");
+    Icon = PanelKit::Get<engine::ui::Image>(obj, "Icon");
+    Name = PanelKit::Get<engine::ui::Text>(obj, "Name");
+    Count = PanelKit::Get<engine::ui::Text>(obj, "Count");
 }
 
 void UIFightProp::PropItem::SetData(const TbMedicineData* data, int count) {
@@ -316,7 +310,7 @@ void UIFightProp::EatInPreparation(int medicineId) {
                                             applied[point] = rise;
                                     }
                                     if (applied.empty()) {
-                                        TitleToast::Show("属性已达上限！");
+                                        PanelKit::Toast("属性已达上限！");
                                         return;
                                     }
                                     if (GameRecordManager* records = GameRecordManager::Instance())

@@ -15,7 +15,7 @@
 #include "framework/UISystem.h"
 #include "screens/UIHistory.h"
 #include "screens/ready/UIFightHero.h"
-#include "ui/TitleToast.h"
+#include "ui/PanelKit.h"
 #include "ui/UIMsgBox.h"
 #include "ui/UISetting.h"
 
@@ -119,7 +119,7 @@ engine::Task<void> UIFightReady::OnBtnClick(SelectType type) {
                 ui->Pop<UIFightReady>();
                 eng->ReadyBackFight();
             } else {
-                TitleToast::Show(kNoSortie);
+                PanelKit::Toast(kNoSortie);
             }
             break;
         case SelectType::ST_Hero:
@@ -239,7 +239,7 @@ engine::Task<void> UIFightMap::OnButtonClick(Flag btnType) {
     switch (btnType) {
         case Flag::Start:
             if (eng->GetGtfCount() <= 0) {
-                TitleToast::Show(kNoSortie);
+                PanelKit::Toast(kNoSortie);
                 break;
             }
             co_await Confirm("是否开始游戏？", [] { engine::Start(StartFight(), "UIFightMap.Start"); });

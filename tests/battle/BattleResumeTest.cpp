@@ -212,6 +212,28 @@ TEST_F(BattleResume, MidBattleRecordResumesOnOurTurn) {
     EXPECT_EQ(OnSlots(), (std::vector<int>{1, 2, 3}));
 }
 
+// A record names the last script node the battle ran; the resume does not take that chain up again
+// but says which one it was.
+TEST_F(BattleResume, TheLastNodeRunIsRecordedAndReportedOnResume) {
+    eng->ReadyBackFight();
+    ASSERT_GE(FramesUntil([&] { return eng->NowOpGroup == ActorGroupType::Our; }), 1);
+    auto hint = std::make_shared<GL_Story>();
+    hint->Guid = 60;
+    hint->Type = GL_Story::StoryType::HintInfo;
+    hint->Words = "援军将至";
+    eng->NowLevel->Storys.push_back(hint);
+    eng->DoLevelNode(hint.get());
+    ASSERT_EQ(eng->GameState, GameState::Playing);
+    eng->NowRounds = 2;
+    Capture();
+    EXPECT_EQ(records->NowGameRecordData->nowLevelNodeGuid, 60);
+    WriteAndRead();
+    log.Clear();
+    Resume();
+    EXPECT_TRUE(log.Contains("[Error]StartGameFromRecord NowLevelNode Is Null,LevelNodeGuid:60"));
+    EXPECT_EQ(eng->NowLevelNode, nullptr);
+}
+
 TEST_F(BattleResume, BadRowsAreSkippedAndTheRestRestored) {
     eng->ReadyBackFight();
     ASSERT_GE(FramesUntil([&] { return eng->NowOpGroup == ActorGroupType::Our; }), 1);

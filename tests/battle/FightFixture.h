@@ -19,6 +19,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "framework/GameSettings.h"
@@ -78,7 +79,7 @@ class FightTest : public ::testing::Test {
         MyEventSystem::Clear();
         GameEngine::DebugLogic = false;
         GameFight::PointerOverUI = nullptr;
-        GameFight::ApplicationFocused = nullptr;
+        engine::Input::Focus(true);
         engine::Engine::Reset();
     }
 

@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderers.h"
 #include "framework/RELoader.h"
 #include "level/GameLevel.h"
 #include "presentation/OperateHelper.h"
@@ -101,6 +102,9 @@ TEST(FightReadySwap, PickingTwiceSwapsPickingOneAgainDoesNothingAndCancelDropsTh
     click({1, 1});
     EXPECT_EQ(fight->ReadySelectedActor(), a);
     ASSERT_NE(fight->ChangePosView(), nullptr);
+    const auto* look = fight->ChangePosView()->GetComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(look && look->mesh) << "the swap marker is drawn";
+    EXPECT_FALSE(look->mesh->triangles.empty());
     click({1, 1});  // the same hero again: nothing
     EXPECT_EQ(fight->ReadySelectedActor(), a);
     fight->OnCancel(InputType::Mouse);  // cancel drops the pick and its marker

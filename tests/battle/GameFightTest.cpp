@@ -5,6 +5,9 @@
 
 #include "FightFixture.h"
 #include "engine/input/Input.h"
+#include "engine/render/Renderers.h"
+#include "level/GL_Nodes.h"
+#include "level/GameLevel.h"
 #include "presentation/CameraControler.h"
 #include "support/RecordManagers.h"
 #include "units/ActorData.h"
@@ -57,7 +60,7 @@ TEST_F(FightTest, TheGateReadsInputOnlyOnOurFocusedTurnOutsideTheUi) {
         {"ready phase while stopped", true, false, false, Op::ViewInfo, true},
     };
     for (const Case& c : cases) {
-        GameFight::ApplicationFocused = [&] { return c.focused; };
+        engine::Input::Focus(c.focused);
         GameFight::PointerOverUI = [&](engine::Vector2) { return c.overUi; };
         if (c.operate)
             fight->StartOperate();
@@ -67,7 +70,7 @@ TEST_F(FightTest, TheGateReadsInputOnlyOnOurFocusedTurnOutsideTheUi) {
         EXPECT_EQ(fight->InputGateOpen(), c.open) << c.name;
     }
     GameFight::PointerOverUI = nullptr;
-    GameFight::ApplicationFocused = nullptr;
+    engine::Input::Focus(true);
     fight->StartOperate();
     fight->GameOpType(Op::ReadyView);
     eng->GameState = GameState::Story;
@@ -152,6 +155,28 @@ TEST_F(FightTest, NextUnitScansFromTheIndexWithoutWrapping) {
     EXPECT_EQ(camera->viewTarget, engine::Vector3{});
     fight->OnChangeActor();  // back to 0
     EXPECT_EQ(GamePos(camera->viewTarget), first->MapPos());
+}
+
+// A fallen unit's last words take the battle from the player while they play, as a script does.
+TEST_F(FightTest, LastWordsStopThePlayersOperationWhileTheyPlay) {
+    GameActor* ours = Put(1, Group::Our, {1, 1});
+    GameActor* enemy = Put(13, Group::Enemy, {2, 1});
+    auto level = std::make_shared<GameLevel>();
+    auto node = std::make_shared<GL_Actor>();
+    node->Guid = enemy->Guid();
+    node->LastWords = "此仇……必报……";
+    level->Actors.push_back(node);
+    ASSERT_TRUE(level->UpdateGameInfo());
+    eng->NowLevel = level;
+    ASSERT_TRUE(fight->CanOperate());
+    enemy->OwnActorData()->actorHP = 0;
+    eng->OnActorDie(enemy, ours);
+    EXPECT_TRUE(fight->CanOperate());  // pushed: the words wait for the step under way
+    eng->DoActionQueue();
+    EXPECT_FALSE(fight->CanOperate());
+    ASSERT_GE(FramesUntil([&] { return log.Contains("此仇……必报……"); }, 10), 0);
+    EXPECT_FALSE(fight->CanOperate());
+    eng->NowLevel = nullptr;
 }
 
 TEST_F(FightTest, EndTurnOnlyFromIdleOnOurSide) {
@@ -240,6 +265,32 @@ TEST_F(FightTest, TargetOrdersRefuseUnsuitedTargetsWithALogLine) {
     Click({2, 3});  // attack on a friend
     EXPECT_TRUE(log.Contains("不能攻击我军部队,name:"));
     EXPECT_EQ(fight->GameOpType(), Op::SelectTarget);
+}
+
+TEST_F(FightTest, TargetChoiceMarksEveryAttackableEnemyWithAVisibleMarker) {
+    Put(1, Group::Our, {2, 2});
+    Put(13, Group::Enemy, {3, 2});
+    Click({2, 2});
+    Click({2, 2});
+    ASSERT_EQ(fight->GameOpType(), Op::SelectOperate);
+    fight->ReadyAttack();
+    ASSERT_EQ(fight->ShownCanAttackAnims().size(), 1u);
+    const engine::GameObject* marker = fight->ShownCanAttackAnims().front().get();
+    ASSERT_TRUE(marker && marker->activeSelf());
+    const auto* look = marker->GetComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(look && look->mesh);
+    EXPECT_FALSE(look->mesh->triangles.empty());
+}
+
+TEST_F(FightTest, TheUnexpectedStateWarningsNameTheState) {
+    Put(1, Group::Our, {2, 2});
+    fight->GameOpType(Op::SelectTarget);  // a target state with no unit selected
+    Click({5, 5});
+    EXPECT_TRUE(log.Contains("此处不应该执行到:SelectTarget"));
+    fight->GameOpType(Op::Eating);
+    Click({5, 5});
+    EXPECT_TRUE(log.Contains("未处理的操作类型:Eating"));
+    EXPECT_TRUE(log.Contains("此处不应该执行到:Eating"));
 }
 
 TEST_F(FightTest, PluckRefusesAnUnfinishedUnitAndRestoresAFinishedOne) {

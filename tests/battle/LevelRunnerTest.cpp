@@ -7,6 +7,7 @@
 
 #include "LevelFixture.h"
 #include "battle/AIManager.h"
+#include "engine/assets/Asset.h"
 #include "engine/assets/Catalog.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -18,6 +19,7 @@
 #include "presentation/GameCursor.h"
 #include "units/ActorData.h"
 #include "units/GameActor.h"
+#include "units/MapItemManager.h"
 
 namespace {
 
@@ -55,8 +57,8 @@ TEST_F(LevelRunnerTest, LinksArmTriggersAndRunTheLastOtherLinkThenTheStackGoesOn
     EXPECT_TRUE(eng->MoveLimit);
     EXPECT_EQ(eng->MoveLimitPos, GamePos(4, 4));
     EXPECT_FALSE(HudHas("跳过"));
-    // The limit ran last and ended the chain, which keeps no node (a save names none).
-    EXPECT_EQ(eng->NowLevelNode, nullptr);
+    // The limit ran last and ended the chain; the engine still names it, so a save records it.
+    EXPECT_EQ(eng->NowLevelNode, limit.get());
     EXPECT_EQ(eng->GameState, GameState::Playing);
     EXPECT_EQ(before, 1);
 
@@ -65,7 +67,9 @@ TEST_F(LevelRunnerTest, LinksArmTriggersAndRunTheLastOtherLinkThenTheStackGoesOn
     auto close = Node<GL_Action>(20);
     close->ActionType = GL_ActionType::CloseTrigger;
     close->TargetGuid = 10;
+    GameEngine::DebugLogic = true;
     Run(close);
+    EXPECT_TRUE(log.Contains("[Logic] 关闭触发器:10"));
     EXPECT_FALSE(search->Enabled);
     EXPECT_FALSE(eng->CheckSelectedActorCanSearchPoint());
 }
@@ -243,6 +247,45 @@ TEST_F(LevelRunnerTest, ActionsOnMissingUnitsAndUnknownKindsGoOnAtOnce) {
     EXPECT_EQ(eng->GameState, GameState::Playing);
 }
 
+// Units meet across a side of their cells only at the same height: a block up or down is too far.
+TEST_F(LevelRunnerTest, AMeetingNeedsBothUnitsOnTheSameHeight) {
+    engine::Templates::Register("MapItem/Step", [](engine::Transform* parent) {
+        return engine::GameObject::Create("MapItem/Step", parent);
+    });
+    TbMapItemData block;
+    block.ID = 1;
+    block.HaveCollider = true;
+    struct Case {
+        int moverBlocks, otherBlocks;
+        bool meet;
+    };
+    const Case cases[] = {{0, 0, true}, {1, 0, false}, {0, 1, false}, {1, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.moverBlocks) + " / " + std::to_string(c.otherBlocks));
+        SetUp();
+        const std::shared_ptr<engine::ObjectTemplate> step = engine::Templates::Make("MapItem/Step");
+        MapItemManager::Init(false);
+        MapItemManager::ResetSize(8, 4, 8);
+        for (int y = 1; y <= c.moverBlocks; ++y)
+            MapItemManager::AddItem(step.get(), &block, {2, static_cast<float>(y), 2}, 0);
+        for (int y = 1; y <= c.otherBlocks; ++y)
+            MapItemManager::AddItem(step.get(), &block, {3, static_cast<float>(y), 2}, 0);
+        GameActor* mover = Put(1, ActorGroupType::Our, {2, 2});
+        GameActor* other = Put(2, ActorGroupType::Enemy, {3, 2});
+        auto meet = Trigger(60, GL_TriggerType::Meet, true);
+        meet->LimitActor = mover->Guid();
+        meet->LimitActor2 = other->Guid();
+        eng->triggerManager->Update();
+        eng->OnActorMoveEnd(mover->gameObject());
+        EXPECT_EQ(QueueNames(),
+                  c.meet ? std::vector<std::string>{"DoTrigger:60"} : std::vector<std::string>{});
+        MapItemManager::Clear();
+        MapItemManager::ResetSize(0, 0, 0);
+        TearDown();
+    }
+    engine::Templates::Unregister("MapItem/Step");
+}
+
 TEST_F(LevelRunnerTest, TalkQueryPrefersTheUpCellAndHonoursReservations) {
     GameActor* me = Put(1, ActorGroupType::Our, {3, 3});
     GameActor* right = Put(2, ActorGroupType::Friend, {4, 3});
@@ -346,7 +389,8 @@ TEST_F(LevelRunnerTest, TheLastUnitOfACampRetreatingRunsItsAllFallenChain) {
             step.fired ? std::vector<std::string>{"DoTrigger:" + std::to_string(step.fired)}
                        : std::vector<std::string>{};
         EXPECT_EQ(QueueNames(), pushed);
-        ASSERT_GE(FramesUntil([&] { return eng->ActionQueue.empty() && !eng->NowLevelNode; }), 1);
+        ASSERT_GE(FramesUntil([&] { return eng->ActionQueue.empty() && eng->GameState != GameState::Story; }),
+                  1);
         engine::Engine::RunFrames(2);
         EXPECT_EQ(eng->OpLimitType, step.reached);
         if (step.fired) {
@@ -392,7 +436,8 @@ TEST_F(LevelRunnerTest, TheLastUnitOfACampTurnedOrAMutinyRunsItsAllFallenChain) 
         }
         eng->OpLimitType = GL_OpLimitType::None;
         Run(turn);
-        ASSERT_GE(FramesUntil([&] { return eng->ActionQueue.empty() && !eng->NowLevelNode; }), 0);
+        ASSERT_GE(FramesUntil([&] { return eng->ActionQueue.empty() && eng->GameState != GameState::Story; }),
+                  0);
         engine::Engine::RunFrames(2);
         EXPECT_EQ(eng->OpLimitType, step.reached);
         if (step.fired)

@@ -186,6 +186,30 @@ TEST_F(LevelSetupTest, ASecondLevelOnTheSameMapKeepsTheMapAndDropsTheUnits) {
     EXPECT_EQ(MapNodeManager::mapSizeW(), 12);
 }
 
+// A battle torn down for the title screen keeps naming its level and tasks until the next load; the
+// map it took away loads again even for a level on that same map.
+TEST_F(LevelSetupTest, ClearKeepsTheLevelAndItsTasksAndATakenMapLoadsAgain) {
+    Load(Fixture("ready_slots"));
+    const std::shared_ptr<GameLevel> played = eng->NowLevel;
+    ASSERT_FALSE(MapItemManager::lstItems().empty());
+    eng->Clear(true);
+    EXPECT_EQ(eng->NowLevel, played);
+    EXPECT_EQ(eng->taskSystem->FindAll().size(), 2u);
+    EXPECT_TRUE(MapItemManager::lstItems().empty());
+    eng->Init(false);
+    Load(Fixture("ready_slots"));
+    EXPECT_FALSE(MapItemManager::lstItems().empty());
+    EXPECT_NE(UnitOn(9, 8), nullptr);
+}
+
+TEST_F(LevelSetupTest, TrapPrototypesAreBuiltForTheBattleNotForTheEditor) {
+    ASSERT_NE(eng->trapManager->GetTrap(GL_TrapType::DiCi, 1), nullptr);
+    eng = std::make_unique<GameEngine>();
+    eng->Init(true);
+    EXPECT_EQ(eng->trapManager->GetTrap(GL_TrapType::DiCi, 1), nullptr);
+    MapItemManager::Init(false);
+}
+
 TEST_F(LevelSetupTest, ItemsArePlacedAsTheyArriveAndBadOnesAreSkipped) {
     GameEngine::MapItemTemplateSource = OrderedSource;
     struct Reset {

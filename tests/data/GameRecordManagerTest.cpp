@@ -27,6 +27,7 @@
 #include "engine/core/Paths.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "support/TempDir.h"
 #include "tests/support/HeroTables.h"
 #include "units/WeaponManager.h"
@@ -36,6 +37,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kKey = "Tv7#rEc0rd!K9q$Lm2";
+constexpr std::uint8_t kBattlefield = 90;
+constexpr std::uint8_t kPanels = 200;
 
 class FakeBattle : public BattleStateSource {
   public:
@@ -69,10 +72,15 @@ class RecordWorld : public ::testing::Test {
         GameGloble::achievement.IDList.clear();
         BattleStateSource::Install(&battle_);
         engine::Screen::OnResized(8, 6, false);
+        // The main camera alone sees the battlefield (grey 90); any other camera list reads the
+        // whole frame with its panels (grey 200).
         GameRecordFileHandler::SetFrameReader(
-            [](const GameRecordFileHandler::CameraList&, int, int, int w, int h) {
-                return std::optional<engine::RgbImage>(engine::RgbImage{
-                    w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h * 3), 90)});
+            [](const GameRecordFileHandler::CameraList& cameras, int, int, int w, int h) {
+                const bool battlefield = cameras.size() == 1 && cameras[0] == engine::Camera::main();
+                return std::optional<engine::RgbImage>(
+                    engine::RgbImage{w, h,
+                                     std::vector<std::uint8_t>(static_cast<std::size_t>(w * h * 3),
+                                                               battlefield ? kBattlefield : kPanels)});
             });
     }
     void TearDown() override {
@@ -166,6 +174,7 @@ TEST_F(RecordSlots, NewGameStartsAFreshRecordWithItsGoldGained) {
 }
 
 TEST_F(RecordSlots, SavingIntoSlotThreeARecordLoadedFromSlotSeven) {
+    engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
     Boot();
     records_->InitNewGameRecord(100);
     battle_.round = 4;
@@ -181,7 +190,8 @@ TEST_F(RecordSlots, SavingIntoSlotThreeARecordLoadedFromSlotSeven) {
     EXPECT_EQ(slots[3]->levelRound, 6);
     EXPECT_EQ(slots[7]->levelRound, 4) << "slot 7 keeps its summary";
     EXPECT_NE(slots[3], records_->NowGameRecordData->viewData) << "the index holds a copy";
-    EXPECT_TRUE(slots[3]->recordSprite) << "the copy carries the screenshot";
+    ASSERT_TRUE(slots[3]->recordSprite) << "the copy carries the screenshot";
+    EXPECT_EQ(slots[3]->recordSprite->pixels.front(), kBattlefield) << "the main camera's view";
     EXPECT_TRUE(fs::exists(GameRecordPath::GetRecordCaptureFilePath(3)));
     auto index = ReadIndex();
     ASSERT_TRUE(index);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FixedStep.h"
 #include "engine/core/Log.h"
 
 using namespace engine;
@@ -84,6 +85,57 @@ TEST_F(ObjectTest, UpdatesRunInCreationOrderAndStartBeforeTheFirstUpdate) {
     // Creation order of the components, not of their objects.
     EXPECT_EQ(log, (Log_{"h.Awake", "h.OnEnable", "h.Awake", "h.OnEnable", "x.Start", "y.Start", "x.Update",
                          "y.Update"}));
+}
+
+namespace {
+
+struct Stepper : Behaviour, FixedUpdateBehaviour {
+    int fixed = 0;
+    int frames = 0;
+    void FixedUpdate() override {
+        ++fixed;
+        if (hookLog && frames == 0)
+            hookLog->push_back("fixed");
+    }
+    void Update() override {
+        if (hookLog && frames == 0)
+            hookLog->push_back("update");
+        ++frames;
+    }
+};
+
+}  // namespace
+
+TEST_F(ObjectTest, FixedStepsFollowGameTimeWhateverTheFrameRate) {
+    struct Case {
+        double frameSeconds;
+        int frames;
+        float timeScale;
+        int steps;
+    };
+    // One second of frames at 60, 30 and 144 per second is 50 steps of 0.02 s; game time at double
+    // speed is twice as many, a paused game none; a stall of a whole second catches up a third.
+    for (const Case c : {Case{1.0 / 60, 60, 1, 50}, Case{1.0 / 30, 30, 1, 50}, Case{1.0 / 144, 144, 1, 50},
+                         Case{1.0 / 60, 60, 2, 100}, Case{1.0 / 60, 60, 0, 0}, Case{1.0, 1, 1, 16}}) {
+        Engine::Reset();
+        Time::setTimeScale(c.timeScale);
+        auto* stepper = GameObject::Create("s")->AddComponent<Stepper>();
+        Engine::RunFrames(c.frames, c.frameSeconds);
+        EXPECT_EQ(stepper->fixed, c.steps) << c.frameSeconds << " s frames at scale " << c.timeScale;
+    }
+}
+
+TEST_F(ObjectTest, AFrameRunsItsFixedStepsAfterStartAndBeforeUpdate) {
+    auto* stepper = GameObject::Create("s")->AddComponent<Stepper>();
+    Engine::Step(0.05);
+    EXPECT_EQ(log, (Log_{"fixed", "fixed", "update"}));
+    EXPECT_EQ(stepper->fixed, 2);
+    // The half step left over comes with the next frame.
+    Engine::Step(0.01);
+    EXPECT_EQ(stepper->fixed, 3);
+    stepper->setEnabled(false);
+    Engine::Step(0.1);
+    EXPECT_EQ(stepper->fixed, 3);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/App.h"
@@ -10,6 +11,7 @@
 #include "support/TempDir.h"
 
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -22,9 +24,13 @@ class InputTest : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::Screen::Reset();
+        engine::Time::Reset();
         Input::Reset();
     }
-    void TearDown() override { Input::Reset(); }
+    void TearDown() override {
+        Input::Reset();
+        engine::Time::Reset();
+    }
 };
 
 TEST_F(InputTest, ScriptDrivesMouseKeysTouchesAndFocus) {
@@ -42,12 +48,14 @@ TEST_F(InputTest, ScriptDrivesMouseKeysTouchesAndFocus) {
     s.Step();
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
     EXPECT_EQ(Input::mousePosition().y, 700);  // 720 high, 20 from the top
+    engine::Time::AdvanceFrame(0.05);
     s.Step();
     EXPECT_FALSE(Input::GetMouseButtonDown(0));
     EXPECT_TRUE(Input::GetMouseButton(0));
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
-    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 1.0f);
-    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -1.0f);
+    // The pointer's speed: 10 pixels in 0.05 s × 0.002, so that times the frame it is 0.02.
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.4f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -0.4f);
     s.Step();
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
     EXPECT_EQ(Input::mousePosition().x, 110);
@@ -70,6 +78,44 @@ TEST_F(InputTest, ScriptDrivesMouseKeysTouchesAndFocus) {
     EXPECT_EQ(Input::touchCount(), 0);
     EXPECT_FALSE(Input::hasFocus());
     EXPECT_TRUE(s.finished());
+}
+
+// A quick click or tap whose press and release come in one frame is a press in that frame and a
+// release in the next, so readers that look for a press and then a release see the click.
+TEST_F(InputTest, APressAndItsReleaseInOneFrameAreSeenInTwo) {
+    struct Case {
+        const char* name;
+        const char* script;
+    };
+    for (const Case& c :
+         {Case{"mouse", "0 down 0 100 20\n+0 up 0\n"},
+          Case{"mouse, then pressed again", "0 down 0 100 20\n+0 up 0\n+0 down 0 100 20\n"}}) {
+        SCOPED_TRACE(c.name);
+        Input::Reset();
+        ScriptedInput s = ScriptedInput::Parse(c.script);
+        s.Step();
+        EXPECT_TRUE(Input::GetMouseButtonDown(0));
+        EXPECT_TRUE(Input::GetMouseButton(0));
+        EXPECT_FALSE(Input::GetMouseButtonUp(0));
+        s.Step();
+        EXPECT_FALSE(Input::GetMouseButtonDown(0));
+        EXPECT_FALSE(Input::GetMouseButton(0));
+        EXPECT_TRUE(Input::GetMouseButtonUp(0));
+        s.Step();
+        EXPECT_FALSE(Input::GetMouseButtonUp(0));
+        EXPECT_EQ(Input::GetMouseButtonDown(0), std::string(c.name).find("again") != std::string::npos);
+    }
+    Input::Reset();
+    ScriptedInput tap = ScriptedInput::Parse("0 touch began 1 10 700\n+0 touch ended 1 12 700\n");
+    tap.Step();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    tap.Step();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::GetTouch(0).position.x, 12);
+    tap.Step();
+    EXPECT_EQ(Input::touchCount(), 0);
 }
 
 TEST_F(InputTest, ArrowKeysAloneMakeTheMoveAxes) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/async/Post.h"
 #include "engine/async/Routine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -160,6 +161,22 @@ TEST_F(SchedulerTest, FailedStartedTaskLogsNameMessageAndTaskChain) {
     ASSERT_EQ(log.Lines().size(), 2u);
     EXPECT_EQ(log.Lines()[0].text, "[Exception]Game.Run ex:boom");
     EXPECT_EQ(log.Lines()[1].text, "  at LoadTable Game.Run");
+}
+
+// A posted callable runs at the next step, once; a throwing one is logged under the name it was
+// posted with, and an empty one posts nothing.
+TEST_F(SchedulerTest, PostedCallablesRunAtTheNextStepUnderTheirName) {
+    int runs = 0;
+    LogCapture log;
+    PostNextFrame([&] { ++runs; });
+    PostNextFrame([] { throw std::runtime_error("late"); }, "UIFightAnim.ShowOver");
+    PostNextFrame(nullptr);
+    EXPECT_EQ(runs, 0);
+    Engine::Step();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(log.Contains("[Exception]UIFightAnim.ShowOver ex:late"));
+    Engine::Step();
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(SchedulerTest, AwaitingTasksWhenAllCallbacksAndCompletionSources) {

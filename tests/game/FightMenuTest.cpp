@@ -147,6 +147,17 @@ class FightMenuTest : public ::testing::Test {
         Engine::RunFrames(5);
     }
     static std::string Text(const engine::ui::Text* t) { return t ? t->text : "<none>"; }
+    // Each row starts below the one before it ends: a list whose rows share a place shows only the
+    // last of them.
+    static void ExpectOneUnderAnother(const std::vector<engine::GameObject*>& rows) {
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            const engine::ui::RectTransform* above = engine::ui::RectTransform::Of(rows[i - 1]);
+            const engine::ui::RectTransform* below = engine::ui::RectTransform::Of(rows[i]);
+            ASSERT_TRUE(above && below);
+            EXPECT_LE(below->anchoredPosition.y, above->anchoredPosition.y - above->sizeDelta.y + 0.5f)
+                << "row " << i;
+        }
+    }
 
     TempDir tmp_{"fight_menu"};
     engine::LogCapture log_;
@@ -180,6 +191,28 @@ TEST_F(FightMenuTest, MenuTogglesAndStaysVisibleThroughItsHideWhileClosedToClick
     EXPECT_GT(menu->Alpha(), 0.9f);
 }
 
+// Beside the menu its shade takes the pointer: a left click there closes the menu, a click on an
+// entry or with the right button (the battle's cancel) does not here.
+TEST_F(FightMenuTest, ALeftClickOnTheShadeBesideTheMenuClosesIt) {
+    UIFightSetting* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->objShade, nullptr);
+    engine::ui::PointerEventData click;
+    click.button = 1;
+    click.pointerEnter = menu->objShade.get();
+    menu->OnPointerClick(click);
+    click.button = 0;
+    click.pointerEnter = menu->mBtns[0]->gameObject();
+    menu->OnPointerClick(click);
+    Engine::RunFrames(2);
+    EXPECT_TRUE(menu->isRuning);
+    click.pointerEnter = menu->objShade.get();
+    menu->OnPointerClick(click);
+    Engine::RunFrames(2);
+    EXPECT_FALSE(menu->isRuning);
+    EXPECT_NE(Top<UIFightSetting>(), menu);
+}
+
 TEST_F(FightMenuTest, BattlefieldPageShowsRoundTroopsAndTaskProgress) {
     Press(SettingsBtnType::Battlefield);
     UIFightExplain* page = Top<UIFightExplain>();
@@ -204,12 +237,15 @@ TEST_F(FightMenuTest, BattlefieldPageShowsRoundTroopsAndTaskProgress) {
         const char* name;
         const char* state;
     };
+    std::vector<engine::GameObject*> schemeRows;
     for (const SchemeCase& c : {SchemeCase{0, "支线任务", "1 / 2"}, SchemeCase{1, "隐藏任务", "0 / 0"}}) {
         UIExplainScheme::Item* row = page->schemePlane->GetItem(c.row, false);
         ASSERT_NE(row, nullptr) << c.row;
         EXPECT_EQ(Text(row->mText_Name.get()), c.name);
         EXPECT_EQ(Text(row->mText_State.get()), c.state);
+        schemeRows.push_back(row->mSelf.get());
     }
+    ExpectOneUnderAnother(schemeRows);
     // A defeated enemy raises the enemy row only.
     GameRecordManager::Instance()->NowGameRecordData->levelData->EnemyDeadCount = 3;
     page->btnBack->onClick.Invoke();
@@ -232,13 +268,16 @@ TEST_F(FightMenuTest, TaskListShowsGivenTasksOnceAfterReopening) {
         UIFightTask* page = Top<UIFightTask>();
         ASSERT_NE(page, nullptr);
         ASSERT_EQ(page->Tasks().size(), expected.size()) << opening;
+        std::vector<engine::GameObject*> rows;
         for (std::size_t i = 0; i < expected.size(); ++i) {
             const UITask& row = page->Tasks()[i];
             EXPECT_EQ(
                 (std::vector<std::string>{Text(row.type.get()), Text(row.text.get()), Text(row.state.get())}),
                 expected[i]);
             EXPECT_TRUE(row.obj->activeSelf());
+            rows.push_back(row.obj.get());
         }
+        ExpectOneUnderAnother(rows);
         page->btnBack->onClick.Invoke();
         Engine::RunFrames(2);
         EXPECT_TRUE(page->Tasks().empty());

@@ -69,13 +69,15 @@ TEST(LauncherCleanUp, DeletesOnlyRealNonRecordFoldersOfAMarkedFolder) {
     EXPECT_TRUE(fs::exists(outside / "keep.txt"));
 }
 
-TEST(LauncherCleanUp, AParentPathHoldingRecordKeepsEverything) {
+TEST(LauncherCleanUp, ADataFolderUnderAPathHoldingRecordIsStillCleaned) {
     TempDir tmp("tavrel_cleanup_parent");
     const fs::path root = tmp.path() / "MyRecordGames";
     MakeDir(root / "Data");
+    MakeDir(root / "Record");
     Mark(root);
     Launcher::ClearStaleFolders(root.string());
-    EXPECT_TRUE(fs::exists(root / "Data"));
+    EXPECT_FALSE(fs::exists(root / "Data"));
+    EXPECT_TRUE(fs::exists(root / "Record"));
 }
 
 TEST(LauncherCleanUp, RefusesUnmarkedRelativeAndMissingFolders) {

@@ -248,6 +248,16 @@ TEST(GameLevelTest, ActionScriptsByKind) {
              EXPECT_TRUE(a.Loop);
          },
          "Name=Fire | Pos=(0, 0) | Loop=True"},
+        {"NumberSet", "Value=3 | Type=Dec | Index=2",
+         [](const GL_Action& a) { EXPECT_EQ(a.SetType, NumberSetType::Dec); },
+         "Index=2 | Type=Dec | Value=3"},
+        {"PlayAudio", "Type=BGM | File=Battle01",
+         [](const GL_Action& a) { EXPECT_EQ(a.AudioFile, "Battle01"); }, "File=Battle01 | Type=BGM"},
+        {"MoveLimit", "LimitPos=(4,5)",
+         [](const GL_Action& a) {
+             EXPECT_EQ(a.TargetPos, (engine::Vector2Int{4, 5}));
+         },
+         "LimitPos=(4, 5)"},
         {"CameraCtr", "Anything=1", [](const GL_Action&) {}, "Error"},
         {"AllFriendsMutiny", "", [](const GL_Action&) {}, ""},
     };

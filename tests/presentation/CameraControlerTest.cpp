@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -62,8 +63,8 @@ TEST_F(CameraTest, PansAndZoomsOnlyInFreeControl) {
         EXPECT_EQ(cam->viewDistance, 10);
     }
     cam->NowCtrType(Ctr::Free);
-    cam->Move({1, 0});  // along the camera's right, 0.15 × 10 units
-    Near(cam->viewTarget, Vector3{5, 3, 5} + cam->transform()->right() * 1.5f);
+    cam->Move({1, 0});  // along the camera's right, the pan speed × 10 units
+    Near(cam->viewTarget, Vector3{5, 3, 5} + cam->transform()->right() * (cam->PressMoveSpeed * 10), 1e-3f);
     EXPECT_NEAR(Distance(), 10, 1e-4);
     // Zoom stops at 5 and 12; nothing reports no change.
     cam->Scale(-20);
@@ -181,7 +182,7 @@ TEST_F(CameraTest, GlidesAndFollowsGoOnOverTheInterfaceWhileFreeInputWaits) {
 
 TEST_F(CameraTest, DesktopArrowsAndWheelInFreeControlOnly) {
     engine::ScriptedInput s =
-        engine::ScriptedInput::Parse("0 key down UpArrow\n2 key up UpArrow\n3 scroll 10\n");
+        engine::ScriptedInput::Parse("0 key down UpArrow\n2 key up UpArrow\n3 scroll 2\n");
     const Vector3 start = cam->viewTarget;
     cam->Lock();
     for (int i = 0; i < 5; ++i) {
@@ -191,16 +192,16 @@ TEST_F(CameraTest, DesktopArrowsAndWheelInFreeControlOnly) {
     Near(cam->viewTarget, start);
     EXPECT_EQ(cam->viewDistance, 10);
     cam->Free();
-    s = engine::ScriptedInput::Parse("0 key down UpArrow\n2 key up UpArrow\n3 scroll 10\n");
+    s = engine::ScriptedInput::Parse("0 key down UpArrow\n2 key up UpArrow\n3 scroll 2\n");
     for (int i = 0; i < 5; ++i) {
         s.Step();
         engine::Engine::Step();
     }
-    // Two frames of "Vertical" 1: 2/60 × 0.15 × 10 along the flattened view direction.
+    // Two frames of "Vertical" 1: 2/60 × the pan speed × 10 along the flattened view direction.
     Vector3 flat = cam->viewDir;
     flat.y = 0;
-    Near(cam->viewTarget, start + flat.normalized() * (2.0f / 60 * 1.5f), 1e-3f);
-    EXPECT_EQ(cam->viewDistance, 11);  // ten wheel steps × 0.1
+    Near(cam->viewTarget, start + flat.normalized() * (2.0f / 60 * cam->PressMoveSpeed * 10), 1e-3f);
+    EXPECT_FLOAT_EQ(cam->viewDistance, 11);  // two wheel steps × 0.1 × 5
 }
 
 // What the battle controller does with the hub's drags and pinches.
@@ -231,14 +232,67 @@ TEST_F(CameraTest, AFingerDraggedRightMovesTheMapWithItAndAPinchZoomsOut) {
         s.Step();
         GameControler::Instance()->Update();
     }
-    // Two drags of 20 pixels: 20 × 0.02 × -0.05 × (0.15 × 10) each, against the camera's right.
+    // Two drags of 20 pixels: 20 × the drag step 0.1534 × -0.05 × (0.15 × 10) each, against the
+    // camera's right.
     const Vector3 moved = cam->viewTarget - start;
-    EXPECT_NEAR(Vector3::Dot(moved, cam->transform()->right()), -0.06f, 1e-4);
+    EXPECT_NEAR(Vector3::Dot(moved, cam->transform()->right()), -40 * 0.153412f * 0.05f * 1.5f, 1e-4);
     for (int f = 8; f <= 12; ++f) {
         s.Step();
         GameControler::Instance()->Update();
     }
-    EXPECT_NEAR(cam->viewDistance, 10 + 80 * 0.02f * 0.05f, 1e-4);  // fingers 80 pixels closer
+    EXPECT_NEAR(cam->viewDistance, 10 + 80 * 0.02f * 0.05f * 5, 1e-4);  // fingers 80 pixels closer
+    GameControler::Instance()->Init();
+}
+
+// The desktop feel, played through the hub as the battle plays it: a mouse drag carries the ground
+// under the pointer along with it at every zoom, a held Q turns 60 degrees a second and a middle
+// drag turns by how far it went, at 30 frames a second as at 60, and a wheel step zooms half a unit.
+TEST_F(CameraTest, DragsTurnsAndTheWheelFeelAlikeAtEveryZoomAndFrameRate) {
+    ToCamera receiver;
+    GameControler::Instance()->Init();
+    GameControler::Instance()->AddControler(&receiver);
+    auto play = [&](const std::string& script, double frame) {
+        engine::ScriptedInput s = engine::ScriptedInput::Parse(script);
+        for (int f = 0; f <= s.lastFrame() + 1; ++f) {
+            s.Step();
+            GameControler::Instance()->Update();
+            engine::Engine::Step(frame);
+        }
+    };
+    engine::Camera* view = cam->GetComponent<engine::Camera>();
+    for (const float distance : {5.0f, 10.0f, 12.0f}) {
+        SCOPED_TRACE(distance);
+        cam->viewDistance = distance;
+        cam->LookAtTarget({5, 0, 5}, -1);
+        const Vector3 ground = cam->viewTarget;
+        const Vector3 before = view->WorldToScreenPoint(ground);
+        // Three small moves make the press a drag; then 300 pixels to the right.
+        std::string drag = "0 down 0 400 360\n1 move 401 360\n2 move 402 360\n3 move 403 360\n";
+        for (int i = 1; i <= 10; ++i)
+            drag += std::to_string(3 + i) + " move " + std::to_string(403 + 30 * i) + " 360\n";
+        drag += "14 up 0\n";
+        play(drag, 1.0 / 60);
+        const Vector3 after = view->WorldToScreenPoint(ground);
+        EXPECT_NEAR(after.x - before.x, 300, 6);
+        EXPECT_NEAR(after.y - before.y, 0, 3);
+    }
+    for (const double frame : {1.0 / 60, 1.0 / 30}) {
+        SCOPED_TRACE(frame);
+        const int oneSecond = static_cast<int>(std::lround(1 / frame));
+        cam->ResetRotate();
+        play("0 key down Q\n" + std::to_string(oneSecond) + " key up Q\n", frame);
+        EXPECT_NEAR(cam->transform()->eulerAngles().y, 315 - 60, 1.5);
+        cam->ResetRotate();
+        std::string middle = "0 move 400 360\n1 down 2 400 360\n";
+        for (int f = 2; f <= 6; ++f)
+            middle += std::to_string(f) + " move " + std::to_string(400 + 20 * (f - 1)) + " 360\n";
+        middle += "7 up 2\n";
+        play(middle, frame);
+        EXPECT_NEAR(cam->transform()->eulerAngles().y, 315 + 100 * 0.002 * 60, 0.5);
+    }
+    cam->viewDistance = 10;
+    play("0 scroll 1\n", 1.0 / 60);
+    EXPECT_FLOAT_EQ(cam->viewDistance, 10.5f);
     GameControler::Instance()->Init();
 }
 

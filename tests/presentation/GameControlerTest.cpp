@@ -84,7 +84,8 @@ TEST_P(Gestures, RaiseTheirEvents) {
     EXPECT_EQ(Play(GetParam().script, GetParam().unpolled), GetParam().events);
 }
 
-// Touch amounts: pixels × fixed step 0.02 × 0.1 (rotate) or × -0.05 (drag, pinch). Positions are
+// Touch amounts: pixels × fixed step 0.02 × 0.1 (rotate) or × -0.05 (pinch), drags pixels × the
+// drag step 0.1534 × -0.05 (the ground follows the pointer). Positions are
 // written from the top left of a 1280 × 720 screen and raised from the bottom left.
 const Case kTouch[] = {
     {"TapThatMovedOnce",
@@ -100,8 +101,9 @@ const Case kTouch[] = {
     {"DragsFromTheFourthMovedFrame",
      "0 touch began 0 100 100\n1 touch moved 0 110 100\n2 touch moved 0 120 100\n3 touch moved 0 130 100\n"
      "4 touch moved 0 140 100\n5 touch moved 0 140 110\n6 touch ended 0\n",
-     {"4 drag -0.01 0", "5 drag 0 0.01"}},
+     {"4 drag -0.07671 0", "5 drag 0 0.07671"}},
     {"CancelledTouchRaisesNothing", "0 touch began 0 100 100\n1 touch cancelled 0\n", {}},
+    {"TapBeganAndEndedInOneFrameClicks", "0 touch began 0 100 100\n0 touch ended 0\n", {"1 click 100 620"}},
     {"SecondFingerDownRaisesNothing", "0 touch began 0 100 100\n1 touch began 1 300 100\n", {}},
     {"FingersApartZoomIn",
      "0 touch began 0 100 100\n1 touch began 1 300 100\n2 touch moved 0 90 100\n2 touch moved 1 310 100\n",
@@ -143,10 +145,11 @@ INSTANTIATE_TEST_SUITE_P(Touch, Gestures, ::testing::ValuesIn(kTouch),
 
 const Case kMouse[] = {
     {"PressAndReleaseClicksWhereReleased", "0 down 0 100 100\n2 up 0\n", {"2 click 100 620"}},
+    {"PressAndReleaseInOneFrameClick", "0 down 0 100 100\n0 up 0\n", {"1 click 100 620"}},
     {"ThreeMovesMakeADragFromTheNextMove",
      "0 down 0 100 100\n1 move 110 100\n2 move 120 100\n3 move 130 100\n4 move 140 100\n5 move 140 100\n"
      "6 up 0\n",
-     {"4 drag -0.01 0"}},
+     {"4 drag -0.07671 0"}},
     {"TwoMovesStillClick", "0 down 0 100 100\n1 move 110 100\n2 move 120 100\n3 up 0\n", {"3 click 120 620"}},
     {"RightPressCancelsWhileLeftIsHeld", "0 down 0 100 100\n1 down 1 100 100\n", {"1 cancel 2"}},
     {"HoverOnlyWhenMovedAndNothingHeld",

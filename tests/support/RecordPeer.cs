@@ -5,7 +5,8 @@
 //   mono TavrelRecords.exe write DIR    writes every fixture graph to DIR/<name>.bin
 //   mono TavrelRecords.exe check DIR    reads DIR/<name>.bin and compares each with the graph it builds
 //   mono TavrelRecords.exe dump FILE    prints a graph read from FILE
-//   mono TavrelRecords.exe bench N      times serialising and deserialising the "Big" graph N times
+//   mono TavrelRecords.exe bench N [REPS]  times serialising and deserialising the "Big" graph N times, REPS
+//                                        runs: the median and the best run per graph
 //
 // The classes mirror the fixture classes of tests/support/RecordFixtures.h: public fields (never
 // auto-properties, which would be stored as backing fields), in the same order, of the same types.
@@ -248,23 +249,34 @@ namespace Fixture
                 Console.WriteLine(Dump(Read(args[1])));
                 return 0;
             }
-            if (args.Length == 2 && args[0] == "bench") {
+            if ((args.Length == 2 || args.Length == 3) && args[0] == "bench") {
+                // REPS runs of N of each, as a benchmark's repetitions: the median and the best run's
+                // time per graph.
                 int n = int.Parse(args[1]);
+                int reps = args.Length == 3 ? int.Parse(args[2]) : 1;
                 var graph = Build("Big");
                 var f = new BinaryFormatter();
                 var ms = new MemoryStream();
                 f.Serialize(ms, graph);
                 byte[] bytes = ms.ToArray();
-                var w = Stopwatch.StartNew();
-                for (int i = 0; i < n; i++) { var m = new MemoryStream(); f.Serialize(m, graph); }
-                double ser = w.Elapsed.TotalMilliseconds * 1000.0 / n;
-                w.Restart();
-                for (int i = 0; i < n; i++) f.Deserialize(new MemoryStream(bytes));
-                double de = w.Elapsed.TotalMilliseconds * 1000.0 / n;
-                Console.WriteLine("bytes " + bytes.Length + " serialise_us " + ser.ToString("F1") + " deserialise_us " + de.ToString("F1"));
+                var ser = new List<double>();
+                var de = new List<double>();
+                for (int r = 0; r < reps; r++) {
+                    var w = Stopwatch.StartNew();
+                    for (int i = 0; i < n; i++) { var m = new MemoryStream(); f.Serialize(m, graph); }
+                    ser.Add(w.Elapsed.TotalMilliseconds * 1000.0 / n);
+                    w.Restart();
+                    for (int i = 0; i < n; i++) f.Deserialize(new MemoryStream(bytes));
+                    de.Add(w.Elapsed.TotalMilliseconds * 1000.0 / n);
+                }
+                ser.Sort();
+                de.Sort();
+                Func<List<double>, double> median = v => v.Count % 2 == 1 ? v[v.Count / 2] : (v[v.Count / 2 - 1] + v[v.Count / 2]) / 2;
+                Console.WriteLine("bytes " + bytes.Length + " serialise_us " + median(ser).ToString("F1") + " deserialise_us " + median(de).ToString("F1")
+                                  + " serialise_min_us " + ser[0].ToString("F1") + " deserialise_min_us " + de[0].ToString("F1") + " runs " + reps);
                 return 0;
             }
-            Console.Error.WriteLine("usage: TavrelRecords write|check DIR, dump FILE, bench N");
+            Console.Error.WriteLine("usage: TavrelRecords write|check DIR, dump FILE, bench N [REPS]");
             return 2;
         }
     }

@@ -126,35 +126,36 @@ TEST_F(UIFightTalkTest, TypesOneCharacterPerTenthOfARealSecondDividedByTheTimeSc
     engine::Time::setTimeScale(1);
 }
 
-TEST_F(UIFightTalkTest, FourRowSpeechWaitsScrollsTwentyThreeMovesAndCompletesOnce) {
-    int completed = 0;
-    panel->ActorTalk(HeadShowPos::Left, "一\n二\n三\n四", false, [&] { ++completed; });
-    EXPECT_EQ(panel->uiTextBubble.get(), panel->objTextBubbleLeft.get());
-    FramesToPrint();
-    ASSERT_TRUE(panel->textRoll);
-    EXPECT_FALSE(panel->textRollEnabled);
-    EXPECT_TRUE(panel->NextHint->gameObject()->activeSelf());
-    EXPECT_EQ(panel->TalkWords->text, "一\n二\n三");
+// The scroll runs in the fixed step: 23 moves of 6 and the step that ends it, 24 × 0.02 s of game
+// time, at 30 frames a second as at 60.
+TEST_F(UIFightTalkTest, FourRowSpeechWaitsScrollsTwentyThreeMovesInOneTimeAtAnyFrameRateAndCompletesOnce) {
+    for (const double frame : {1.0 / 60, 1.0 / 30}) {
+        SCOPED_TRACE(frame);
+        int completed = 0;
+        panel->ActorTalk(HeadShowPos::Left, "一\n二\n三\n四", false, [&] { ++completed; });
+        EXPECT_EQ(panel->uiTextBubble.get(), panel->objTextBubbleLeft.get());
+        FramesToPrint();
+        ASSERT_TRUE(panel->textRoll);
+        EXPECT_FALSE(panel->textRollEnabled);
+        EXPECT_TRUE(panel->NextHint->gameObject()->activeSelf());
+        EXPECT_EQ(panel->TalkWords->text, "一\n二\n三");
 
-    Press();  // releases the scroll
-    EXPECT_FALSE(panel->NextHint->gameObject()->activeSelf());
-    auto* rect = panel->TalkWords->rectTransform();
-    const float start = rect->anchoredPosition.y;
-    int moves = 0;
-    while (panel->textRoll && moves < 100) {
-        const float before = rect->anchoredPosition.y;
-        engine::Engine::Step();
-        moves += rect->anchoredPosition.y != before;
+        Press();  // releases the scroll
+        EXPECT_FALSE(panel->NextHint->gameObject()->activeSelf());
+        auto* rect = panel->TalkWords->rectTransform();
+        const float start = rect->anchoredPosition.y;
+        const double began = engine::Time::time();
+        ASSERT_TRUE(engine::Engine::RunUntil([&] { return !panel->textRoll; }, 200, frame));
+        EXPECT_NEAR(engine::Time::time() - began, 24 * 0.02, frame + 1e-6);
+        EXPECT_FLOAT_EQ(rect->anchoredPosition.y - start, 23 * 6);
+
+        FramesToPrint();
+        EXPECT_EQ(panel->TalkWords->text, "一\n二\n三\n四");
+        EXPECT_EQ(completed, 0);
+        Press();
+        Press();
+        EXPECT_EQ(completed, 1);
     }
-    EXPECT_EQ(moves, 23);
-    EXPECT_FLOAT_EQ(rect->anchoredPosition.y - start, 23 * 6);
-
-    FramesToPrint();
-    EXPECT_EQ(panel->TalkWords->text, "一\n二\n三\n四");
-    EXPECT_EQ(completed, 0);
-    Press();
-    Press();
-    EXPECT_EQ(completed, 1);
 }
 
 TEST_F(UIFightTalkTest, PressDuringPrintingShowsThePageThenScrollsThenGoesOn) {

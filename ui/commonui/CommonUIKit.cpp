@@ -19,6 +19,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutFile.h"
+#include "ui/PanelKit.h"
 #include "ui/commonui/ContextMenu.h"
 #include "ui/commonui/UIDialogs.h"
 #include "ui/commonui/UIList.h"
@@ -46,15 +47,6 @@ const auto& RowName(const Row& row) {
         return row.Name;
     else
         return row.name;
-}
-
-template <class C>
-C* Part(engine::GameObject* root, const char* path) {
-    engine::Transform* t = root->transform()->Find(path);
-    C* c = t ? t->gameObject()->GetComponent<C>() : nullptr;
-    if (!c)
-        engine::Log::Warning(std::string(kLayout) + ": no " + path);
-    return c;
 }
 
 void OnClick(engine::GameObject* go, std::function<void()> handler) {
@@ -285,13 +277,13 @@ engine::GameObject* CommonUIKit::Show() {
     if (!root)
         return nullptr;
     auto* scene = root->AddComponent<UIKitScene>();
-    auto* heroes = Part<UIList>(root, "HeroPanel/Heroes");
-    auto* items = Part<UIListView>(root, "ItemPanel/Items");
-    auto* dlgInput = Part<UIDlgInput>(root, "DlgInput");
-    auto* dlgList = Part<UIDlgList>(root, "DlgList");
-    auto* dlgListView = Part<UIDlgListView>(root, "DlgListView");
-    auto* sheet = Part<PropertiesWindow>(root, "Properties");
-    auto* menu = Part<ContextMenu>(root, "Menu");
+    auto* heroes = PanelKit::Get<UIList>(root, "HeroPanel/Heroes");
+    auto* items = PanelKit::Get<UIListView>(root, "ItemPanel/Items");
+    auto* dlgInput = PanelKit::Get<UIDlgInput>(root, "DlgInput");
+    auto* dlgList = PanelKit::Get<UIDlgList>(root, "DlgList");
+    auto* dlgListView = PanelKit::Get<UIDlgListView>(root, "DlgListView");
+    auto* sheet = PanelKit::Get<PropertiesWindow>(root, "Properties");
+    auto* menu = PanelKit::Get<ContextMenu>(root, "Menu");
     if (!heroes || !items || !dlgInput || !dlgList || !dlgListView || !sheet || !menu)
         return root;
 

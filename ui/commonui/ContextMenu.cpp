@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/PanelKit.h"
 #include "ui/commonui/UIList.h"
 
 namespace CommonUI {
@@ -10,11 +11,6 @@ namespace {
 
 constexpr engine::ColorF kWhite{1, 1, 1, 1};
 constexpr engine::ColorF kYellow{1, 0.92f, 0.016f, 1};
-
-engine::GameObject* ChildOf(engine::GameObject* go, const char* name) {
-    engine::Transform* child = go ? go->transform()->Find(name) : nullptr;
-    return child ? child->gameObject() : nullptr;
-}
 
 // The canvas point of a rectangle's pivot.
 engine::Vector2 PivotPoint(engine::ui::RectTransform* rect) {
@@ -174,9 +170,10 @@ void ContextMenu::Bind(const engine::ui::BindContext& context) {
 void ContextMenuItem::Init(ContextMenu* owner, ContextMenu::MenuNode* node) {
     Owner = owner;
     node_ = node;
-    Image = ChildOf(gameObject(), "Image");
-    Text = ChildOf(gameObject(), "Text");
-    Flag = ChildOf(gameObject(), "Flag");
+    Image = PanelKit::Object(gameObject(), "Image");
+    Text = PanelKit::Object(gameObject(), "Text");
+    // Only the main menu's rows have the sub-menu arrow.
+    Flag = PanelKit::OptionalObject(gameObject(), "Flag");
     if (auto* text = Text ? Text->GetComponent<engine::ui::Text>() : nullptr)
         text->text = node->Text;
     if (Flag)

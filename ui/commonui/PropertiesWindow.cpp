@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "ui/PanelKit.h"
 
 namespace CommonUI {
 
@@ -58,15 +59,6 @@ void Erase(std::vector<engine::Ref<Item>>& list, Item* item) {
 
 // ---- PW_ItemBase ----
 
-template <class T>
-T* PW_ItemBase::Part(const char* path, const char* field) {
-    engine::Transform* child = transform()->Find(path);
-    T* part = child ? child->gameObject()->GetComponent<T>() : nullptr;
-    if (!part)
-        engine::Log::Warning(gameObject()->name() + ": no child " + path + " for " + field);
-    return part;
-}
-
 void PW_ItemBase::Name(std::string name) {
     mName = std::move(name);
     if (txtName)
@@ -79,7 +71,7 @@ void PW_ItemBase::Value(std::string value) {
 }
 
 void PW_ItemBase::OnCreate() {
-    txtName = Part<engine::ui::Text>("Name", "txtName");
+    txtName = PanelKit::Get<engine::ui::Text>(gameObject(), "Name", "txtName");
     if (txtName)
         txtName->text = mName;
 }
@@ -103,7 +95,7 @@ void PW_ItemInput::SetValue(const std::string& value) {
 
 void PW_ItemInput::OnCreate() {
     PW_ItemBase::OnCreate();
-    uiInputField = Part<engine::ui::InputField>("Input", "uiInputField");
+    uiInputField = PanelKit::Get<engine::ui::InputField>(gameObject(), "Input", "uiInputField");
     OnEndEdit(uiInputField.get(), this, &PW_ItemInput::OnValueChanged);
     SetValue(mValue);
 }
@@ -136,9 +128,9 @@ void PW_ItemInputVec2::SetValue(const std::string&) {
 
 void PW_ItemInputVec2::OnCreate() {
     PW_ItemBase::OnCreate();
-    uiInputX = Part<engine::ui::InputField>("X", "uiInputX");
-    uiInputY = Part<engine::ui::InputField>("Y", "uiInputY");
-    btnSet = Part<engine::ui::Button>("Set", "btnSet");
+    uiInputX = PanelKit::Get<engine::ui::InputField>(gameObject(), "X", "uiInputX");
+    uiInputY = PanelKit::Get<engine::ui::InputField>(gameObject(), "Y", "uiInputY");
+    btnSet = PanelKit::Get<engine::ui::Button>(gameObject(), "Set", "btnSet");
     OnEndEdit(uiInputX.get(), this, &PW_ItemInputVec2::OnValueXChanged);
     OnEndEdit(uiInputY.get(), this, &PW_ItemInputVec2::OnValueYChanged);
     engine::Ref<PW_ItemInputVec2> self(this);
@@ -193,10 +185,10 @@ void PW_ItemInputVec3::SetValue(const std::string&) {
 
 void PW_ItemInputVec3::OnCreate() {
     PW_ItemBase::OnCreate();
-    uiInputX = Part<engine::ui::InputField>("X", "uiInputX");
-    uiInputY = Part<engine::ui::InputField>("Y", "uiInputY");
-    uiInputZ = Part<engine::ui::InputField>("Z", "uiInputZ");
-    btnSet = Part<engine::ui::Button>("Set", "btnSet");
+    uiInputX = PanelKit::Get<engine::ui::InputField>(gameObject(), "X", "uiInputX");
+    uiInputY = PanelKit::Get<engine::ui::InputField>(gameObject(), "Y", "uiInputY");
+    uiInputZ = PanelKit::Get<engine::ui::InputField>(gameObject(), "Z", "uiInputZ");
+    btnSet = PanelKit::Get<engine::ui::Button>(gameObject(), "Set", "btnSet");
     OnEndEdit(uiInputX.get(), this, &PW_ItemInputVec3::OnValueXChanged);
     OnEndEdit(uiInputY.get(), this, &PW_ItemInputVec3::OnValueYChanged);
     OnEndEdit(uiInputZ.get(), this, &PW_ItemInputVec3::OnValueZChanged);
@@ -241,8 +233,8 @@ void PW_ItemSelectList::SetValue(const std::string& value) {
 
 void PW_ItemSelectList::OnCreate() {
     PW_ItemBase::OnCreate();
-    txtValue = Part<engine::ui::Text>("Value", "txtValue");
-    btnSelect = Part<engine::ui::Button>("Button", "btnSelect");
+    txtValue = PanelKit::Get<engine::ui::Text>(gameObject(), "Value", "txtValue");
+    btnSelect = PanelKit::Get<engine::ui::Button>(gameObject(), "Button", "btnSelect");
     OnClick(btnSelect.get(), this, &PW_ItemSelectList::OnButtonClick);
     SetValue(mValue);
 }
@@ -290,7 +282,7 @@ void PW_ItemSelectDropdown::SetValue(const std::string& value) {
 
 void PW_ItemSelectDropdown::OnCreate() {
     PW_ItemBase::OnCreate();
-    uiDropdown_ = Part<engine::ui::Dropdown>("Dropdown", "uiDropdown");
+    uiDropdown_ = PanelKit::Get<engine::ui::Dropdown>(gameObject(), "Dropdown", "uiDropdown");
     if (!uiDropdown_)
         return;
     engine::Ref<PW_ItemSelectDropdown> self(this);

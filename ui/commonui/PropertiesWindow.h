@@ -45,10 +45,6 @@ class PW_ItemBase : public engine::Behaviour {
 
   protected:
     explicit PW_ItemBase(PW_ItemType type) : itemType_(type) {}
-    // The child's component, or null with one line naming the row and the child.
-    template <class T>
-    T* Part(const char* path, const char* field);
-
     std::string mName;
     std::string mValue;
     int mIndex = 0;

@@ -3,18 +3,13 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "ui/PanelKit.h"
 
 namespace CommonUI {
 
 namespace {
 
 constexpr engine::ColorF kWhite{1, 1, 1, 1};
-
-template <class T>
-T* ChildComponent(engine::Component* self, const char* path) {
-    engine::Transform* child = self->transform()->Find(path);
-    return child ? child->gameObject()->GetComponent<T>() : nullptr;
-}
 
 template <class Item>
 void TintAll(std::vector<engine::Ref<Item>>& items, engine::ColorF color) {
@@ -89,8 +84,9 @@ engine::ui::Image* UIListItem::tint() const {
 }
 
 void UIListItem::FindParts() {
-    uiText_ = ChildComponent<engine::ui::Text>(this, "Text");
-    uiImage_ = ChildComponent<engine::ui::Image>(this, "Image");
+    uiText_ = PanelKit::Get<engine::ui::Text>(gameObject(), "Text");
+    // A row may be text only.
+    uiImage_ = PanelKit::Optional<engine::ui::Image>(gameObject(), "Image");
     if (uiText_)
         uiText_->text = mText;
     ShowPicture();
@@ -201,7 +197,7 @@ void UIListViewItem::SetImage(std::string sprite) {
 
 void UIListViewItem::FindParts() {
     uiImage_ = GetComponent<engine::ui::Image>();
-    uiText_ = ChildComponent<engine::ui::Text>(this, "Text");
+    uiText_ = PanelKit::Get<engine::ui::Text>(gameObject(), "Text");
     if (uiText_)
         uiText_->text = mText;
     if (uiImage_ && !mImage.empty())

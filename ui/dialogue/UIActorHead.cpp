@@ -3,17 +3,12 @@
 #include "engine/anim/Tween.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "ui/PanelKit.h"
 
 namespace {
 
 constexpr const char* kSlotNames[] = {"Left", "Right", "Right1", "Right2"};
 constexpr float kFadeSeconds = 0.5f;
-
-template <class T>
-T* Child(engine::GameObject* root, std::string_view path) {
-    engine::Transform* found = root->transform()->Find(path);
-    return found ? found->gameObject()->GetComponent<T>() : nullptr;
-}
 
 }  // namespace
 
@@ -24,8 +19,8 @@ void UIActorHead::SetHeadPos(HeadShowPos pos) {
 
 void UIActorHead::Create() {
     HeadImg = gameObject()->GetComponent<engine::ui::Image>();
-    NameImg = Child<engine::ui::Image>(gameObject(), "Image");
-    Name = Child<engine::ui::Text>(gameObject(), "Image/Name");
+    NameImg = PanelKit::Get<engine::ui::Image>(gameObject(), "Image");
+    Name = PanelKit::Get<engine::ui::Text>(gameObject(), "Image/Name");
     if (!PopPos)
         if (engine::Transform* pop = transform()->Find("PopPos"))
             PopPos = pop->gameObject();

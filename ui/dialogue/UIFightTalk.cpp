@@ -16,16 +16,9 @@
 #include "framework/Game.h"
 #include "framework/GameSettings.h"
 #include "framework/RELoader.h"
+#include "ui/PanelKit.h"
 
 namespace {
-
-template <class T>
-T* Child(engine::GameObject* root, std::string_view path) {
-    if (!root)
-        return nullptr;
-    engine::Transform* found = root->transform()->Find(path);
-    return found ? found->gameObject()->GetComponent<T>() : nullptr;
-}
 
 constexpr float kSlideSeconds = 0.5f;
 constexpr const char* kTypingClip = "Audio_UI_Typing";
@@ -107,20 +100,20 @@ void UIFightTalk::Bind(const engine::ui::BindContext& context) {
     if (objTextOptions) {
         for (int k = 1; k <= 3; ++k) {
             const std::string name = "Option" + std::to_string(k);
-            if (auto* button = Child<engine::ui::Button>(objTextOptions.get(), name))
+            if (auto* button = PanelKit::Get<engine::ui::Button>(objTextOptions.get(), name))
                 button->onClick.AddListener([this, k] { OnOptionClick(k); });
         }
-        OptionText = Child<engine::ui::Text>(objTextOptions.get(), "Text");
-        Option1 = Child<engine::ui::Text>(objTextOptions.get(), "Option1/Text");
-        Option2 = Child<engine::ui::Text>(objTextOptions.get(), "Option2/Text");
-        Option3 = Child<engine::ui::Text>(objTextOptions.get(), "Option3/Text");
+        OptionText = PanelKit::Get<engine::ui::Text>(objTextOptions.get(), "Text");
+        Option1 = PanelKit::Get<engine::ui::Text>(objTextOptions.get(), "Option1/Text");
+        Option2 = PanelKit::Get<engine::ui::Text>(objTextOptions.get(), "Option2/Text");
+        Option3 = PanelKit::Get<engine::ui::Text>(objTextOptions.get(), "Option3/Text");
     }
     if (objSkip) {
         objSkip->onClick.AddListener([this] { Run(SkipCallback); });
         objSkip->gameObject()->SetActive(false);
     }
     if (btnSpeed) {
-        imgSpeed = Child<engine::ui::Image>(btnSpeed->gameObject(), "Image");
+        imgSpeed = PanelKit::Get<engine::ui::Image>(btnSpeed->gameObject(), "Image");
         if (imgSpeed)
             imgSpeed->sprite = GameSettings::speed() != GameSpeed::One ? sprSpeedX2 : sprSpeedX1;
         btnSpeed->onClick.AddListener([this] { OnSpeedClick(); });
@@ -408,13 +401,13 @@ void UIFightTalk::Exit() {
     UIPanel::Exit();
 }
 
-void UIFightTalk::Update() {
+void UIFightTalk::FixedUpdate() {
     if (!printWord)
         return;
     if (!textRoll) {
         const double now = engine::Time::realtimeSinceStartup();
         const float scale = engine::Time::timeScale();
-        // A hair of slack keeps frames of 1/60 s from missing a step by rounding.
+        // A hair of slack keeps steps of 0.02 s from missing a character by rounding.
         if (scale <= 0 || now + 1e-6 <= lastShowWordsTime + ShowWordsSpeed / scale)
             return;
         lastShowWordsTime = now;

@@ -5,8 +5,8 @@
 // the time scale; a press completes the page or releases a scroll, and the press after the whole
 // text completes the step, once.
 //
-// The typewriter runs each frame: the engine has no separate physics step, and headless frames are
-// a fixed 1/60 s.
+// The typewriter and the scroll run in the engine's fixed step, so a scroll moves 6 units every
+// 0.02 s of game time and takes as long at 30 frames a second as at 60.
 //
 // The layout "UI_FightTalk" names the parts by child ("HeadLeft" … "HeadRight2", "TextBubbleLeft",
 // "TextBubbleRight", "TextBubble", "TextOptions", "跳过", "btnSpeed"); fields set before Bind are kept.
@@ -19,6 +19,7 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/FixedStep.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/ui/EventSystem.h"
@@ -30,7 +31,9 @@
 #include "ui/dialogue/UIActorHead.h"
 #include "ui/dialogue/UITextBubble.h"
 
-class UIFightTalk : public UIPanel, public engine::ui::IPointerDownHandler {
+class UIFightTalk : public UIPanel,
+                    public engine::ui::IPointerDownHandler,
+                    public engine::FixedUpdateBehaviour {
   public:
     using Callback = std::function<void()>;
 
@@ -107,7 +110,7 @@ class UIFightTalk : public UIPanel, public engine::ui::IPointerDownHandler {
     static constexpr const char* NamePlateSprite = "UI/FightTalk/name_plate";
 
   protected:
-    void Update() override;
+    void FixedUpdate() override;
 
   private:
     void UseBubble(UITextBubble* bubble);

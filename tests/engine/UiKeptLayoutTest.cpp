@@ -1,0 +1,212 @@
+// Texts keep their layout between frames: every change of what a layout is made from shows on the
+// next frame, the same pixels as the layout made afresh.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Backend.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Graphic.h"
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace {
+
+class UiKeptLayout : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Engine::Reset();
+        Screen::Reset();
+        BackendOptions options;
+        options.headless = true;
+        backend = Backend::Create(options);
+        ASSERT_TRUE(backend);
+        GameObject* canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<Canvas>();
+        GameObject* go = GameObject::Create("Label", canvas->transform());
+        RectTransform* r = RectTransform::Of(go);
+        r->SetAnchors({0, 0}, {0, 0});
+        r->anchoredPosition = {300, 300};
+        r->sizeDelta = {240, 120};
+        label = go->AddComponent<Text>();
+        label->text = "第一行 <color=#F2D58C>沈岚</color> 等级 12";
+        label->fontSize = 24;
+    }
+    void TearDown() override { Engine::Reset(); }
+    RgbImage Frame() {
+        backend->Clear({0, 0, 0, 255});
+        DrawAll(*backend);
+        return backend->ReadPixelsRGB();
+    }
+    std::unique_ptr<Backend> backend;
+    Text* label = nullptr;
+};
+
+TEST_F(UiKeptLayout, EveryChangeOfATextShowsOnTheNextFrame) {
+    if (!Text::FontAt(24))
+        GTEST_SKIP() << "no CJK font on this machine";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"the text", [&] { label->text = "第二行 沈岚 等级 13"; }},
+        {"the size", [&] { label->fontSize = 30; }},
+        {"the colour",
+         [&] {
+             label->color = {1, 0, 0, 1};
+         }},
+        {"the tint",
+         [&] {
+             label->tint = {0.5f, 1, 0.5f, 1};
+         }},
+        {"markup read or not", [&] { label->richText = false; }},
+        {"a narrower rectangle (wrapped again)",
+         [&] {
+             RectTransform::Of(label->gameObject())->sizeDelta = {90, 120};
+         }},
+        {"wrapping off",
+         [&] {
+             RectTransform::Of(label->gameObject())->sizeDelta = {90, 120};
+             Frame();
+             label->wrap = false;
+         }},
+        {"the alignment", [&] { label->alignment = TextAnchor::MiddleRight; }},
+        {"the screen's size (the canvas scale)", [&] { Screen::SetResolution(1920, 1080, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const RgbImage before = Frame();
+        EXPECT_EQ(before.pixels, Frame().pixels);  // kept
+        c.change();
+        const RgbImage after = Frame();
+        EXPECT_NE(after.pixels, before.pixels);
+        DropKeptLayouts();
+        EXPECT_EQ(after.pixels, Frame().pixels);
+        const float width = label->preferredWidth();
+        DropKeptLayouts();
+        EXPECT_EQ(width, label->preferredWidth());
+        TearDown();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The draw order is kept between changes of the tree: hit tests and draws see every change at once.
+class UiKeptOrder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Engine::Reset();
+        Screen::Reset();
+        canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<Canvas>();
+        canvas->AddComponent<GraphicRaycaster>();
+        low = Box("Low", canvas->transform(), {400, 300});
+        high = Box("High", canvas->transform(), {400, 300});
+    }
+    void TearDown() override { Engine::Reset(); }
+    static GameObject* Box(const char* name, Transform* parent, Vector2 at) {
+        GameObject* go = GameObject::Create(name, parent);
+        RectTransform* r = RectTransform::Of(go);
+        r->SetAnchors({0, 0}, {0, 0});
+        r->anchoredPosition = at;
+        r->sizeDelta = {100, 100};
+        go->AddComponent<Image>();
+        return go;
+    }
+    // The object hit at the canvas point.
+    static std::string HitAt(Vector2 at) {
+        const float s = CanvasScale();
+        Graphic* g = Raycast({at.x * s, at.y * s});
+        return g ? g->gameObject()->name() : "";
+    }
+    GameObject* canvas = nullptr;
+    GameObject* low = nullptr;
+    GameObject* high = nullptr;
+};
+
+TEST_F(UiKeptOrder, HitTestsSeeEveryChangeOfTheTreeAtOnce) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* hit;  // at the point afterwards
+        Vector2 at{400, 300};
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, "High"},
+        {"the top one hidden", [&] { high->SetActive(false); }, "Low"},
+        {"its image disabled", [&] { high->GetComponent<Image>()->setEnabled(false); }, "Low"},
+        {"its image destroyed", [&] { DestroyImmediate(high->GetComponent<Image>()); }, "Low"},
+        {"its object destroyed", [&] { DestroyImmediate(high); }, "Low"},
+        {"a new one added on top",
+         [&] {
+             Box("Newer", canvas->transform(), {400, 300});
+         },
+         "Newer"},
+        {"the lower one put on top",
+         [&] {
+             low->transform()->SetParent(nullptr);
+             low->transform()->SetParent(canvas->transform());
+         },
+         "Low"},
+        {"the top one moved to a canvas sorted below",
+         [&] {
+             GameObject* under = GameObject::Create("Under", canvas->transform());
+             Canvas* c = under->AddComponent<Canvas>();
+             c->overrideSorting = true;
+             c->sortingOrder = -1;
+             under->AddComponent<GraphicRaycaster>();
+             HitAt({400, 300});
+             high->transform()->SetParent(under->transform());
+         },
+         "Low"},
+        {"a nested canvas's sorting changed",
+         [&] {
+             GameObject* over = GameObject::Create("Over", canvas->transform());
+             Canvas* c = over->AddComponent<Canvas>();
+             c->overrideSorting = true;
+             over->AddComponent<GraphicRaycaster>();
+             low->transform()->SetParent(over->transform());
+             HitAt({400, 300});
+             c->sortingOrder = -1;
+         },
+         "High"},
+        {"the raycaster disabled", [&] { canvas->GetComponent<GraphicRaycaster>()->setEnabled(false); }, ""},
+        {"the boxes under a mask that then shrinks",
+         [&] {
+             GameObject* view = GameObject::Create("View", canvas->transform());
+             RectTransform* r = RectTransform::Of(view);
+             r->SetAnchors({0, 0}, {0, 0});
+             r->anchoredPosition = {400, 300};
+             r->sizeDelta = {100, 100};
+             view->AddComponent<Mask>();
+             for (GameObject* box : {low, high}) {
+                 box->transform()->SetParent(view->transform());
+                 RectTransform::Of(box)->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+                 RectTransform::Of(box)->anchoredPosition = {0, 0};
+             }
+             EXPECT_EQ(HitAt({440, 300}), "High");
+             r->sizeDelta = {10, 10};
+         },
+         "",
+         {440, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        EXPECT_EQ(HitAt(c.at), "High");
+        c.change();
+        EXPECT_EQ(HitAt(c.at), c.hit);
+        TearDown();
+    }
+}
+
+}  // namespace
