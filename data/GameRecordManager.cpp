@@ -75,8 +75,7 @@ void GameRecordManager::InitNewGameRecord(int gold) {
     engine::Log::Info(fmt::format("InitNewGameRecord gold:{0}", gold));
     // The adviser belongs to the battle layer; it resets through the battle-state source the engine
     // installs.
-    if (BattleStateSource* source = BattleStateSource::Installed())
-        source->ResetAdviser();
+    BattleStateSource::Get().ResetAdviser();
 }
 
 // ---- set-up, index and screenshots ----
@@ -269,6 +268,8 @@ void GameRecordManager::RefreshNowGameRecordData(int index) {
         record.friendActors = source->CampActorDatas(ActorGroupType::Friend);
         record.enemyActors = source->CampActorDatas(ActorGroupType::Enemy);
         source->RefreshRecordLists(record);
+    } else {
+        BattleStateSource::Default().RefreshRecordLists(record);
     }
     if (record.gameBag)
         record.gameBag->RefreshInfo();
@@ -887,4 +888,10 @@ void GameRecordManager::RemoveFriendActor(std::shared_ptr<ActorData> data) {
 void GameRecordManager::RemoveEnemyActor(std::shared_ptr<ActorData> data) {
     if (NowGameRecordData)
         RemoveActor(NowGameRecordData->enemyActors, data);
+}
+
+void RecordLevelMusic::RememberLevelBgm(const std::string& name) {
+    GameRecordManager* records = GameRecordManager::Instance();
+    if (records && records->NowGameRecordData)
+        records->NowGameRecordData->bgmFileName = name;
 }

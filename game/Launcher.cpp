@@ -13,7 +13,7 @@
 #include "engine/platform/UserFolders.h"
 #include "framework/ConfigAsset.h"
 #include "framework/GameSettings.h"
-#include "game/GameStartUp.h"
+#include "game/GameWiring.h"
 #include "game/RootSystems.h"
 #include "presentation/GameCursor.h"
 #include "units/MapItemManager.h"
@@ -25,7 +25,7 @@ void Launcher::RegisterFirstScene() {
         engine::GameObject* go = engine::GameObject::Create("Launcher");
         Launcher* launcher = go->AddComponent<Launcher>();
         LoadLauncherData(*launcher->game, engine::Paths::ConfigPath() + "/Launcher.json");
-        launcher->game->Install(std::make_shared<GameStartUp>());
+        GameWiring::AtLaunch();
         RootSystems::Build(go, *launcher->game);
         MapItemManager::RegisterTemplates();
     });

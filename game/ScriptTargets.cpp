@@ -77,18 +77,4 @@ std::optional<std::string> UiText(std::string_view path) {
     return text->text;
 }
 
-void Install() {
-    engine::ScriptedInput::SetCellResolver(CellPoint);
-    engine::ScriptedInput::SetUiResolver(UiPoint);
-    engine::ScriptedInput::SetUiShownResolver(UiShown);
-    engine::ScriptedInput::SetUiTextResolver(UiText);
-}
-
-void Uninstall() {
-    engine::ScriptedInput::SetCellResolver(nullptr);
-    engine::ScriptedInput::SetUiResolver(nullptr);
-    engine::ScriptedInput::SetUiShownResolver(nullptr);
-    engine::ScriptedInput::SetUiTextResolver(nullptr);
-}
-
 }  // namespace ScriptTargets

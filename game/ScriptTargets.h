@@ -1,7 +1,7 @@
 // What an input script's `cell X Y`, `ui "UI_Key/child/path"`, `waitui` and `waittext` lines point
 // at, answered from the running game: the grid cell's land position through the main camera, the
 // centre of a visible UI object's rectangle, whether that object shows on a running panel, and the
-// text it shows. Install() sets the four on engine::ScriptedInput; Uninstall() takes them away.
+// text it shows. game/GameWiring.cpp sets the four on engine::ScriptedInput for the run.
 // Points are frame pixels from the top left, as the script writes them. Main thread only.
 #pragma once
 
@@ -23,8 +23,5 @@ std::optional<engine::Vector2> UiPoint(std::string_view path);
 bool UiShown(std::string_view path);
 // The text of the object UiShown finds shown: its own text component's, or the first one below it.
 std::optional<std::string> UiText(std::string_view path);
-
-void Install();
-void Uninstall();
 
 }  // namespace ScriptTargets

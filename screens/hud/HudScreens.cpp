@@ -7,6 +7,7 @@
 
 #include "battle/ActorLevelUp.h"
 #include "battle/BattleScreens.h"
+#include "battle/BattleStandIns.h"
 #include "battle/GameEngine.h"
 #include "engine/async/Post.h"
 #include "engine/async/Scheduler.h"
@@ -397,7 +398,7 @@ struct OperateScreen : IUIFightOperate {
 };
 
 // The hover panels the map cursor drives, and the battle's selected unit.
-struct CursorPanels : GameCursorPanels {
+struct CursorPanelScreen : GameCursorPanels {
     void ShowMapInfo(const TbMapCellData& cellData, GamePos cell) override {
         if (UIMapInfo* info = UIFight::MapInfo())
             info->Show(cellData, cell.X, cell.Y);
@@ -436,11 +437,11 @@ struct Screens {
     LevelUpScreen levelUp;
     HelthbarScreen helthbars;
     OperateScreen operate;
-    CursorPanels cursor;
+    CursorPanelScreen cursor;
 };
 
-std::unique_ptr<Screens>& Installed() {
-    static std::unique_ptr<Screens> screens;
+Screens& TheScreens() {
+    static Screens screens;
     return screens;
 }
 
@@ -479,27 +480,26 @@ void Register() {
     LayoutTypes::Add<UIAwardItem>("UIAwardItem");
 }
 
-void Install() {
-    auto& screens = Installed();
-    if (!screens)
-        screens = std::make_unique<Screens>();
-    InstallUIFight(&screens->fight);
-    InstallUIFightAnim(&screens->anim);
-    InstallUIFightAwards(&screens->awards);
-    InstallUIFightLevelUp(&screens->levelUp);
-    InstallUIHelthbarManager(&screens->helthbars);
-    InstallUIFightOperate(&screens->operate);
-    GameCursor::InstallPanels(&screens->cursor);
+IUIFight& Fight() {
+    return TheScreens().fight;
 }
-
-void Uninstall() {
-    InstallUIFight(nullptr);
-    InstallUIFightAnim(nullptr);
-    InstallUIFightAwards(nullptr);
-    InstallUIFightLevelUp(nullptr);
-    InstallUIHelthbarManager(nullptr);
-    InstallUIFightOperate(nullptr);
-    GameCursor::InstallPanels(nullptr);
+IUIFightAnim& Anim() {
+    return TheScreens().anim;
+}
+IUIFightAwards& Awards() {
+    return TheScreens().awards;
+}
+IUIFightLevelUp& LevelUp() {
+    return TheScreens().levelUp;
+}
+IUIHelthbarManager& Helthbars() {
+    return TheScreens().helthbars;
+}
+IUIFightOperate& Operate() {
+    return TheScreens().operate;
+}
+GameCursorPanels& CursorPanels() {
+    return TheScreens().cursor;
 }
 
 }  // namespace HudScreens

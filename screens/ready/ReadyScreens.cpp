@@ -153,22 +153,23 @@ void Register() {
     LayoutTypes::Add<CopyList>("UIFightCopy");
 }
 
-void Install() {
-    InstallUIFightReady(&readyScreen);
-    InstallUIFightMap(&mapMenuScreen);
-    InstallUIFightCounsellor(&counsellorScreen);
-    InstallUIFightAdviser(&adviserScreen);
-    InstallUIFightProp(&propScreen);
-    InstallUIFightCopy(&copyScreen);
+IUIFightReady& Ready() {
+    return readyScreen;
 }
-
-void Uninstall() {
-    InstallUIFightReady(nullptr);
-    InstallUIFightMap(nullptr);
-    InstallUIFightCounsellor(nullptr);
-    InstallUIFightAdviser(nullptr);
-    InstallUIFightProp(nullptr);
-    InstallUIFightCopy(nullptr);
+IUIFightMap& MapMenu() {
+    return mapMenuScreen;
+}
+IUIFightCounsellor& Counsellor() {
+    return counsellorScreen;
+}
+IUIFightAdviser& Adviser() {
+    return adviserScreen;
+}
+IUIFightProp& Prop() {
+    return propScreen;
+}
+IUIFightCopy& Copies() {
+    return copyScreen;
 }
 
 }  // namespace ReadyScreens

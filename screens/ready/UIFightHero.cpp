@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "battle/BattleScreens.h"
 #include "battle/GameEngine.h"
 #include "battle/GameFight.h"
 #include "battle/GoToFightSystem.h"

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "battle/BattleScreens.h"
+#include "battle/BattleStandIns.h"
 #include "data/GameGloble.h"
 #include "data/GameManager.h"
 #include "data/GameRecordFileHandler.h"
@@ -24,9 +25,9 @@
 #include "engine/platform/UserFolders.h"
 #include "framework/GameSettings.h"
 #include "framework/RunReset.h"
+#include "presentation/ActorFeedback.h"
 #include "presentation/EffectManager.h"
 #include "presentation/NumberAnimationManager.h"
-#include "screens/ActorFeedback.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;

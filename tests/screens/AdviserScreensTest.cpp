@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -39,6 +40,7 @@
 #include "screens/ready/UIFightCounsellor.h"
 #include "screens/ready/UIFightReady.h"
 #include "support/HeroTables.h"
+#include "support/InstalledScreens.h"
 #include "support/PanelFixture.h"
 #include "support/PictureFaults.h"
 #include "support/RecordManagers.h"
@@ -59,6 +61,7 @@ using TavrelFrame::UI::UIFightReady;
 
 class AdviserScreensTest : public PanelTest {
   protected:
+    std::optional<testsupport::ReadyScreensInstalled> readyScreens_;
     void SetUp() override {
         Reset();
         engine::Paths::SetContentRoot(kAssets);
@@ -74,7 +77,7 @@ class AdviserScreensTest : public PanelTest {
                           {"UI_FightCounsellor", 20},
                           {"UI_FightAdviser", 20},
                           {"UI_MsgBox", 60}});
-        ReadyScreens::Install();
+        readyScreens_.emplace();
 
         GoToFightSystem::Clear();
         MyEventSystem::Clear();
@@ -89,7 +92,7 @@ class AdviserScreensTest : public PanelTest {
         ASSERT_NE(eng->NowLevel, nullptr);
     }
     void TearDown() override {
-        ReadyScreens::Uninstall();
+        readyScreens_.reset();
         GoToFightSystem::Clear();
         MyEventSystem::Clear();
         ArmyAdviserSystem::Instance()->Reset();
