@@ -1,14 +1,15 @@
 // The battle screens as the engine reaches them. The screens live above the battle, so each is a small
-// interface here, named after its screen and holding the members the engine calls; game/ installs the
-// screens' implementations at start-up (Install..., null to take one away) and keeps them alive while
-// installed. Until a screen is installed, its accessor answers a stand-in that logs one line and
-// completes on a later frame, never inside the call; the HUD's stand-in keeps its log lines and button
-// flags so the battle can be followed without panels. Main thread only.
+// interface here, named after its screen and holding the members the engine calls. Each is an
+// Installable (framework/Installable.h): game/GameWiring.cpp installs the screens' implementations at
+// start-up and keeps them alive; the accessor below each interface answers the installed screen or
+// its default, the stand-in of battle/BattleStandIns.h: a card, popup or screen stand-in logs one line
+// and completes on a later frame, never inside the call; the HUD's and the menu's keep what they are
+// given; the health bars, the system menu and the map menu answer that nothing shows. Main thread
+// only.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,9 +17,12 @@
 
 #include "data/GameRecordManager.h"
 #include "engine/async/Task.h"
+#include "engine/core/Object.h"
 #include "framework/GameTypes.h"
+#include "framework/Installable.h"
 #include "ui/UISceneChange.h"
 
+class ActorData;
 class GameActor;
 class GL_Copy;
 namespace engine {
@@ -26,9 +30,10 @@ class GameObject;
 }
 
 // The battle HUD: its battle log (HintInfo), its menu and cancel buttons.
-class IUIFight {
+class IUIFight : public Installable<IUIFight> {
   public:
     virtual ~IUIFight() = default;
+    static IUIFight& Default();
     // The newest line goes on top of the battle log.
     virtual void AddHintInfo(const std::string& info) = 0;
     virtual void ShowHintInfo() = 0;
@@ -49,9 +54,10 @@ class IUIFight {
 };
 
 // The title cards: the round banner of a side and the defeat card.
-class IUIFightAnim {
+class IUIFightAnim : public Installable<IUIFightAnim> {
   public:
     virtual ~IUIFightAnim() = default;
+    static IUIFightAnim& Default();
     // Shows the banner, waits its time divided by the time scale, hides it.
     virtual engine::Task<void> ShowRoundAsync(ActorGroupType groupType) = 0;
     // Shows the defeat card; a click invokes callBack. False when the card is missing.
@@ -72,9 +78,10 @@ class IUIFightAnim {
 };
 
 // The award window's victory card.
-class IUIFightAwards {
+class IUIFightAwards : public Installable<IUIFightAwards> {
   public:
     virtual ~IUIFightAwards() = default;
+    static IUIFightAwards& Default();
     // One slot per award; a click invokes callBack. False when the card is missing.
     virtual bool ShowVictory(const std::vector<GameAward>& awards, std::function<void()> callBack) = 0;
 
@@ -90,17 +97,19 @@ class IUIFightAwards {
 };
 
 // The level-up popup: applies and shows the unit's experience gain, then invokes callBack.
-class IUIFightLevelUp {
+class IUIFightLevelUp : public Installable<IUIFightLevelUp> {
   public:
     virtual ~IUIFightLevelUp() = default;
+    static IUIFightLevelUp& Default();
     virtual void Show(GameActor* actor, std::function<void()> callBack) = 0;
 };
 
 // The copy list of a big-map level: one entry per enabled copy in level order, showing its name and
 // text; choosing one invokes callBack with the copy's Guid.
-class IUIFightCopy {
+class IUIFightCopy : public Installable<IUIFightCopy> {
   public:
     virtual ~IUIFightCopy() = default;
+    static IUIFightCopy& Default();
     virtual void SetData(const std::vector<std::shared_ptr<GL_Copy>>& copys,
                          std::function<void(int)> callBack) = 0;
     virtual void Hide() = 0;
@@ -140,9 +149,10 @@ inline constexpr OperateType DefaultOperate = static_cast<OperateType>(3840);
 
 // The operate menu beside the selected unit: the controller decides which entries are shown and which
 // may be pressed and gives each its action; the menu keeps both sets and runs the pressed entry.
-class IUIFightOperate {
+class IUIFightOperate : public Installable<IUIFightOperate> {
   public:
     virtual ~IUIFightOperate() = default;
+    static IUIFightOperate& Default();
     // Both sets back to DefaultOperate.
     virtual void SetDefaultOperate() = 0;
     // Adds t to the shown set.
@@ -169,39 +179,17 @@ class IUIFightOperate {
     virtual OperateType CurOperateClick() const = 0;
 };
 
-// The stand-in menu: the two sets, the actions and captions, and the last pressed entry.
-struct UIFightOperateStandIn : IUIFightOperate {
-    OperateType shown = DefaultOperate;
-    OperateType click = DefaultOperate;
-    bool showing = false;
-    OperateType selected = OperateType::None;
-    std::map<OperateType, std::function<void()>> callBacks;
-    std::map<OperateType, std::string> captions;
-    void SetDefaultOperate() override;
-    void AddOperateType(OperateType t) override;
-    void AddOperateClick(OperateType t) override;
-    void RemoveOperateClick(OperateType t) override;
-    void LimitOtherOperate(OperateType allowed) override;
-    void SetOperatCallBack(OperateType t, std::function<void()> callBack,
-                           std::optional<std::string> btnName) override;
-    void Show() override;
-    void Hide() override;
-    bool IsShowing() const override { return showing; }
-    bool Press(OperateType entry) override;
-    OperateType CurOperateType() const override { return shown; }
-    OperateType CurOperateClick() const override { return click; }
-};
-
-IUIFightOperate& UIFightOperate();
-UIFightOperateStandIn& UIFightOperateStandInMenu();
-void InstallUIFightOperate(IUIFightOperate* screen);
+inline IUIFightOperate& UIFightOperate() {
+    return IUIFightOperate::Get();
+}
 
 // ---- health bars ----
 // The layer of floating unit bars, keyed by the unit's object. Add answers false (and makes no bar)
 // while the layer is hidden; the setters and Remove do nothing for an object without a bar.
-class IUIHelthbarManager {
+class IUIHelthbarManager : public Installable<IUIHelthbarManager> {
   public:
     virtual ~IUIHelthbarManager() = default;
+    static IUIHelthbarManager& Default();
     virtual bool Add(engine::GameObject* actorObj, ActorGroupType camp, int level, float hpRate) = 0;
     virtual void Remove(engine::GameObject* bindObj) = 0;
     virtual void Clear() = 0;
@@ -215,13 +203,15 @@ class IUIHelthbarManager {
     virtual void SetEnemyAttackPower(engine::GameObject* actorObj, int value) = 0;
 };
 
-IUIHelthbarManager& UIHelthbarManager();
-void InstallUIHelthbarManager(IUIHelthbarManager* screen);
+inline IUIHelthbarManager& UIHelthbarManager() {
+    return IUIHelthbarManager::Get();
+}
 
 // The ready hub: opened when the ready phase starts; its buttons call ViewMap and ReadyBackFight.
-class IUIFightReady {
+class IUIFightReady : public Installable<IUIFightReady> {
   public:
     virtual ~IUIFightReady() = default;
+    static IUIFightReady& Default();
     virtual engine::Task<void> OpenAsync() = 0;
 };
 
@@ -229,72 +219,99 @@ class IUIFightReady {
 // The in-battle system menu panel. Exists answers whether the panel has been made (nothing opens
 // without it); IsRuning whether it is shown and active. Close pops it when it is the top panel; Open
 // pushes it and completes once it is open.
-class IUIFightSetting {
+class IUIFightSetting : public Installable<IUIFightSetting> {
   public:
     virtual ~IUIFightSetting() = default;
+    static IUIFightSetting& Default();
     virtual bool Exists() const = 0;
     virtual bool IsRuning() const = 0;
     virtual void Close() = 0;
     virtual engine::Task<void> Open() = 0;
 };
 
-// The stand-in HUD's log and buttons; the first line is the newest.
-struct UIFightStandIn : IUIFight {
-    std::vector<std::string> lines;
-    bool menuVisible = false;
-    bool cancelVisible = false;
-    void AddHintInfo(const std::string& info) override;
-    void ShowHintInfo() override {}
-    void SetBtnsVisible(bool menuV, bool cancelV) override;
-    void HideAll() override;
-    void ClearHintInfo() override { lines.clear(); }
-};
-
-IUIFight& UIFight();
-IUIFightAnim& UIFightAnim();
-IUIFightAwards& UIFightAwards();
-IUIFightLevelUp& UIFightLevelUp();
-IUIFightCopy& UIFightCopy();
-// The stand-in HUD, whether or not a screen is installed.
-UIFightStandIn& UIFightStandInHud();
-
-void InstallUIFight(IUIFight* screen);
-void InstallUIFightAnim(IUIFightAnim* screen);
-void InstallUIFightAwards(IUIFightAwards* screen);
-IUIFightReady& UIFightReady();
-void InstallUIFightReady(IUIFightReady* screen);
+// ---- the screens' accessors ----
+inline IUIFight& UIFight() {
+    return IUIFight::Get();
+}
+inline IUIFightAnim& UIFightAnim() {
+    return IUIFightAnim::Get();
+}
+inline IUIFightAwards& UIFightAwards() {
+    return IUIFightAwards::Get();
+}
+inline IUIFightLevelUp& UIFightLevelUp() {
+    return IUIFightLevelUp::Get();
+}
+inline IUIFightCopy& UIFightCopy() {
+    return IUIFightCopy::Get();
+}
+inline IUIFightReady& UIFightReady() {
+    return IUIFightReady::Get();
+}
 // ---- ready map menu ----
 // The map menu floating over the battlefield in the ready phase, as the menu command reaches it:
 // Toggle pops the menu when it is running and pushes it when it is not; false, doing nothing, while
 // the menu was never created.
-class IUIFightMap {
+class IUIFightMap : public Installable<IUIFightMap> {
   public:
     virtual ~IUIFightMap() = default;
+    static IUIFightMap& Default();
     virtual bool Toggle() = 0;
 };
-IUIFightMap& UIFightMap();
-void InstallUIFightMap(IUIFightMap* screen);
-void InstallUIFightLevelUp(IUIFightLevelUp* screen);
-void InstallUIFightCopy(IUIFightCopy* screen);
+inline IUIFightMap& UIFightMap() {
+    return IUIFightMap::Get();
+}
 // ---- adviser screens ----
 // The adviser appointment screen and the stratagem planning panel of the ready phase. OpenAsync
 // pushes the screen and completes once it is open. The planning panel and the battle talk through
 // MyEventSystem (the chosen stratagem, the round box, the SP line, the way back to the map menu).
-class IUIFightCounsellor {
+class IUIFightCounsellor : public Installable<IUIFightCounsellor> {
   public:
     virtual ~IUIFightCounsellor() = default;
+    static IUIFightCounsellor& Default();
     virtual engine::Task<void> OpenAsync() = 0;
 };
-class IUIFightAdviser {
+class IUIFightAdviser : public Installable<IUIFightAdviser> {
   public:
     virtual ~IUIFightAdviser() = default;
+    static IUIFightAdviser& Default();
     virtual engine::Task<void> OpenAsync() = 0;
 };
-IUIFightCounsellor& UIFightCounsellor();
-void InstallUIFightCounsellor(IUIFightCounsellor* screen);
-IUIFightAdviser& UIFightAdviser();
-void InstallUIFightAdviser(IUIFightAdviser* screen);
-// ---- system menu ----
+inline IUIFightCounsellor& UIFightCounsellor() {
+    return IUIFightCounsellor::Get();
+}
+inline IUIFightAdviser& UIFightAdviser() {
+    return IUIFightAdviser::Get();
+}
 // Without an installed menu the stand-in has no panel, so the menu toggle does nothing.
-IUIFightSetting& FightSettingMenu();
-void InstallUIFightSetting(IUIFightSetting* screen);
+inline IUIFightSetting& FightSettingMenu() {
+    return IUIFightSetting::Get();
+}
+
+// ---- hero details and medicine ----
+// The hero detail panel and the medicine dialog as the controller reaches them; the detail stand-in
+// keeps what it was given, and without a medicine screen the entry logs one line.
+class IUIFightHeroInfo : public Installable<IUIFightHeroInfo> {
+  public:
+    virtual ~IUIFightHeroInfo() = default;
+    static IUIFightHeroInfo& Default();
+    virtual void SetHeroInfo(std::shared_ptr<ActorData> record) = 0;
+    virtual void CheckActor(const std::vector<engine::Ref<GameActor>>& list, GameActor* actor) = 0;
+    virtual void CheckActor(const std::vector<std::shared_ptr<ActorData>>& list,
+                            std::shared_ptr<ActorData> record) = 0;
+    virtual void ShowArrowView(bool show) = 0;
+    // Takes the panel off the screen (the record and the list it keeps stay).
+    virtual void Close() = 0;
+};
+class IUIFightProp : public Installable<IUIFightProp> {
+  public:
+    virtual ~IUIFightProp() = default;
+    static IUIFightProp& Default();
+    virtual void SetActor(GameActor* actor) = 0;
+};
+inline IUIFightHeroInfo& UIFightHeroInfo() {
+    return IUIFightHeroInfo::Get();
+}
+inline IUIFightProp& UIFightProp() {
+    return IUIFightProp::Get();
+}

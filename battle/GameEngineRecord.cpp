@@ -3,6 +3,8 @@
 // turn.
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "battle/ArmyAdviserSystem.h"
 #include "battle/BattleMarkers.h"
 #include "battle/BattleScreens.h"
@@ -13,6 +15,7 @@
 #include "data/GameRecordData.h"
 #include "data/GameRecordManager.h"
 #include "framework/LogUtils.h"
+#include "level/GL_Const.h"
 #include "level/GL_Nodes.h"
 #include "level/GL_TrapManager.h"
 #include "level/GL_TriggerManager.h"
@@ -40,6 +43,81 @@ std::vector<std::shared_ptr<Row>> Shared(std::vector<Row> rows) {
     for (Row& row : rows)
         shared.push_back(std::make_shared<Row>(std::move(row)));
     return shared;
+}
+
+// The HUD's log lines of the level's opening, in the order the Start chain writes them: its hints,
+// through every branch it may take (each node once).
+std::vector<std::string> OpeningHints(const GameLevel& level) {
+    std::vector<std::string> hints;
+    std::vector<int> seen;
+    std::vector<std::shared_ptr<GL_ObjectBase>> todo;
+    if (level.Start)
+        todo.push_back(level.Start);
+    while (!todo.empty() && seen.size() < 1000) {
+        std::shared_ptr<GL_ObjectBase> node = todo.back();
+        todo.pop_back();
+        if (!node || std::find(seen.begin(), seen.end(), node->Guid) != seen.end())
+            continue;
+        seen.push_back(node->Guid);
+        std::vector<int> next;
+        switch (node->ItemType()) {
+            case GL_ItemType::Trigger:
+            case GL_ItemType::End:
+                continue;
+            case GL_ItemType::Story: {
+                const auto& story = static_cast<const GL_Story&>(*node);
+                if (story.Type == GL_Story::StoryType::HintInfo)
+                    hints.push_back(story.Words);
+                next = node->LinkNext;
+                break;
+            }
+            case GL_ItemType::Logic:
+                for (const GL_Logic_Item& item : static_cast<const GL_Logic&>(*node).Items)
+                    next.push_back(item.NextNode);
+                break;
+            default:
+                next = node->LinkNext;
+                break;
+        }
+        // The first link is taken first.
+        for (auto it = next.rbegin(); it != next.rend(); ++it) {
+            std::shared_ptr<GL_ObjectBase> n = level.GetLevelNode(*it);
+            if (n && n->ItemType() != GL_ItemType::Trigger)
+                todo.push_back(n);
+        }
+    }
+    return hints;
+}
+
+// A task's log line as its change writes it: its kind, its text in red, and its state once done.
+std::string TaskLine(const GL_Task& task, TaskState state) {
+    const auto type = static_cast<std::size_t>(task.Type);
+    std::string line = (type < GL_Const::TaskTypeNames.size() ? GL_Const::TaskTypeNames[type] : "") +
+                       "：<color=red>" + task.Text + "</color>";
+    const auto index = static_cast<std::size_t>(state);
+    if ((state == TaskState::Finish || state == TaskState::Failed) && index < GL_Const::TaskStateNames.size())
+        line += " " + GL_Const::TaskStateNames[index];
+    return line;
+}
+
+// The HUD's log on a resumed battle. The log is not in the record: the tasks given so far, the
+// opening's hints and the round are written again as a straight start writes them, oldest first.
+void RestoreBattleLog(const GameEngine& e) {
+    IUIFight& hud = UIFight();
+    hud.ClearHintInfo();
+    if (e.taskSystem) {
+        for (const auto& task : e.taskSystem->FindAll()) {
+            if (task && task->Data && task->State != TaskState::Idle)
+                hud.AddHintInfo(TaskLine(*task->Data, task->State));
+        }
+    }
+    if (e.NowLevel) {
+        for (const std::string& hint : OpeningHints(*e.NowLevel))
+            hud.AddHintInfo(hint);
+    }
+    hud.AddHintInfo(fmt::format("<color=white>第{0}回合</color>", e.NowRounds));
+    // Loading the level hid the log; a straight start shows it again once its script has run.
+    hud.ShowHintInfo();
 }
 
 }  // namespace
@@ -312,6 +390,7 @@ bool GameEngine::StartGameFromRecord(std::function<void(GameResult)> onGameEnd) 
     OnLevelEnd = std::move(onGameEnd);
     NowLevelNode = nullptr;
     if (NowRounds != 0) {
+        RestoreBattleLog(*this);
         GrayFinishedOurActors();
         PlayFightRound(NowOpGroup, [this] { RecordStartOperate(); });
         if (record->nowLevelNodeGuid > 0)

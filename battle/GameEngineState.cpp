@@ -150,12 +150,9 @@ GameEngine::GameEngine()
 
 GameEngine::~GameEngine() {
     AIManager::Instance()->ForgetEngine(this);
-    if (IActorEngine::Installed() == actorView_.get())
-        IActorEngine::Install(nullptr);
-    if (&ILevelBattle::Get() == levelView_.get())
-        ILevelBattle::Install(nullptr);
-    if (BattleStateSource::Installed() == stateSource_.get())
-        BattleStateSource::Install(nullptr);
+    IActorEngine::Uninstall(actorView_.get());
+    ILevelBattle::Uninstall(levelView_.get());
+    BattleStateSource::Uninstall(stateSource_.get());
 }
 
 engine::GameObject* GameEngine::SelectedActorObj() const {

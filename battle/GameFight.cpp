@@ -354,10 +354,10 @@ void GameFight::ClickLeft_Fight() {
             ClickSelectActor();
             return;
         case GameOperateType::SelectedActor:
-            SelectedActorMove();
+            SelectedActorMove(GameCursor::CurrMapPos, GameCursor::NowActor.get());
             return;
         case GameOperateType::SelectOperate:
-            SelectedActorAttack();
+            SelectedActorAttack(PickAreaTarget(pointerPos).unit);
             return;
         case GameOperateType::SelectTarget:
             break;
@@ -378,16 +378,16 @@ void GameFight::TargetOrder() {
     }
     switch (unit->ActorOPTypeInfo()) {
         case ActorOPType::OperateAttack:
-            SelectedActorAttack();
+            SelectedActorAttack(PickAreaTarget(pointerPos).unit);
             break;
         case ActorOPType::OperatePluck:
-            SelectedActorDoPluck();
+            SelectedActorDoPluck(PickAreaTarget(pointerPos));
             break;
         case ActorOPType::OperateSummon:
-            SelectActorDoSummon();
+            SelectActorDoSummon(PickAreaTarget(pointerPos));
             break;
         case ActorOPType::OperateShu:
-            SelectedActorDoShu();
+            SelectedActorDoShu(PickAreaTarget(pointerPos).unit);
             break;
         default:
             break;

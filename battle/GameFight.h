@@ -34,7 +34,6 @@
 #include "level/GL_Types.h"
 #include "presentation/GameControler.h"
 
-class ActorData;
 class GameActor;
 class GameLevel;
 
@@ -54,40 +53,6 @@ enum class GameOperateType {
     ViewInfo = 102,
     ChangePos = 103
 };
-
-// The hero detail panel and the medicine dialog as the controller reaches them; the detail stand-in
-// keeps what it was given, and without a medicine screen the entry logs one line.
-class IUIFightHeroInfo {
-  public:
-    virtual ~IUIFightHeroInfo() = default;
-    virtual void SetHeroInfo(std::shared_ptr<ActorData> record) = 0;
-    virtual void CheckActor(const std::vector<engine::Ref<GameActor>>& list, GameActor* actor) = 0;
-    virtual void CheckActor(const std::vector<std::shared_ptr<ActorData>>& list,
-                            std::shared_ptr<ActorData> record) = 0;
-    virtual void ShowArrowView(bool show) = 0;
-};
-class IUIFightProp {
-  public:
-    virtual ~IUIFightProp() = default;
-    virtual void SetActor(GameActor* actor) = 0;
-};
-struct UIFightHeroInfoStandIn : IUIFightHeroInfo {
-    std::shared_ptr<ActorData> record;
-    std::vector<engine::Ref<GameActor>> list;
-    engine::Ref<GameActor> actor;
-    bool arrows = false;
-    int opened = 0;
-    void SetHeroInfo(std::shared_ptr<ActorData> value) override;
-    void CheckActor(const std::vector<engine::Ref<GameActor>>& value, GameActor* unit) override;
-    void CheckActor(const std::vector<std::shared_ptr<ActorData>>& value,
-                    std::shared_ptr<ActorData> data) override;
-    void ShowArrowView(bool show) override { arrows = show; }
-};
-IUIFightHeroInfo& UIFightHeroInfo();
-IUIFightProp& UIFightProp();
-UIFightHeroInfoStandIn& UIFightHeroInfoStandInPanel();
-void InstallUIFightHeroInfo(IUIFightHeroInfo* screen);
-void InstallUIFightProp(IUIFightProp* screen);
 
 class GameFight : public SingletonMono<GameFight>, public IGameControler {
   public:
@@ -185,11 +150,19 @@ class GameFight : public SingletonMono<GameFight>, public IGameControler {
     void HideSelectedEffect();
 
     // ---- unit commands ----
-    void SelectedActorMove();
-    void SelectedActorAttack();
-    void SelectedActorDoShu();
-    void SelectedActorDoPluck();
-    void SelectActorDoSummon();
+    // The area marker under a screen point and the unit on the marker's cell; either may be null.
+    struct AreaTarget {
+        engine::GameObject* marker = nullptr;
+        GameActor* unit = nullptr;
+    };
+    static AreaTarget PickAreaTarget(engine::Vector2 screenPos);
+    // Each command acts on what the click chose: the cell and the unit standing on it, or the area
+    // marker and its unit; the selected unit is the engine's.
+    void SelectedActorMove(GamePos cell, GameActor* onCell);
+    void SelectedActorAttack(GameActor* target);
+    void SelectedActorDoShu(GameActor* target);
+    void SelectedActorDoPluck(const AreaTarget& at);
+    void SelectActorDoSummon(const AreaTarget& at);
     void ReadyAttack();
     void ShuLogic();
     void PluckLogic();

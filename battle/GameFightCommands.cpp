@@ -15,7 +15,6 @@
 #include "framework/LogUtils.h"
 #include "level/GameLevel.h"
 #include "presentation/EffectManager.h"
-#include "presentation/GameCursor.h"
 #include "ui/PanelKit.h"
 #include "ui/UIMsgTips.h"
 #include "units/ActorController.h"
@@ -34,29 +33,29 @@ void PlayEffectAt(const std::string& name, engine::Vector3 pos) {
         effects->PlayEffect(name, pos, 2000);
 }
 
-// The unit on the area marker under the pointer; the marker itself through marker.
-GameActor* PickTarget(engine::Vector2 pointer, engine::GameObject*& marker) {
-    marker = GameFight::Pick(pointer, GameGloble::LayerMask_Area);
-    if (!marker)
-        return nullptr;
-    engine::GameObject* obj = MapNodeManager::FindMapNodeActorObj(marker->transform()->position());
-    return obj ? obj->GetComponent<GameActor>() : nullptr;
-}
-
 const std::string& NameOf(const GameActor* unit) {
     return unit->OwnActorData()->ActorName();
 }
 
 }  // namespace
 
-void GameFight::SelectedActorMove() {
+GameFight::AreaTarget GameFight::PickAreaTarget(engine::Vector2 screenPos) {
+    AreaTarget at;
+    at.marker = Pick(screenPos, GameGloble::LayerMask_Area);
+    if (!at.marker)
+        return at;
+    engine::GameObject* obj = MapNodeManager::FindMapNodeActorObj(at.marker->transform()->position());
+    at.unit = obj ? obj->GetComponent<GameActor>() : nullptr;
+    return at;
+}
+
+void GameFight::SelectedActorMove(GamePos cell, GameActor* onCell) {
     GameEngine* engine = GameEngine::Instance();
     GameActor* unit = engine->SelectedActor.get();
     if (!unit)
         return;
-    const GamePos cell = GameCursor::CurrMapPos;
     const engine::Vector3 land = MapItemManager::GetLandPos(MapItemManager::ToWorldPos(cell));
-    if (GameActor* other = GameCursor::NowActor.get()) {
+    if (GameActor* other = onCell) {
         if (engine->MoveLimit)
             return;
         if (other == unit) {
@@ -113,11 +112,9 @@ void GameFight::AfterMove() {
     }
 }
 
-void GameFight::SelectedActorAttack() {
+void GameFight::SelectedActorAttack(GameActor* target) {
     GameEngine* engine = GameEngine::Instance();
     GameActor* unit = engine->SelectedActor.get();
-    engine::GameObject* marker = nullptr;
-    GameActor* target = PickTarget(pointerPos, marker);
     if (!unit || !target || target == unit)
         return;
     if (target->OwnActorData()->actorGroupType != ActorGroupType::Enemy) {
@@ -131,11 +128,9 @@ void GameFight::SelectedActorAttack() {
     });
 }
 
-void GameFight::SelectedActorDoShu() {
+void GameFight::SelectedActorDoShu(GameActor* target) {
     GameEngine* engine = GameEngine::Instance();
     GameActor* unit = engine->SelectedActor.get();
-    engine::GameObject* marker = nullptr;
-    GameActor* target = PickTarget(pointerPos, marker);
     if (!unit || !target)
         return;
     const WeaponBase* weapon = unit->OwnActorData()->Weapon.get();
@@ -158,14 +153,13 @@ void GameFight::SelectedActorDoShu() {
     });
 }
 
-void GameFight::SelectedActorDoPluck() {
+void GameFight::SelectedActorDoPluck(const AreaTarget& at) {
     GameEngine* engine = GameEngine::Instance();
     GameActor* unit = engine->SelectedActor.get();
-    engine::GameObject* marker = nullptr;
-    GameActor* target = PickTarget(pointerPos, marker);
-    if (!marker || !unit)
+    GameActor* target = at.unit;
+    if (!at.marker || !unit)
         return;
-    LogUtils::Log("SelectedActorDoPluck obj name:" + marker->name());
+    LogUtils::Log("SelectedActorDoPluck obj name:" + at.marker->name());
     if (!target)
         return;
     if (target->OwnActorData()->actorGroupType != ActorGroupType::Our ||
@@ -210,11 +204,11 @@ int GameFight::NextSummonGuid() const {
     return top + 1;
 }
 
-void GameFight::SelectActorDoSummon() {
+void GameFight::SelectActorDoSummon(const AreaTarget& at) {
     GameEngine* engine = GameEngine::Instance();
     GameActor* unit = engine->SelectedActor.get();
-    engine::GameObject* marker = nullptr;
-    GameActor* onCell = PickTarget(pointerPos, marker);
+    engine::GameObject* marker = at.marker;
+    GameActor* onCell = at.unit;
     if (!marker || !unit)
         return;
     if (onCell && onCell != unit) {

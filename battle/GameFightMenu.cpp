@@ -13,13 +13,6 @@
 
 namespace {
 
-IUIFightHeroInfo* heroInfo = nullptr;
-IUIFightProp* prop = nullptr;
-
-struct NoPropScreen : IUIFightProp {
-    void SetActor(GameActor*) override { LogUtils::Log("UIFightProp: no medicine screen"); }
-};
-
 void Finish() {
     if (GameFight* fight = GameFight::Instance())
         fight->SelectActorFinishOperate();
@@ -34,46 +27,6 @@ std::function<void()> OnFight(F f) {
 }
 
 }  // namespace
-
-void UIFightHeroInfoStandIn::SetHeroInfo(std::shared_ptr<ActorData> value) {
-    record = std::move(value);
-    ++opened;
-}
-
-void UIFightHeroInfoStandIn::CheckActor(const std::vector<std::shared_ptr<ActorData>>&,
-                                        std::shared_ptr<ActorData> data) {
-    record = std::move(data);
-    ++opened;
-}
-
-void UIFightHeroInfoStandIn::CheckActor(const std::vector<engine::Ref<GameActor>>& value, GameActor* unit) {
-    list = value;
-    actor = unit;
-    record = unit ? unit->OwnActorData() : nullptr;
-    ++opened;
-}
-
-UIFightHeroInfoStandIn& UIFightHeroInfoStandInPanel() {
-    static UIFightHeroInfoStandIn panel;
-    return panel;
-}
-
-IUIFightHeroInfo& UIFightHeroInfo() {
-    return heroInfo ? *heroInfo : UIFightHeroInfoStandInPanel();
-}
-
-IUIFightProp& UIFightProp() {
-    static NoPropScreen none;
-    return prop ? *prop : none;
-}
-
-void InstallUIFightHeroInfo(IUIFightHeroInfo* screen) {
-    heroInfo = screen;
-}
-
-void InstallUIFightProp(IUIFightProp* screen) {
-    prop = screen;
-}
 
 void GameFight::ShowOperateUI(bool isCanAction) {
     GameEngine* engine = GameEngine::Instance();
@@ -207,6 +160,8 @@ void GameFight::CheckActorInfo(GameActor* actor) {
 void GameFight::ChangerActorInfo(const std::vector<engine::Ref<GameActor>>&, GameActor* actor) {
     if (!actor)
         return;
+    // The panel leaves while the camera glides, so the player sees where the next unit stands.
+    UIFightHeroInfo().Close();
     engine::Ref<GameActor> target(actor);
     auto show = [target] {
         if (!target)

@@ -4,7 +4,16 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/TypeName.h"
 #include "framework/LogUtils.h"
+
+namespace {
+
+std::string OwnerName(const EventHandle& handle) {
+    return handle.ownerType ? engine::ShortTypeName(*handle.ownerType) : std::string("?");
+}
+
+}  // namespace
 
 std::map<std::type_index, std::vector<EventHandle>>& MyEventSystem::Handles() {
     static std::map<std::type_index, std::vector<EventHandle>> handles;
@@ -13,8 +22,8 @@ std::map<std::type_index, std::vector<EventHandle>>& MyEventSystem::Handles() {
 
 void MyEventSystem::RegisterEventHandle(std::type_index eventType, EventHandle handle) {
     if (IsDebug)
-        LogUtils::Warning(
-            fmt::format("RegisterEventHandle. Type:{0}, Handle:{1}", eventType.name(), handle.key));
+        LogUtils::Warning(fmt::format("RegisterEventHandle. Type:{0}, Handle:{1}",
+                                      engine::ShortTypeName(eventType), OwnerName(handle)));
     std::vector<EventHandle>& list = Handles()[eventType];
     if (std::find(list.begin(), list.end(), handle) == list.end())
         list.push_back(std::move(handle));
@@ -22,14 +31,14 @@ void MyEventSystem::RegisterEventHandle(std::type_index eventType, EventHandle h
 
 void MyEventSystem::RemoveEventHandle(std::type_index eventType) {
     if (IsDebug)
-        LogUtils::Warning(fmt::format("RemoveEventHandle. Type:{0}", eventType.name()));
+        LogUtils::Warning(fmt::format("RemoveEventHandle. Type:{0}", engine::ShortTypeName(eventType)));
     Handles().erase(eventType);
 }
 
 void MyEventSystem::RemoveEventHandle(std::type_index eventType, const EventHandle& handle) {
     if (IsDebug)
-        LogUtils::Warning(
-            fmt::format("RemoveEventHandle. Type:{0}, Handle:{1}", eventType.name(), handle.key));
+        LogUtils::Warning(fmt::format("RemoveEventHandle. Type:{0}, Handle:{1}",
+                                      engine::ShortTypeName(eventType), OwnerName(handle)));
     auto entry = Handles().find(eventType);
     if (entry == Handles().end())
         return;
@@ -49,7 +58,7 @@ void MyEventSystem::Clear() {
 void MyEventSystem::DoEvent(const EventBase& aEvent) {
     const std::type_index type(typeid(aEvent));
     if (IsDebug)
-        LogUtils::Warning(fmt::format("DoEventHandle. Event:{0}", type.name()));
+        LogUtils::Warning(fmt::format("DoEventHandle. Event:{0}", engine::ShortTypeName(type)));
     auto entry = Handles().find(type);
     if (entry == Handles().end())
         return;

@@ -195,6 +195,8 @@ std::unique_ptr<Battle> OpenBattle(int size, bool hud) {
         return nullptr;
     battle->camera->viewDistance = 12;
     battle->camera->UpdateCamera();
+    // Only the benchmark moves the camera: no edge pan from a pointer the HUD leaves at a corner.
+    battle->camera->Lock();
     ActorLooks::RegisterAll();
     battle->actors.Init();
     TbActorModelData row = *GameGloble::tbActorsModel.Find(107);  // a rider with a broadsword

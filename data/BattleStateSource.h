@@ -1,22 +1,25 @@
 // What the record manager reads of the running battle when it refreshes the current record before a
 // save: the round, the side whose turn it is, the engine's state and level node, the camps' units,
 // the battle's record lists, the adviser, the area markers and the deployment lists. The battle lies
-// above the model, so it implements this interface and installs it; with none installed those fields
-// of the record stay as they are and the round is the one the record's summary last held.
-// The battle engine installs it in Init. Main thread only.
+// above the model, so it implements this Installable; the battle engine installs it in Init and takes
+// it away when it goes. Installed() answers whether a battle runs: with none, those fields of the
+// record stay as they are, the round is the one the record's summary last held, and the default logs
+// once that it writes nothing. Main thread only.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "data/BattleRecordTypes.h"
+#include "framework/Installable.h"
 #include "units/ActorData.h"
 
 class GameRecordData;
 
-class BattleStateSource {
+class BattleStateSource : public Installable<BattleStateSource> {
   public:
     virtual ~BattleStateSource() = default;
+    static BattleStateSource& Default();
 
     virtual int NowRounds() const = 0;
     virtual ActorGroupType NowOpGroup() const = 0;
@@ -31,11 +34,4 @@ class BattleStateSource {
     virtual void RefreshRecordLists(GameRecordData& record) = 0;
     // A new game's adviser starts over.
     virtual void ResetAdviser() = 0;
-
-    // The installed source, or null. The battle installs it and removes it before it goes away.
-    static BattleStateSource* Installed() { return installed_; }
-    static void Install(BattleStateSource* source) { installed_ = source; }
-
-  private:
-    static inline BattleStateSource* installed_ = nullptr;
 };

@@ -4,10 +4,10 @@
 #include "engine/core/Files.h"
 #include "engine/core/Paths.h"
 #include "engine/platform/ImageFile.h"
+#include "framework/ConfigAsset.h"
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -28,13 +28,12 @@ GameRecordFileHandler::FrameReader& Reader() {
 
 // The configured key, or empty when it is missing or not 18 printable ASCII characters.
 std::string LoadKey() {
-    auto text = engine::ReadTextFile(engine::Paths::ConfigPath() + kConfigFile);
-    if (!text)
+    const std::string path = engine::Paths::ConfigPath() + kConfigFile;
+    auto text = engine::ReadTextFile(path);
+    GameRecordConfig config;
+    if (!text || !ReadConfigAsset(config, *text, path))
         return {};
-    auto json = nlohmann::json::parse(*text, nullptr, false);
-    if (!json.is_object() || !json.contains("recordKey") || !json["recordKey"].is_string())
-        return {};
-    std::string key = json["recordKey"].get<std::string>();
+    std::string& key = config.recordKey;
     if (key.size() != GameRecordFileHandler::kKeyLength)
         return {};
     for (char c : key)

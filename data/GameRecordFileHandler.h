@@ -19,6 +19,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/image/RgbImage.h"
+#include "engine/reflect/Describe.h"
 #include "engine/serial/Nrbf.h"
 #include "framework/SingletonBehaviour.h"
 
@@ -28,6 +29,12 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+// config/GameRecordConfig.json, read by the configuration reader (framework/ConfigAsset.h).
+struct GameRecordConfig {
+    std::string recordKey;
+};
+TAVREL_DESCRIBE(GameRecordConfig, "Game.GameRecordConfig", recordKey)
 
 namespace engine {
 class Camera;

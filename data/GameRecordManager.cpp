@@ -17,9 +17,14 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/ImageFile.h"
 #include "engine/platform/Screen.h"
+#include "engine/reflect/Describe.h"
 #include "engine/render/Camera.h"
 #include "units/ItemIds.h"
 #include "units/WeaponManager.h"
+
+std::string GameAward::GetString() const {
+    return fmt::format("({0},{1},{2})", engine::reflect::EnumName(Type), Id, Count);
+}
 
 namespace {
 
@@ -70,8 +75,7 @@ void GameRecordManager::InitNewGameRecord(int gold) {
     engine::Log::Info(fmt::format("InitNewGameRecord gold:{0}", gold));
     // The adviser belongs to the battle layer; it resets through the battle-state source the engine
     // installs.
-    if (BattleStateSource* source = BattleStateSource::Installed())
-        source->ResetAdviser();
+    BattleStateSource::Get().ResetAdviser();
 }
 
 // ---- set-up, index and screenshots ----
@@ -264,6 +268,8 @@ void GameRecordManager::RefreshNowGameRecordData(int index) {
         record.friendActors = source->CampActorDatas(ActorGroupType::Friend);
         record.enemyActors = source->CampActorDatas(ActorGroupType::Enemy);
         source->RefreshRecordLists(record);
+    } else {
+        BattleStateSource::Default().RefreshRecordLists(record);
     }
     if (record.gameBag)
         record.gameBag->RefreshInfo();
@@ -412,7 +418,11 @@ void GameRecordManager::SaveData(int index, std::function<void(bool)> callback) 
     }
     WriteCaptureScreen(index, shot);
     GameRecordGlobalInfo->RefreshViewData(summary);
-    Answer(callback, WriteIndex("SaveData"));
+    const bool written = WriteIndex("SaveData");
+    // The line that says the slot holds the save (each failure above has its own).
+    if (written)
+        engine::Log::Info(fmt::format("SaveData slot:{0} written", index));
+    Answer(callback, written);
 }
 
 void GameRecordManager::RefreshAutoRecordData() {
@@ -878,4 +888,10 @@ void GameRecordManager::RemoveFriendActor(std::shared_ptr<ActorData> data) {
 void GameRecordManager::RemoveEnemyActor(std::shared_ptr<ActorData> data) {
     if (NowGameRecordData)
         RemoveActor(NowGameRecordData->enemyActors, data);
+}
+
+void RecordLevelMusic::RememberLevelBgm(const std::string& name) {
+    GameRecordManager* records = GameRecordManager::Instance();
+    if (records && records->NowGameRecordData)
+        records->NowGameRecordData->bgmFileName = name;
 }

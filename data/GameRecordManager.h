@@ -26,12 +26,16 @@
 #include "data/GameRecordData.h"
 #include "data/GameRecordFileHandler.h"
 #include "engine/async/Task.h"
+#include "framework/LevelMusicRecord.h"
 #include "framework/SingletonBehaviour.h"
 
 struct GameAward {
     GameAwardType Type = GameAwardType::Gold;
     int Id = 0;
     int Count = 0;
+
+    // "(Weapon,11,3)": the type's member name, Id and Count.
+    std::string GetString() const;
 };
 
 class GameRecordManager : public SingletonBehaviour<GameRecordManager> {
@@ -170,4 +174,11 @@ class GameRecordManager : public SingletonBehaviour<GameRecordManager> {
                                                     const std::vector<std::shared_ptr<ActorData>>& list);
     static void RemoveActor(std::vector<std::shared_ptr<ActorData>>& list,
                             const std::shared_ptr<ActorData>& data);
+};
+
+// The level music's name into the current record (bgmFileName), so a resumed battle plays it again;
+// nothing without a record manager or a current record. game/GameWiring.cpp installs it.
+class RecordLevelMusic final : public ILevelMusicRecord {
+  public:
+    void RememberLevelBgm(const std::string& name) override;
 };

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "units/ActorData.h"
+#include "units/IActorFeedback.h"
 
 GameRecordFileHandler* GameStat::Handler() {
     GameRecordManager* records = GameRecordManager::Instance();
@@ -197,8 +198,9 @@ void GameStat::UnlockAchievement(int id) {
     std::vector<int>& unlocked = *StatData->UnlockAchievementIDs;
     if (std::find(unlocked.begin(), unlocked.end(), id) == unlocked.end()) {
         unlocked.push_back(id);
-        // Not yet complete: the hint line NoticeMsg::MsgAchievementUnlock with the achievement's
-        // name goes to the battle HUD's hint list once the HUD exists.
+        // One line in the battle log, through the units' feedback that the game installs.
+        if (const TbAchievementData* row = GameGloble::achievement.Find(id))
+            IActorFeedback::HintInfo(fmt::format(fmt::runtime(NoticeMsg::MsgAchievementUnlock), row->name));
     }
     if (SteamSDK* steam = SteamSDK::Instance())
         steam->UnlockAchievement(id);

@@ -6,6 +6,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
 #include "framework/AALoader.h"
+#include "framework/LevelMusicRecord.h"
 #include "framework/WWWLoader.h"
 
 bool AudioUtils::Set_Enable(engine::AudioSource* source, bool enabled) {
@@ -296,8 +297,7 @@ engine::Task<void> AudioSystem::PlayBgm(std::string name) {
     BGMPlayer->SetLoop(true);
     BGMPlayer->SetGroup(MusicMixer());
     BGMPlayer->Run(0);
-    if (recordLevelBgm)
-        recordLevelBgm(name);
+    ILevelMusicRecord::Get().RememberLevelBgm(name);
 }
 
 void AudioSystem::BGMStop() {
@@ -327,4 +327,21 @@ float AudioSystem::GetMusicVolume() const {
 }
 float AudioSystem::GetSoundVolume() const {
     return Players ? FromDecibels(Players->GetSoundVolume()) : 0;
+}
+
+namespace {
+
+// Music played without a save record to hold it (the audio's own tests, a tool).
+class NoRecord final : public ILevelMusicRecord {
+  public:
+    void RememberLevelBgm(const std::string&) override {
+        NoteDefault("ILevelMusicRecord", "the level music is not remembered");
+    }
+};
+
+}  // namespace
+
+ILevelMusicRecord& ILevelMusicRecord::Default() {
+    static NoRecord none;
+    return none;
 }

@@ -215,10 +215,6 @@ class AudioSystem : public TSystem {
     float GetMusicVolume() const;
     float GetSoundVolume() const;
 
-    // Where level music names are recorded for a resumed battle (the save record's music name);
-    // installed by whoever owns the record. None: nothing is recorded.
-    static inline std::function<void(const std::string&)> recordLevelBgm;
-
   private:
     engine::Task<void> PlayBgm(std::string name);
     engine::Task<void> SoundOnce(std::string name, float delayed);

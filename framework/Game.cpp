@@ -52,13 +52,13 @@ engine::Task<void> GameSteps::Finish(std::string) {
 
 void GameSteps::Entered(const std::string&) {}
 
-void Game::Install(std::shared_ptr<GameSteps> steps) {
-    steps_ = std::move(steps);
+GameSteps& GameSteps::Default() {
+    static GameSteps defaults;
+    return defaults;
 }
 
-std::shared_ptr<GameSteps> Game::Steps() {
-    static const auto defaults = std::make_shared<GameSteps>();
-    return Instance && Instance->steps_ ? Instance->steps_ : defaults;
+GameSteps& Game::Steps() {
+    return Instance ? GameSteps::Get() : GameSteps::Default();
 }
 
 void Game::Run() {
@@ -69,7 +69,7 @@ engine::Task<void> Game::RunAsync() {
     if (!Instance)
         co_return;
     try {
-        Steps()->StartUp(*Instance);
+        Steps().StartUp(*Instance);
         // The camera first: the others may place things in its view.
         TSystem* systems[] = {Camera(), Scene(), UI(), Audio(), Effect()};
         for (TSystem* system : systems) {
@@ -122,7 +122,7 @@ engine::Task<void> Game::Switch(std::string key, bool state) {
             loading = co_await ui->Push<UILoading>();
         std::vector<engine::Task<void>> waits;
         if (loading) {
-            loading->SetContent(Steps()->LoadingNotice());
+            loading->SetContent(Steps().LoadingNotice());
             Task_Loding = loading->RunProgress(0, 100, 100, 0.25f);
             waits.push_back(Task_Loding);
         } else {
@@ -148,7 +148,7 @@ engine::Task<void> Game::Switch(std::string key, bool state) {
         throw;
     }
     engine::Log::Info("场景" + key + "切换完成!");
-    Steps()->Entered(key);
+    Steps().Entered(key);
 }
 
 void Game::ForgetStyle() {
@@ -207,12 +207,12 @@ engine::Task<void> Game::Auto(std::string key) {
 }
 
 engine::Task<void> Game::Finish(std::string style) {
-    std::shared_ptr<GameSteps> steps = Steps();
-    co_await steps->Finish(std::move(style));
+    co_await Steps().Finish(std::move(style));
 }
 
 void Game::ResetForNewRun() {
     Instance.reset();
+    GameSteps::Install(nullptr);
     Task_Loding = {};
     lastSwitch_ = {};
     TaskUtils::ResetForNewRun();

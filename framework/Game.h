@@ -3,8 +3,9 @@
 // the five root systems through Game::Scene(), UI(), Effect(), Audio() and Camera() (null until the
 // launcher exists or when a system is missing). `Run` takes the game from the loaded auxiliary lists
 // to its first scene group. What the run and the scene switch need from the game above the framework
-// (managers, tables, loading notices, each group's last step) they ask of the record's `GameSteps`,
-// which the composition root installs (game/GameStartUp.h). Main thread only.
+// (managers, tables, loading notices, each group's last step) they ask of `GameSteps`, which the
+// composition root installs (game/GameWiring.cpp) as the launcher makes the record; a new run takes
+// them away with the record. Main thread only.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "engine/async/Task.h"
 #include "engine/core/Object.h"
 #include "framework/GameTypes.h"
+#include "framework/Installable.h"
 
 class SceneSystem;
 class UISystem;
@@ -23,9 +25,11 @@ class Game;
 
 // The game's own part of the run and of the scene switch. The defaults start nothing, show no
 // notice and finish a group at once; the start-up default logs that nothing was installed.
-class GameSteps {
+class GameSteps : public Installable<GameSteps> {
   public:
+    GameSteps() = default;
     virtual ~GameSteps() = default;
+    static GameSteps& Default();
     // Before the root systems run: the managers and the tables.
     virtual void StartUp(Game& game);
     // The line the loading panel shows while a switch loads.
@@ -61,9 +65,6 @@ class Game {
     void SetSystems(SceneSystem* scene, UISystem* ui, EffectSystem* effect, AudioSystem* audio,
                     CameraSystem* camera);
 
-    // The game's steps for this record; replaces the defaults.
-    void Install(std::shared_ptr<GameSteps> steps);
-
     // The completion callback of the auxiliary-list load: starts the run; nobody awaits it.
     static void Run();
     // The one way from one scene group to another; completes when the new scene is finished. An Enter
@@ -84,8 +85,8 @@ class Game {
     static engine::Task<void> Auto(std::string key);
     static engine::Task<void> Finish(std::string style);
     static void ForgetStyle();
-    // The published record's steps, else the defaults; shared, so a step outlives a record reset.
-    static std::shared_ptr<GameSteps> Steps();
+    // The installed steps while a record is published, else the defaults.
+    static GameSteps& Steps();
 
     // The switch that runs or was queued last.
     static inline engine::Task<void> lastSwitch_;
@@ -95,5 +96,4 @@ class Game {
     engine::Ref<EffectSystem> _Effect;
     engine::Ref<AudioSystem> _Audio;
     engine::Ref<CameraSystem> _Camera;
-    std::shared_ptr<GameSteps> steps_;
 };

@@ -173,8 +173,7 @@ void GameSettings::quality(Quality value) {
             engine::Shader::setGlobalMaximumLOD(3000);
             break;
     }
-    if (onQualityChange)
-        onQualityChange(value);
+    IQualityListener::Get().OnQualityChange(value);
 }
 
 void GameSettings::speed(GameSpeed value) {
@@ -226,3 +225,18 @@ void GameSettings::ResetForNewRun() {
 namespace {
 [[maybe_unused]] const bool kResetRegistered = RunReset::Add(&GameSettings::ResetForNewRun);
 }  // namespace
+
+namespace {
+
+// Settings changed without the battle camera (the title menu's settings, the settings' own tests).
+class NoCamera final : public IQualityListener {
+  public:
+    void OnQualityChange(Quality) override { NoteDefault("IQualityListener", "no camera to switch"); }
+};
+
+}  // namespace
+
+IQualityListener& IQualityListener::Default() {
+    static NoCamera none;
+    return none;
+}

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/reflect/Describe.h"
+#include "framework/Installable.h"
 #include "framework/UserPrefs.h"
 
 #include <functional>
@@ -24,6 +25,15 @@ TAVREL_ENUM(FrameLimit, "Game.FrameLimit", Free, _30, _60)
 TAVREL_ENUM(PhoneResolution, "Game.PhoneResolution", _720P, _1080P)
 TAVREL_ENUM(Quality, "Game.Quality", Low, Middle, High)
 TAVREL_ENUM(GameSpeed, "Game.GameSpeed", One, OnePointFive, Two)
+
+// Told of every quality change: the battle camera, a layer above, switches its image effects. The
+// default has no camera to tell and says so once.
+class IQualityListener : public Installable<IQualityListener> {
+  public:
+    virtual ~IQualityListener() = default;
+    static IQualityListener& Default();
+    virtual void OnQualityChange(Quality quality) = 0;
+};
 
 class GameSettings {
   public:
@@ -64,10 +74,6 @@ class GameSettings {
 
     // Width of a screen of this size scaled to 720 lines, rounded down (exact integer arithmetic).
     static int WidthAt720(int width, int height);
-
-    // Told of every quality change while the battle camera controller exists. Not yet complete:
-    // The battle camera (CameraControler) puts its OnQualityChange here while it lives.
-    static inline std::function<void(Quality)> onQualityChange;
 
     // The static initialiser's values, as at the start of a run; one of the hooks of
     // RunReset::ResetForNewRun.

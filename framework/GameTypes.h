@@ -57,6 +57,7 @@ enum class GameAwardType {
     Prop = 5,
     Treasure = 6
 };
+TAVREL_ENUM(GameAwardType, "Game.GameAwardType", Gold, Weapon, Equipment, Material, Medicine, Prop, Treasure)
 // A unit's status; at most one at a time.
 enum class ActorState {
     None = 0,

@@ -1,5 +1,10 @@
 // The 32-bit Mersenne Twister MT19937 with its reference seeding and output, as one generator for the
 // run. Drawing before any Init seeds with 5489. Main thread only (one state, no lock).
+//
+// Kept for the framework's generator that a battle seeds as it starts (GameEngine::Init, from
+// GameEngine::SeedSource, so --seed reaches it); the game's own draws (hit tests, level-up rolls,
+// passive skills, notices, the ready screen's node codes) come from engine::Random, which --seed
+// seeds too.
 #pragma once
 
 #include <cstdint>

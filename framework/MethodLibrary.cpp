@@ -132,12 +132,12 @@ engine::Quaternion MethodLibrary::StrToQuaternion(std::string_view str_) {
     }
 }
 
-engine::Vector2Int MethodLibrary::StrToVec2Int(std::string_view str_) {
+engine::Vector2Int MethodLibrary::StrToVec2Int(std::string_view str_, std::string_view where) {
     try {
         const auto v = ParseBracketed<int>(str_, 2);
         return {v[0], v[1]};
     } catch (const std::exception& e) {
-        LogFailure("StrToVec2:", e);
+        LogFailure(where.empty() ? std::string("StrToVec2:") : fmt::format("StrToVec2: {}: ", where), e);
         return {};
     }
 }

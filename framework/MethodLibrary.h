@@ -45,7 +45,8 @@ class MethodLibrary {
     static engine::Vector3 StrToVec3(std::string_view str_);
     // In the order read, not normalised; (0, 0, 0, 0) on failure.
     static engine::Quaternion StrToQuaternion(std::string_view str_);
-    static engine::Vector2Int StrToVec2Int(std::string_view str_);
+    // `where`, when given, names the text's source in the error line ("StrToVec2: <where> ...").
+    static engine::Vector2Int StrToVec2Int(std::string_view str_, std::string_view where = {});
     // Empty pieces kept.
     static std::vector<std::string> StringToArray(std::string_view str, char cha);
 

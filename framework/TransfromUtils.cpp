@@ -90,7 +90,11 @@ bool TransfromUtils::Set_Anchor3D(Transform* self, Vector3 pos) {
 
 Vector3 TransfromUtils::WorldToScreenPoint(Vector3 pos) {
     const engine::Camera* camera = engine::Camera::main();
-    return camera ? camera->WorldToScreenPoint(pos) : Vector3::zero();
+    if (!camera)
+        return Vector3::zero();
+    Vector3 screen = camera->WorldToScreenPoint(pos);
+    screen.z = 0;
+    return screen;
 }
 
 Vector2 TransfromUtils::WorldToUIPoint(Vector3 pos, engine::ui::RectTransform* uiCanvas,

@@ -32,7 +32,7 @@ class TransfromUtils {
     static bool Set_Look(engine::Transform* self, engine::Transform* target);
     static bool Set_Anchor3D(engine::Transform* self, engine::Vector3 pos);
 
-    // Through the main camera (bottom-left pixels, z the depth); zero without one.
+    // Through the main camera (bottom-left pixels, z 0: a point on the screen plane); zero without one.
     static engine::Vector3 WorldToScreenPoint(engine::Vector3 pos);
     static engine::Vector2 WorldToUIPoint(engine::Vector3 pos, engine::ui::RectTransform* uiCanvas,
                                           engine::Camera* uiCamera);

@@ -5,22 +5,16 @@
 #include "data/GameGloble.h"
 #include "data/GameManager.h"
 #include "data/SdkManager.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/Graphic.h"
 #include "framework/LogUtils.h"
 #include "framework/SceneEnum.h"
 #include "framework/UISystem.h"
+#include "game/GameWiring.h"
 #include "presentation/ActorLooks.h"
 #include "presentation/EffectLooks.h"
 #include "presentation/EffectManager.h"
 #include "presentation/MapItemLooks.h"
 #include "presentation/NumberAnimationManager.h"
-#include "screens/ActorFeedback.h"
-#include "screens/UIFightSetting.h"
 #include "screens/UIStart.h"
-#include "screens/heroes/HeroScreens.h"
-#include "screens/hud/HudScreens.h"
-#include "screens/ready/ReadyScreens.h"
 #include "ui/ItemIcons.h"
 #include "units/ActorTransfer.h"
 
@@ -43,31 +37,13 @@ void GameStartUp::StartUp(Game& game) {
     // ---- item icons ----
     // Every item row's icon drawn once, so each screen that shows an item finds its picture.
     ItemIcons::RegisterAll();
-    // ---- effects, numbers and the units' feedback ----
+    // ---- effects and numbers ----
     EffectLooks::RegisterAll();
     NumberAnimationManager::RegisterTemplates();
-    static ActorFeedback feedback;
-    IActorFeedback::Install(&feedback);
     // ---- adviser ----
     GameEngine::RegisterAdviserTemplates();
-    // ---- battle HUD ----
-    // The HUD screens in place of the engine's stand-ins.
-    HudScreens::Install();
-    // ---- system menu ----
-    static FightSettingScreen fightSetting;
-    InstallUIFightSetting(&fightSetting);
-    // ---- ready phase ----
-    ReadyScreens::Install();
-    // ---- hero screens ----
-    HeroScreens::Install();
-    // ---- battle clicks over the UI ----
-    // A click that lands on a panel is the panel's alone, and so is a press the interface took:
-    // without this the battlefield beneath a list entry takes the same click (a trap laid under the
-    // planning column), and a touch that closes a popup also selects the unit behind it.
-    GameFight::PointerOverUI = [](engine::Vector2 at) {
-        const engine::ui::EventSystem* events = engine::ui::EventSystem::current();
-        return (events && events->pressed()) || engine::ui::Raycast(at) != nullptr;
-    };
+    // ---- the implementations behind the lower layers' seams ----
+    GameWiring::AtStartUp();
 }
 
 std::string GameStartUp::LoadingNotice() {

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "data/AuxLists.h"
 #include "engine/core/Files.h"
@@ -12,8 +11,9 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/UserFolders.h"
+#include "framework/ConfigAsset.h"
 #include "framework/GameSettings.h"
-#include "game/GameStartUp.h"
+#include "game/GameWiring.h"
 #include "game/RootSystems.h"
 #include "presentation/GameCursor.h"
 #include "units/MapItemManager.h"
@@ -25,7 +25,7 @@ void Launcher::RegisterFirstScene() {
         engine::GameObject* go = engine::GameObject::Create("Launcher");
         Launcher* launcher = go->AddComponent<Launcher>();
         LoadLauncherData(*launcher->game, engine::Paths::ConfigPath() + "/Launcher.json");
-        launcher->game->Install(std::make_shared<GameStartUp>());
+        GameWiring::AtLaunch();
         RootSystems::Build(go, *launcher->game);
         MapItemManager::RegisterTemplates();
     });
@@ -37,34 +37,17 @@ void Launcher::LoadLauncherData(Game& game, const std::string& path) {
         engine::Log::Warning(fmt::format("Launcher data {} is missing, using default values", path));
         return;
     }
-    nlohmann::json data = nlohmann::json::parse(*text, nullptr, false);
-    if (!data.is_object()) {
-        engine::Log::Error(fmt::format("Launcher data {} is not a JSON object, using default values", path));
+    // A field the file leaves out keeps the record's value.
+    LauncherData data{game._Style,         game.isSDK,     game.IsTest,
+                      game.gameDifficulty, game.LevelName, game.Version};
+    if (!ReadConfigAsset(data, *text, path))
         return;
-    }
-    auto read = [&](const char* key, auto& field) {
-        auto it = data.find(key);
-        if (it == data.end())
-            return;
-        try {
-            field = it->get<std::decay_t<decltype(field)>>();
-        } catch (const nlohmann::json::exception&) {
-            engine::Log::Error(fmt::format("Launcher data {}: {} has the wrong kind of value", path, key));
-        }
-    };
-    read("_Style", game._Style);
-    read("isSDK", game.isSDK);
-    read("IsTest", game.IsTest);
-    read("LevelName", game.LevelName);
-    read("Version", game.Version);
-    std::string difficulty;
-    read("gameDifficulty", difficulty);
-    if (!difficulty.empty()) {
-        if (auto value = engine::reflect::EnumParse<GameDifficulty>(difficulty))
-            game.gameDifficulty = *value;
-        else
-            engine::Log::Error(fmt::format("Launcher data {}: unknown difficulty {}", path, difficulty));
-    }
+    game._Style = data._Style;
+    game.isSDK = data.isSDK;
+    game.IsTest = data.IsTest;
+    game.gameDifficulty = data.gameDifficulty;
+    game.LevelName = data.LevelName;
+    game.Version = data.Version;
 }
 
 void Launcher::ClearStaleFolders(const std::string& persistentPath) {

@@ -12,7 +12,20 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/reflect/Describe.h"
 #include "framework/Game.h"
+
+// What assets/config/Launcher.json gives the root record, read by the configuration reader
+// (framework/ConfigAsset.h): a field of the wrong kind keeps its value and logs, the others load.
+struct LauncherData {
+    std::string _Style;
+    bool isSDK = false;
+    bool IsTest = false;
+    GameDifficulty gameDifficulty = GameDifficulty::Simple;
+    std::string LevelName = "001";
+    std::string Version = "0.0.0";
+};
+TAVREL_DESCRIBE(LauncherData, "Game.LauncherData", _Style, isSDK, IsTest, gameDifficulty, LevelName, Version)
 
 class Launcher : public engine::Behaviour {
   public:

@@ -5,6 +5,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/UIPanel.h"
 #include "units/MapItemManager.h"
@@ -66,16 +67,14 @@ bool UiShown(std::string_view path) {
     return shown && shown->Alpha() > 0;
 }
 
-void Install() {
-    engine::ScriptedInput::SetCellResolver(CellPoint);
-    engine::ScriptedInput::SetUiResolver(UiPoint);
-    engine::ScriptedInput::SetUiShownResolver(UiShown);
-}
-
-void Uninstall() {
-    engine::ScriptedInput::SetCellResolver(nullptr);
-    engine::ScriptedInput::SetUiResolver(nullptr);
-    engine::ScriptedInput::SetUiShownResolver(nullptr);
+std::optional<std::string> UiText(std::string_view path) {
+    if (!UiShown(path))
+        return std::nullopt;
+    engine::GameObject* target = UiTarget(path);
+    auto* text = target ? target->GetComponentInChildren<engine::ui::Text>() : nullptr;
+    if (!text)
+        return std::nullopt;
+    return text->text;
 }
 
 }  // namespace ScriptTargets

@@ -7,9 +7,13 @@
 #include <type_traits>
 #include <utility>
 
+#include "data/GameConst.h"
 #include "data/GameGloble.h"
 #include "engine/core/Log.h"
 #include "engine/serial/Xml.h"
+#include "framework/MethodLibrary.h"
+#include "level/GL_Const.h"
+#include "level/GameLevel.h"
 
 namespace {
 
@@ -107,24 +111,9 @@ void ReadString(std::string_view key, const std::optional<std::string>& value, s
 void ReadCell(std::string_view key, const std::optional<std::string>& value, engine::Vector2Int& out,
               const GL_ObjectBase& node) {
     const std::string& t = Need(key, value);
-    std::optional<int> x, y;
-    if (t.size() >= 2) {
-        std::string_view inner = std::string_view(t).substr(1, t.size() - 2);
-        std::size_t comma = inner.find(',');
-        if (comma != std::string_view::npos) {
-            x = ParseInt(inner.substr(0, comma));
-            std::string_view rest = inner.substr(comma + 1);
-            y = ParseInt(rest.substr(0, rest.find(',')));
-        }
-    }
-    if (!x || !y) {
-        engine::Log::Error(fmt::format("StrToVec2: {0} {1} Guid={2} key {3}: '{4}' is not a cell",
-                                       CurrentSource(), engine::reflect::EnumName(node.ItemType()), node.Guid,
-                                       key, t));
-        out = {0, 0};
-        return;
-    }
-    out = {*x, *y};
+    out = MethodLibrary::StrToVec2Int(
+        t, fmt::format("{0} {1} Guid={2} key {3} '{4}'", CurrentSource(),
+                       engine::reflect::EnumName(node.ItemType()), node.Guid, key, t));
 }
 
 void ReadArea(std::string_view key, const std::optional<std::string>& value, AreaSize& out) {
@@ -567,4 +556,164 @@ bool GL_Logic::CheckLogic() {
         }
     }
     return repaired;
+}
+
+// ---- editor texts ----
+
+namespace {
+
+// The name of a member in one of the display lists; an index outside the list names nothing.
+template <class E>
+const std::string& Listed(const std::vector<std::string>& names, E value) {
+    static const std::string none;
+    const auto at = static_cast<std::size_t>(value);
+    return at < names.size() ? names[at] : none;
+}
+
+std::string UnitName(int guid) {
+    return GameGloble::NowLevel ? GameGloble::NowLevel->GetActorName(guid, true) : std::string();
+}
+
+std::string AwardName(GameAwardType type, int id) {
+    return GameGloble::GetAwardName(type, id).value_or("");
+}
+
+std::string UiStringActorCtr(const GL_Action& a) {
+    if (a.ActorCtrType == GL_ActorCtrType::Anim)
+        return GL_Const::ActorCtrTypeNames[8] + ": " + a.AnimName;
+    return Listed(GL_Const::ActorCtrTypeNames, a.ActorCtrType) + ": " + UnitName(a.ActorGuid);
+}
+
+std::string UiStringAward(const GL_Action& a) {
+    switch (a.AwardType) {
+        case GameAwardType::Weapon:
+        case GameAwardType::Equipment:
+        case GameAwardType::Treasure:
+            return AwardName(a.AwardType, a.AwardId);
+        default:
+            return fmt::format("{0} x {1}", AwardName(a.AwardType, a.AwardId), a.AwardValue);
+    }
+}
+
+std::string UiStringHeroChange(const GL_Action& a) {
+    const TbActorData* row = GameGloble::actors.Find(a.HeroId);
+    if (!row)
+        return "";
+    switch (a.HC_Type) {
+        case HeroChangeType::Join:
+            return row->name + " 加入";
+        case HeroChangeType::Leave:
+            return row->name + " 离开";
+        case HeroChangeType::Back:
+            return row->name + " 回归";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::shared_ptr<GL_Logic> GL_Options::ToLogic() const {
+    if (LinkNext.size() < 2) {
+        engine::Log::Error(
+            fmt::format("GL_Options.ToLogic Guid={0}: a choice of {1} links, two or three needed", Guid,
+                        LinkNext.size()));
+        return nullptr;
+    }
+    auto logic = std::make_shared<GL_Logic>();
+    logic->Guid = Guid;
+    logic->Init = Init;
+    logic->UiPos = UiPos;
+    logic->LogicType = GL_LogicType::Options;
+    logic->Items.push_back({Text1, LinkNext[0]});
+    logic->Items.push_back({Text2, LinkNext[1]});
+    if (LinkNext.size() == 3)
+        logic->Items.push_back({Text3, LinkNext[2]});
+    return logic;
+}
+
+std::string GL_Action::GetTargetName() const {
+    if (TargetType == GL_ActionTargetType::Actor)
+        return UnitName(TargetGuid);
+    return Listed(GL_Const::TargetTypeNames, TargetType);
+}
+
+std::string GL_Action::GetUiString() const {
+    using T = GL_ActionType;
+    switch (ActionType) {
+        case T::PlayAudio:
+            return AudioFile;
+        case T::PlayEffect:
+            return EffectName;
+        case T::ShowImage:
+            return ImageName;
+        case T::ActorCtr:
+            return UiStringActorCtr(*this);
+        case T::CameraCtr:
+            return "CameraCtr";
+        case T::SceneObjCtr:
+            return "SceneObjCtr";
+        case T::GameOver:
+            return "GameOver";
+        case T::GameEnd:
+            return "GameEnd";
+        case T::Award:
+            return UiStringAward(*this);
+        case T::HeroChange:
+            return UiStringHeroChange(*this);
+        case T::Sleep:
+            return fmt::format("等待({0}毫秒)", SleepTime);
+        case T::LevelEnd:
+            return "下一关：" + NextLevel;
+        case T::AllEnemiesChangeAI:
+        case T::AllFriendsChangeAI:
+            return fmt::format("AI策略：{0}", Name(AIType));
+        case T::AllFriendsMutiny:
+            return "变为敌军";
+        case T::CloseTrigger:
+            return fmt::format("关闭触发器({0})", TargetGuid);
+        case T::OpLimit:
+            return "操作限制：" + Listed(GL_Const::OpLimitNames, OpLimit);
+        case T::MoveLimit:
+            return "移动限制：" + CellText(TargetPos);
+        case T::ShowLeaveArea:
+        case T::ShowFightArea:
+            return "显示位置：" + CellText(TargetPos);
+        case T::HideLeaveArea:
+        case T::HideFightArea:
+            return "隐藏";
+        case T::ActorState:
+            return Listed(GameConst::ActorStateNames, ActorState) + "->" + GetTargetName();
+        case T::DoTrap:
+            return fmt::format("{0}({1})->{2}", Listed(GL_Const::TrapTypeNames, TrapType), TrapLevel,
+                               GetTargetName());
+        case T::DecGold:
+            return fmt::format("扣金币({0})", Gold);
+        case T::TaskChange:
+            return fmt::format("{0} - {1}", Listed(GL_Const::TaskActionNames, TaskAction), TargetGuid);
+        case T::GetAchievement:
+            return fmt::format("Id={0}", AchievementId);
+        case T::NumberSet:
+            return fmt::format("{0}# {1}: {2}", NumberIndex, Listed(GL_Const::NumberSetTypeNames, SetType),
+                               SetValue);
+        case T::Unknow:
+            break;
+    }
+    return "Error";
+}
+
+std::string GL_Logic::GetUiString() const {
+    if (LogicType != GL_LogicType::Judge)
+        return "";
+    const std::string& judge = Listed(GL_Const::JudgeTypeNames, JudgeType);
+    switch (JudgeType) {
+        case GL_JudgeType::GoldGreater:
+        case GL_JudgeType::OurDeadGreater:
+        case GL_JudgeType::FriendDeadGreater:
+        case GL_JudgeType::KillEnemiesGreater:
+            return fmt::format("{0}{1}", judge, JudgeValue);
+        case GL_JudgeType::GlobalNumbersGreater:
+            return fmt::format("{0}#{1}{2}", JudgeNumberIndex, GL_Const::JudgeTypeNames[9], JudgeValue);
+        default:
+            return fmt::format("{0}?={1}", judge, JudgeValue);
+    }
 }

@@ -162,9 +162,16 @@ class GL_Story : public GL_ObjectBase {
     std::string Value;
 };
 
+class GL_Logic;
+
 class GL_Options : public GL_ObjectBase {
   public:
     GL_ItemType ItemType() const override { return GL_ItemType::Options; }
+
+    // An equivalent logic node of kind Options (for level editing): the same Guid, Init and UiPos,
+    // one item per answer with the answer's link (the third only with exactly three links), no links
+    // of its own. Null, with an error line, for a choice of fewer than two links.
+    std::shared_ptr<GL_Logic> ToLogic() const;
 
     std::string Text1;
     std::string Text2;
@@ -250,6 +257,11 @@ class GL_Action : public GL_ObjectBase {
     int TaskGuid() const { return TargetGuid; }
     void SetTaskGuid(int guid) { TargetGuid = guid; }
 
+    // The one-line label of the node for a level editor; unit names come from GameGloble::NowLevel.
+    std::string GetUiString() const;
+    // The aim of a state or trap action: the unit's name for Actor, the kind's name otherwise.
+    std::string GetTargetName() const;
+
     GL_ActionType ActionType = GL_ActionType::Unknow;
     int SleepTime = 0;
     std::string NextLevel;
@@ -307,6 +319,8 @@ class GL_Logic : public GL_ObjectBase {
     void SetScript(const std::string& script);
     // Items that lead back to this node lead nowhere instead, each with a warning; true when one did.
     bool CheckLogic();
+    // The one-line label of a judge for a level editor; empty for the other kinds.
+    std::string GetUiString() const;
 
     GL_LogicType LogicType = GL_LogicType::Options;
     GL_JudgeType JudgeType = GL_JudgeType::ActorLife;

@@ -165,7 +165,6 @@ TAVREL_ENUM(TaskAction, "Game.Level.TaskAction", Take, Finish, Failed, Change)
 TAVREL_ENUM(HeroChangeType, "Game.Level.HeroChangeType", Join, Leave, Back)
 TAVREL_ENUM(HeadShowPos, "Game.Story.HeadShowPos", Left, Right, Right1, Right2)
 TAVREL_ENUM(NarratorPos, "Game.Story.NarratorPos", Top, Center, Bottom)
-TAVREL_ENUM(GameAwardType, "Game.GameAwardType", Gold, Weapon, Equipment, Material, Medicine, Prop, Treasure)
 
 // A unit's weapon, armour or treasure (a treasure uses Id only).
 struct GL_Weapon {

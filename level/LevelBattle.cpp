@@ -18,15 +18,9 @@ class DefaultLevelBattle final : public ILevelBattle {
     bool DebugLogic() const override { return false; }
 };
 
-DefaultLevelBattle defaultBattle;
-ILevelBattle* installed = nullptr;
-
 }  // namespace
 
-ILevelBattle& ILevelBattle::Get() {
-    return installed ? *installed : defaultBattle;
-}
-
-void ILevelBattle::Install(ILevelBattle* battle) {
-    installed = battle;
+ILevelBattle& ILevelBattle::Default() {
+    static DefaultLevelBattle battle;
+    return battle;
 }

@@ -340,9 +340,14 @@ class Checker {
     }
 
     void CheckActor(const GL_Actor& actor) {
-        if (actor.ActorId > 0)
+        if (actor.ActorId > 0) {
             CheckHero(actor, "hero", actor.ActorId);
-        else if (actor.ActorId < -2)
+            // The board shows the level's name and the details page the table's: one unit, one name.
+            const TbActorData* row = GameGloble::actors.Find(actor.ActorId);
+            if (row && !actor.Name.empty() && actor.Name != row->name.view())
+                Error(&actor, fmt::format("name '{0}' is not hero {1}'s name '{2}' in tb_actors", actor.Name,
+                                          actor.ActorId, row->name.view()));
+        } else if (actor.ActorId < -2)
             Error(&actor, fmt::format("hero id {0} is neither a hero nor a slot or cell", actor.ActorId));
         CheckCell(actor, "Pos", actor.Pos);
         CheckActorGuid(actor, "FirstTarget", actor.FirstTarget);

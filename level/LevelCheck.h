@@ -1,5 +1,6 @@
 // The level checker: proves that a level file loads and that everything it names exists, so that a
-// broken campaign level is found before anyone plays it. It checks hero ids against the hero table,
+// broken campaign level is found before anyone plays it. It checks hero ids against the hero table
+// (and a unit's own name against its hero row's, since the details page shows the row's),
 // the battle map and every cell the level names against the map's cells, every link and Guid field
 // (links, logic items, trigger targets and conditions, first targets, main units, script targets),
 // trap rows of the map-cell table, award and equipment rows of the item tables, next-level files,

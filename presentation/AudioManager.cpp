@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "framework/AudioSystem.h"
 #include "framework/Game.h"
+#include "framework/LevelMusicRecord.h"
 #include "framework/RELoader.h"
 #include "framework/WWWLoader.h"
 
@@ -86,8 +87,7 @@ void AudioManager::PlayBgm(const std::string& name) {
     AudioSystem* audio = Game::Audio();
     BgmAudio->outputAudioMixerGroup = audio ? audio->MusicMixer() : nullptr;
     BgmAudio->Play();
-    if (AudioSystem::recordLevelBgm)
-        AudioSystem::recordLevelBgm(name);
+    ILevelMusicRecord::Get().RememberLevelBgm(name);
 }
 
 void AudioManager::StopBgm() {

@@ -26,17 +26,9 @@ CameraControler* CameraControler::Create(engine::Transform* parent) {
     return controler;
 }
 
-void CameraControler::OnCreated() {
-    SingletonBehaviour<CameraControler>::OnCreated();
-    GameSettings::onQualityChange = [](Quality quality) {
-        if (CameraControler* c = Instance())
-            c->OnQualityChange(quality);
-    };
-}
-
-void CameraControler::OnDestroy() {
-    if (Instance() == this || !Instance())
-        GameSettings::onQualityChange = nullptr;
+void CameraQuality::OnQualityChange(Quality quality) {
+    if (CameraControler* camera = CameraControler::Instance())
+        camera->OnQualityChange(quality);
 }
 
 void CameraControler::Start() {

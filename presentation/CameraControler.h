@@ -5,7 +5,7 @@
 // (RotateView), jumps (LookAtTarget) and ResetRotate work in every control type.
 //
 // A component on the "Main Camera" object (Create builds one), published as Instance while it
-// lives; while it lives it also answers the quality setting's change hook (OnQualityChange). A glide
+// lives; CameraQuality below passes the quality setting's changes to it while it lives. A glide
 // that is replaced or dropped before it arrives runs its callback once, at once, so nobody waits on
 // it for ever. Glides and follows go on while the pointer is over the interface; only the free
 // control's own desktop input is skipped then. Main thread only.
@@ -72,10 +72,8 @@ class CameraControler : public SingletonBehaviour<CameraControler> {
     void UpdateCamera();
 
   protected:
-    void OnCreated() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
   private:
     bool MoveView(float hVal, float vVal);
@@ -87,4 +85,11 @@ class CameraControler : public SingletonBehaviour<CameraControler> {
     bool _limitArea = false;
     engine::Vector2 _areaMin;
     engine::Vector2 _areaMax;
+};
+
+// The quality setting's listener: each change goes to the battle camera while one exists (nothing
+// otherwise); game/GameWiring.cpp installs it.
+class CameraQuality final : public IQualityListener {
+  public:
+    void OnQualityChange(Quality quality) override;
 };

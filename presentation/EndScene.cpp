@@ -9,6 +9,7 @@
 #include "engine/ui/Widgets.h"
 #include "framework/Game.h"
 #include "presentation/StartBG.h"
+#include "presentation/UIButtonAudio.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ EndScene* EndScene::Create() {
     clear->color = {0, 0, 0, 0};
     auto* button = catcher->AddComponent<engine::ui::Button>();
     button->targetGraphic = clear;
+    catcher->AddComponent<UIButtonAudio>();
     auto* scene = go->AddComponent<EndScene>();
     engine::Ref<EndScene> self(scene);
     button->onClick.AddListener([self] {

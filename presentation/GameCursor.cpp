@@ -9,6 +9,31 @@ GamePos GameCursor::CurrMapPos;
 bool GameCursor::IsShowing = false;
 engine::Ref<GameActor> GameCursor::NowActor;
 
+namespace {
+
+// Without the HUD (a headless battle, the presentation's own tests) the cursor only moves its frame.
+class NoPanels final : public GameCursorPanels {
+  public:
+    void ShowMapInfo(const TbMapCellData&, GamePos) override { Skip(); }
+    void HideMapInfo() override {}
+    void ShowHeroHP(GameActor&) override { Skip(); }
+    void HideHeroHP() override {}
+    void ShowFightInfo(GameActor&, GameActor&) override { Skip(); }
+    bool IsFightInfoShowing() const override { return false; }
+    void HideFightInfo() override {}
+    GameActor* SelectedActor() const override { return nullptr; }
+
+  private:
+    static void Skip() { NoteDefault("GameCursorPanels", "the hover panels are skipped"); }
+};
+
+}  // namespace
+
+GameCursorPanels& GameCursorPanels::Default() {
+    static NoPanels panels;
+    return panels;
+}
+
 bool GameCursor::Show(engine::Vector3 pos, bool showFightInfo) {
     return Show(MapItemManager::ToMapPos(pos), showFightInfo);
 }
@@ -24,25 +49,21 @@ bool GameCursor::Show(GamePos mapPos, bool showFightInfo) {
     if (OperateHelper* helper = OperateHelper::Instance())
         helper->ShowSelect(MapItemManager::ToWorldPos(mapPos), true, actor != nullptr);
     IsShowing = true;
-    GameCursorPanels* panels = panels_;
-    if (panels) {
-        if (cellData)
-            panels->ShowMapInfo(*cellData, mapPos);
-        else
-            panels->HideMapInfo();
-    }
-    NowActor = actor;
-    if (!panels)
-        return true;
-    if (actor)
-        panels->ShowHeroHP(*actor);
+    GameCursorPanels& panels = GameCursorPanels::Get();
+    if (cellData)
+        panels.ShowMapInfo(*cellData, mapPos);
     else
-        panels->HideHeroHP();
-    GameActor* selected = panels->SelectedActor();
+        panels.HideMapInfo();
+    NowActor = actor;
+    if (actor)
+        panels.ShowHeroHP(*actor);
+    else
+        panels.HideHeroHP();
+    GameActor* selected = panels.SelectedActor();
     if (showFightInfo && actor && selected && actor->Camp() == ActorGroupType::Enemy)
-        panels->ShowFightInfo(*selected, *actor);
-    else if (panels->IsFightInfoShowing())
-        panels->HideFightInfo();
+        panels.ShowFightInfo(*selected, *actor);
+    else if (panels.IsFightInfoShowing())
+        panels.HideFightInfo();
     return true;
 }
 
@@ -52,12 +73,11 @@ void GameCursor::Hide() {
     NowActor = nullptr;
     if (OperateHelper* helper = OperateHelper::Instance())
         helper->HideSelect(true);
-    if (GameCursorPanels* panels = panels_) {
-        panels->HideHeroHP();
-        panels->HideMapInfo();
-        if (panels->IsFightInfoShowing())
-            panels->HideFightInfo();
-    }
+    GameCursorPanels& panels = GameCursorPanels::Get();
+    panels.HideHeroHP();
+    panels.HideMapInfo();
+    if (panels.IsFightInfoShowing())
+        panels.HideFightInfo();
     SetMouseCursor(MouseCursorType::Default);
 }
 

@@ -4,15 +4,16 @@
 // forecast). The battle controller shows it on every hover move and reads CurrMapPos, IsShowing and
 // NowActor to decide what a click means; the battle engine shows it on a unit when a turn starts.
 // The panels live in the screens above and the selected unit in the battle above: both are reached
-// through GameCursorPanels, installed from game/ (null to take it away); without one the panels are
-// skipped and no unit counts as selected. Asking for a pointer look stores the type only: the game
-// keeps the system's pointer. Main thread only.
+// through GameCursorPanels, an Installable that game/GameWiring.cpp installs; without one the default
+// logs once, skips the panels and counts no unit as selected. Asking for a pointer look stores the
+// type only: the game keeps the system's pointer. Main thread only.
 #pragma once
 
 #include <string_view>
 
 #include "data/GameGloble.h"
 #include "engine/core/Object.h"
+#include "framework/Installable.h"
 
 class GameActor;
 struct TbMapCellData;
@@ -20,9 +21,10 @@ struct TbMapCellData;
 enum class MouseCursorType { Default = 0, Select = 1, Move = 2, Attack = 3 };
 
 // What the cursor needs of the HUD and of the battle.
-class GameCursorPanels {
+class GameCursorPanels : public Installable<GameCursorPanels> {
   public:
     virtual ~GameCursorPanels() = default;
+    static GameCursorPanels& Default();
     // The terrain panel for a cell's row, or hidden.
     virtual void ShowMapInfo(const TbMapCellData& cellData, GamePos cell) = 0;
     virtual void HideMapInfo() = 0;
@@ -57,11 +59,6 @@ class GameCursor {
     // The launcher names the pointer image once; it has no effect.
     static void SetMouseCursor(std::string_view) {}
 
-    // ---- installation ----
-    static void InstallPanels(GameCursorPanels* panels) { panels_ = panels; }
-    static GameCursorPanels* Panels() { return panels_; }
-
   private:
     static inline MouseCursorType _cursorType = MouseCursorType::Default;
-    static inline GameCursorPanels* panels_ = nullptr;
 };

@@ -77,8 +77,8 @@ void TouchInput::Update(GameControler& controler) {
                 break;
             case TouchPhase::Moved:
                 if (++moveCount > 3)
-                    controler.OnDrag({t.deltaPosition.x * kDragStep * -0.05f,
-                                      t.deltaPosition.y * kDragStep * -0.05f});
+                    controler.OnDrag(
+                        {t.deltaPosition.x * kDragStep * -0.05f, t.deltaPosition.y * kDragStep * -0.05f});
                 break;
             case TouchPhase::Ended:
                 if (moveCount <= 2)

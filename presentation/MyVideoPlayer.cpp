@@ -58,13 +58,26 @@ void MyVideoPlayer::PlayerVideo(const std::string& videoName) {
         return;
     }
     _videoPlayer->Stop();
+    _videoPlayer->clip.reset();
     _videoPlayer->url = engine::Paths::StreamingAssetsPath() + "/Movie/" + videoName;
     _videoPlayer->Play();
 }
 
+void MyVideoPlayer::PlayerVideo(std::shared_ptr<const engine::VideoClip> clip) {
+    if (!_videoPlayer || !clip) {
+        OnVideoPlayFinish();
+        return;
+    }
+    _videoPlayer->Stop();
+    _videoPlayer->clip = std::move(clip);
+    _videoPlayer->Play();
+}
+
 void MyVideoPlayer::OnVideoPlayFinish() {
-    if (_videoPlayer)
+    if (_videoPlayer) {
+        _videoPlayer->clip.reset();
         _videoPlayer->url.clear();
+    }
     if (nowPlayIndex < static_cast<int>(VideoNames.size())) {
         const std::string name = VideoNames[nowPlayIndex++];
         PlayerVideo(name);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ class MyVideoPlayer final : public engine::Behaviour {
     void Play(std::function<void()> callback);
     void Stop();
     void PlayerVideo(const std::string& videoName);
+    // A movie asset instead of a file name; none goes on as if a movie had ended.
+    void PlayerVideo(std::shared_ptr<const engine::VideoClip> clip);
 
   protected:
     void Awake() override;

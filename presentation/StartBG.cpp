@@ -9,6 +9,7 @@
 #include "data/GameGloble.h"
 #include "engine/assets/Addressables.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Screen.h"
 
 namespace {
 
@@ -65,6 +66,13 @@ void StartBG::ShowStartActor(bool state) {
         mCamera->gameObject()->SetActive(state);
     if (mActor)
         mActor->SetActive(state);
+}
+
+void StartBG::ScreenSetting() {
+    const std::vector<engine::Resolution> sizes = engine::Screen::resolutions();
+    if (!sizes.empty())
+        engine::Screen::SetResolution(sizes.back().width, sizes.back().height, true);
+    engine::Screen::SetFullScreen(true);
 }
 
 std::shared_ptr<engine::Picture> StartBG::BackdropPicture() {

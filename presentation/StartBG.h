@@ -25,6 +25,8 @@ class StartBG final : public SingletonBehaviour<StartBG> {
     void ShowStartActor(bool state);
     engine::GameObject* actor() const { return mActor.get(); }
     engine::Camera* camera() const { return mCamera.get(); }
+    // The display's largest size, in full screen. Nothing in the game calls it.
+    static void ScreenSetting();
 
     // The backdrop's objects in the current scene: the camera, its picture and the figure.
     static StartBG* Create();

@@ -282,7 +282,7 @@ void UIHistory::SaveData(int index) {
         return;
     const engine::Ref<UIHistory> self = this;
     records->SaveData(index, [self, index](bool ok) {
-        engine::Log::Info(fmt::format("SaveData.......index:{0} ok:{1}", index, ok ? "True" : "False"));
+        engine::Log::Info(fmt::format("SaveData.......index:{0}", index));
         GameRecordManager* records = GameRecordManager::Instance();
         if (!self || !records)
             return;

@@ -103,7 +103,7 @@ void UIStart::Exit() {
 
 void UIStart::CheckVersion() {
     if (_Version && Game::Instance)
-        _Version->text = "版本 " + Game::Instance->Version;
+        _Version->text = Game::Instance->Version;
 }
 
 void UIStart::CheckFirstShow() {

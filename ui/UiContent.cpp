@@ -2,6 +2,7 @@
 
 #include "engine/ui/LayoutFile.h"
 #include "framework/UIConst.h"
+#include "presentation/UIButtonAudio.h"
 #include "ui/UIAchieve.h"
 #include "ui/UIDebug.h"
 #include "ui/UIExplain.h"
@@ -14,6 +15,8 @@
 
 void UiContent::Register() {
     using engine::ui::LayoutTypes;
+    // Every button of the layouts carries it, so a click and a hover sound alike everywhere.
+    LayoutTypes::Add<UIButtonAudio>("UIButtonAudio");
     LayoutTypes::Add<UILoading>("UILoading");
     LayoutTypes::Add<UIMsgBox>("UIMsgBox");
     LayoutTypes::Add<PopMsgBox>("PopMsgBox");

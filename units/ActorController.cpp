@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Renderers.h"
+#include "framework/MethodLibrary.h"
 #include "units/ActorManager.h"
 #include "units/ActorSound.h"
 #include "units/WeaponController.h"
@@ -29,18 +30,6 @@ const char* ActionName(ActorController::ActionType a) {
             return "Dead";
     }
     return "Stand";
-}
-
-engine::GameObject* FindChildByName(engine::GameObject* root, const std::string& name) {
-    if (!root || name.empty())
-        return nullptr;
-    for (engine::Transform* child : root->transform()->children()) {
-        if (child->gameObject()->name() == name)
-            return child->gameObject();
-        if (engine::GameObject* found = FindChildByName(child->gameObject(), name))
-            return found;
-    }
-    return nullptr;
 }
 
 const engine::Shader* ShaderOf(engine::Renderer* r) {
@@ -89,7 +78,10 @@ void ActorController::Init(engine::ObjectTemplate* body, engine::ObjectTemplate*
 void ActorController::FindBodyParts() {
     bodyRender_ = FirstRenderer<engine::SpriteRenderer>(body_.get());
     oldBodyShader_ = ShaderOf(bodyRender_.get());
-    weaponBone_ = FindChildByName(body_.get(), weaponBoneName_);
+    engine::Transform* bone = body_ && !weaponBoneName_.empty()
+                                  ? MethodLibrary::FindChildByName(body_->transform(), weaponBoneName_)
+                                  : nullptr;
+    weaponBone_ = bone ? bone->gameObject() : nullptr;
 }
 
 void ActorController::Start() {

@@ -77,8 +77,7 @@ void GameActor::BeginBlow(GameActor* targetActor) {
     myController_->PlayAnim("Attack");
     if (Game::WeaponController* weapon = myController_->WeaponCtr())
         weapon->OnAttack(targetActor->gameObject());
-    if (IActorFeedback* feedback = IActorFeedback::Installed())
-        feedback->PlayAttackEffect(gameObject(), targetActor->gameObject());
+    IActorFeedback::Get().PlayAttackEffect(gameObject(), targetActor->gameObject());
 }
 
 engine::Task<void> GameActor::AttackLogicTask(engine::Ref<GameActor> self, engine::Ref<GameActor> target,
@@ -155,8 +154,7 @@ void GameActor::DoAttack(GameActor* targetActor, float offset, bool activeAttack
     } else {
         const std::string& targetName = targetActor->ownActorData_->actorName;
         engine::Log::Info(fmt::format("{0}Attack {1},damage:{2}", self.actorName, targetName, damage));
-        if (IActorFeedback* feedback = IActorFeedback::Installed())
-            feedback->PlayAttackHitEffect(gameObject(), targetActor->gameObject());
+        IActorFeedback::Get().PlayAttackHitEffect(gameObject(), targetActor->gameObject());
         const int criticalValue = static_cast<int>(GetAttackCritical(targetActor, true) * 100.0f);
         const int randomValue = engine::Random::Range(0, 10000) + 1;
         ActorBeAttackedState state = ActorBeAttackedState::Damaged;
@@ -239,7 +237,7 @@ bool GameActor::BeAttacked(ActorBeAttackedState state, GameActor* attacker, int 
             TurnToTargetAsync(attacker->transform(), 0);
     }
     const ActorConfig& config = *ActorConfig::Instance();
-    IActorFeedback* feedback = IActorFeedback::Installed();
+    IActorFeedback& feedback = IActorFeedback::Get();
     int exp = 0;
     switch (state) {
         case ActorBeAttackedState::Damaged:
@@ -257,18 +255,15 @@ bool GameActor::BeAttacked(ActorBeAttackedState state, GameActor* attacker, int 
             break;
         }
         case ActorBeAttackedState::NoDamage:
-            if (feedback)
-                feedback->PlayWuShangEffect(gameObject());
+            feedback.PlayWuShangEffect(gameObject());
             exp = config.beAttackedMissOrNoDamageExp;
             break;
         case ActorBeAttackedState::GeDang:
-            if (feedback)
-                feedback->PlayGeDangEffect(gameObject());
+            feedback.PlayGeDangEffect(gameObject());
             exp = config.beAttackedMissOrNoDamageExp;
             break;
         case ActorBeAttackedState::Miss:
-            if (feedback)
-                feedback->PlayMissEffect(gameObject());
+            feedback.PlayMissEffect(gameObject());
             exp = config.beAttackedMissOrNoDamageExp;
             break;
     }

@@ -150,8 +150,8 @@ void GameActor::RecoverEffect(ActorState state) {
     const auto it = stateEffectObjs.find(state);
     if (it == stateEffectObjs.end())
         return;
-    if (IActorFeedback* feedback = IActorFeedback::Installed(); feedback && it->second)
-        feedback->RecoverEffect(it->second.get());
+    if (it->second)
+        IActorFeedback::Get().RecoverEffect(it->second.get());
     stateEffectObjs.erase(it);
 }
 
@@ -234,20 +234,18 @@ engine::Task<void> GameActor::ShowStateEffectTask(engine::Ref<GameActor> self) {
             break;
         }
     }
-    IActorFeedback* feedback = IActorFeedback::Installed();
-    if (!chosen || !feedback || self->stateEffectObjs.contains(chosen->state))
+    if (!chosen || self->stateEffectObjs.contains(chosen->state))
         co_return;
     const ActorArmClass arm = self->ArmClass();
     const float height = arm == ActorArmClass::QB || arm == ActorArmClass::ZC ? 1.5f : 1.0f;
     engine::GameObject* obj =
-        co_await feedback->PlayEffect(chosen->name, self->gameObject(), {0, height, 0}, 0);
+        co_await IActorFeedback::Get().PlayEffect(chosen->name, self->gameObject(), {0, height, 0}, 0);
     if (!obj)
         co_return;
     // The status may have gone, or a second call stored its object, while this one was made: the
     // map keeps the first object of a status that is still held, and the rest go back to the pool.
     if (!self || !self->InTargetState(chosen->state) || self->stateEffectObjs.contains(chosen->state)) {
-        if (IActorFeedback* now = IActorFeedback::Installed())
-            now->RecoverEffect(obj);
+        IActorFeedback::Get().RecoverEffect(obj);
         co_return;
     }
     self->stateEffectObjs[chosen->state] = obj;

@@ -1,22 +1,24 @@
 // IActorEngine: what the battle unit and its rules ask of the battle engine, which lives above the
 // model: the round number, our side's units on the field, the model row of a hero, a unit by its
-// Guid, the level's enemy main unit and the hand-off of a unit that died. The battle engine
-// implements it and installs itself for the battle (Install, null to take it away); the installer
-// keeps the object alive while installed. Without an engine the answers are those of an empty field:
-// round 0, no units, no model row (0), no unit for any Guid, no enemy main unit (0), and a death is
-// handed to nobody. Main thread only.
+// Guid, the level's enemy main unit and the hand-off of a unit that died. An Installable: the battle
+// engine implements it and installs its view for the battle, keeping it alive while installed.
+// Without an engine the default answers as an empty field, which is a whole answer and so logs
+// nothing: round 0, no units, no model row (0), no unit for any Guid, no enemy main unit (0), and a
+// death is handed to nobody. Main thread only.
 #pragma once
 
 #include <vector>
 
 #include "framework/GameTypes.h"
+#include "framework/Installable.h"
 
 class GameActor;
 struct TbActorData;
 
-class IActorEngine {
+class IActorEngine : public Installable<IActorEngine> {
   public:
     virtual ~IActorEngine() = default;
+    static IActorEngine& Default();
 
     // The current round (grows by one each time our side begins).
     virtual int NowRounds() const = 0;
@@ -33,24 +35,13 @@ class IActorEngine {
     // ActorGuid of the level's enemy main unit; 0 when none.
     virtual int EnemyMainActorGuid() const { return 0; }
 
-    static void Install(IActorEngine* engine) { installed_ = engine; }
-    static IActorEngine* Installed() { return installed_; }
-
     // The installed engine's answers, or the empty field's.
-    static int Rounds() { return installed_ ? installed_->NowRounds() : 0; }
-    static std::vector<GameActor*> Ours() {
-        return installed_ ? installed_->OurActors() : std::vector<GameActor*>{};
-    }
+    static int Rounds() { return Get().NowRounds(); }
+    static std::vector<GameActor*> Ours() { return Get().OurActors(); }
     static int ModelID(const TbActorData& heroRow, ActorGroupType camp, bool high) {
-        return installed_ ? installed_->FindActorModelID(heroRow, camp, high) : 0;
+        return Get().FindActorModelID(heroRow, camp, high);
     }
-    static GameActor* Find(int guid) { return installed_ ? installed_->FindActor(guid) : nullptr; }
-    static void ActorDie(GameActor* unit, GameActor* attacker) {
-        if (installed_)
-            installed_->OnActorDie(unit, attacker);
-    }
-    static int EnemyMainGuid() { return installed_ ? installed_->EnemyMainActorGuid() : 0; }
-
-  private:
-    static inline IActorEngine* installed_ = nullptr;
+    static GameActor* Find(int guid) { return Get().FindActor(guid); }
+    static void ActorDie(GameActor* unit, GameActor* attacker) { Get().OnActorDie(unit, attacker); }
+    static int EnemyMainGuid() { return Get().EnemyMainActorGuid(); }
 };

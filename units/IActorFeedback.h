@@ -1,15 +1,16 @@
 // IActorFeedback: what the player sees of the unit rules: short tips (the toast list), floating
 // numbers, the battle log of the HUD and the combat and status effects. The rules compute the text,
-// the style and the world point; the screens turn the point into a screen point and show it. game/
-// installs the screens' implementation at start-up (Install, null to take it away) and keeps it
-// alive while installed. Without one, tips, numbers, log lines and effects are skipped, as when the
-// panels and the effect manager are absent, and PlayEffect hands out no object. Main thread only.
+// the style and the world point; presentation/ draws them. An Installable: game/GameWiring.cpp
+// installs the implementation at start-up and keeps it alive. Without one, the default logs once and
+// skips tips, numbers, log lines and effects, as when the panels and the effect manager are absent,
+// and PlayEffect hands out no object. Main thread only.
 #pragma once
 
 #include <string>
 
 #include "engine/async/Scheduler.h"
 #include "engine/core/MathTypes.h"
+#include "framework/Installable.h"
 
 namespace engine {
 class GameObject;
@@ -18,9 +19,10 @@ class GameObject;
 // The style of a floating number.
 enum class NumberType { Hit = 0, Health = 1, Poisoning = 2 };
 
-class IActorFeedback {
+class IActorFeedback : public Installable<IActorFeedback> {
   public:
     virtual ~IActorFeedback() = default;
+    static IActorFeedback& Default();
 
     virtual void AddMsg(const std::string& text) = 0;
     // A floating text at a world point after delay seconds.
@@ -49,29 +51,15 @@ class IActorFeedback {
     // A line of the battle HUD's log (rich-text colour tags kept).
     virtual void AddHintInfo(const std::string& /*text*/) {}
 
-    static void Install(IActorFeedback* feedback) { installed_ = feedback; }
-    static IActorFeedback* Installed() { return installed_; }
-
-    // To the installed feedback, or nowhere.
-    static void Msg(const std::string& text) {
-        if (installed_)
-            installed_->AddMsg(text);
-    }
+    // To the installed feedback, or the default.
+    static void Msg(const std::string& text) { Get().AddMsg(text); }
     static void Number(const std::string& text, NumberType type, engine::Vector3 worldPos, float delay) {
-        if (installed_)
-            installed_->ShowNumber(text, type, worldPos, delay);
+        Get().ShowNumber(text, type, worldPos, delay);
     }
-    static void HintInfo(const std::string& text) {
-        if (installed_)
-            installed_->AddHintInfo(text);
-    }
+    static void HintInfo(const std::string& text) { Get().AddHintInfo(text); }
     // A pooled effect that returns by itself after recoverMs; its object is not wanted.
     static void TimedEffect(const std::string& name, engine::GameObject* parent, engine::Vector3 localPos,
                             int recoverMs) {
-        if (installed_)
-            engine::Start(installed_->PlayEffect(name, parent, localPos, recoverMs), "PlayEffect");
+        engine::Start(Get().PlayEffect(name, parent, localPos, recoverMs), "PlayEffect");
     }
-
-  private:
-    static inline IActorFeedback* installed_ = nullptr;
 };

@@ -43,8 +43,9 @@ class MapItemManager {
   public:
     // The templates of the map items: one registered template (engine::Templates) for each template
     // entry of the catalog list "MapItems", under the entry's target, so that a map-item row's
-    // AssetName loads by key. Start-up calls it once the catalog is read. Not yet complete: a template
-    // builds an empty object named after its key until the map items' models exist.
+    // AssetName loads by key. Start-up calls it once the catalog is read; each builds an empty object
+    // named after its key. The game's start-up then registers the generated looks (MapItemLooks)
+    // under the same keys, so these plain objects serve only programs that load no looks.
     static void RegisterTemplates();
     static void Init(bool editor);
     static bool IsEditor();

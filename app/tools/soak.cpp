@@ -29,6 +29,7 @@
 #include <fmt/format.h>
 
 #include "battle/AIManager.h"
+#include "battle/BattleCommands.h"
 #include "battle/BattleScreens.h"
 #include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
@@ -128,15 +129,9 @@ class Soak {
 
     // Our side's commands; false (with a line on stderr) when the text has a line it cannot read.
     bool UseScript(const std::string& text) {
-        std::istringstream lines(text);
-        std::string line;
-        int number = 0;
         scripted_ = true;
-        while (std::getline(lines, line)) {
-            ++number;
-            if (line.empty() || line[0] == '#')
-                continue;
-            std::istringstream words(line);
+        for (ScriptCommand& line : ScriptCommands(text)) {
+            std::istringstream words(line.text);
             std::string verb;
             words >> verb;
             if (verb == "sortie") {
@@ -145,12 +140,12 @@ class Soak {
                     sortie_.push_back(id);
                 continue;
             }
-            if (verb != "select" && verb != "move" && verb != "menu" && verb != "target" && verb != "wait" &&
-                verb != "end") {
-                std::fprintf(stderr, "soak: script line %d: unknown command '%s'\n", number, verb.c_str());
+            if (!BattleCommands::Known(verb)) {
+                std::fprintf(stderr, "soak: script line %d: unknown command '%s'\n", line.number,
+                             verb.c_str());
                 return false;
             }
-            commands_.push_back({number, line});
+            commands_.push_back(std::move(line));
         }
         return true;
     }
@@ -217,10 +212,12 @@ class Soak {
         OperateHelper::Create();
         engine::GameObject::Create("AreaManager")->AddComponent<AreaManager>()->UseGeneratedTemplates();
         fight_ = engine::GameObject::Create("GameFight")->AddComponent<GameFight>();
+        player_.emplace(*fight_, *camera_, [this] { return WaitOurTurn(); });
         engine::Engine::Step();
     }
 
     void TearDown() {
+        player_.reset();
         if (GameEngine* eng = GameEngine::Instance()) {
             eng->Clear(true);
             eng->GameState = GameState::Null;
@@ -283,8 +280,8 @@ class Soak {
     // leaves the battle (the menu open, a target to pick, our next unit or the level's end).
     bool PlayScriptedTurn() {
         while (next_ < commands_.size()) {
-            const ScriptLine& line = commands_[next_++];
-            if (!Command(line.text)) {
+            const ScriptCommand& line = commands_[next_++];
+            if (!player_->Run(line.text)) {
                 scriptFailure_ =
                     fmt::format("script line {0} '{1}' did not do what it says", line.number, line.text);
                 return false;
@@ -315,58 +312,6 @@ class Soak {
             },
             kStallFrames);
     }
-    bool WaitFor(GameOperateType want) {
-        return engine::Engine::RunUntil(
-            [&] {
-                GameEngine* eng = GameEngine::Instance();
-                return eng && eng->GameState == GameState::Playing && fight_->CanOperate() &&
-                       fight_->GameOpType() == want;
-            },
-            3000);
-    }
-    // A click on the cell's screen point, the camera straight above it.
-    bool ClickCell(int x, int y) {
-        const engine::Vector3 land = MapItemManager::GetLandPos(GamePos{x, y});
-        camera_->transform()->setPosition(land + engine::Vector3{0, 20, 0});
-        camera_->transform()->setEulerAngles({90, 0, 0});
-        const std::optional<engine::Vector2> at = GameFight::CellScreenPoint(GamePos{x, y});
-        if (!at)
-            return false;
-        fight_->OnMove(*at);
-        fight_->OnClick(*at);
-        return true;
-    }
-    bool Command(const std::string& text) {
-        std::istringstream words(text);
-        std::string verb;
-        int x = 0;
-        int y = 0;
-        words >> verb;
-        if (verb == "select") {
-            words >> x >> y;
-            return ClickCell(x, y) && fight_->GameOpType() == GameOperateType::SelectedActor;
-        }
-        if (verb == "move") {
-            words >> x >> y;
-            return ClickCell(x, y) && WaitFor(GameOperateType::SelectOperate);
-        }
-        if (verb == "menu") {
-            std::string entry;
-            words >> entry;
-            return entry == "Attack" && UIFightOperate().Press(OperateType::Attack) &&
-                   fight_->GameOpType() == GameOperateType::SelectTarget;
-        }
-        if (verb == "target") {
-            words >> x >> y;
-            return ClickCell(x, y) && WaitOurTurn();
-        }
-        if (verb == "wait")
-            return UIFightOperate().Press(OperateType::Wait) && WaitOurTurn();
-        fight_->OnChangeRound();
-        engine::Engine::Step();
-        return WaitOurTurn();
-    }
-
     int Fail(const std::string& check, int round) const {
         std::printf("soak FAILED %s: level %s, seed %u, round %d\n", check.c_str(), level_.c_str(), seed_,
                     round);
@@ -419,21 +364,17 @@ class Soak {
         }
     }
 
-    struct ScriptLine {
-        int number;
-        std::string text;
-    };
-
     std::string level_;
     int rounds_;
     std::uint32_t seed_;
     bool scripted_ = false;
     std::vector<int> sortie_;
-    std::vector<ScriptLine> commands_;
+    std::vector<ScriptCommand> commands_;
     std::size_t next_ = 0;
     std::string scriptFailure_;
     engine::GameObject* camera_ = nullptr;
     GameFight* fight_ = nullptr;
+    std::optional<BattleCommands> player_;
     engine::Task<void> run_;
     engine::LogCapture log_;
     int answered_ = 0;

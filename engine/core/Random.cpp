@@ -13,6 +13,14 @@ std::mt19937& Generator() {
     return generator;
 }
 
+// Apart from the rolls' generator, and seeded apart from it so the two never run in step.
+constexpr std::uint32_t kNamesSalt = 0x9E3779B9u;
+
+std::mt19937& NameGenerator() {
+    static std::mt19937 generator(kFirstSeed ^ kNamesSalt);
+    return generator;
+}
+
 Random::Source*& Installed() {
     static Random::Source* source = nullptr;
     return source;
@@ -22,11 +30,17 @@ Random::Source*& Installed() {
 
 void Random::InitState(std::uint32_t seed) {
     Generator().seed(seed);
+    NameGenerator().seed(seed ^ kNamesSalt);
 }
 
 void Random::Reset() {
     Installed() = nullptr;
     Generator().seed(kFirstSeed);
+    NameGenerator().seed(kFirstSeed ^ kNamesSalt);
+}
+
+std::uint32_t Random::Bits() {
+    return static_cast<std::uint32_t>(NameGenerator()());
 }
 
 int Random::Range(int min, int maxExclusive) {

@@ -25,6 +25,11 @@ class Random {
     // A float in [min, max], both ends included; min when max is below min.
     static float Range(float min, float max);
 
+    // 32 random bits for a name or code that no rule reads (the copy screen's node codes), from a
+    // generator of their own that InitState seeds too: a seeded run names alike, and naming never
+    // moves the chance rolls. An installed Source does not take these.
+    static std::uint32_t Bits();
+
     // Draws go to `source` (not owned) instead of the generator; null restores the generator.
     static void SetSource(Source* source);
     static Source* CurrentSource();

@@ -48,6 +48,24 @@ ScriptedInput::UiShownResolver& UiShownResolverSlot() {
     return resolver;
 }
 
+ScriptedInput::UiTextResolver& UiTextResolverSlot() {
+    static ScriptedInput::UiTextResolver resolver;
+    return resolver;
+}
+
+// `"PATH" "TEXT"`: the first two and the last two quotes; false unless both are there and full.
+bool QuotedPair(const std::string& line, std::string& first, std::string& second) {
+    const std::size_t a = line.find('"');
+    const std::size_t b = a == std::string::npos ? a : line.find('"', a + 1);
+    const std::size_t d = line.rfind('"');
+    const std::size_t c = d == std::string::npos || d == 0 ? std::string::npos : line.rfind('"', d - 1);
+    if (b == std::string::npos || c == std::string::npos || c <= b)
+        return false;
+    first = line.substr(a + 1, b - a - 1);
+    second = line.substr(c + 1, d - c - 1);
+    return !first.empty() && !second.empty();
+}
+
 constexpr int kDefaultWaitFrames = 1800;
 
 // The optional frame count after the closing quote; false for anything else there.
@@ -77,6 +95,10 @@ void ScriptedInput::SetUiResolver(UiResolver resolver) {
 
 void ScriptedInput::SetUiShownResolver(UiShownResolver resolver) {
     UiShownResolverSlot() = std::move(resolver);
+}
+
+void ScriptedInput::SetUiTextResolver(UiTextResolver resolver) {
+    UiTextResolverSlot() = std::move(resolver);
 }
 
 std::vector<std::string> ScriptedInput::TakeShots() {
@@ -164,6 +186,10 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, std::string_view sourc
             } else if (verb == "ui") {
                 e.kind = Kind::Ui;
                 ok = Quoted(line, e.text);
+            } else if (verb == "waittext") {
+                e.kind = Kind::WaitText;
+                e.id = kDefaultWaitFrames;
+                ok = QuotedPair(line, e.text, e.want) && WaitFrames(line, e.id);
             } else if (verb == "wait" || verb == "waitui") {
                 e.kind = verb == "wait" ? Kind::Wait : Kind::WaitUi;
                 e.id = kDefaultWaitFrames;
@@ -343,6 +369,20 @@ bool ScriptedInput::Run(const Event& e) {
             if (!shown || !shown(e.text)) {
                 if (frame_ - waitSince_ >= e.id)
                     Fail(e, "wait timed out: " + e.text);
+                return false;
+            }
+            waitSince_ = -1;
+            break;
+        }
+        case Kind::WaitText: {
+            if (waitSince_ < 0)
+                waitSince_ = frame_;
+            const UiTextResolver& read = UiTextResolverSlot();
+            const std::optional<std::string> text = read ? read(e.text) : std::nullopt;
+            if (!text || text->find(e.want) == std::string::npos) {
+                if (frame_ - waitSince_ >= e.id)
+                    Fail(e, fmt::format("wait timed out: {0} shows \"{1}\", not \"{2}\"", e.text,
+                                        text.value_or(""), e.want));
                 return false;
             }
             waitSince_ = -1;

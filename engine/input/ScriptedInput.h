@@ -20,6 +20,7 @@
 //   wait "场景Fight切换完成!" 600   until a log line written since the previous line ran holds the text
 //                           (at most 600 frames, 1800 when left out)
 //   waitui "UI_Key/path" 600  until that UI object shows on an open panel (the same frames)
+//   waittext "UI_Key/path" "第1回合" 600  until that object's text holds the text (the same frames)
 //   shot title              the frame drawn now is written as title.png into the shots folder
 //
 // An absolute frame on a later line means "not before that frame". A script whose lines all carry
@@ -74,6 +75,10 @@ class ScriptedInput {
     // another). Installed by the game; unset answers no.
     using UiShownResolver = std::function<bool(std::string_view path)>;
     static void SetUiShownResolver(UiShownResolver resolver);
+    // The text `waittext "PATH" "TEXT"` reads: that object's, or its first text's below it; none
+    // when there is none. Installed by the game; unset answers none.
+    using UiTextResolver = std::function<std::optional<std::string>(std::string_view path)>;
+    static void SetUiTextResolver(UiTextResolver resolver);
 
   private:
     enum class Kind {
@@ -94,6 +99,7 @@ class ScriptedInput {
         Ui,
         Wait,
         WaitUi,
+        WaitText,
         Shot
     };
     enum class Timing { Absolute, Relative, Next };
@@ -107,6 +113,7 @@ class ScriptedInput {
         bool hasPos = false;
         bool on = false;
         std::string text;  // typed text, wait text, UI path or shot name
+        std::string want;  // the text a waittext waits for
     };
     // The log lines written since the previous line ran, shared with the log listener.
     struct LogWatch;

@@ -163,10 +163,11 @@ std::unique_ptr<Backend> Backend::Create(const BackendOptions& options) {
     b->software_ = SDL_GetRendererInfo(b->renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     if (!b->MakeTarget(options.width, options.height))
         return nullptr;
-    b->width_ = options.width;
-    b->height_ = options.height;
+    b->width_ = b->askedWidth_ = options.width;
+    b->height_ = b->askedHeight_ = options.height;
     b->fullScreen_ = options.fullScreen;
     b->life_ = std::make_shared<int>(0);
+    b->FitToWindow();
     Screen::OnResized(b->width_, b->height_, b->fullScreen_);
     Screen::Attach(b.get());
     Log::Info(fmt::format("Backend: {} {}x{}, renderer {}", b->headless_ ? "headless" : "window", b->width_,
@@ -227,15 +228,47 @@ int Backend::refreshRate() const {
 
 bool Backend::PollEvents(std::vector<SDL_Event>& into) {
     bool quit = false;
+    bool resized = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT)
             quit = true;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)
             quit = true;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            resized = true;
         into.push_back(e);
     }
+    if (resized)
+        FitToWindow();
     return quit;
+}
+
+void Backend::FitToWindow() {
+    if (!window_ || askedWidth_ < 1 || askedHeight_ < 1)
+        return;
+    int shownWidth = 0, shownHeight = 0;
+    SDL_GetWindowSize(window_, &shownWidth, &shownHeight);
+    int w = askedWidth_, h = askedHeight_;
+    if (shownWidth > 0 && shownHeight > 0 && (w > shownWidth || h > shownHeight)) {
+        const double k = std::min(static_cast<double>(shownWidth) / w, static_cast<double>(shownHeight) / h);
+        w = std::max(1, static_cast<int>(w * k));
+        h = std::max(1, static_cast<int>(h * k));
+    }
+    if (w == width_ && h == height_)
+        return;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetLogicalSize(renderer_, w, h);
+    if (!MakeTarget(w, h)) {
+        SDL_RenderSetLogicalSize(renderer_, width_, height_);
+        SDL_SetRenderTarget(renderer_, target_);
+        return;
+    }
+    Log::Info(fmt::format("Backend: the window shows {}x{}: frame {}x{} for {}x{}", shownWidth, shownHeight,
+                          w, h, askedWidth_, askedHeight_));
+    width_ = w;
+    height_ = h;
+    Screen::OnResized(width_, height_, fullScreen_);
 }
 
 void Backend::Present() {
@@ -636,6 +669,20 @@ bool Backend::SaveScreenshot(const std::string& path) {
     return !image.pixels.empty() && SavePng(path, image);
 }
 
+std::vector<Resolution> Backend::DisplayResolutions() const {
+    std::vector<Resolution> sizes;
+    if (!window_)
+        return sizes;
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    const int modes = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < modes; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(display, i, &mode) == 0)
+            sizes.push_back({mode.w, mode.h});
+    }
+    return sizes;
+}
+
 bool Backend::ApplyResolution(int width, int height, bool fullScreen) {
     if (window_) {
         if (fullScreen != fullScreen_ &&
@@ -653,9 +700,11 @@ bool Backend::ApplyResolution(int width, int height, bool fullScreen) {
         return false;
     }
     SDL_SetRenderTarget(renderer_, target_);
-    width_ = width;
-    height_ = height;
+    width_ = askedWidth_ = width;
+    height_ = askedHeight_ = height;
     fullScreen_ = fullScreen;
+    FitToWindow();
+    Screen::OnResized(width_, height_, fullScreen_);
     return true;
 }
 

@@ -53,6 +53,9 @@ class Backend final : public ScreenDevice {
     Backend& operator=(const Backend&) = delete;
 
     bool headless() const { return headless_; }
+    // The size drawn: the resolution asked for, or, when the window shows fewer pixels (a desktop
+    // smaller than it in full screen, a window the platform made smaller), the largest size of the
+    // same shape that it shows whole (see FitToWindow).
     int width() const { return width_; }
     int height() const { return height_; }
     bool fullScreen() const { return fullScreen_; }
@@ -131,13 +134,21 @@ class Backend final : public ScreenDevice {
 
     // ---- screen ----
     bool ApplyResolution(int width, int height, bool fullScreen) override;
+    // The modes of the window's display; none headless.
+    std::vector<Resolution> DisplayResolutions() const override;
     void ApplyNeverSleep(bool neverSleep) override;
 
     SDL_Renderer* sdlRenderer() const { return renderer_; }
+    // Null headless.
+    SDL_Window* sdlWindow() const { return window_; }
 
   private:
     Backend() = default;
     bool MakeTarget(int width, int height);
+    // Makes the frame the size the window shows the asked resolution at, without shrinking it, and
+    // tells the Screen when that size changed: text and pictures are then laid out and drawn at the
+    // size a player sees instead of being drawn larger and scaled down on the way to the window.
+    void FitToWindow();
     SDL_Texture* TextTexture(const Font& font, std::string_view utf8, int wrapWidth, int& w, int& h);
     bool DrawScaledCopy(const Texture& texture, const RectF& dest, int sx, int sy, int sw, int sh);
     bool DrawKeptQuad(const Texture& texture, std::span<const Vertex> vertices);
@@ -150,6 +161,8 @@ class Backend final : public ScreenDevice {
     bool software_ = false;
     int width_ = 0;
     int height_ = 0;
+    int askedWidth_ = 0;
+    int askedHeight_ = 0;
     bool fullScreen_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;

@@ -5,7 +5,16 @@
 // changes and reports the size it really got. Main thread only.
 #pragma once
 
+#include <vector>
+
 namespace engine {
+
+// A size the display offers, in pixels.
+struct Resolution {
+    int width = 0;
+    int height = 0;
+    bool operator==(const Resolution&) const = default;
+};
 
 // What the screen asks of a backend.
 class ScreenDevice {
@@ -14,6 +23,8 @@ class ScreenDevice {
     // Applies the size and state; returns false when the platform refused (the old size stays).
     virtual bool ApplyResolution(int width, int height, bool fullScreen) = 0;
     virtual void ApplyNeverSleep(bool neverSleep) = 0;
+    // The display's sizes; none when it has no display (headless).
+    virtual std::vector<Resolution> DisplayResolutions() const { return {}; }
 };
 
 // Screen time-out values.
@@ -33,6 +44,10 @@ class Screen {
     static void SetFullScreen(bool on) { SetResolution(width_, height_, on); }
     // Sizes below 1 pixel are refused with a log line.
     static void SetResolution(int width, int height, bool fullScreen);
+
+    // The sizes the display offers, smallest first, each once; the current size alone when the
+    // backend names none (headless, no backend).
+    static std::vector<Resolution> resolutions();
 
     static int sleepTimeout() { return sleepTimeout_; }
     static void setSleepTimeout(int value);

@@ -62,6 +62,7 @@ struct Cache {
         Renderer* renderer;
         std::size_t look;
         int material;  // index in `materials`, -1 for none
+        RectF ground;  // the world x, z it covers when a mesh (x, y: the least x, z); else empty
     };
     std::vector<Drawn> drawn;
     struct Kept {
@@ -77,6 +78,31 @@ struct Cache {
 };
 
 bool Overlap(const RectF& a, const RectF& b);
+
+// The world x, z rectangle a static mesh covers (x, y hold the least x and z); empty for others.
+RectF GroundOf(const Renderer* r) {
+    const auto* m = dynamic_cast<const MeshRenderer*>(r);
+    if (!m || !m->mesh || m->mesh->vertices.empty())
+        return {};
+    const Transform* t = m->transform();
+    float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+    bool first = true;
+    for (const Vector3& v : m->mesh->vertices) {
+        const Vector3 w = t->TransformPoint(v);
+        minX = first ? w.x : std::min(minX, w.x);
+        maxX = first ? w.x : std::max(maxX, w.x);
+        minZ = first ? w.z : std::min(minZ, w.z);
+        maxZ = first ? w.z : std::max(maxZ, w.z);
+        first = false;
+    }
+    return {minX, minZ, maxX - minX, maxZ - minZ};
+}
+
+bool Inside(const RectF& ground, float x, float z) {
+    constexpr float kEdge = 1e-3f;
+    return ground.w > 0 && ground.h > 0 && x > ground.x + kEdge && x < ground.x + ground.w - kEdge &&
+           z > ground.y + kEdge && z < ground.y + ground.h - kEdge;
+}
 
 // The tiles a box touches, clamped to the picture.
 bool TileSpan(const Cache& cache, const RectF& box, int& x0, int& y0, int& x1, int& y1) {
@@ -307,7 +333,7 @@ RenderList CollectStatic(const Camera& camera, Cache& cache) {
             material = at->second;
         }
         const auto source = static_cast<int>(cache.drawn.size());
-        cache.drawn.push_back({r, r->LookKey(), material});
+        cache.drawn.push_back({r, r->LookKey(), material, GroundOf(r)});
         for (std::size_t i = before; i < list.items.size(); ++i)
             list.items[i].source = source;
     }
@@ -455,9 +481,14 @@ void RenderCamera(Backend& b, const Camera& camera, RenderStats& stats) {
     stats.culled += list.culled;
     std::vector<RenderList::Item> nearer;
     std::vector<std::uint32_t> found;
+    const std::vector<Renderer*>& dynamic = Renderer::EnabledDynamic();
     for (const RenderList::Item& item : list.items) {
         DrawList(b, std::span<const RenderList::Item>(&item, 1), stats);
         const RectF box = Box(item);
+        const Renderer* mover = item.source >= 0 && static_cast<std::size_t>(item.source) < dynamic.size()
+                                    ? dynamic[static_cast<std::size_t>(item.source)]
+                                    : nullptr;
+        const Vector3 foot = mover ? mover->transform()->position() : Vector3{};
         // The layer's items run far to near, so the nearer ones are the tail.
         const auto first = std::partition_point(
             cache.items.begin(), cache.items.end(),
@@ -466,8 +497,15 @@ void RenderCamera(Backend& b, const Camera& camera, RenderStats& stats) {
         if (found.empty())
             continue;
         nearer.clear();
-        for (std::uint32_t i : found)
-            nearer.push_back(cache.items[i]);
+        for (std::uint32_t i : found) {
+            // The item it stands in does not cover it (the trees and houses of its own cell).
+            const RenderList::Item& layered = cache.items[i];
+            if (mover && Inside(cache.drawn[static_cast<std::size_t>(layered.source)].ground, foot.x, foot.z))
+                continue;
+            nearer.push_back(layered);
+        }
+        if (nearer.empty())
+            continue;
         b.SetClip(&box);
         DrawList(b, nearer, stats);
         b.SetClip(nullptr);
@@ -528,12 +566,18 @@ RenderList Graphics::Collect(const Camera& camera, Which which) {
     const std::vector<Renderer*>& renderers = which == Which::Static    ? Renderer::EnabledStatic()
                                               : which == Which::Dynamic ? Renderer::EnabledDynamic()
                                                                         : Renderer::Enabled();
-    for (Renderer* r : renderers) {
+    for (std::size_t k = 0; k < renderers.size(); ++k) {
+        Renderer* r = renderers[k];
         if (!r)
             continue;
         if (r->IsVisibleTo(camera)) {
             list.depthOffset = r->depthOffset;
+            const std::size_t before = list.items.size();
             r->Collect(camera, list);
+            // The moving renderers' items name their renderer, so the clip knows where each stands.
+            if (which == Which::Dynamic)
+                for (std::size_t i = before; i < list.items.size(); ++i)
+                    list.items[i].source = static_cast<int>(k);
         }
     }
     std::stable_sort(list.items.begin(), list.items.end(), LessFar);

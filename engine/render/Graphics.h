@@ -10,14 +10,15 @@
 // Static renderers (isStatic: scenery) of a screen camera are drawn into a cached layer, drawn again
 // only when the camera or the scenery changed. A frame copies that layer, draws the other renderers
 // in their order and, over each, the static faces nearer than it, clipped to it, so walls still hide
-// units. What the layer watches, so that a frame costs the same on any size of map: the camera's
-// view; static renderers enabled, disabled or made static (Renderer::SceneryChanges); the transforms
-// the static renderers hang from and their objects' layers (Transform::Watch); the own settings of
-// the static renderers that gave it faces (Renderer::LookKey: a renderer wholly off the picture may
-// change its settings unseen until the view or the scenery next changes); and the materials they
-// draw with (colour, picture and its pixels' revision, picture offset, shader, fade). A material
-// change alone (a flip-book's next picture on the water) draws only the faces of that material again
-// into the layer, each followed by the faces nearer than it within its bounds, when all of those are
+// units; but not the faces of a static mesh whose ground the renderer stands inside (a unit in a
+// forest or a village stays over the trees and houses of its own cell). What the layer watches, so that a
+// frame costs the same on any size of map: the camera's view; static renderers enabled, disabled or made
+// static (Renderer::SceneryChanges); the transforms the static renderers hang from and their objects' layers
+// (Transform::Watch); the own settings of the static renderers that gave it faces (Renderer::LookKey: a
+// renderer wholly off the picture may change its settings unseen until the view or the scenery next changes);
+// and the materials they draw with (colour, picture and its pixels' revision, picture offset, shader, fade).
+// A material change alone (a flip-book's next picture on the water) draws only the faces of that material
+// again into the layer, each followed by the faces nearer than it within its bounds, when all of those are
 // opaque (the same pixels as the whole layer drawn again); otherwise the layer is drawn again whole.
 // Main thread only.
 #pragma once
@@ -67,7 +68,9 @@ struct RenderList {
         Vertex v[4];
         int corners = 3;  // 3: a triangle; 4: a quad (two triangles 0-1-2, 0-2-3)
         bool upright = false;
-        int source = -1;  // which renderer of the collection gave it, when the collector asks
+        // Which renderer of the collection gave it, when the collector asks (the dynamic ones: its
+        // index in Renderer::EnabledDynamic()).
+        int source = -1;
     };
     std::vector<Item> items;
     int culled = 0;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
 
 namespace engine {
 
@@ -33,6 +34,10 @@ ColorF Material::Shade(ColorF c) const {
             break;
     }
     return m;
+}
+
+Picture* Material::Shade(Picture* picture) const {
+    return picture && shader && shader->look() == Shader::Look::Grey ? picture->Grey() : picture;
 }
 
 float Material::GetFloat(const std::string& name) const {

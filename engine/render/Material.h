@@ -29,6 +29,8 @@ class Material {
     // A colour as the shader shows it: grey takes its brightness, the fade scales its alpha by
     // 1 - "_Progress".
     ColorF Shade(ColorF c) const;
+    // The picture as the shader shows it: grey draws its grey twin.
+    Picture* Shade(Picture* picture) const;
 
     void SetFloat(const std::string& name, float value) { floats_[name] = value; }
     // 0 for a parameter never set.

@@ -219,7 +219,9 @@ void MeshRenderer::Collect(const Camera& camera, RenderList& out) const {
         return;
     const Transform* t = transform();
     const ColorF white{1, 1, 1, 1};
-    Picture* picture = sharedMaterial && !mesh->uv.empty() ? sharedMaterial->mainTexture.get() : nullptr;
+    Picture* picture = sharedMaterial && !mesh->uv.empty()
+                           ? sharedMaterial->Shade(sharedMaterial->mainTexture.get())
+                           : nullptr;
     // The object's pose is walked up its parents once, not once per vertex; the sums are those of
     // TransformPoint.
     const Vector3 position = t->position();
@@ -264,6 +266,8 @@ void SpriteRenderer::Collect(const Camera& camera, RenderList& out) const {
     const float w = size.x > 0 ? size.x : (shown ? shown->worldWidth() : 1);
     const float h = size.y > 0 ? size.y : (shown ? shown->worldHeight() : 1);
     Picture* picture = shown ? shown->picture.get() : nullptr;
+    if (sharedMaterial)
+        picture = sharedMaterial->Shade(picture);
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     if (shown && picture) {
         u0 = shown->rect.x / static_cast<float>(picture->width());
@@ -323,6 +327,8 @@ void ParticleSystemRenderer::Collect(const Camera& camera, RenderList& out) cons
     if (!system)
         return;
     Picture* picture = sprite ? sprite->picture.get() : nullptr;
+    if (sharedMaterial)
+        picture = sharedMaterial->Shade(picture);
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     if (sprite && picture) {
         u0 = sprite->rect.x / static_cast<float>(picture->width());

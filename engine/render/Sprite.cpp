@@ -69,6 +69,28 @@ std::shared_ptr<Picture> Picture::FromRgb(const RgbImage& image, std::optional<C
     return std::make_shared<Picture>(image.width, image.height, std::move(rgba));
 }
 
+namespace {
+
+// The weights of the grey look's brightness, the same as a grey material's tint.
+void GreyPixels(const std::uint8_t* from, std::uint8_t* to, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i, from += 4, to += 4) {
+        const auto g = static_cast<std::uint8_t>((77 * from[0] + 151 * from[1] + 28 * from[2] + 128) >> 8);
+        to[0] = to[1] = to[2] = g;
+        to[3] = from[3];
+    }
+}
+
+}  // namespace
+
+Picture* Picture::Grey() {
+    if (!grey_) {
+        std::vector<std::uint8_t> grey(rgba_.size());
+        GreyPixels(rgba_.data(), grey.data(), rgba_.size() / 4);
+        grey_ = std::make_unique<Picture>(width_, height_, std::move(grey));
+    }
+    return grey_.get();
+}
+
 const Texture* Picture::Upload(Backend& backend) {
     if (!texture_ || !texture_->handle())
         texture_ = backend.CreateTexture(width_, height_, rgba_.data());
@@ -116,6 +138,14 @@ bool SpriteAtlas::Add(const std::string& name, int w, int h, std::span<const std
                     &rgba[static_cast<std::size_t>(y) * w * 4], static_cast<std::size_t>(w) * 4);
     }
     picture_->texture_.reset();
+    // A grey twin already made takes the new rectangle too, instead of being made again whole.
+    if (Picture* grey = picture_->grey_.get()) {
+        for (int y = 0; y < h; ++y) {
+            const std::size_t at = (static_cast<std::size_t>(shelfY_ + y) * size + shelfX_) * 4;
+            GreyPixels(&dst[at], &grey->rgba_[at], static_cast<std::size_t>(w));
+        }
+        grey->texture_.reset();
+    }
     auto sprite = std::make_shared<Sprite>();
     sprite->name = name;
     sprite->picture = picture_;

@@ -37,6 +37,7 @@ class Picture {
     // The pixels to change in place; the renderer gets them again at the next draw.
     std::vector<std::uint8_t>& EditPixels() {
         texture_.reset();
+        grey_.reset();
         ++revision_;
         opaque_ = -1;
         return rgba_;
@@ -47,6 +48,9 @@ class Picture {
     bool opaque() const;
     // The pixels on the backend's renderer; null when the renderer refused.
     const Texture* Upload(Backend& backend);
+    // The same picture in grey (each pixel's brightness, its alpha kept): what a grey material
+    // shows of it. Made on first use and kept until the pixels change.
+    Picture* Grey();
 
   private:
     friend class SpriteAtlas;
@@ -54,6 +58,7 @@ class Picture {
     int height_;
     std::vector<std::uint8_t> rgba_;
     std::shared_ptr<Texture> texture_;
+    std::unique_ptr<Picture> grey_;
     std::uint64_t revision_ = 0;
     mutable int opaque_ = -1;  // unknown
 };

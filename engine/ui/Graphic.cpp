@@ -192,6 +192,18 @@ class Clips {
     std::vector<bool> made_;
 };
 
+std::set<std::string, std::less<>>& WarnedSprites() {
+    static std::set<std::string, std::less<>> warned;
+    return warned;
+}
+
+std::string PathOf(const GameObject* go) {
+    std::string path = go->name();
+    for (const Transform* t = go->transform()->parent(); t; t = t->parent())
+        path = t->gameObject()->name() + "/" + path;
+    return path;
+}
+
 std::set<char32_t>& WarnedGlyphs() {
     static std::set<char32_t> warned;
     return warned;
@@ -261,6 +273,7 @@ bool Sprites::Size(std::string_view key, Vector2& size) {
 }
 
 void Sprites::Reset() {
+    WarnedSprites().clear();
     SpriteS().paths.clear();
     SpriteS().pictures.clear();
     SpriteS().textures.clear();
@@ -298,9 +311,13 @@ void Image::Draw(const DrawContext& ctx) {
     if (r.width <= 0 || r.height <= 0 || full <= 0)
         return;
     Texture* tex = sprite.empty() ? nullptr : Sprites::Get(*ctx.backend, sprite);
+    const bool missing = !tex && !sprite.empty();
+    // A key given by code that names no picture warns once; a layout's warned when it was loaded.
+    if (missing && !placeholder && WarnedSprites().insert(sprite).second)
+        Log::Warning(fmt::format("{}: no sprite {} (a placeholder is drawn)", PathOf(gameObject()), sprite));
     if (!tex) {
         ctx.backend->FillRect(ToFrame(r), c);
-        if (placeholder)
+        if (missing || placeholder)
             ctx.backend->DrawRect(ToFrame(r), {255, 0, 255, 255});
         return;
     }

@@ -78,8 +78,10 @@ class Image final : public Graphic {
     ImageType type = ImageType::Simple;
     float fillAmount = 1;  // Filled: the part drawn
     FillMethod fillMethod = FillMethod::Horizontal;
-    int fillOrigin = 0;        // 0: from the left (bottom for vertical fills); 1: from the right (top)
-    bool placeholder = false;  // the key named no sprite when it was loaded
+    int fillOrigin = 0;  // 0: from the left (bottom for vertical fills); 1: from the right (top)
+    // The key named no sprite when it was loaded. A key that names none when drawn draws the
+    // placeholder's frame too, and a key given by code warns once ("… (a placeholder is drawn)").
+    bool placeholder = false;
 
     void SetNativeSize();
     void Draw(const DrawContext& ctx) override;

@@ -261,6 +261,7 @@ VideoPlayer::VideoPlayer() = default;
 VideoPlayer::VideoPlayer(const VideoPlayer& other)
     : Behaviour(other),
       url(other.url),
+      clip(other.clip),
       isLooping(other.isLooping),
       playOnAwake(other.playOnAwake),
       loopPointReached(other.loopPointReached),
@@ -303,7 +304,7 @@ void VideoPlayer::Play() {
     paused_ = false;
     time_ = 0;
     frames_ = 0;
-    if (!decoder->Open(url, error)) {
+    if (!decoder->Open(source(), error)) {
         // Reported at the next step, as a player that fails while playing would be.
         failed_ = error;
         return;
@@ -346,7 +347,7 @@ void VideoPlayer::StartSound() {
     if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS)
         return;
     auto sound = std::make_unique<Sound>();
-    sound->samples = DecodeSound(url, rate, channels);
+    sound->samples = DecodeSound(source(), rate, channels);
     if (sound->samples.empty())
         return;
     sound->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(sound->samples.data()),
@@ -355,7 +356,7 @@ void VideoPlayer::StartSound() {
         return;
     sound->Play(volume_);
     if (sound->channel < 0) {
-        Log::Warning(fmt::format("VideoPlayer {0}: no free sound channel, the movie plays silent", url));
+        Log::Warning(fmt::format("VideoPlayer {0}: no free sound channel, the movie plays silent", source()));
         return;
     }
     sound_ = std::move(sound);
@@ -409,7 +410,7 @@ float VideoPlayer::GetDirectAudioVolume(int) const {
 }
 
 void VideoPlayer::Fail(const std::string& reason) {
-    Log::Warning(fmt::format("[Error] VideoPlayer {0}: {1}", url, reason));
+    Log::Warning(fmt::format("[Error] VideoPlayer {0}: {1}", source(), reason));
     Stop();
     if (errorReceived)
         errorReceived(*this, reason);

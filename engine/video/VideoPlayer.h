@@ -20,6 +20,13 @@ namespace engine {
 
 class Picture;
 
+// A movie file as an asset: while a player holds one as its clip, it plays the clip's file instead
+// of its url.
+struct VideoClip {
+    std::string name;
+    std::string path;
+};
+
 class VideoPlayer final : public Behaviour {
   public:
     VideoPlayer();
@@ -27,10 +34,14 @@ class VideoPlayer final : public Behaviour {
     ~VideoPlayer() override;
 
     std::string url;
+    std::shared_ptr<const VideoClip> clip;
     bool isLooping = false;
     bool playOnAwake = false;
     std::function<void(VideoPlayer&)> loopPointReached;
     std::function<void(VideoPlayer&, const std::string&)> errorReceived;
+
+    // The file Play opens: the clip's while one is set, else url.
+    const std::string& source() const { return clip ? clip->path : url; }
 
     void Play();
     void Stop();

@@ -5,11 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "battle/GameFight.h"
+#include "battle/BattleScreens.h"
 #include "engine/async/Scheduler.h"
 #include "engine/core/Log.h"
 #include "engine/ui/LayoutFile.h"
 #include "framework/Game.h"
+#include "framework/RunReset.h"
 #include "framework/UIConst.h"
 #include "framework/UISystem.h"
 #include "screens/heroes/UIFightHeroInfo.h"
@@ -74,12 +75,16 @@ struct HeroInfoScreen : IUIFightHeroInfo {
     void ShowArrowView(bool show) override {
         Open([show](Panel& p) { p.ShowArrowView(show); }, "UIFightHeroInfo.ShowArrowView");
     }
+    void Close() override {
+        if (UISystem* ui = Game::UI())
+            ui->Pop<Panel>();
+    }
 };
 
-std::unique_ptr<HeroInfoScreen>& Installed() {
-    static std::unique_ptr<HeroInfoScreen> screen;
-    return screen;
-}
+[[maybe_unused]] const bool kResetRegistered = RunReset::Add([] {
+    Pending().clear();
+    Pushing() = false;
+});
 
 }  // namespace
 
@@ -98,17 +103,9 @@ void Register() {
     LayoutTypes::Add<TavrelFrame::UI::UIFightHeroTransfer>("UIFightHeroTransfer");
 }
 
-void Install() {
-    auto& screen = Installed();
-    if (!screen)
-        screen = std::make_unique<HeroInfoScreen>();
-    InstallUIFightHeroInfo(screen.get());
-}
-
-void Uninstall() {
-    InstallUIFightHeroInfo(nullptr);
-    Pending().clear();
-    Pushing() = false;
+IUIFightHeroInfo& HeroInfo() {
+    static HeroInfoScreen screen;
+    return screen;
 }
 
 }  // namespace HeroScreens

@@ -411,8 +411,7 @@ void UIFightHeroInfo::Step(int delta) {
         SetHeroInfo(unit->OwnActorData());
         return;
     }
-    // Another camp: the controller moves the camera there and reopens the screen on the unit.
-    OnBackClick();
+    // Another camp: the controller closes the screen, moves the camera there and reopens it on the unit.
     if (GameFight* fight = GameFight::Instance())
         fight->ChangerActorInfo(mActors, unit);
 }
@@ -471,8 +470,11 @@ void UIFightHeroInfo::CheckHeroState(const std::map<ActorState, std::shared_ptr<
 }
 
 void UIFightHeroInfo::CheckHeroKind(ActorATR kind) {
-    if (imageKind)
+    if (imageKind) {
+        // No element, no icon: an empty place rather than a blank square.
         imageKind->sprite = UIHeadManager::GetWuXing(kind);
+        imageKind->setEnabled(!imageKind->sprite.empty());
+    }
 }
 
 void UIFightHeroInfo::CheckHeroSkills(const ActorData& data) {

@@ -7,13 +7,14 @@
 
 #include "battle/ActorLevelUp.h"
 #include "battle/BattleScreens.h"
+#include "battle/BattleStandIns.h"
 #include "battle/GameEngine.h"
+#include "engine/async/Post.h"
 #include "engine/async/Scheduler.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/ui/LayoutFile.h"
 #include "framework/Game.h"
-#include "framework/LogUtils.h"
 #include "framework/UIConst.h"
 #include "framework/UISystem.h"
 #include "presentation/GameCursor.h"
@@ -27,6 +28,7 @@
 #include "screens/hud/UIFightOperate.h"
 #include "screens/hud/UIHelthbarManager.h"
 #include "ui/UISceneChange.h"
+#include "ui/UiArt.h"
 #include "units/GameActor.h"
 
 namespace HudScreens {
@@ -42,16 +44,6 @@ using TavrelFrame::UI::UIFightAwards;
 using TavrelFrame::UI::UIFightLevelUp;
 using TavrelFrame::UI::UIFightOperate;
 using TavrelFrame::UI::UIHelthbarManager;
-
-engine::Task<void> NextFrameThen(std::function<void()> callBack) {
-    co_await engine::NextFrame();
-    if (callBack)
-        callBack();
-}
-
-void Later(std::function<void()> callBack, const char* name) {
-    engine::Start(NextFrameThen(std::move(callBack)), name);
-}
 
 template <class T>
 engine::Task<T*> PushPanel() {
@@ -196,7 +188,7 @@ struct AnimScreen : IUIFightAnim {
             engine::Log::Warning("UIFightAnim: no defeat card");
             if (panel)
                 PopPanel<UIFightAnim>();
-            Later(std::move(callBack), "UIFightAnim.ShowOver");
+            engine::PostNextFrame(std::move(callBack), "UIFightAnim.ShowOver");
             co_return;
         }
         panel->overAnim->Show([callBack = std::move(callBack)] {
@@ -242,7 +234,7 @@ struct AwardsScreen : IUIFightAwards {
             engine::Log::Warning(missing);
             if (panel)
                 PopPanel<UIFightAwards>();
-            Later(std::move(onClose), name);
+            engine::PostNextFrame(std::move(onClose), name);
             co_return;
         }
         card->Show(&awards, std::move(onClose));
@@ -259,7 +251,7 @@ struct LevelUpScreen : IUIFightLevelUp {
             engine::Log::Warning("UIFightLevelUp: no popup");
             if (actor)
                 ActorLevelUp::ApplyAll(*actor);
-            Later(std::move(callBack), "UIFightLevelUp.Show");
+            engine::PostNextFrame(std::move(callBack), "UIFightLevelUp.Show");
             co_return;
         }
         panel->Show(actor.get(), std::move(callBack));
@@ -390,8 +382,8 @@ struct OperateScreen : IUIFightOperate {
             return UIFightOperateStandInMenu().Press(entry);
         if (!IsShowing() || !Contains(menu->CurOperateType, entry) ||
             !Contains(menu->CurOperateClick, entry)) {
-            LogUtils::Warning("UIFightOperate.Press refused " +
-                              std::to_string(static_cast<std::uint32_t>(entry)));
+            engine::Log::Warning("UIFightOperate.Press refused " +
+                                 std::to_string(static_cast<std::uint32_t>(entry)));
             return false;
         }
         menu->DoOperate(entry);
@@ -406,7 +398,7 @@ struct OperateScreen : IUIFightOperate {
 };
 
 // The hover panels the map cursor drives, and the battle's selected unit.
-struct CursorPanels : GameCursorPanels {
+struct CursorPanelScreen : GameCursorPanels {
     void ShowMapInfo(const TbMapCellData& cellData, GamePos cell) override {
         if (UIMapInfo* info = UIFight::MapInfo())
             info->Show(cellData, cell.X, cell.Y);
@@ -445,17 +437,19 @@ struct Screens {
     LevelUpScreen levelUp;
     HelthbarScreen helthbars;
     OperateScreen operate;
-    CursorPanels cursor;
+    CursorPanelScreen cursor;
 };
 
-std::unique_ptr<Screens>& Installed() {
-    static std::unique_ptr<Screens> screens;
+Screens& TheScreens() {
+    static Screens screens;
     return screens;
 }
 
 }  // namespace
 
 void Register() {
+    // The pictures the layouts name, before any of them loads.
+    UiArt::RegisterAll();
     UIFlagAttribute::Declare(UIConst::UI_FIGHT, typeid(UIFight));
     UIFlagAttribute::Declare(UIConst::UI_FIGHTOPERATE, typeid(UIFightOperate));
     UIFlagAttribute::Declare(UIConst::UI_FIGHTLEVELUP, typeid(UIFightLevelUp));
@@ -486,27 +480,26 @@ void Register() {
     LayoutTypes::Add<UIAwardItem>("UIAwardItem");
 }
 
-void Install() {
-    auto& screens = Installed();
-    if (!screens)
-        screens = std::make_unique<Screens>();
-    InstallUIFight(&screens->fight);
-    InstallUIFightAnim(&screens->anim);
-    InstallUIFightAwards(&screens->awards);
-    InstallUIFightLevelUp(&screens->levelUp);
-    InstallUIHelthbarManager(&screens->helthbars);
-    InstallUIFightOperate(&screens->operate);
-    GameCursor::InstallPanels(&screens->cursor);
+IUIFight& Fight() {
+    return TheScreens().fight;
 }
-
-void Uninstall() {
-    InstallUIFight(nullptr);
-    InstallUIFightAnim(nullptr);
-    InstallUIFightAwards(nullptr);
-    InstallUIFightLevelUp(nullptr);
-    InstallUIHelthbarManager(nullptr);
-    InstallUIFightOperate(nullptr);
-    GameCursor::InstallPanels(nullptr);
+IUIFightAnim& Anim() {
+    return TheScreens().anim;
+}
+IUIFightAwards& Awards() {
+    return TheScreens().awards;
+}
+IUIFightLevelUp& LevelUp() {
+    return TheScreens().levelUp;
+}
+IUIHelthbarManager& Helthbars() {
+    return TheScreens().helthbars;
+}
+IUIFightOperate& Operate() {
+    return TheScreens().operate;
+}
+GameCursorPanels& CursorPanels() {
+    return TheScreens().cursor;
 }
 
 }  // namespace HudScreens

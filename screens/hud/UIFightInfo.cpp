@@ -89,8 +89,11 @@ void UIHeroHP::ShowInfo(GameActor* actor) {
             self->OnHpChange(rate);
     });
     const ActorData& data = *actor->OwnActorData();
-    if (imgIcon)
+    if (imgIcon) {
+        // A unit of no element has no icon: its place stays empty instead of a blank square.
         imgIcon->sprite = UIHeadManager::GetWuXing(data.CurActorATR);
+        imgIcon->setEnabled(!imgIcon->sprite.empty());
+    }
     if (imgFace) {
         const TbActorData* row = actor->OwnTbActorData();
         imgFace->sprite = UIHeadManager::GetHead(row ? row->iconName : std::string(), HeadSize::Small);
@@ -105,7 +108,6 @@ void UIHeroHP::ShowInfo(GameActor* actor) {
                                 : 0;
         if (UIHelthbarManager* bars = UIHelthbarManager::Instance())
             imgHP->sprite = bars->SpriteOf(data.actorGroupType);
-        imgHP->color = HudColors::FillOf(data.actorGroupType);
     }
     gameObject()->SetActive(true);
 }

@@ -17,6 +17,7 @@ void UIHelthbar::Awake() {
     Helth = PanelKit::Get<engine::ui::Image>(go, "Helth_bg/Helth");
     Exp = PanelKit::Get<engine::ui::Slider>(go, "Helth_bg/Exp");
     txtLevel = PanelKit::Get<engine::ui::Text>(go, "Level_bg/Level");
+    levelPlate = PanelKit::Get<engine::ui::Image>(go, "Level_bg");
     Weapon = PanelKit::Get<engine::ui::Image>(go, "Tips/Weapon");
     Dun = PanelKit::Get<engine::ui::Image>(go, "Tips/Dun");
     PanelKit::SetActive(Weapon.get(), false);
@@ -67,11 +68,15 @@ void UIHelthbar::SetEnemyAttackPower(int value) {
 }
 
 void UIHelthbar::OnChangeCamp(const std::string& sprite, ActorGroupType camp) {
-    if (Helth) {
+    if (Helth)
         Helth->sprite = sprite;
-        Helth->color = HudColors::FillOf(camp);
-    }
+    ShowCamp(camp);
     PanelKit::SetActive(Dun.get(), camp != ActorGroupType::Our);
+}
+
+void UIHelthbar::ShowCamp(ActorGroupType camp) {
+    if (levelPlate)
+        levelPlate->color = HudColors::PlateOf(camp);
 }
 
 void UIHelthbar::Update() {
@@ -105,8 +110,7 @@ UIHelthbar* UIHelthbarManager::Add(engine::GameObject* actorObj, ActorGroupType 
     copy->SetActive(true);
     auto* helthbar = copy->AddComponent<UIHelthbar>();
     helthbar->Init(actorObj, SpriteOf(camp), level, hpRate);
-    if (helthbar->Helth)
-        helthbar->Helth->color = HudColors::FillOf(camp);
+    helthbar->ShowCamp(camp);
     uiHelthbars.emplace_back(helthbar);
     return helthbar;
 }

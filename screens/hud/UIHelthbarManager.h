@@ -1,8 +1,9 @@
 // The floating unit bars of the battle HUD: one bar per unit, its hit points as a green (our side and
-// friends) or red (enemies) fill, its level, and for our units an experience line and a worn-weapon
-// warning, for the others a shield coloured by attack power. The manager is a component of the HUD's
-// tree and a singleton; the battle engine reaches it through IUIHelthbarManager (installed from game/)
-// and drives it by unit object. Each bar follows its unit every frame. Main thread only.
+// friends) or red (enemies) fill, its level on a plate of the side's colour, and for our units an experience
+// line and a worn-weapon warning, for the others a shield coloured by attack power. The manager is a
+// component of the HUD's tree and a singleton; the battle engine reaches it through IUIHelthbarManager
+// (installed from game/) and drives it by unit object. Each bar follows its unit every frame. Main thread
+// only.
 #pragma once
 
 #include <string>
@@ -24,6 +25,8 @@ class UIHelthbar : public engine::Behaviour {
     engine::Ref<engine::ui::Text> txtLevel;
     engine::Ref<engine::ui::Image> Weapon;
     engine::Ref<engine::ui::Image> Dun;
+    // The plate under the level text, in the side's colour.
+    engine::Ref<engine::ui::Image> levelPlate;
 
     engine::GameObject* bindObj() const { return bindObj_.get(); }
     bool Bound() const { return bound_; }
@@ -35,6 +38,8 @@ class UIHelthbar : public engine::Behaviour {
     void SetWeaponDurable(int value);
     void SetEnemyAttackPower(int value);
     void OnChangeCamp(const std::string& sprite, ActorGroupType camp);
+    // The side's look that the fill sprite does not carry: the level plate's colour.
+    void ShowCamp(ActorGroupType camp);
 
   protected:
     void Awake() override;
@@ -72,10 +77,20 @@ namespace HudColors {
 inline constexpr engine::ColorF White{1, 1, 1, 1};
 inline constexpr engine::ColorF Yellow{1, 0.92f, 0.016f, 1};
 inline constexpr engine::ColorF Red{1, 0, 0, 1};
-// The fill's tint by side, so a bar reads green or red before its fill pictures are drawn.
-inline constexpr engine::ColorF FillOf(ActorGroupType camp) {
-    return camp == ActorGroupType::Enemy ? engine::ColorF{0.86f, 0.24f, 0.2f, 1}
-                                         : engine::ColorF{0.24f, 0.78f, 0.31f, 1};
+// The level plate's colour by side: the hues of the side's selection ring, dark enough for the white
+// level to read on it. Friends share our green fill, so the plate (and their shield) tells them
+// apart from our own units.
+inline constexpr engine::ColorF PlateOf(ActorGroupType camp) {
+    switch (camp) {
+        case ActorGroupType::Our:
+            return {0.05f, 0.36f, 0.42f, 1};
+        case ActorGroupType::Friend:
+            return {0.10f, 0.40f, 0.12f, 1};
+        case ActorGroupType::Enemy:
+            return {0.50f, 0.10f, 0.08f, 1};
+        default:
+            return {0.11f, 0.14f, 0.19f, 1};
+    }
 }
 }  // namespace HudColors
 

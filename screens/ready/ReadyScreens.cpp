@@ -21,6 +21,7 @@
 #include "screens/ready/UIFightProp.h"
 #include "screens/ready/UIFightReady.h"
 #include "ui/UIAutoText.h"
+#include "ui/UiArt.h"
 #include "units/GameActor.h"
 
 namespace ReadyScreens {
@@ -123,6 +124,8 @@ CopyScreen copyScreen;
 }  // namespace
 
 void Register() {
+    // The pictures the layouts name, before any of them loads.
+    UiArt::RegisterAll();
     UIFlagAttribute::Declare(UIConst::UI_FIGHTREADY, typeid(UIFightReady));
     UIFlagAttribute::Declare(UIConst::UI_FIGHTMAP, typeid(UIFightMap));
     UIFlagAttribute::Declare(UIConst::UI_FIGHTHERO, typeid(UIFightHero));
@@ -150,22 +153,23 @@ void Register() {
     LayoutTypes::Add<CopyList>("UIFightCopy");
 }
 
-void Install() {
-    InstallUIFightReady(&readyScreen);
-    InstallUIFightMap(&mapMenuScreen);
-    InstallUIFightCounsellor(&counsellorScreen);
-    InstallUIFightAdviser(&adviserScreen);
-    InstallUIFightProp(&propScreen);
-    InstallUIFightCopy(&copyScreen);
+IUIFightReady& Ready() {
+    return readyScreen;
 }
-
-void Uninstall() {
-    InstallUIFightReady(nullptr);
-    InstallUIFightMap(nullptr);
-    InstallUIFightCounsellor(nullptr);
-    InstallUIFightAdviser(nullptr);
-    InstallUIFightProp(nullptr);
-    InstallUIFightCopy(nullptr);
+IUIFightMap& MapMenu() {
+    return mapMenuScreen;
+}
+IUIFightCounsellor& Counsellor() {
+    return counsellorScreen;
+}
+IUIFightAdviser& Adviser() {
+    return adviserScreen;
+}
+IUIFightProp& Prop() {
+    return propScreen;
+}
+IUIFightCopy& Copies() {
+    return copyScreen;
 }
 
 }  // namespace ReadyScreens

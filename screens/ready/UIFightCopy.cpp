@@ -2,28 +2,23 @@
 
 #include <fmt/format.h>
 
-#include <random>
-
 #include "battle/GameEngine.h"
 #include "engine/async/Scheduler.h"
+#include "engine/core/Random.h"
 #include "engine/ui/Layout.h"
 #include "framework/Game.h"
 #include "framework/LogUtils.h"
 #include "framework/UISystem.h"
 #include "level/GL_Nodes.h"
 #include "level/GameLevel.h"
+#include "ui/PanelKit.h"
 
 namespace {
 
-template <class T>
-T* Under(engine::GameObject* obj, std::string_view path) {
-    engine::Transform* t = obj ? obj->transform()->Find(path) : nullptr;
-    return t ? t->gameObject()->GetComponent<T>() : nullptr;
-}
-
+// 32 hex digits from the engine's naming bits, so a seeded run names its nodes alike.
 std::string NewCode() {
-    static std::mt19937_64 random{std::random_device{}()};
-    return fmt::format("{:016x}{:016x}", random(), random());
+    return fmt::format("{:08x}{:08x}{:08x}{:08x}", engine::Random::Bits(), engine::Random::Bits(),
+                       engine::Random::Bits(), engine::Random::Bits());
 }
 
 }  // namespace
@@ -47,8 +42,8 @@ void CopyNode::Bind(engine::GameObject* obj, int index) {
     if (engine::Transform* t = obj->transform()->Find("Select"))
         mSelect = t->gameObject();
     mBtn = obj->GetComponent<engine::ui::Button>();
-    mName = Under<engine::ui::Text>(obj, "Box/Name");
-    mNeed = Under<engine::ui::Text>(obj, "Box/Need");
+    mName = PanelKit::Get<engine::ui::Text>(obj, "Box/Name");
+    mNeed = PanelKit::Get<engine::ui::Text>(obj, "Box/Need");
 }
 
 void CopyNode::AddListener(std::function<void(CopyNode*)> callback) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "battle/BattleScreens.h"
 #include "battle/GameEngine.h"
 #include "battle/GameFight.h"
 #include "battle/GoToFightSystem.h"
@@ -76,8 +77,11 @@ void HeroItem::SetData(std::shared_ptr<ActorData> actor, GoToFightType type) {
         const ::TbActorData* row = data->TbActorData();
         imageHead->sprite = UIHeadManager::GetHead(row ? row->iconName : std::string(), HeadSize::Big);
     }
-    if (ImageProperty)
+    if (ImageProperty) {
+        // No element, no icon: an empty place rather than a blank square.
         ImageProperty->sprite = UIHeadManager::GetWuXing(data->CurActorATR);
+        ImageProperty->setEnabled(!ImageProperty->sprite.empty());
+    }
 }
 
 void HeroItem::SetActive(bool active) {
@@ -255,8 +259,8 @@ engine::Task<void> UIFightHero::OnLookClick() {
     GameRecordManager* records = GameRecordManager::Instance();
     if (!nowSelected || !nowSelected->data || !records || !records->NowGameRecordData)
         co_return;
-    // The minimal details panel takes the one record; paging through the others comes with it.
-    UIFightHeroInfo().SetHeroInfo(nowSelected->data);
+    // The whole army present, so the details screen's arrows page through every hero from here.
+    UIFightHeroInfo().CheckActor(PresentHeroes(), nowSelected->data);
 }
 
 engine::Task<void> UIFightHero::OnPropClick() {

@@ -281,12 +281,12 @@ TEST_F(BattleTest, CardsCallBackOnALaterFrameAndAMissingCardAtOnce) {
     EXPECT_EQ(calls, 2);
 
     MissingCards missing;
-    InstallUIFightAwards(&missing);
-    InstallUIFightAnim(&missing);
+    IUIFightAwards::Install(&missing);
+    IUIFightAnim::Install(&missing);
     eng->PlayFightWin({}, [&] { ++calls; });
     eng->PlayFightOver([&] { ++calls; });
-    InstallUIFightAwards(nullptr);
-    InstallUIFightAnim(nullptr);
+    IUIFightAwards::Install(nullptr);
+    IUIFightAnim::Install(nullptr);
     EXPECT_EQ(calls, 4);
     EXPECT_TRUE(log.Contains("PlayFightWin no victory card"));
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/BattleScreens.h"
+#include "battle/BattleStandIns.h"
 #include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
 #include "battle/MyEventSystem.h"

@@ -8,10 +8,11 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "battle/BattleCommands.h"
 #include "battle/BattleScreens.h"
 #include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
@@ -35,6 +36,7 @@
 #include "framework/MT19937.h"
 #include "framework/RELoader.h"
 #include "framework/RunReset.h"
+#include "level/GL_Nodes.h"
 #include "presentation/OperateHelper.h"
 #include "support/BattleUnits.h"
 #include "support/HeroTables.h"
@@ -80,11 +82,8 @@ struct PlayResult {
 // The script's command lines, comments and blank lines left out.
 std::vector<std::string> CommandLines(const std::string& script) {
     std::vector<std::string> commands;
-    std::istringstream lines(script);
-    std::string line;
-    while (std::getline(lines, line))
-        if (!line.empty() && line[0] != '#')
-            commands.push_back(line);
+    for (ScriptCommand& command : ScriptCommands(script))
+        commands.push_back(std::move(command.text));
     return commands;
 }
 
@@ -138,9 +137,11 @@ class ScriptedBattle {
         OperateHelper::Create();
         engine::GameObject::Create("AreaManager")->AddComponent<AreaManager>()->UseGeneratedTemplates();
         fight_ = engine::GameObject::Create("GameFight")->AddComponent<GameFight>();
+        player_.emplace(*fight_, *camera_, [this] { return WaitOurTurn(); });
         engine::Engine::Step();
     }
     ~ScriptedBattle() {
+        player_.reset();
         if (GameEngine* eng = GameEngine::Instance()) {
             eng->Clear(true);
             eng->GameState = GameState::Null;
@@ -177,7 +178,7 @@ class ScriptedBattle {
     bool PlayCommands(const std::vector<std::string>& commands, std::size_t from, std::size_t to,
                       PlayResult& result) {
         for (std::size_t i = from; i < to && i < commands.size(); ++i)
-            if (!Command(commands[i])) {
+            if (!player_->Run(commands[i])) {
                 result.failure = "command " + std::to_string(i + 1) + ": " + commands[i];
                 return false;
             }
@@ -262,60 +263,10 @@ class ScriptedBattle {
             },
             6000);
     }
-    // The cell's screen point with the camera straight above it.
-    bool ClickCell(int x, int y) {
-        const engine::Vector3 land = MapItemManager::GetLandPos(GamePos{x, y});
-        camera_->transform()->setPosition(land + engine::Vector3{0, 20, 0});
-        camera_->transform()->setEulerAngles({90, 0, 0});
-        std::optional<engine::Vector2> at = GameFight::CellScreenPoint(GamePos{x, y});
-        if (!at)
-            return false;
-        fight_->OnMove(*at);
-        fight_->OnClick(*at);
-        return true;
-    }
-    bool Settle(GameOperateType want) {
-        return engine::Engine::RunUntil([&] { return fight_->GameOpType() == want && Ready(); }, 3000);
-    }
-    bool Command(const std::string& line) {
-        std::istringstream in(line);
-        std::string verb;
-        int x = 0;
-        int y = 0;
-        in >> verb;
-        if (verb == "select") {
-            in >> x >> y;
-            return ClickCell(x, y) && fight_->GameOpType() == GameOperateType::SelectedActor;
-        }
-        if (verb == "move") {
-            in >> x >> y;
-            return ClickCell(x, y) && Settle(GameOperateType::SelectOperate);
-        }
-        if (verb == "menu") {
-            std::string entry;
-            in >> entry;
-            if (entry != "Attack")
-                return false;
-            return UIFightOperate().Press(OperateType::Attack) &&
-                   fight_->GameOpType() == GameOperateType::SelectTarget;
-        }
-        if (verb == "target") {
-            in >> x >> y;
-            return ClickCell(x, y) && WaitOurTurn();
-        }
-        if (verb == "wait")
-            return UIFightOperate().Press(OperateType::Wait) && WaitOurTurn();
-        if (verb == "end") {
-            fight_->OnChangeRound();
-            engine::Engine::Step();
-            return WaitOurTurn();
-        }
-        return false;
-    }
-
     GameRecordManager* records_ = nullptr;
     engine::GameObject* camera_ = nullptr;
     GameFight* fight_ = nullptr;
+    std::optional<BattleCommands> player_;
     engine::Task<void> run_;
     engine::LogCapture log_;
     int answered_ = 0;
@@ -388,8 +339,10 @@ TEST(BattlePlayThrough, SavedMidRoundEndsAsPlayedStraight) {
         PlayResult before;
         ASSERT_TRUE(battle.PlayCommands(commands, 0, kSavePoint, before)) << before.failure;
         ASSERT_TRUE(battle.Save(0));
-        // The opening chain had ended: the record names no node of it.
-        EXPECT_EQ(battle.Record().nowLevelNodeGuid, 0);
+        // The opening chain had ended; the record still names its last node, which the resume
+        // reports and does not run again.
+        ASSERT_NE(GameEngine::Instance()->NowLevelNode, nullptr);
+        EXPECT_EQ(battle.Record().nowLevelNodeGuid, GameEngine::Instance()->NowLevelNode->Guid);
     }
     PlayResult resumed;
     {

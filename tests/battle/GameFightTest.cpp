@@ -208,6 +208,17 @@ TEST_F(FightTest, HoverWorksOncePerEnteredCellAndDetailsStepThroughHeroesOnly) {
     EXPECT_EQ(UIFightHeroInfoStandInPanel().actor.get(), bandit);
 }
 
+TEST_F(FightTest, MovingTheDetailsToAnotherCampsUnitClosesThePanelFirst) {
+    GameActor* bandit = Put(15, Group::Enemy, {6, 6});
+    UIFightHeroInfoStandIn& panel = UIFightHeroInfoStandInPanel();
+    fight->ChangerActorInfo({}, bandit);
+    EXPECT_EQ(panel.closed, 1);
+    EXPECT_EQ(panel.openedAtClose, 0);  // closed before it reopened on the unit
+    EXPECT_EQ(panel.opened, 1);
+    EXPECT_EQ(panel.record, bandit->OwnActorData());
+    EXPECT_TRUE(panel.arrows);
+}
+
 // ---- commands ----
 
 TEST_F(FightTest, ClickingTheOwnCellOpensTheMenuWithoutAMove) {

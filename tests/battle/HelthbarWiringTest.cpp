@@ -48,10 +48,10 @@ class HelthbarWiringTest : public BattleTest {
   protected:
     void SetUp() override {
         BattleTest::SetUp();
-        InstallUIHelthbarManager(&bars);
+        IUIHelthbarManager::Install(&bars);
     }
     void TearDown() override {
-        InstallUIHelthbarManager(nullptr);
+        IUIHelthbarManager::Install(nullptr);
         BattleTest::TearDown();
     }
     RecordingBars bars;

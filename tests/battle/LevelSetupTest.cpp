@@ -82,7 +82,7 @@ TEST_F(LevelSetupTest, CampaignLevelOneBecomesABattleAndStartsOnce) {
     EXPECT_EQ(eng->levelFacts.OurMainActorGuid, 1);
     EXPECT_EQ(eng->levelFacts.EnemyMainActorGuid, 4);
     EXPECT_EQ(eng->triggerManager->FindAll().size(), 6u);
-    EXPECT_EQ(eng->taskSystem->FindAll().size(), 2u);
+    EXPECT_EQ(eng->taskSystem->FindAll().size(), 3u);  // the main task, the defeat and the chest
 
     // The script runs from the Start node's first link (the opening story).
     ASSERT_TRUE(eng->StartGame(nullptr));

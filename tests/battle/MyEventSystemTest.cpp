@@ -89,4 +89,21 @@ TEST_F(MyEventSystemTest, TheEngineSubscribesInInitAndLeavesInClear) {
     EXPECT_EQ(eng->SelectedActor, nullptr);
 }
 
+TEST_F(MyEventSystemTest, DebugLinesNameTheEventAndOwnerClasses) {
+    MyEventSystem::IsDebug = true;
+    engine::LogCapture log;
+    eng->Init(false);
+    MyEventSystem::DoEvent(Event_WeaponSmelt());
+    MyEventSystem::RemoveEventHandle(typeid(Event_AdviserChange));
+    eng->Clear(true);
+    MyEventSystem::Clear();
+    MyEventSystem::IsDebug = false;
+    for (const char* line :
+         {"RegisterEventHandle. Type:Event_SelectedActorChangeItem, Handle:GameEngine",
+          "RegisterEventHandle. Type:Event_WeaponSmelt, Handle:GameEngine",
+          "DoEventHandle. Event:Event_WeaponSmelt", "RemoveEventHandle. Type:Event_AdviserChange",
+          "RemoveEventHandle. Type:Event_WeaponSmelt, Handle:GameEngine", "ClearEventHandle."})
+        EXPECT_TRUE(log.Contains(line)) << line;
+}
+
 }  // namespace

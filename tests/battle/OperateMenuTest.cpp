@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/BattleScreens.h"
+#include "battle/BattleStandIns.h"
 
 namespace {
 

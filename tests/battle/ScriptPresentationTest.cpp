@@ -17,8 +17,8 @@ class ScriptPresentationTest : public LevelTest {
   protected:
     void TearDown() override {
         StoryManager::Skip();
-        InstallUIFightAwards(nullptr);
-        InstallUIFightCopy(nullptr);
+        IUIFightAwards::Install(nullptr);
+        IUIFightCopy::Install(nullptr);
         LevelTest::TearDown();
     }
     int HudCount(const std::string& prefix) const {
@@ -134,7 +134,7 @@ struct RecordingAwards : IUIFightAwards {
 
 TEST_F(ScriptPresentationTest, TheAwardCardGetsTheWholeListAndEveryAwardIsGrantedWhenItCloses) {
     RecordingAwards card;
-    InstallUIFightAwards(&card);
+    IUIFightAwards::Install(&card);
     OurTurn();
     std::shared_ptr<GL_Action> first;
     for (int guid = 6; guid >= 1; --guid) {
@@ -152,11 +152,11 @@ TEST_F(ScriptPresentationTest, TheAwardCardGetsTheWholeListAndEveryAwardIsGrante
     EXPECT_EQ(HudCount("获得："), 6);
     EXPECT_TRUE(eng->TempAwardList.empty());
 
-    InstallUIFightAwards(nullptr);
+    IUIFightAwards::Install(nullptr);
     struct NoCard : IUIFightAwards {
         bool ShowVictory(const std::vector<GameAward>&, std::function<void()>) override { return false; }
     } none;
-    InstallUIFightAwards(&none);
+    IUIFightAwards::Install(&none);
     int closed = 0;
     eng->PlayHintAwards({GameAward{}}, [&] { ++closed; });
     EXPECT_EQ(closed, 0);
@@ -181,7 +181,7 @@ struct RecordingCopies : IUIFightCopy {
 
 TEST_F(ScriptPresentationTest, ABigMapChainEndOffersTheCopiesAndAChoiceRunsItsTriggerOrChangesLevel) {
     RecordingCopies list;
-    InstallUIFightCopy(&list);
+    IUIFightCopy::Install(&list);
     OurTurn();
     level->Type = GL_Type::BigMap;
     for (auto [guid, name] : {std::pair{30, "东岭"}, std::pair{31, "西渡"}, std::pair{32, "北原"}}) {

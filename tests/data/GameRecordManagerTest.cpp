@@ -28,6 +28,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "support/RecordingFeedback.h"
 #include "support/TempDir.h"
 #include "tests/support/HeroTables.h"
 #include "units/WeaponManager.h"
@@ -815,13 +816,19 @@ class Achievements : public RecordWorld {
     AchievementManager& manager_ = *AchievementManager::Instance();
 };
 
-TEST_F(Achievements, GoldGainedUnlocksEachReachedTargetOnce) {
+TEST_F(Achievements, GoldGainedUnlocksEachReachedTargetOnceWithOneLogLineEach) {
+    RecordingFeedback battleLog;
     stat_->AddGetGoldCount(900);
     EXPECT_TRUE(Unlocked().empty());
     stat_->AddGetGoldCount(200);
     EXPECT_EQ(Unlocked(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(battleLog.hints, (std::vector<std::string>{"解锁成就：小有积蓄", "解锁成就：家财渐丰"}));
     stat_->AddGetGoldCount(50);
+    stat_->UnlockAchievement(2);
     EXPECT_EQ(Unlocked(), (std::vector<int>{1, 2})) << "no second unlock";
+    EXPECT_EQ(battleLog.hints.size(), 2u) << "no second line";
+    stat_->UnlockAchievement(42);  // no row: unlocked, but nothing to name in the log
+    EXPECT_EQ(battleLog.hints.size(), 2u);
     EXPECT_TRUE(stat_->HasAchievementUnlocked(2));
     EXPECT_FALSE(stat_->HasAchievementUnlocked(3));
 }

@@ -127,6 +127,8 @@ TEST_F(Inventory, GoldArmourWeaponsAndAwards) {
                                 {GameAwardType::Equipment, 1, 5}, {GameAwardType::Material, 1, 2},
                                 {GameAwardType::Medicine, 1, 2},  {GameAwardType::Prop, 301, 3},
                                 {GameAwardType::Treasure, 5, 1}};
+    EXPECT_EQ(awards[1].GetString(), "(Weapon,11,3)");
+    EXPECT_EQ(awards[0].GetString(), "(Gold,0,60)");
     for (const GameAward& a : awards)
         manager_.AddAward(a);
     EXPECT_EQ(manager_.NowGameRecordData->gold, 100);

@@ -189,6 +189,8 @@ void ExpectCleanRun(const Played& run, const Leg& leg, const fs::path& shots) {
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(Lines(run.log, "[Exception]"), "");
     EXPECT_EQ(Lines(run.log, "[Error]"), "");
+    // Every screen the campaign opens draws its pictures: none names a key the game does not make.
+    EXPECT_EQ(Lines(run.log, "placeholder is drawn"), "");
     for (const std::string& shot : leg.shots)
         EXPECT_TRUE(fs::exists(shots / (shot + ".png")))
             << "shot " << shot << " not taken: the run stopped short";
@@ -209,7 +211,7 @@ TEST_F(Campaign, PlayedByClicksWithASaveARestartAndALoad) {
 
     // The first start: the settings changed on the title, level 001 won, 002's hub visited and saved
     // in slot 2.
-    const RecordAt saved("SaveData.......index:1 ok:True");
+    const RecordAt saved("SaveData slot:1 written");
     std::string slot1, slot2;
     // 苏砚's weapon before the hub's replacement and after it, and whether the one she gave up is in
     // the bag.

@@ -100,7 +100,7 @@ TEST_F(DepotTrade, BuyAndSellAtTheHubAndSave) {
             given = true;
             engine::Start(GiveRecordAndWatch(), "GiveRecordAndWatch");
         }
-        if (line.find("SaveData.......index:0 ok:True") != std::string_view::npos) {
+        if (line.find("SaveData slot:0 written") != std::string_view::npos) {
             saved = true;
             if (GameRecordManager* records = GameRecordManager::Instance())
                 record = records->NowGameRecordData;

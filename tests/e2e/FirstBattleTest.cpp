@@ -68,13 +68,13 @@ void ExpectClean(const std::string& log) {
 }
 
 TEST_F(FirstBattleTest, TitleToVictoryByClicksThenSaveInTheNextHubAndLoadTheSameRecord) {
-    const RecordAt saved("SaveData.......index:0 ok:True");
+    const RecordAt saved("SaveData slot:0 written");
     const int played = Run("first-battle.input", Shots("play"), 9000);
     const std::string first = Log();
     ASSERT_EQ(played, 0) << first;
     for (const char* step :
          {"场景Start切换完成!", "GameManager StartNewGame(Normal)", "场景Fight切换完成!",
-          "targetDieFlag:true", "GameFight.ChangeWay_Black 002", "SaveData.......index:0 ok:True"})
+          "targetDieFlag:true", "GameFight.ChangeWay_Black 002", "SaveData slot:0 written"})
         EXPECT_NE(first.find(step), std::string::npos) << step;
     ExpectClean(first);
     // The victory's awards are in the saved record: 500 gold on the 100 a new game starts with, less

@@ -113,7 +113,7 @@ TEST_F(HeroWorkshop, ReplaceStrengthenRepairPromoteAndSave) {
             given = true;
             engine::Start(GiveRecordAtTheHub(&bagSword, &before), "GiveRecordAtTheHub");
         }
-        if (line.find("SaveData.......index:0 ok:True") != std::string_view::npos)
+        if (line.find("SaveData slot:0 written") != std::string_view::npos)
             if (GameRecordManager* records = GameRecordManager::Instance()) {
                 saved = records->NowGameRecordData;
                 // The gains the transfer screen showed, as its bars still hold them.
@@ -188,8 +188,8 @@ TEST_F(HeroWorkshop, ReplaceStrengthenRepairPromoteAndSave) {
         EXPECT_EQ(now[i], std::min(before[i] + transfer[i], caps[i])) << "column " << i;
     EXPECT_EQ(BasesOf(**saved->ownActors.Find(1)), now) << "the slot holds what memory holds";
     engine::Engine::Reset();
-    for (const char* shot : {"hub", "sortie", "details", "replace", "replaced", "workshop", "repair",
-                             "transfer", "ask", "promoted", "saved"})
+    for (const char* shot : {"hub", "sortie", "details", "paged", "back", "replace", "replaced", "workshop",
+                             "repair", "transfer", "ask", "promoted", "saved"})
         EXPECT_TRUE(fs::exists(fs::path(Shots()) / (std::string(shot) + ".png"))) << shot;
 }
 

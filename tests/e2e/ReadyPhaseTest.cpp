@@ -194,7 +194,7 @@ TEST(ReadyPhase, Level002HubSavedByClicksLoadsAfterARestart) {
 
     ASSERT_EQ(run((tmp.path() / "content").string(), "ready-002-save.input", "1600"), 0) << log();
     const std::string saved = log();
-    EXPECT_NE(saved.find("SaveData.......index:0 ok:True"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("SaveData slot:0 written"), std::string::npos) << saved;
     EXPECT_EQ(FirstLine(saved, "[Exception]"), "");
     EXPECT_EQ(FirstLine(saved, "[Error]"), "");
 

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include <SDL2/SDL_render.h>
 #include <SDL2/SDL_video.h>
 
@@ -293,6 +297,50 @@ TEST(BackendWindow, ResolutionAndFullScreenKeepTheFrameSize) {
         EXPECT_EQ(frame.width, 400);
         EXPECT_EQ(frame.height, 300);
         EXPECT_EQ(PixelAt(frame, 399, 299), kRed);
+    }
+    window.reset();
+    engine::Screen::Reset();
+}
+
+// The dummy display is 1024×768. A frame larger than what the window shows would be shrunk on the
+// way to it, its text blurred and broken: it is drawn at the size shown instead, of the same shape,
+// and game code lays out at that size. A window that shows the whole frame draws it as it is.
+TEST(BackendWindow, AFrameLargerThanTheWindowShowsIsDrawnAtTheSizeShown) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    engine::Screen::Reset();
+    engine::BackendOptions options;
+    options.softwareRenderer = true;
+    auto window = engine::Backend::Create(options);
+    ASSERT_TRUE(window);
+    ASSERT_NE(window->sdlWindow(), nullptr);
+    auto expectFrame = [&](int width, int height, const std::string& what) {
+        EXPECT_EQ(engine::Screen::width(), width) << what;
+        EXPECT_EQ(engine::Screen::height(), height) << what;
+        window->Clear(kRed);
+        window->Present();
+        const engine::RgbImage frame = window->ReadPixelsRGB();
+        EXPECT_EQ(frame.width, width) << what;
+        EXPECT_EQ(frame.height, height) << what;
+    };
+    expectFrame(1280, 720, "a window the size asked for");
+    struct Case {
+        int width, height;
+        bool full;
+        int drawnWidth, drawnHeight;
+    };
+    for (const Case& c : {Case{1280, 720, true, 1024, 576}, Case{2048, 768, true, 1024, 384},
+                          Case{960, 540, true, 960, 540}, Case{1600, 900, false, 1600, 900}}) {
+        engine::Screen::SetResolution(c.width, c.height, c.full);
+        expectFrame(c.drawnWidth, c.drawnHeight, std::to_string(c.width) + "x" + std::to_string(c.height));
+    }
+    // The window made smaller by the platform (a window manager, the player), then larger again.
+    engine::Screen::SetResolution(1280, 720, false);
+    std::vector<SDL_Event> events;
+    for (const auto& [w, h, drawnWidth, drawnHeight] :
+         {std::tuple{960, 540, 960, 540}, std::tuple{800, 600, 800, 450}, std::tuple{1280, 720, 1280, 720}}) {
+        SDL_SetWindowSize(window->sdlWindow(), w, h);
+        window->PollEvents(events);
+        expectFrame(drawnWidth, drawnHeight, "resized to " + std::to_string(w) + "x" + std::to_string(h));
     }
     window.reset();
     engine::Screen::Reset();

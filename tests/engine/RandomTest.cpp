@@ -33,6 +33,22 @@ TEST(Random, SeededDrawsRepeatAndStayInBounds) {
     EXPECT_EQ(Random::Range(3.0f, 2.0f), 3.0f);
 }
 
+// Names and codes drawn between two rolls repeat under the seed and leave the rolls where they were.
+TEST(Random, NamingBitsRepeatUnderTheSeedAndNeverMoveTheRolls) {
+    Random::InitState(7);
+    const int first = Random::Range(0, 1 << 30);
+    const int second = Random::Range(0, 1 << 30);
+    Random::InitState(7);
+    EXPECT_EQ(Random::Range(0, 1 << 30), first);
+    const std::uint32_t a = Random::Bits();
+    const std::uint32_t b = Random::Bits();
+    EXPECT_NE(a, b);
+    EXPECT_EQ(Random::Range(0, 1 << 30), second);
+    Random::InitState(7);
+    EXPECT_EQ(Random::Bits(), a);
+    EXPECT_EQ(Random::Bits(), b);
+}
+
 TEST(Random, InstalledSourceAnswersUntilRemoved) {
     struct Fixed : Random::Source {
         int RangeInt(int, int maxExclusive) override { return maxExclusive; }

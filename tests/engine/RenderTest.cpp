@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Renderers.h"
+#include "engine/render/Sprite.h"
 #include "support/ImageRead.h"
 
 namespace {
@@ -181,6 +182,99 @@ TEST_F(RenderTest, CamerasWithARenderTextureAndSlotCapturesReadTheirOwnPicture) 
     preview->targetTexture.reset();
     engine::Graphics::RenderCameras(*backend, {preview});
     EXPECT_EQ(testsupport::PixelAt(backend->ReadPixelsRGB(), 2, 2), (engine::Color32{0, 0, 0, 255}));
+}
+
+// A figure of one colour, a world unit square, standing upright at `at`.
+GameObject* Figure(engine::SpriteAtlas& atlas, const std::string& key, engine::Color32 colour, Vector3 at) {
+    std::vector<std::uint8_t> px(16 * 16 * 4);
+    for (std::size_t i = 0; i < px.size(); i += 4) {
+        px[i] = colour.r;
+        px[i + 1] = colour.g;
+        px[i + 2] = colour.b;
+        px[i + 3] = 255;
+    }
+    atlas.Add(key, 16, 16, px, 16);
+    GameObject* go = GameObject::Create(key);
+    go->transform()->setPosition(at);
+    auto* sprite = go->AddComponent<engine::SpriteRenderer>();
+    sprite->upright = true;
+    sprite->sprite = atlas.GetSprite(key);
+    return go;
+}
+
+engine::Color32 PixelOf(engine::Backend& backend, const Camera& cam, Vector3 world) {
+    const Vector3 s = cam.WorldToScreenPoint(world);
+    return testsupport::PixelAt(backend.ReadPixelsRGB(), static_cast<int>(s.x),
+                                backend.height() - 1 - static_cast<int>(s.y));
+}
+
+TEST_F(RenderTest, AGreyMaterialGreysTheFigurePictureItselfNotOnlyItsTint) {
+    engine::BackendOptions options;
+    options.headless = true;
+    options.width = 320;
+    options.height = 180;
+    auto backend = engine::Backend::Create(options);
+    ASSERT_TRUE(backend);
+    Camera* cam = BattleCamera();
+    engine::SpriteAtlas atlas(64);
+    // The tint stays white, as a unit's does: only the picture holds the colour.
+    GameObject* acted = Figure(atlas, "acted", {220, 40, 30, 255}, {4, 0, 6});
+    GameObject* fresh = Figure(atlas, "fresh", {220, 40, 30, 255}, {6, 0, 4});
+    acted->GetComponent<engine::SpriteRenderer>()->material().shader = engine::Shader::Find("Unlit/Gray");
+    engine::Graphics::Render(*backend);
+    const engine::Color32 grey = PixelOf(*backend, *cam, {4, 0.5f, 6});
+    EXPECT_EQ(grey.r, grey.g);
+    EXPECT_EQ(grey.g, grey.b);
+    EXPECT_NEAR(grey.r, (77 * 220 + 151 * 40 + 28 * 30 + 128) >> 8, 1);
+    EXPECT_EQ(PixelOf(*backend, *cam, {6, 0.5f, 4}), (engine::Color32{220, 40, 30, 255}));
+
+    // A picture packed after the grey one was made is grey too.
+    GameObject* late = Figure(atlas, "late", {30, 200, 40, 255}, {5, 0, 5});
+    late->GetComponent<engine::SpriteRenderer>()->material().shader = engine::Shader::Find("Unlit/Gray");
+    engine::Graphics::Render(*backend);
+    const engine::Color32 lateGrey = PixelOf(*backend, *cam, {5, 0.5f, 5});
+    EXPECT_EQ(lateGrey.r, lateGrey.b);
+    EXPECT_NEAR(lateGrey.g, (77 * 30 + 151 * 200 + 28 * 40 + 128) >> 8, 1);
+    // Back to its colours.
+    acted->GetComponent<engine::SpriteRenderer>()->material().shader = engine::Shader::Find("Unlit/Texture");
+    engine::Graphics::Render(*backend);
+    EXPECT_EQ(PixelOf(*backend, *cam, {4, 0.5f, 6}), (engine::Color32{220, 40, 30, 255}));
+    (void)fresh;
+}
+
+// Scenery is static: drawn into the cached layer, its nearer faces drawn again over what moves.
+TEST_F(RenderTest, AUnitStaysVisibleInsideTheItemOfItsCellAndBehindTheNextOneIsHidden) {
+    engine::BackendOptions options;
+    options.headless = true;
+    options.width = 320;
+    options.height = 180;
+    auto backend = engine::Backend::Create(options);
+    ASSERT_TRUE(backend);
+    Camera* cam = BattleCamera();
+    engine::SpriteAtlas atlas(64);
+    auto item = [](const char* name, Vector3 at, Vector3 size) {
+        GameObject* go = Block(name, at, {0, 0, 1, 1});
+        auto* r = go->GetComponent<engine::MeshRenderer>();
+        r->mesh = engine::Mesh::Cube({0, size.y / 2, 0}, size);
+        r->isStatic = true;
+        return go;
+    };
+    // A house filling its cell up to above the figure's head, the figure standing in it.
+    item("house", {5, 0, 5}, {1, 1.4f, 1});
+    Figure(atlas, "inside", {0, 255, 0, 255}, {5, 0, 5});
+    // A wall on the cell in front of a second figure, toward the camera.
+    const Vector3 toCamera =
+        Vector3{cam->transform()->position().x - 5, 0, cam->transform()->position().z - 5}.normalized();
+    const Vector3 behind = Vector3{2, 0, 8};
+    const Vector3 wallAt{behind.x + std::round(toCamera.x), 0, behind.z + std::round(toCamera.z)};
+    item("wall", wallAt, {1, 2.5f, 1});
+    Figure(atlas, "behind", {255, 255, 0, 255}, behind);
+    engine::Graphics::Render(*backend);
+    for (float y : {0.25f, 0.5f, 0.9f})
+        EXPECT_EQ(PixelOf(*backend, *cam, {5, y, 5}), (engine::Color32{0, 255, 0, 255})) << y;
+    const engine::Color32 hidden = PixelOf(*backend, *cam, {behind.x, 0.3f, behind.z});
+    EXPECT_NE(hidden, (engine::Color32{255, 255, 0, 255}));
+    EXPECT_GT(hidden.b, 100);
 }
 
 TEST_F(RenderTest, RaysHitTheNearestColliderOfTheMask) {

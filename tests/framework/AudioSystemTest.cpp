@@ -2,6 +2,7 @@
 // end by real time at any game speed, loops that do not, clips that are missing, volumes in
 // decibels, and level music (missing, unsafe and broken names keep what plays).
 #include "framework/AudioSystem.h"
+#include "framework/LevelMusicRecord.h"
 
 #include <filesystem>
 
@@ -68,10 +69,10 @@ class AudioSystemTest : public StoreFixture {
         audio_->Players->SetStore(players);
         audio_->Run();
         engine::Engine::RunUntil([&] { return audio_->Players->Mixer() != nullptr; }, 10);
-        AudioSystem::recordLevelBgm = [this](const std::string& name) { recorded_ = name; };
+        ILevelMusicRecord::Install(&record_);
     }
     void TearDown() override {
-        AudioSystem::recordLevelBgm = nullptr;
+        ILevelMusicRecord::Uninstall(&record_);
         engine::Time::setTimeScale(1);
         StoreFixture::TearDown();
     }
@@ -86,6 +87,11 @@ class AudioSystemTest : public StoreFixture {
     TempDir root_{"audio-system"};
     AudioSystem* audio_ = nullptr;
     std::string recorded_;
+    struct Record final : ILevelMusicRecord {
+        std::string* into;
+        explicit Record(std::string* to) : into(to) {}
+        void RememberLevelBgm(const std::string& name) override { *into = name; }
+    } record_{&recorded_};
 };
 
 TEST_F(AudioSystemTest, TheMixerGroupsAndVolumesInDecibels) {

@@ -209,7 +209,7 @@ TEST_F(GameEnterTest, EnteringTheCurrentKeyDoesNothingAndExitCancelsLoads) {
 
 TEST_F(GameEnterTest, WithoutTheGamesStepsTheRunWarnsAndStillEntersItsGroup) {
     Launch();
-    Game::Instance->Install(nullptr);
+    GameSteps::Install(nullptr);
     ASSERT_TRUE(Engine::RunUntil([&] { return log_.Contains("场景Logo切换完成!"); }, 120));
     EXPECT_TRUE(log_.Contains("Game.Run: no start-up step installed"));
     EXPECT_FALSE(log_.Contains("GameManager Init...."));

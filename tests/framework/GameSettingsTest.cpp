@@ -30,7 +30,6 @@ class GameSettingsTest : public ::testing::Test {
     }
     void TearDown() override {
         engine::SystemInfo::SetOverride(std::nullopt);
-        GameSettings::onQualityChange = nullptr;
         PlayerPrefs::Open("");
         engine::Screen::Reset();
         fs::remove_all(dir_);
@@ -158,8 +157,12 @@ TEST_F(GameSettingsTest, QualityAppliesLevelLodFrameLimitAndTellsTheCamera) {
     const Case cases[] = {{Quality::High, 3000, FrameLimit::_60, 60},
                           {Quality::Low, 1000, FrameLimit::_30, 30},
                           {Quality::Middle, 2000, FrameLimit::_30, 30}};
-    std::vector<Quality> told;
-    GameSettings::onQualityChange = [&](Quality q) { told.push_back(q); };
+    struct Listener final : IQualityListener {
+        std::vector<Quality> told;
+        void OnQualityChange(Quality q) override { told.push_back(q); }
+    } listener;
+    ScopedInstall<IQualityListener> installed(&listener);
+    std::vector<Quality>& told = listener.told;
     for (const Case& c : cases) {
         GameSettings::quality(c.quality);
         EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), static_cast<int>(c.quality));

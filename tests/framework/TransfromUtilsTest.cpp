@@ -81,7 +81,7 @@ TEST_F(TransfromUtilsTest, GetComponentFollowsAPath) {
     EXPECT_EQ(TransfromUtils::Get_Component<Label>(nullptr, "Info/Name"), nullptr);
 }
 
-TEST_F(TransfromUtilsTest, WorldToScreenPointGoesThroughTheMainCamera) {
+TEST_F(TransfromUtilsTest, WorldToScreenPointGoesThroughTheMainCameraOntoTheScreenPlane) {
     EXPECT_EQ(TransfromUtils::WorldToScreenPoint({1, 2, 3}), engine::Vector3::zero());
     GameObject* go = GameObject::Create("Main Camera");
     go->AddComponent<engine::Camera>();
@@ -89,5 +89,5 @@ TEST_F(TransfromUtilsTest, WorldToScreenPointGoesThroughTheMainCamera) {
     const engine::Vector3 s = TransfromUtils::WorldToScreenPoint({0, 0, 0});
     EXPECT_NEAR(s.x, engine::Screen::width() / 2.0f, 1e-3);
     EXPECT_NEAR(s.y, engine::Screen::height() / 2.0f, 1e-3);
-    EXPECT_NEAR(s.z, 10, 1e-4);
+    EXPECT_EQ(s.z, 0);  // the camera's depth of the point is dropped
 }

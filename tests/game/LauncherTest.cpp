@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "battle/BattleScreens.h"
+#include "battle/BattleStandIns.h"
 #include "data/GameGloble.h"
 #include "data/GameManager.h"
 #include "data/GameRecordFileHandler.h"
@@ -24,9 +25,9 @@
 #include "engine/platform/UserFolders.h"
 #include "framework/GameSettings.h"
 #include "framework/RunReset.h"
+#include "presentation/ActorFeedback.h"
 #include "presentation/EffectManager.h"
 #include "presentation/NumberAnimationManager.h"
-#include "screens/ActorFeedback.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -89,6 +90,32 @@ TEST(LauncherCleanUp, RefusesUnmarkedRelativeAndMissingFolders) {
         EXPECT_TRUE(log.Contains("Stale folders kept")) << path;
     }
     EXPECT_TRUE(fs::exists(root / "Data"));
+}
+
+// The launcher data of a hand-edited file: a field of the wrong kind (a flag as text, a difficulty
+// that is none) keeps the record's value with a line naming it, and the others load; a file that is no
+// JSON object changes nothing.
+TEST(LauncherData, AFieldOfTheWrongKindKeepsItsValueAndTheOthersLoad) {
+    TempDir tmp("tavrel_launcher_data");
+    const std::string path = tmp.File("Launcher.json");
+    ASSERT_TRUE(engine::WriteFileAtomic(path, R"({"_Style": "Fight", "isSDK": "yes", "IsTest": true, )"
+                                              R"("gameDifficulty": "Brutal", "LevelName": "002"})"));
+    Game game;
+    engine::LogCapture log;
+    Launcher::LoadLauncherData(game, path);
+    EXPECT_EQ(game._Style, "Fight");
+    EXPECT_FALSE(game.isSDK);
+    EXPECT_TRUE(game.IsTest);
+    EXPECT_EQ(game.gameDifficulty, GameDifficulty::Simple);
+    EXPECT_EQ(game.LevelName, "002");
+    EXPECT_EQ(game.Version, "0.0.0");
+    EXPECT_EQ(log.Count("field isSDK has a value of the wrong kind"), 1);
+    EXPECT_EQ(log.Count("field gameDifficulty has a value of the wrong kind"), 1);
+
+    ASSERT_TRUE(engine::WriteFileAtomic(path, R"(["Hard"])"));
+    Launcher::LoadLauncherData(game, path);
+    EXPECT_EQ(game._Style, "Fight");
+    EXPECT_TRUE(log.Contains("not a JSON object"));
 }
 
 // Runs the first scene headless, as tavrel does, on the campaign's content.

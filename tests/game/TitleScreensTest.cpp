@@ -90,7 +90,7 @@ class TitleScreensTest : public ::testing::Test {
 TEST_F(TitleScreensTest, TheMenuShowsItsGroupsVersionAndMusicAndItsRightButtonsOpenTheirScreens) {
     UIStart* menu = Top<UIStart>();
     ASSERT_TRUE(menu->_Version);
-    EXPECT_EQ(menu->_Version->text, "版本 " + Game::Instance->Version);
+    EXPECT_EQ(menu->_Version->text, Game::Instance->Version);
     EXPECT_TRUE(menu->mCentreRoot->activeSelf());
     EXPECT_TRUE(menu->mRightRoot->activeSelf());
     EXPECT_FALSE(menu->mAttestationObj->activeSelf());
@@ -215,7 +215,7 @@ TEST_F(TitleScreensTest, TheSaveScreenListsTwelveRowsAndSaysWhenASaveOrLoadFails
 
     engine::SetAtomicWriteHook([](const std::string&) { return false; });
     history->SaveData(3);
-    ASSERT_TRUE(Engine::RunUntil([&] { return Count("SaveData.......index:3 ok:False") == 1; }, 120));
+    ASSERT_TRUE(Engine::RunUntil([&] { return Count("SaveData.......index:3") == 1; }, 120));
     engine::SetAtomicWriteHook(nullptr);
     EXPECT_EQ(Count("存档失败！"), 1);
     EXPECT_FALSE(history->GetHistory(3)->obj_Data->activeSelf());
@@ -224,7 +224,7 @@ TEST_F(TitleScreensTest, TheSaveScreenListsTwelveRowsAndSaysWhenASaveOrLoadFails
     EXPECT_EQ(history->selectHistory, history->GetHistory(3));
 
     history->SaveData(3);
-    ASSERT_TRUE(Engine::RunUntil([&] { return Count("SaveData.......index:3 ok:True") == 1; }, 120));
+    ASSERT_TRUE(Engine::RunUntil([&] { return Count("SaveData slot:3 written") == 1; }, 120));
     EXPECT_TRUE(records->HasRecord(3));
     HistoryData* row = history->GetHistory(3);
     EXPECT_TRUE(row->obj_Data->activeSelf());
@@ -262,7 +262,7 @@ TEST_F(TitleScreensTest, TheSaveScreenListsTwelveRowsAndSaysWhenASaveOrLoadFails
     EXPECT_EQ(box->mBox->mContent->text, "确定使用当前位置存档？");
     EXPECT_FALSE(records->HasRecord(4));
     Click(box->mBox->mBtnYes.get());
-    ASSERT_TRUE(Engine::RunUntil([&] { return Count("SaveData.......index:4 ok:True") == 1; }, 120));
+    ASSERT_TRUE(Engine::RunUntil([&] { return Count("SaveData slot:4 written") == 1; }, 120));
     EXPECT_TRUE(records->HasRecord(4));
     EXPECT_EQ(Top<UIHistory>(), history);
 

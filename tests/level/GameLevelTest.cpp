@@ -7,10 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "data/GameGloble.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/serial/Xml.h"
+#include "framework/RunReset.h"
 #include "level/GL_Const.h"
+#include "support/HeroTables.h"
 
 namespace {
 
@@ -273,6 +276,98 @@ TEST(GameLevelTest, ActionScriptsByKind) {
     }
 }
 
+TEST(GameLevelTest, EditorTextsNameUnitsAwardsAndLists) {
+    RunReset::ResetForNewRun();
+    hero_tables::LoadCampaign();
+    GameGloble::NowLevel = LoadFixture("all_kinds.xml");
+    ASSERT_NE(GameGloble::NowLevel, nullptr);
+    const std::pair<std::pair<const char*, const char*>, const char*> cases[] = {
+        {{"PlayAudio", "File=bgm_01 | Type=BGM"}, "bgm_01"},
+        {{"ActorCtr", "Actor=3 | Type=Move | TargetPos=(3,4)"}, "移动: 贼首(3)"},
+        {{"ActorCtr", "Actor=3 | Type=Anim | AnimName=Cheer"}, "播动画: Cheer"},
+        {{"ActorCtr", "Actor=404 | Type=Hide"}, "消失: "},
+        {{"CameraCtr", ""}, "CameraCtr"},
+        {{"Award", "Type=Weapon | ID=11"}, "青锋剑"},
+        {{"Award", "Type=Weapon | ID=999"}, ""},
+        {{"Award", "Type=Gold | Value=300"}, "金钱 x 300"},
+        {{"HeroChange", "Type=Leave | Hero=3"}, "苏砚 离开"},
+        {{"HeroChange", "Type=Join | Hero=999"}, ""},
+        {{"Sleep", "Time=1500"}, "等待(1500毫秒)"},
+        {{"LevelEnd", "NextLevel=002"}, "下一关：002"},
+        {{"AllEnemiesChangeAI", "AIRule=ZDCJ"}, "AI策略：ZDCJ"},
+        {{"AllFriendsMutiny", ""}, "变为敌军"},
+        {{"CloseTrigger", "TriggerId=7"}, "关闭触发器(7)"},
+        {{"OpLimit", "OpLimit=OnlyWait"}, "操作限制：仅待命"},
+        {{"MoveLimit", "LimitPos=(5,6)"}, "移动限制：(5, 6)"},
+        {{"ShowFightArea", "Pos=(1,2)"}, "显示位置：(1, 2)"},
+        {{"HideLeaveArea", ""}, "隐藏"},
+        {{"ActorState", "State=ZhongDu | TargetType=Actor | TargetGuid=3"}, "中毒->贼首(3)"},
+        {{"DoTrap", "Type=GunMu | Level=2 | TargetType=AllEnemy"}, "滚木(2)->全部敌人"},
+        {{"DecGold", "Gold=50"}, "扣金币(50)"},
+        {{"TaskChange", "TaskId=4 | Action=Failed"}, "失败 - 4"},
+        {{"GetAchievement", "Id=9"}, "Id=9"},
+        {{"NumberSet", "Index=2 | Type=Add | Value=5"}, "2# 增加: 5"},
+        {{"Unknow", ""}, "Error"},
+    };
+    for (const auto& [node, text] : cases) {
+        auto action = ReadAction(node.first, node.second);
+        ASSERT_NE(action, nullptr) << node.second;
+        EXPECT_EQ(action->GetUiString(), text) << node.first << " " << node.second;
+    }
+    auto area = ReadAction("ActorState", "State=ChenMo | TargetType=AreaOur | Area=(1,1,1,1)");
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->GetTargetName(), "范围内的我军");
+
+    const std::pair<std::string, const char*> judges[] = {
+        {"Type=GoldGreater | Value=500", "金币>=500"},
+        {"Type=GlobalNumbersGreater | Value=3 | Index=2", "2#全局计数>=3"},
+        {"Type=HaveTask | Value=3", "拥有任务?=3"},
+    };
+    for (const auto& [script, text] : judges) {
+        GL_Logic judge;
+        judge.LogicType = GL_LogicType::Judge;
+        judge.SetScript(script);
+        EXPECT_EQ(judge.GetUiString(), text) << script;
+    }
+    GL_Logic random;
+    random.LogicType = GL_LogicType::Random;
+    random.SetScript("Type=GoldGreater | Value=500");
+    EXPECT_EQ(random.GetUiString(), "");
+    RunReset::ResetForNewRun();
+}
+
+TEST(GameLevelTest, AChoiceBecomesAnEquivalentLogicNode) {
+    GL_Options choice;
+    choice.Guid = 14;
+    choice.Init = false;
+    choice.UiPos = {3, 4};
+    choice.Text1 = "战";
+    choice.Text2 = "退";
+    choice.Text3 = "和";
+    choice.LinkNext = {21, 22};
+    std::shared_ptr<GL_Logic> two = choice.ToLogic();
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->Guid, 14);
+    EXPECT_FALSE(two->Init);
+    EXPECT_EQ(two->UiPos.x, 3);
+    EXPECT_EQ(two->UiPos.y, 4);
+    EXPECT_EQ(two->LogicType, GL_LogicType::Options);
+    ASSERT_EQ(two->Items.size(), 2u);  // a third answer without a third link is dropped
+    EXPECT_EQ(two->Items[1].Value, "退");
+    EXPECT_EQ(two->Items[1].NextNode, 22);
+    EXPECT_TRUE(two->LinkNext.empty());
+    choice.LinkNext.push_back(23);
+    std::shared_ptr<GL_Logic> three = choice.ToLogic();
+    ASSERT_NE(three, nullptr);
+    ASSERT_EQ(three->Items.size(), 3u);
+    EXPECT_EQ(three->Items[2].Value, "和");
+    EXPECT_EQ(three->Items[2].NextNode, 23);
+    engine::LogCapture log;
+    choice.LinkNext = {21};
+    EXPECT_EQ(choice.ToLogic(), nullptr);
+    EXPECT_TRUE(log.Contains("GL_Options.ToLogic Guid=14: a choice of 1 links"));
+}
+
 TEST(GameLevelTest, StoryLogicAndTriggerScripts) {
     auto level = LoadFixture("all_kinds.xml");
     ASSERT_NE(level, nullptr);
@@ -342,7 +437,9 @@ TEST(GameLevelTest, FaultsThatOnlyWarn) {
         engine::LogCapture log;
         auto level = LoadFixture("cell_fault.xml");
         ASSERT_NE(level, nullptr);
-        EXPECT_TRUE(log.Contains("StrToVec2: cell_fault.xml Action Guid=6 key Pos: '(3,x)' is not a cell"));
+        // The helper library's cell reader, with the node it was reading.
+        EXPECT_TRUE(log.Contains(
+            "StrToVec2: cell_fault.xml Action Guid=6 key Pos '(3,x)': invalid_argument: 'x' is not"));
         EXPECT_EQ(level->Actions[0]->TargetPos, (engine::Vector2Int{0, 0}));
         EXPECT_EQ(level->Actions[0]->EffectName, "Fire");
     }

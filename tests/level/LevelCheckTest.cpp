@@ -61,6 +61,7 @@ TEST_F(LevelCheckTest, EveryFaultGivesOneLine) {
         "check_faults.xml Actor Guid=1: Pos (20,20) is no cell of map 001",
         "check_faults.xml Actor Guid=1: FirstTarget 55 names no existing node",
         "check_faults.xml Actor Guid=1: Weapon 999 is not in tb_weapons",
+        "check_faults.xml Actor Guid=2: name '小岚' is not hero 1's name '沈岚' in tb_actors",
         "check_faults.xml Trigger Guid=10: link 88 names no node",
         "check_faults.xml Trigger Guid=10: LimitActor2 77 names no existing node",
         "check_faults.xml Trigger Guid=11: Pos (-1,3) is no cell of map 001",

@@ -297,13 +297,14 @@ TEST_F(CameraTest, DragsTurnsAndTheWheelFeelAlikeAtEveryZoomAndFrameRate) {
 }
 
 TEST_F(CameraTest, TheQualitySettingSwitchesTheObscuranceEffect) {
+    CameraQuality listener;
+    ScopedInstall<IQualityListener> installed(&listener);
     GameSettings::quality(Quality::High);
     EXPECT_TRUE(cam->SSAO_Obscurance->enabled());
     GameSettings::quality(Quality::Low);
     EXPECT_FALSE(cam->SSAO_Obscurance->enabled());
     engine::DestroyImmediate(cam->gameObject());
     engine::Engine::Step();
-    EXPECT_FALSE(GameSettings::onQualityChange);
     GameSettings::quality(Quality::High);  // no camera: nothing to switch
 }
 

@@ -65,6 +65,26 @@ TEST_F(MyVideoPlayerTest, TwoMoviesFinishOnceAfterTheSecondAndAFinishedListCompl
     EXPECT_EQ(finished, 2);
 }
 
+TEST_F(MyVideoPlayerTest, AClipAssetPlaysItsFileAndNoClipCountsAsEnded) {
+    MyVideoPlayer* player = Player({});
+    Engine::RunFrames(1);
+    auto clip = std::make_shared<engine::VideoClip>(
+        engine::VideoClip{"tiny", (dir.path() / "streaming" / "Movie" / "tiny.mp4").string()});
+    player->Play(Count());  // nothing listed: done at once
+    EXPECT_EQ(finished, 1);
+    player->PlayerVideo(clip);
+    Engine::RunFrames(10);
+    EXPECT_TRUE(video->isPlaying());
+    EXPECT_EQ(video->source(), clip->path);
+    Engine::RunFrames(75);
+    EXPECT_FALSE(video->isPlaying());
+    EXPECT_EQ(video->clip, nullptr) << "the end of a movie clears the clip";
+    engine::LogCapture log;
+    player->PlayerVideo(std::shared_ptr<const engine::VideoClip>());
+    EXPECT_FALSE(video->isPlaying());
+    EXPECT_FALSE(log.Contains("[Error]"));
+}
+
 TEST_F(MyVideoPlayerTest, TheFramesShowOnTheRawImageBesideIt) {
     MyVideoPlayer* player = Player({"tiny.mp4"});
     auto* screen = player->gameObject()->AddComponent<engine::ui::RawImage>();

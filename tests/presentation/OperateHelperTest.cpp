@@ -254,10 +254,10 @@ class Cursor : public Markers {
         MapNodeManager::RefreshMapNodeActorInfo({1, 1}, ours->gameObject(), ActorGroupType::Our);
         MapNodeManager::RefreshMapNodeActorInfo({2, 1}, enemy->gameObject(), ActorGroupType::Enemy);
         GameCursor::Hide();
-        GameCursor::InstallPanels(&panels);
+        GameCursorPanels::Install(&panels);
     }
     void TearDown() override {
-        GameCursor::InstallPanels(nullptr);
+        GameCursorPanels::Install(nullptr);
         GameCursor::Hide();
         MapNodeManager::ClearActors();
         Markers::TearDown();

@@ -2,12 +2,19 @@
 // the scene audio manager's reused and recovered sources.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "engine/assets/Addressables.h"
 #include "engine/assets/Catalog.h"
 #include "engine/assets/ResourceStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/LayoutFile.h"
+#include "engine/ui/Widgets.h"
 #include "framework/AudioSystem.h"
 #include "framework/Game.h"
 #include "game/RootSystems.h"
@@ -70,6 +77,49 @@ TEST_F(SoundShortcuts, AButtonClicksAlwaysAndHoversOnlyWhenItCanBePressed) {
     engine::Engine::RunFrames(60);
     b->buttonInteractable = true;
     b->OnPointerEnter();
+    engine::Engine::RunFrames(3);
+    EXPECT_EQ(Playing(), (std::vector<std::string>{"Audio_UI_Move"}));
+}
+
+TEST_F(SoundShortcuts, EveryLayoutButtonCarriesTheButtonSounds) {
+    int buttons = 0;
+    for (const auto& file :
+         std::filesystem::directory_iterator(std::string(TAVREL_SOURCE_DIR) + "/assets/ui")) {
+        // The game's layouts (the authoring kit's own, under dev/, belong to its tool).
+        if (!file.is_regular_file() || file.path().extension() != ".xml")
+            continue;
+        engine::GameObject* root = engine::ui::LayoutFile::Build(file.path().string(), nullptr);
+        ASSERT_NE(root, nullptr) << file.path();
+        for (engine::ui::Button* b : root->GetComponentsInChildren<engine::ui::Button>(true)) {
+            ++buttons;
+            EXPECT_NE(b->GetComponent<UIButtonAudio>(), nullptr)
+                << file.path().filename() << " " << b->gameObject()->name();
+        }
+        engine::DestroyImmediate(root);
+    }
+    EXPECT_GT(buttons, 100);
+}
+
+TEST_F(SoundShortcuts, ALayoutButtonSoundsThroughThePointerHandlers) {
+    engine::GameObject* root =
+        engine::ui::LayoutFile::Build(std::string(TAVREL_SOURCE_DIR) + "/assets/ui/UI_Start.xml", nullptr);
+    ASSERT_NE(root, nullptr);
+    engine::Transform* exit = root->transform()->Find("Centre/btnExit");
+    ASSERT_NE(exit, nullptr);
+    exit->gameObject()->GetComponent<engine::ui::Button>()->interactable = false;
+    engine::ui::PointerEventData data;
+    // What the event system calls on the object under the pointer.
+    for (auto* h : engine::ui::FindHandlers<engine::ui::IPointerEnterHandler>(exit->gameObject()))
+        h->OnPointerEnter(data);
+    for (auto* h : engine::ui::FindHandlers<engine::ui::IPointerClickHandler>(exit->gameObject()))
+        h->OnPointerClick(data);
+    engine::Engine::RunFrames(3);
+    EXPECT_EQ(Playing(), (std::vector<std::string>{"Audio_UI_Click"}))
+        << "a greyed button is silent to a hover";
+    engine::Engine::RunFrames(60);
+    exit->gameObject()->GetComponent<engine::ui::Button>()->interactable = true;
+    for (auto* h : engine::ui::FindHandlers<engine::ui::IPointerEnterHandler>(exit->gameObject()))
+        h->OnPointerEnter(data);
     engine::Engine::RunFrames(3);
     EXPECT_EQ(Playing(), (std::vector<std::string>{"Audio_UI_Move"}));
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -39,7 +40,9 @@
 #include "screens/ready/UIFightCounsellor.h"
 #include "screens/ready/UIFightReady.h"
 #include "support/HeroTables.h"
+#include "support/InstalledScreens.h"
 #include "support/PanelFixture.h"
+#include "support/PictureFaults.h"
 #include "support/RecordManagers.h"
 #include "support/TempDir.h"
 #include "ui/UIAutoText.h"
@@ -58,6 +61,7 @@ using TavrelFrame::UI::UIFightReady;
 
 class AdviserScreensTest : public PanelTest {
   protected:
+    std::optional<testsupport::ReadyScreensInstalled> readyScreens_;
     void SetUp() override {
         Reset();
         engine::Paths::SetContentRoot(kAssets);
@@ -73,7 +77,7 @@ class AdviserScreensTest : public PanelTest {
                           {"UI_FightCounsellor", 20},
                           {"UI_FightAdviser", 20},
                           {"UI_MsgBox", 60}});
-        ReadyScreens::Install();
+        readyScreens_.emplace();
 
         GoToFightSystem::Clear();
         MyEventSystem::Clear();
@@ -88,7 +92,7 @@ class AdviserScreensTest : public PanelTest {
         ASSERT_NE(eng->NowLevel, nullptr);
     }
     void TearDown() override {
-        ReadyScreens::Uninstall();
+        readyScreens_.reset();
         GoToFightSystem::Clear();
         MyEventSystem::Clear();
         ArmyAdviserSystem::Instance()->Reset();
@@ -320,6 +324,8 @@ TEST_F(AdviserScreensTest, PlanningWithoutAnAdviserShowsVacancyAndEmptyLists) {
     EXPECT_EQ(panel->mText_Score->text, "无");
     EXPECT_EQ(panel->mText_SP->text, "0/0");
     EXPECT_EQ(panel->mHead->sprite, panel->mHeadNone);
+    // The empty portrait is a picture, not a white square.
+    EXPECT_EQ(picture_faults::Find(panel->mHead->gameObject()), std::vector<std::string>{});
     EXPECT_TRUE(Shown(panel->mSkills).empty());
     Toggle(panel->mFlags.get(), CounsellorFlag::Trap);
     EXPECT_TRUE(Shown(panel->mSkills).empty());

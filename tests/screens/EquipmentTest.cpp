@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "screens/heroes/UIFightReplace.h"
 #include "support/Golden.h"
 #include "support/HudFixture.h"
+#include "support/InstalledScreens.h"
 #include "support/RecordManagers.h"
 #include "support/TempDir.h"
 #include "ui/ItemIcons.h"
@@ -41,10 +43,11 @@ namespace {
 
 class EquipmentTest : public HudTest {
   protected:
+    std::optional<testsupport::HeroScreensInstalled> heroScreens_;
     void SetUp() override {
         HeroScreens::Register();
         HudTest::SetUp();
-        HeroScreens::Install();
+        heroScreens_.emplace();
         // The replacement screen's entry joins the fixture's catalogue.
         AddPanels({{"UI_FightReplace", 40}});
         auto store = std::make_shared<UIStoreSO>();
@@ -59,7 +62,7 @@ class EquipmentTest : public HudTest {
     }
     void TearDown() override {
         MyEventSystem::RemoveEventHandle(typeid(Event_SelectedActorChangeItem), {this, "changes", nullptr});
-        HeroScreens::Uninstall();
+        heroScreens_.reset();
         HudTest::TearDown();
     }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "battle/GameFight.h"
 #include "data/AuxLists.h"
@@ -13,6 +14,7 @@
 #include "screens/heroes/HeroScreens.h"
 #include "screens/heroes/UIFightHeroInfo.h"
 #include "support/HudFixture.h"
+#include "support/InstalledScreens.h"
 #include "support/TempDir.h"
 #include "units/ActorData.h"
 #include "units/EquipmentData.h"
@@ -26,15 +28,16 @@ namespace {
 
 class HeroInfoTest : public HudTest {
   protected:
+    std::optional<testsupport::HeroScreensInstalled> heroScreens_;
     void SetUp() override {
         // The panel type is declared before the panel system reads its keys.
         HeroScreens::Register();
         HudTest::SetUp();
-        HeroScreens::Install();
+        heroScreens_.emplace();
         TbPropertyHintList::LoadFromText("Id,Name,Hint\n1,生命,生命耗尽即倒下\n11,移动,每回合可走的格数\n");
     }
     void TearDown() override {
-        HeroScreens::Uninstall();
+        heroScreens_.reset();
         TbPropertyHintList::Unload();
         HudTest::TearDown();
     }
@@ -260,6 +263,10 @@ TEST_F(HeroInfoTest, TheBattlesCallsPushThePanelAndFillIt) {
     ::UIFightHeroInfo().CheckActor(std::vector<engine::Ref<GameActor>>{a}, a);
     engine::Engine::RunUntil([] { return false; }, 3);
     EXPECT_EQ(p->mCurIndex, 0);
+    // The controller closes it before moving the camera to another camp's unit.
+    ::UIFightHeroInfo().Close();
+    engine::Engine::RunUntil([] { return false; }, 3);
+    EXPECT_NE(dynamic_cast<Info*>(ui->PopPanel()), p);
     EXPECT_FALSE(log_.Contains("[Exception]"));
 }
 

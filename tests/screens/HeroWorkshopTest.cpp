@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "screens/heroes/UIFightHeroTransfer.h"
 #include "screens/heroes/UIFightRepair.h"
 #include "support/HudFixture.h"
+#include "support/InstalledScreens.h"
 #include "support/RecordManagers.h"
 #include "support/TempDir.h"
 #include "ui/UIMsgTips.h"
@@ -45,10 +47,11 @@ auto& Row(Table& table, int id) {
 
 class HeroWorkshopTest : public HudTest {
   protected:
+    std::optional<testsupport::HeroScreensInstalled> heroScreens_;
     void SetUp() override {
         HeroScreens::Register();
         HudTest::SetUp();
-        HeroScreens::Install();
+        heroScreens_.emplace();
         AddPanels({{"UI_FightRepair", 35}, {"UI_FightHeroTransfer", 35}});
         ui->Store()->LoadCatalog("UIStoreSO");
         ui->Run();
@@ -58,7 +61,7 @@ class HeroWorkshopTest : public HudTest {
                     ->GetComponent<UIMsgTips>();
     }
     void TearDown() override {
-        HeroScreens::Uninstall();
+        heroScreens_.reset();
         HudTest::TearDown();
     }
 

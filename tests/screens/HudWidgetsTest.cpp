@@ -7,8 +7,8 @@
 #include "data/GameConst.h"
 #include "data/MapTables.h"
 #include "engine/render/Camera.h"
+#include "presentation/ActorFeedback.h"
 #include "presentation/NumberAnimationManager.h"
-#include "screens/ActorFeedback.h"
 #include "screens/bars/UIBaseBar.h"
 #include "screens/hud/UIFight.h"
 #include "screens/hud/UIFightCards.h"
@@ -17,6 +17,7 @@
 #include "screens/hud/UIFightOperate.h"
 #include "screens/hud/UIHelthbarManager.h"
 #include "support/HudFixture.h"
+#include "support/PictureFaults.h"
 #include "ui/UIMsgBox.h"
 #include "units/ActorData.h"
 #include "units/GameActor.h"
@@ -163,6 +164,58 @@ TEST_F(HudWidgetsTest, HealthBarsFollowTheirUnitsRulesForIconsAndSides) {
     EXPECT_EQ(Bars::Instance()->uiHelthbars.size(), 1u);
     bars.Remove(ours->gameObject());
     EXPECT_TRUE(Bars::Instance()->uiHelthbars.empty());
+}
+
+// Every side's bar with all its marks, and the hover panel over an enemy soldier of no element:
+// each picture shown is a real one, and a friend's bar is not one of ours.
+TEST_F(HudWidgetsTest, BarsOfEverySideAndTheHoverPanelShowPicturesAndTellTheSidesApart) {
+    Open();
+    IUIHelthbarManager& bars = UIHelthbarManager();
+    struct Side {
+        int hero;
+        ActorGroupType camp;
+    };
+    std::vector<UIHelthbar*> shown;
+    for (const Side& side :
+         {Side{1, ActorGroupType::Our}, Side{9, ActorGroupType::Friend}, Side{13, ActorGroupType::Enemy}}) {
+        GameActor* unit = Unit(side.hero, side.camp);
+        ASSERT_TRUE(bars.Add(unit->gameObject(), side.camp, 2, 0.6f));
+        if (side.camp == ActorGroupType::Our)
+            bars.SetWeaponDurable(unit->gameObject(), 3);
+        else
+            bars.SetEnemyAttackPower(unit->gameObject(), side.camp == ActorGroupType::Friend ? 300 : 450);
+        shown.push_back(Bars::Instance()->Find(unit->gameObject()));
+        ASSERT_NE(shown.back(), nullptr);
+        // The marks are pictures whatever colour they are tinted.
+        engine::ui::Image* mark =
+            side.camp == ActorGroupType::Our ? shown.back()->Weapon.get() : shown.back()->Dun.get();
+        for (engine::ui::Image* image : {shown.back()->Helth.get(), mark}) {
+            ASSERT_NE(image, nullptr);
+            EXPECT_TRUE(image->gameObject()->activeSelf()) << image->gameObject()->name();
+            EXPECT_TRUE(!image->sprite.empty() && engine::ui::Sprites::Has(image->sprite))
+                << image->gameObject()->name() << " \"" << image->sprite << "\"";
+        }
+        if (side.camp == ActorGroupType::Enemy)
+            HudFight::HeroHP()->ShowInfo(unit);
+    }
+    EXPECT_EQ(picture_faults::Find(Bars::Instance()->gameObject()), std::vector<std::string>{});
+    EXPECT_EQ(picture_faults::Find(HudFight::HeroHP()->gameObject()), std::vector<std::string>{});
+    EXPECT_FALSE(HudFight::HeroHP()->imgIcon->enabled());
+    // The fills as the sides' sprites give them; the plates in three colours.
+    EXPECT_EQ(shown[0]->Helth->sprite, shown[1]->Helth->sprite);
+    EXPECT_NE(shown[1]->Helth->sprite, shown[2]->Helth->sprite);
+    EXPECT_EQ(shown[0]->Helth->color, HudColors::White);
+    ASSERT_TRUE(shown[0]->levelPlate && shown[1]->levelPlate && shown[2]->levelPlate);
+    EXPECT_NE(shown[0]->levelPlate->color, shown[1]->levelPlate->color);
+    EXPECT_NE(shown[1]->levelPlate->color, shown[2]->levelPlate->color);
+    EXPECT_NE(shown[0]->levelPlate->color, shown[2]->levelPlate->color);
+    // A friend turning enemy takes the enemy's plate.
+    bars.OnActorChangeCamp(shown[1]->bindObj(), ActorGroupType::Enemy);
+    EXPECT_EQ(shown[1]->levelPlate->color, shown[2]->levelPlate->color);
+    // A unit of an element shows its icon.
+    HudFight::HeroHP()->ShowInfo(Unit(2, ActorGroupType::Our));
+    EXPECT_TRUE(HudFight::HeroHP()->imgIcon->enabled());
+    EXPECT_EQ(picture_faults::Find(HudFight::HeroHP()->gameObject()), std::vector<std::string>{});
 }
 
 TEST_F(HudWidgetsTest, AFloatingNumberStandsOverItsUnitLikeTheUnitsBar) {

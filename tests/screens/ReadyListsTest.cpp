@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "screens/ready/UIFightHero.h"
 #include "screens/ready/UIFightProp.h"
 #include "support/HeroTables.h"
+#include "support/InstalledScreens.h"
 #include "support/PanelFixture.h"
 #include "support/RecordManagers.h"
 #include "support/RecordingFeedback.h"
@@ -57,6 +59,7 @@ constexpr const char* kTwoAttributeMedicine =
 
 class ReadyListsTest : public PanelTest {
   protected:
+    std::optional<testsupport::ReadyScreensInstalled> readyScreens_;
     void SetUp() override {
         Reset();
         engine::Paths::SetContentRoot(kAssets);
@@ -72,14 +75,14 @@ class ReadyListsTest : public PanelTest {
         GameGloble::gameDifficulty = GameDifficulty::Normal;
         BuildPanelSystem(
             {{"UI_FightHero", 20}, {"UI_FightOperate", 20}, {"UI_FightProp", 30}, {"UI_FightCopy", 30}});
-        ReadyScreens::Install();
+        readyScreens_.emplace();
         records = &testsupport::NewRecordManager();
         records->NowGameRecordData = std::make_shared<GameRecordData>();
         eng = GameEngine::Instance();
         eng->Clear(true);
     }
     void TearDown() override {
-        ReadyScreens::Uninstall();
+        readyScreens_.reset();
         if (eng)
             eng->NowLevel.reset();
         Reset();
@@ -279,6 +282,24 @@ TEST_F(ReadyListsTest, TheSortieMedicineButtonOpensTheScreenForTheSelectedHero) 
     EXPECT_FALSE(Top<Prop>()->isFight);
     EXPECT_EQ(Top<Prop>()->mData, hero);
     EXPECT_EQ(Shown(*Top<Prop>()), std::vector<std::string>{"力量果"});
+}
+
+TEST_F(ReadyListsTest, TheSortieDetailsButtonHandsOverThePresentHeroesAndTheSelectedOne) {
+    std::shared_ptr<ActorData> first = AddHero(1);
+    AddHero(2)->isLeave = true;
+    std::shared_ptr<ActorData> third = AddHero(3);
+    UIFightHeroInfoStandInPanel() = {};
+    UIFightHero* sortie = Push<UIFightHero>();
+    ASSERT_NE(sortie, nullptr);
+    ASSERT_GE(sortie->heroList.size(), 2u);
+    Click(sortie->heroList[1]->btnClick.get());
+    Click(sortie->btnLook.get());
+    engine::Engine::RunFrames(2);
+    const UIFightHeroInfoStandIn& details = UIFightHeroInfoStandInPanel();
+    EXPECT_EQ(details.opened, 1);
+    EXPECT_EQ(details.record, third);
+    EXPECT_EQ(details.records, (std::vector<std::shared_ptr<ActorData>>{first, third}));
+    UIFightHeroInfoStandInPanel() = {};
 }
 
 TEST_F(ReadyListsTest, AMissingRowTemplateLogsOnceAndListsNothing) {

@@ -3,6 +3,7 @@
 // itself, a limit of two plus the slots a test registers) and a record of the campaign's heroes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "screens/ready/UIFightReady.h"
 #include "support/Golden.h"
 #include "support/HeroTables.h"
+#include "support/InstalledScreens.h"
 #include "support/PanelFixture.h"
 #include "support/RecordManagers.h"
 #include "support/TempDir.h"
@@ -50,6 +52,7 @@ using TavrelFrame::UI::UIFightReady;
 
 class ReadyScreensTest : public PanelTest {
   protected:
+    std::optional<testsupport::ReadyScreensInstalled> readyScreens_;
     void SetUp() override {
         Reset();
         engine::Paths::SetContentRoot(kAssets);
@@ -60,7 +63,7 @@ class ReadyScreensTest : public PanelTest {
         GameGloble::gameDifficulty = GameDifficulty::Normal;
         BuildPanelSystem(
             {{"UI_FightReady", 10}, {"UI_FightMap", 10}, {"UI_FightHero", 20}, {"UI_MsgBox", 60}});
-        ReadyScreens::Install();
+        readyScreens_.emplace();
 
         GoToFightSystem::Clear();
         records = &testsupport::NewRecordManager();
@@ -73,7 +76,7 @@ class ReadyScreensTest : public PanelTest {
         ASSERT_NE(eng->NowLevel, nullptr);
     }
     void TearDown() override {
-        ReadyScreens::Uninstall();
+        readyScreens_.reset();
         GoToFightSystem::Clear();
         if (eng)
             eng->NowLevel.reset();

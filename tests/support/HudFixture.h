@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -28,11 +29,13 @@
 #include "screens/hud/HudScreens.h"
 #include "support/HeroTables.h"
 #include "support/HudUnits.h"
+#include "support/InstalledScreens.h"
 #include "support/PanelFixture.h"
 #include "ui/UiContent.h"
 
 class HudTest : public PanelTest {
   protected:
+    std::optional<testsupport::HudScreensInstalled> hudScreens_;
     void SetUp() override {
         Reset();
         engine::Paths::SetContentRoot(kAssets);
@@ -50,10 +53,10 @@ class HudTest : public PanelTest {
                           {"UI_FightAwards", 50},
                           {"UI_MsgBox", 60},
                           {"UI_FightHeroInfo", 30}});
-        HudScreens::Install();
+        hudScreens_.emplace();
     }
     void TearDown() override {
-        HudScreens::Uninstall();
+        hudScreens_.reset();
         Reset();
     }
     static void Reset() {

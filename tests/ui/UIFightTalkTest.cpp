@@ -15,6 +15,7 @@
 #include "engine/ui/LayoutFile.h"
 #include "framework/GameSettings.h"
 #include "framework/RunReset.h"
+#include "ui/UiContent.h"
 #include "ui/dialogue/UIActorHead.h"
 
 namespace {
@@ -352,6 +353,7 @@ namespace {
 TEST(UIFightTalkLayoutTest, TheLayoutBindsEveryPartAndRunsASpeechAndAQuestion) {
     // A new run, so the typing sound the tests above found missing is looked up again.
     RunReset::ResetForNewRun();
+    UiContent::Register();
     UIFightTalk::RegisterLayoutTypes();
     const std::string content = engine::Paths::ContentRoot();
     engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
@@ -415,6 +417,7 @@ TEST(UIFightTalkLayoutTest, TheLayoutBindsEveryPartAndRunsASpeechAndAQuestion) {
 // exchanged slots (the level's story moves them R2ToR, RToR1, R1ToR2), a talk from each slot, and the
 // one-off talk of a falling unit, stands where it stood before the moves, inside the screen.
 TEST(UIFightTalkLayoutTest, BubblesStayWithTheirSlotAfterPortraitsSwap) {
+    UiContent::Register();
     UIFightTalk::RegisterLayoutTypes();
     const std::string content = engine::Paths::ContentRoot();
     engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
@@ -465,6 +468,48 @@ TEST(UIFightTalkLayoutTest, BubblesStayWithTheirSlotAfterPortraitsSwap) {
     engine::Engine::RunFrames(60);
     ASSERT_TRUE(panel->objTextBubbleRight->Showing());
     EXPECT_EQ(bubbleAt(HeadShowPos::Right).x, before[1].x);
+    engine::Paths::SetContentRoot(content);
+}
+
+// The narrator box moves to the place the story names, inside the screen; a speech and a thought
+// differ by their tails' pictures.
+TEST(UIFightTalkLayoutTest, TheNarratorStandsWhereTheStoryAsksAndTailsTellSpeechFromThought) {
+    RunReset::ResetForNewRun();
+    UiContent::Register();
+    UIFightTalk::RegisterLayoutTypes();
+    const std::string content = engine::Paths::ContentRoot();
+    engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
+    GameObject* root = engine::ui::LayoutFile::Build(TAVREL_SOURCE_DIR "/assets/ui/UI_FightTalk.xml", nullptr,
+                                                     "UI_FightTalk.xml");
+    ASSERT_NE(root, nullptr);
+    auto* panel = root->GetComponent<UIFightTalk>();
+    ASSERT_NE(panel, nullptr);
+    panel->Enter();
+    const engine::ui::Rect screen = engine::ui::RectTransform::Of(root)->worldRect();
+    auto* box = engine::ui::RectTransform::Of(panel->objTextBubble->gameObject());
+    const std::pair<NarratorPos, float> places[] = {{NarratorPos::Top, UITextBubble::NarratorTopY},
+                                                    {NarratorPos::Bottom, UITextBubble::NarratorBottomY},
+                                                    {NarratorPos::Center, 0}};
+    for (const auto& [place, height] : places) {
+        SCOPED_TRACE(static_cast<int>(place));
+        panel->Narrator(place, "青石渡口，河雾未散。", nullptr);
+        engine::Engine::RunFrames(3);
+        EXPECT_EQ(panel->objTextBubble->Place(), place);
+        EXPECT_EQ(box->anchoredPosition.y, height);
+        const engine::ui::Rect at = box->worldRect();
+        EXPECT_GE(at.y, screen.y);
+        EXPECT_LE(at.yMax(), screen.yMax());
+    }
+    std::vector<std::string> tails;
+    for (bool think : {false, true}) {
+        panel->ActorTalk(HeadShowPos::Left, "且慢。", think, nullptr);
+        const engine::ui::Image* tail = panel->objTextBubbleLeft->TalkWayImage.get();
+        ASSERT_NE(tail, nullptr);
+        EXPECT_TRUE(tail->gameObject()->activeSelf());
+        EXPECT_NE(engine::ui::Sprites::PictureOf(tail->sprite), nullptr) << tail->sprite;
+        tails.push_back(tail->sprite);
+    }
+    EXPECT_EQ(tails, (std::vector<std::string>{UITextBubble::TalkTailSprite, UITextBubble::ThinkTailSprite}));
     engine::Paths::SetContentRoot(content);
 }
 

@@ -234,6 +234,15 @@ TEST_F(ActorControllerTest, ANewTriggerResetsTheLastOneOnEveryAnimator) {
     EXPECT_EQ(archer->BodyAnimator()->currentState(), "AttackShoot");
 }
 
+TEST_F(ActorControllerTest, TheWeaponBoneSearchBeginsAtTheBodyItself) {
+    TbActorModelData row = Row("Actor/hero_03", "", "Weapon/w09_a", 9);
+    row.WeaponBone = "Body_hero_03";  // a model whose root is its own hand
+    ActorController* c = Unit(row);
+    ASSERT_NE(c->WeaponBone(), nullptr);
+    EXPECT_EQ(c->WeaponBone(), c->Body());
+    EXPECT_EQ(c->Weapon()->transform()->parent(), c->Body()->transform());
+}
+
 TEST_F(ActorControllerTest, ChangingBodyKeepsTheWeaponAndChangingWeaponRebindsIt) {
     ActorController* c = Unit(Row("Actor/hero_03", "", "Weapon/w09_a", 9));
     engine::GameObject* bow = c->Weapon();

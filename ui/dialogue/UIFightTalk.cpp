@@ -504,6 +504,8 @@ void UIFightTalk::RegisterLayoutTypes() {
         Sprites::Register(SpeedX2Sprite, SpeedPicture(2));
     if (!Sprites::Has(NamePlateSprite))
         Sprites::Register(NamePlateSprite, NamePlatePicture());
+    UITextBubble::RegisterTailPictures();
+    UITextBubble::RegisterNarratorController();
     using engine::ui::LayoutTypes;
     LayoutTypes::Add<UIFightTalk>("UIFightTalk")
         .Value("TextBubbleUiWidth", &UIFightTalk::TextBubbleUiWidth)

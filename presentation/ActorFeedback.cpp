@@ -1,6 +1,5 @@
-#include "screens/ActorFeedback.h"
+#include "presentation/ActorFeedback.h"
 
-#include "battle/BattleScreens.h"
 #include "framework/Game.h"
 #include "framework/UISystem.h"
 #include "presentation/EffectManager.h"
@@ -71,8 +70,4 @@ engine::Task<engine::GameObject*> ActorFeedback::PlayEffect(const std::string& n
 void ActorFeedback::RecoverEffect(engine::GameObject* obj) {
     if (EffectManager* effects = EffectManager::Instance())
         effects->RecoverEffect(obj);
-}
-
-void ActorFeedback::AddHintInfo(const std::string& text) {
-    UIFight().AddHintInfo(text);
 }

@@ -1,9 +1,10 @@
-#include "framework/PhotoGraph.h"
+#include "data/PhotoGraph.h"
 
 #include <fmt/format.h>
 #include <filesystem>
 
 #include "engine/assets/ResourceStore.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -65,6 +66,19 @@ bool PhotoGraph::SaveRenderToPng(const engine::RenderTexture* renderT, std::stri
     return WritePng(folderName, name, index, engine::EncodePng(renderT->ReadPixelsRGB()));
 }
 
+void PhotoGraph::Start() {
+    tbMapItems.Clear();
+    if (std::optional<std::string> text = engine::Resources::LoadText("Table/map_items"))
+        tbMapItems.LoadFromString(*text);
+}
+
+std::string PhotoGraph::ItemAsset(int index) const {
+    if (index < 0 || index >= static_cast<int>(tbMapItems.Items.size()))
+        return {};
+    const auto& row = tbMapItems.Items[static_cast<std::size_t>(index)];
+    return row ? row->AssetName : std::string();
+}
+
 void PhotoGraph::OnBtnClick() {
     if (Busy())
         return;
@@ -88,7 +102,7 @@ void PhotoGraph::OnBtnRenderMapItemsClick() {
     lastRanderTime = static_cast<float>(engine::Time::realtimeSinceStartup());
     FrameIndex = 0;
     dtTime = 1;
-    FrameCount = static_cast<int>(MapItemAssets.size());
+    FrameCount = static_cast<int>(tbMapItems.Items.size());
     renderType = RenderType::MAP_ITEMS;
     isReadering = true;
     StartTask([this] { return LoadMapItemToModel(0); }, "PhotoGraph.LoadMapItemToModel");
@@ -97,9 +111,9 @@ void PhotoGraph::OnBtnRenderMapItemsClick() {
 engine::Task<void> PhotoGraph::LoadMapItemToModel(int itemIndex) {
     engine::Ref<PhotoGraph> self(this);
     DropModel();
-    if (itemIndex < 0 || itemIndex >= static_cast<int>(MapItemAssets.size()))
+    const std::string key = ItemAsset(itemIndex);
+    if (key.empty())
         co_return;
-    const std::string key = MapItemAssets[static_cast<std::size_t>(itemIndex)];
     engine::GameObject* go = co_await AALoader::InstantiateTemplate(key, nullptr);
     if (!self) {
         if (go)

@@ -2,8 +2,9 @@
 // render picture (Image): a single picture of the Model, an animation sequence (AnimTime / dtTime
 // pictures, dtTime real seconds apart) or one picture per map item, each instantiated in turn from
 // its template key as the Model. Three buttons start the runs; a run in progress or a missing Image
-// ignores them. No game scene uses it; the map-item keys come from its owner (MapItemAssets), since
-// the tables live above the framework.
+// ignores them. No game scene uses it: the content tool `photograph` (app/tools) drives it. When it
+// starts it reads its own map-item table (tbMapItems, "map_items") from the built-in resource
+// "Table/map_items"; without that resource the table stays empty.
 //
 // Snapshots go into one configured output folder (OutputRoot, by default "Photo" under the
 // persistent data folder); the folder and file names made from model names are reduced to one safe
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/MapTables.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Graphics.h"
 
@@ -27,8 +29,8 @@ class PhotoGraph : public engine::Behaviour {
 
     engine::Ref<engine::GameObject> Model;
     std::shared_ptr<engine::RenderTexture> Image;
-    // The asset names of the map-item rows, in table order.
-    std::vector<std::string> MapItemAssets;
+    // The map-item rows photographed by a map-items run, in table order.
+    TbMapItems tbMapItems{"map_items"};
 
     float AnimTime = 1.0f;
     int FrameCount = 0;
@@ -68,9 +70,12 @@ class PhotoGraph : public engine::Behaviour {
                          const std::vector<std::uint8_t>& png);
 
   protected:
+    void Start() override;
     void Update() override;
 
   private:
+    // The asset name of the row at `index`; empty past the end.
+    std::string ItemAsset(int index) const;
     void DropModel();
     std::string ModelName() const { return Model ? Model->name() : std::string("Model"); }
     bool Busy() const { return !Image || isReadering; }
