@@ -35,6 +35,17 @@ struct List {
             ++holes;
         }
     }
+    // The list keeps its order; its holes are closed when they are a good part of it, and each
+    // renderer is told its new place in `slot`.
+    const std::vector<Renderer*>& Compacted(std::size_t Renderer::*slot) {
+        if (holes > 64 && holes * 4 > list.size()) {
+            std::erase(list, nullptr);
+            for (std::size_t i = 0; i < list.size(); ++i)
+                list[i]->*slot = i;
+            holes = 0;
+        }
+        return list;
+    }
 };
 
 struct Registry {
@@ -77,38 +88,16 @@ Renderer::StaticFlag& Renderer::StaticFlag::operator=(bool on) {
     return *this;
 }
 
-// The lists keep their order; their holes are closed when they are a good part of them.
 const std::vector<Renderer*>& Renderer::Enabled() {
-    List& l = R().all;
-    if (l.holes > 64 && l.holes * 4 > l.list.size()) {
-        std::erase(l.list, nullptr);
-        for (std::size_t i = 0; i < l.list.size(); ++i)
-            l.list[i]->slot_ = i;
-        l.holes = 0;
-    }
-    return l.list;
+    return R().all.Compacted(&Renderer::slot_);
 }
 
 const std::vector<Renderer*>& Renderer::EnabledStatic() {
-    List& l = R().statics;
-    if (l.holes > 64 && l.holes * 4 > l.list.size()) {
-        std::erase(l.list, nullptr);
-        for (std::size_t i = 0; i < l.list.size(); ++i)
-            l.list[i]->kindSlot_ = i;
-        l.holes = 0;
-    }
-    return l.list;
+    return R().statics.Compacted(&Renderer::kindSlot_);
 }
 
 const std::vector<Renderer*>& Renderer::EnabledDynamic() {
-    List& l = R().dynamics;
-    if (l.holes > 64 && l.holes * 4 > l.list.size()) {
-        std::erase(l.list, nullptr);
-        for (std::size_t i = 0; i < l.list.size(); ++i)
-            l.list[i]->kindSlot_ = i;
-        l.holes = 0;
-    }
-    return l.list;
+    return R().dynamics.Compacted(&Renderer::kindSlot_);
 }
 
 std::uint64_t Renderer::SceneryChanges() {

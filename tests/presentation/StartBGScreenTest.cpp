@@ -13,7 +13,11 @@ using engine::Resolution;
 using engine::Screen;
 
 struct Display : engine::ScreenDevice {
-    bool ApplyResolution(int, int, bool) override { return true; }
+    // A display gives what it is asked for and reports it, as a real window does.
+    bool ApplyResolution(int width, int height, bool fullScreen) override {
+        Screen::OnResized(width, height, fullScreen);
+        return true;
+    }
     void ApplyNeverSleep(bool) override {}
     std::vector<Resolution> DisplayResolutions() const override {
         return {{1280, 720}, {1920, 1080}, {800, 600}, {1920, 1080}, {0, 0}};

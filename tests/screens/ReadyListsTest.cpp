@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battle/BattleScreens.h"
+#include "battle/BattleStandIns.h"
 #include "battle/GameEngine.h"
 #include "battle/GameFight.h"
 #include "data/GameBag.h"
