@@ -10,21 +10,16 @@
 #include <memory>
 #include <string>
 
-#include "data/MapTables.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Paths.h"
 #include "engine/platform/Backend.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/LayoutFile.h"
 #include "framework/Game.h"
 #include "framework/UISystem.h"
-#include "screens/hud/HudScreens.h"
 #include "screens/hud/UIFight.h"
 #include "screens/hud/UIFightHintInfo.h"
-#include "screens/hud/UIFightInfo.h"
-#include "screens/hud/UIHelthbarManager.h"
-#include "ui/UiContent.h"
+#include "support/BattleHud.h"
 
 namespace {
 
@@ -37,8 +32,6 @@ struct Scene {
     explicit Scene(bool withHud) {
         engine::Engine::Reset();
         engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
-        UiContent::Register();
-        HudScreens::Register();
         engine::BackendOptions options;
         options.headless = true;
         options.width = 1920;
@@ -48,6 +41,17 @@ struct Scene {
         camera->AddComponent<engine::Camera>();
         camera->transform()->setPosition({8, 14, -6});
         camera->transform()->LookAt(engine::Vector3{8, 0, 6});
+        for (int i = 0; i < 60; ++i) {
+            engine::GameObject* unit = engine::GameObject::Create("Unit" + std::to_string(i));
+            unit->transform()->setPosition(
+                {static_cast<float>(i % 10) * 1.6f, 0, static_cast<float>(i / 10) * 2});
+            units.push_back(unit);
+        }
+        if (withHud) {
+            AddBattleHud(units);
+            return;
+        }
+        // Without the HUD the interface root still stands, so the frame draws an empty canvas.
         engine::GameObject* root = engine::GameObject::Create("UI");
         auto* ui = root->AddComponent<UISystem>();
         engine::GameObject* canvas = engine::GameObject::Create("Canvas", root->transform());
@@ -55,34 +59,9 @@ struct Scene {
         ui->_CanvasTran = engine::ui::RectTransform::Of(canvas);
         Game::Instance = std::make_shared<Game>();
         Game::Instance->SetSystems(nullptr, ui, nullptr, nullptr, nullptr);
-        for (int i = 0; i < 60; ++i) {
-            engine::GameObject* unit = engine::GameObject::Create("Unit" + std::to_string(i));
-            unit->transform()->setPosition(
-                {static_cast<float>(i % 10) * 1.6f, 0, static_cast<float>(i / 10) * 2});
-            units.push_back(unit);
-        }
-        if (!withHud)
-            return;
-        engine::GameObject* hud = engine::ui::LayoutFile::Build(TAVREL_SOURCE_DIR "/assets/ui/UI_Fight.xml",
-                                                                canvas->transform(), "ui/UI_Fight.xml");
-        Hud* panel = hud->GetComponent<Hud>();
-        panel->Enter();
-        for (int i = 0; i < 60; ++i) {
-            const auto camp = i % 2 ? ActorGroupType::Enemy : ActorGroupType::Our;
-            TavrelFrame::UI::UIHelthbar* bar =
-                panel->helthManager->Add(units[i], camp, 1 + i % 9, 0.3f + 0.01f * i);
-            bar->SetExp(0.5f);
-            bar->SetWeaponDurable(i % 7);
-        }
-        TbMapCellData cell;
-        cell.Name = "平原";
-        panel->mapInfo->Show(cell, 4, 5);
-        for (int i = 0; i < 200; ++i)
-            panel->hintInfo->AddHintInfo("第" + std::to_string(i) + "行 我军回合开始");
-        panel->SetBtnsVisible(true, true);
     }
     ~Scene() {
-        Game::Instance.reset();
+        DropBattleHud();
         engine::Engine::Reset();
     }
     void Frame() {
