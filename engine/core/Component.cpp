@@ -23,7 +23,8 @@ void Component::setName(std::string name) {
 
 Behaviour::Behaviour() = default;
 
-Behaviour::Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
+Behaviour::Behaviour(const Behaviour& other)
+    : Component(other), enabled_(other.enabled_), updates_(other.updates_) {}
 
 Behaviour::~Behaviour() = default;
 

@@ -97,7 +97,14 @@ class Behaviour : public Component {
 
   private:
     friend class ObjectStore;
+    friend class GameObject;
     bool enabled_ = true;
+    // False for a type that keeps this class's empty Update (scenery, renderers, colliders): the frame
+    // step then passes it by without a look. Set by AddComponent, which knows the type; a component
+    // attached another way is updated.
+    bool updates_ = true;
+    bool listedUpdate_ = false;  // in the frame step's list of behaviours to update
+    bool listedFixed_ = false;   // in its list of FixedUpdateBehaviours
     bool awoken_ = false;
     bool enabledState_ = false;  // OnEnable ran and OnDisable has not since
     bool started_ = false;

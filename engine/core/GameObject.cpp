@@ -17,6 +17,10 @@ struct StoreState {
     std::vector<GameObject*> live;
     // Creation order; a destroyed one leaves a null until the end of the step.
     std::vector<Behaviour*> behaviours;
+    // The same, of the ones with an Update of their own and of the FixedUpdateBehaviours: a map's
+    // thousands of blocks have neither, and the frame step need not look at each of them.
+    std::vector<Behaviour*> updating;
+    std::vector<Behaviour*> fixed;
     std::vector<Ref<Behaviour>> startQueue;
     std::vector<Ref<Object>> destroyQueue;
     std::vector<std::unique_ptr<GameObject>> deadObjects;
@@ -85,6 +89,19 @@ std::vector<Ref<Behaviour>> BehavioursOf(const std::vector<GameObject*>& tree) {
 
 // ObjectStore.
 
+// A dying behaviour leaves a null in each list it is in.
+void ObjectStore::Unlist(Behaviour* b) {
+    StoreState& s = S();
+    if (auto it = FindById(s.behaviours, b); it != s.behaviours.end())
+        *it = nullptr;
+    if (b->listedUpdate_)
+        if (auto it = FindById(s.updating, b); it != s.updating.end())
+            *it = nullptr;
+    if (b->listedFixed_)
+        if (auto it = FindById(s.fixed, b); it != s.fixed.end())
+            *it = nullptr;
+}
+
 GameObject* ObjectStore::NewObject(std::string name, Transform* parent) {
     StoreState& s = S();
     std::unique_ptr<GameObject> go(new GameObject());
@@ -115,6 +132,14 @@ void ObjectStore::Attach(GameObject* go, std::unique_ptr<Component> component) {
     go->components_.push_back(std::move(component));
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         S().behaviours.push_back(b);
+        if (b->updates_) {
+            S().updating.push_back(b);
+            b->listedUpdate_ = true;
+        }
+        if (dynamic_cast<FixedUpdateBehaviour*>(b)) {
+            S().fixed.push_back(b);
+            b->listedFixed_ = true;
+        }
         if (S().suppressRefresh == 0)
             Refresh(b);
     }
@@ -194,8 +219,7 @@ void ObjectStore::Kill(GameObject* go) {
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
                 b->destroySource_.Cancel();
                 b->routineSource_.Cancel();
-                if (auto it = FindById(s.behaviours, b); it != s.behaviours.end())
-                    *it = nullptr;
+                Unlist(b);
             }
             c->life_->object = nullptr;
         }
@@ -226,8 +250,7 @@ void ObjectStore::Kill(Component* component) {
             Guard(&*b, "OnDestroy", [&] { b->OnDestroy(); });
         b->destroySource_.Cancel();
         b->routineSource_.Cancel();
-        if (auto it = FindById(s.behaviours, b); it != s.behaviours.end())
-            *it = nullptr;
+        Unlist(b);
     }
     component->life_->object = nullptr;
     auto& list = component->gameObject_->components_;
@@ -313,9 +336,9 @@ void ObjectStore::RunStarts() {
 
 void ObjectStore::RunFixedUpdates() {
     StoreState& s = S();
-    const std::size_t count = s.behaviours.size();
+    const std::size_t count = s.fixed.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* b = s.behaviours[i];
+        Behaviour* b = s.fixed[i];
         if (!b || !b->started_ || !b->enabledState_)
             continue;
         if (auto* fixed = dynamic_cast<FixedUpdateBehaviour*>(b))
@@ -325,9 +348,9 @@ void ObjectStore::RunFixedUpdates() {
 
 void ObjectStore::RunUpdates() {
     StoreState& s = S();
-    const std::size_t count = s.behaviours.size();
+    const std::size_t count = s.updating.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* b = s.behaviours[i];
+        Behaviour* b = s.updating[i];
         if (b && b->started_ && b->enabledState_)
             Guard(&*b, "Update", [&] { b->Update(); });
     }
@@ -352,7 +375,8 @@ void ObjectStore::EndOfFrame() {
     }
     s.deadComponents.clear();
     s.deadObjects.clear();
-    s.behaviours.erase(std::remove(s.behaviours.begin(), s.behaviours.end(), nullptr), s.behaviours.end());
+    for (std::vector<Behaviour*>* list : {&s.behaviours, &s.updating, &s.fixed})
+        list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
 }
 
 void ObjectStore::Quit() {

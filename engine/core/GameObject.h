@@ -67,6 +67,15 @@ class GameObject final : public Object {
     friend void DontDestroyOnLoad(GameObject* object);
     GameObject() = default;
     Component* Attach(std::unique_ptr<Component> component);
+    // Whether T (or a class between it and Behaviour) declares an Update of its own; true too when
+    // it cannot be told (an Update T keeps private, an overloaded one).
+    template <class T>
+    static constexpr bool HasOwnUpdate() {
+        if constexpr (requires { &T::Update; })
+            return !std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
+        else
+            return true;
+    }
 
     Transform* transform_ = nullptr;
     bool activeSelf_ = true;
@@ -112,6 +121,8 @@ T* GameObject::AddComponent(Args&&... args) {
             return std::make_unique<T>(static_cast<const T&>(c));
         };
     }
+    if constexpr (std::is_base_of_v<Behaviour, T>)
+        static_cast<Behaviour*>(component.get())->updates_ = HasOwnUpdate<T>();
     T* raw = component.get();
     Ref<T> ref(raw);
     Attach(std::move(component));

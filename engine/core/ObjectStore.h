@@ -33,6 +33,8 @@ class ObjectStore {
     static std::vector<GameObject*> Roots(int sceneHandle);
 
   private:
+    // A dying behaviour leaves a null in each list of the frame step it is in.
+    static void Unlist(Behaviour* b);
     static GameObject* CopyTree(const GameObject* original, Transform* parent,
                                 detail::CopiedRefs::Counterparts& counterparts);
 };

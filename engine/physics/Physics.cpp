@@ -128,17 +128,18 @@ void BoxCollider2D::Bounds(Vector3& lo, Vector3& hi) const {
 
 void Physics::ReportTriggers() {
     auto& contacts = AllContacts();
-    std::vector<Collider*> live;
+    // The triggers first: a map's thousands of block colliders are looked at (their parents walked
+    // for activity) only when there is a trigger or a contact to settle.
     std::vector<Collider*> triggers;
-    for (Collider* c : LiveColliders()) {
-        if (c->IsAlive() && c->isActiveAndEnabled()) {
-            live.push_back(c);
-            if (c->isTrigger)
-                triggers.push_back(c);
-        }
-    }
+    for (Collider* c : LiveColliders())
+        if (c->isTrigger && c->IsAlive() && c->isActiveAndEnabled())
+            triggers.push_back(c);
     if (triggers.empty() && contacts.empty())
         return;
+    std::vector<Collider*> live;
+    for (Collider* c : LiveColliders())
+        if (c->IsAlive() && c->isActiveAndEnabled())
+            live.push_back(c);
     // Triggers that went away forget their contacts without a report.
     for (auto it = contacts.begin(); it != contacts.end();) {
         Collider* t = it->second.trigger.get();

@@ -386,9 +386,10 @@ void Backend::DrawImage(const Texture& texture, const RectF& dest, Color32 tint,
 }
 
 SDL_Texture* Backend::TextTexture(const Font& font, std::string_view utf8, int wrapWidth, int& w, int& h) {
-    auto key = std::make_tuple(font.id(), std::string(utf8), wrapWidth);
-    auto it = textCache_.find(key);
+    // Looked up by the text's view: a text drawn again (every frame's labels) makes no string.
+    auto it = textCache_.find(std::make_tuple(font.id(), utf8, wrapWidth));
     if (it == textCache_.end()) {
+        auto key = std::make_tuple(font.id(), std::string(utf8), wrapWidth);
         const SDL_Color white{255, 255, 255, 255};
         const std::string& text = std::get<1>(key);
         SDL_Surface* surface =

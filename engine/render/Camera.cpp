@@ -76,14 +76,24 @@ Vector3 Camera::WorldToCameraPoint(Vector3 world) const {
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
-    const Vector3 v = WorldToCameraPoint(world);
-    const float f = FocalScale(fieldOfView);
+    return ScreenProjection(*this)(world);
+}
+
+ScreenProjection::ScreenProjection(const Camera& camera)
+    : position_(camera.transform()->position()),
+      inverse_(camera.transform()->rotation().Inverse()),
+      focal_(FocalScale(camera.fieldOfView)),
+      aspect_(camera.aspect()),
+      width_(static_cast<float>(camera.pixelWidth())),
+      height_(static_cast<float>(camera.pixelHeight())) {}
+
+Vector3 ScreenProjection::operator()(Vector3 world) const {
+    const Vector3 v = inverse_ * (world - position_);
     // A point in the camera's own plane has no projection; it is sent far off screen.
     const float z = std::abs(v.z) < 1e-6f ? 1e-6f : v.z;
-    const float ndcX = v.x * f / (aspect() * z);
-    const float ndcY = v.y * f / z;
-    return {(ndcX + 1) * 0.5f * static_cast<float>(pixelWidth()),
-            (ndcY + 1) * 0.5f * static_cast<float>(pixelHeight()), v.z};
+    const float ndcX = v.x * focal_ / (aspect_ * z);
+    const float ndcY = v.y * focal_ / z;
+    return {(ndcX + 1) * 0.5f * width_, (ndcY + 1) * 0.5f * height_, v.z};
 }
 
 Ray Camera::ScreenPointToRay(Vector3 screen) const {

@@ -59,4 +59,22 @@ class Camera final : public Behaviour {
     void OnDisable() override;
 };
 
+// WorldToScreenPoint with the camera's pose, focal scale and size read once, for the many points of
+// one view: the same sums, so the same screen points to the last bit.
+class ScreenProjection {
+  public:
+    explicit ScreenProjection(const Camera& camera);
+    Vector3 operator()(Vector3 world) const;
+    // The camera's world position.
+    Vector3 eye() const { return position_; }
+
+  private:
+    Vector3 position_;
+    Quaternion inverse_;
+    float focal_ = 1;
+    float aspect_ = 1;
+    float width_ = 0;
+    float height_ = 0;
+};
+
 }  // namespace engine

@@ -84,11 +84,16 @@ RectF GroundOf(const Renderer* r) {
     const auto* m = dynamic_cast<const MeshRenderer*>(r);
     if (!m || !m->mesh || m->mesh->vertices.empty())
         return {};
+    // The pose is walked up the parents once, not once per vertex; the sums are those of
+    // TransformPoint.
     const Transform* t = m->transform();
+    const Vector3 position = t->position();
+    const Quaternion rotation = t->rotation();
+    const Vector3 scale = t->lossyScale();
     float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
     bool first = true;
     for (const Vector3& v : m->mesh->vertices) {
-        const Vector3 w = t->TransformPoint(v);
+        const Vector3 w = position + rotation * Vector3::Scale(scale, v);
         minX = first ? w.x : std::min(minX, w.x);
         maxX = first ? w.x : std::max(maxX, w.x);
         minZ = first ? w.z : std::min(minZ, w.z);
@@ -344,6 +349,31 @@ void DrawPicturesOverTheGround(std::vector<RenderList::Item>& items, float eye) 
     }
 }
 
+// The order a stable sort by LessFar gives (far to near, equal ones as they came), found by sorting
+// small keys with their places instead of moving the whole items at every step.
+void SortFarToNear(std::vector<RenderList::Item>& items) {
+    struct Key {
+        float depth;
+        int order;
+        std::uint32_t place;
+    };
+    std::vector<Key> keys(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        keys[i] = {items[i].depth, items[i].order, static_cast<std::uint32_t>(i)};
+    // Stable and without the places in the test, as LessFar: a depth that is not a number then
+    // sorts as it did.
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.depth != b.depth)
+            return a.depth > b.depth;
+        return a.order < b.order;
+    });
+    std::vector<RenderList::Item> sorted;
+    sorted.reserve(items.size());
+    for (const Key& k : keys)
+        sorted.push_back(items[k.place]);
+    items = std::move(sorted);
+}
+
 // The static renderers' faces, far to near, each with the index of its renderer in `drawn`; every
 // static renderer's transform is watched from now on.
 RenderList CollectStatic(const Camera& camera, Cache& cache) {
@@ -377,7 +407,7 @@ RenderList CollectStatic(const Camera& camera, Cache& cache) {
         for (std::size_t i = before; i < list.items.size(); ++i)
             list.items[i].source = source;
     }
-    std::stable_sort(list.items.begin(), list.items.end(), LessFar);
+    SortFarToNear(list.items);
     return list;
 }
 
@@ -557,11 +587,27 @@ void RenderCamera(Backend& b, const Camera& camera, RenderStats& stats) {
 
 }  // namespace
 
+const ScreenProjection& RenderList::Projection(const Camera& camera) {
+    if (!projection_ || projected_ != &camera) {
+        projection_ = std::make_shared<const ScreenProjection>(camera);
+        projected_ = &camera;
+    }
+    return *projection_;
+}
+
 void RenderList::AddTriangle(const Camera& camera, const Vector3 world[3], const ColorF color[3],
                              Picture* picture, const Vector2 uv[3], int order, bool twoSided) {
+    const ScreenProjection& project = Projection(camera);
+    const Vector3 screen[3] = {project(world[0]), project(world[1]), project(world[2])};
+    AddTriangle(camera, world, screen, color, picture, uv, order, twoSided);
+}
+
+void RenderList::AddTriangle(const Camera& camera, const Vector3 world[3], const Vector3 screen[3],
+                             const ColorF color[3], Picture* picture, const Vector2 uv[3], int order,
+                             bool twoSided) {
     Vector3 s[3];
     for (int i = 0; i < 3; ++i) {
-        s[i] = camera.WorldToScreenPoint(world[i]);
+        s[i] = screen[i];
         if (s[i].z < camera.nearClipPlane || s[i].z > camera.farClipPlane) {
             ++culled;
             return;
@@ -582,7 +628,7 @@ void RenderList::AddTriangle(const Camera& camera, const Vector3 world[3], const
         return;
     }
     Vector3 n = Vector3::Cross(world[1] - world[0], world[2] - world[0]).normalized();
-    const Vector3 toCamera = camera.transform()->position() - world[0];
+    const Vector3 toCamera = Projection(camera).eye() - world[0];
     if (Vector3::Dot(n, toCamera) < 0)
         n = -n;
     const float light = kAmbient + (1 - kAmbient) * std::max(0.0f, Vector3::Dot(n, kLight));
@@ -624,7 +670,7 @@ RenderList Graphics::Collect(const Camera& camera, Which which) {
                     list.items[i].source = static_cast<int>(k);
         }
     }
-    std::stable_sort(list.items.begin(), list.items.end(), LessFar);
+    SortFarToNear(list.items);
     DrawPicturesOverTheGround(list.items, camera.transform()->position().y);
     return list;
 }

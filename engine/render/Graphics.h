@@ -41,6 +41,7 @@ namespace engine {
 class Backend;
 class Camera;
 class Picture;
+class ScreenProjection;
 
 // A picture a camera renders into; its pixels are read back after each frame it is drawn in.
 class RenderTexture {
@@ -90,6 +91,17 @@ struct RenderList {
     // Projects, lights, culls and appends a world triangle (corners clockwise seen from the front).
     void AddTriangle(const Camera& camera, const Vector3 world[3], const ColorF color[3], Picture* picture,
                      const Vector2 uv[3], int order, bool twoSided = false);
+    // The same for corners already projected through Projection(camera) (a mesh projects each of its
+    // vertices once for all the triangles that share it).
+    void AddTriangle(const Camera& camera, const Vector3 world[3], const Vector3 screen[3],
+                     const ColorF color[3], Picture* picture, const Vector2 uv[3], int order,
+                     bool twoSided = false);
+    // The camera's projection, made at its first use: a list is filled for one view of one camera.
+    const ScreenProjection& Projection(const Camera& camera);
+
+  private:
+    std::shared_ptr<const ScreenProjection> projection_;
+    const Camera* projected_ = nullptr;
 };
 
 struct RenderStats {

@@ -217,23 +217,36 @@ void MeshRenderer::Collect(const Camera& camera, RenderList& out) const {
     const Vector3 position = t->position();
     const Quaternion rotation = t->rotation();
     const Vector3 scale = t->lossyScale();
-    std::vector<Vector3> world(mesh->vertices.size());
-    for (std::size_t i = 0; i < world.size(); ++i)
+    // Each vertex is placed, projected and shaded once for every triangle that shares it; the
+    // buffers are kept for the next mesh (main thread only).
+    static std::vector<Vector3> world, screen;
+    static std::vector<ColorF> shaded;
+    const std::size_t count = mesh->vertices.size();
+    world.resize(count);
+    screen.resize(count);
+    shaded.resize(count);
+    const ScreenProjection& project = out.Projection(camera);
+    for (std::size_t i = 0; i < count; ++i) {
         world[i] = position + rotation * Vector3::Scale(scale, mesh->vertices[i]);
+        screen[i] = project(world[i]);
+        const ColorF own = mesh->colors.empty() ? white : mesh->colors[i];
+        shaded[i] = sharedMaterial ? sharedMaterial->Shade(own) : own;
+    }
     for (std::size_t i = 0; i + 2 < mesh->triangles.size(); i += 3) {
         Vector3 w[3];
+        Vector3 s[3];
         ColorF c[3];
         Vector2 uv[3];
         for (int k = 0; k < 3; ++k) {
             const auto index = static_cast<std::size_t>(mesh->triangles[i + static_cast<std::size_t>(k)]);
             w[k] = world[index];
-            const ColorF own = mesh->colors.empty() ? white : mesh->colors[index];
-            c[k] = sharedMaterial ? sharedMaterial->Shade(own) : own;
+            s[k] = screen[index];
+            c[k] = shaded[index];
             uv[k] = mesh->uv.empty() ? Vector2{} : mesh->uv[index];
             if (picture)
                 uv[k] = uv[k] + sharedMaterial->mainTextureOffset;
         }
-        out.AddTriangle(camera, w, c, picture, uv, sortingOrder);
+        out.AddTriangle(camera, w, s, c, picture, uv, sortingOrder);
     }
 }
 

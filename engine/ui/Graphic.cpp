@@ -78,6 +78,9 @@ struct Entry {
     Graphic* graphic = nullptr;
     int clip = -1;  // index of its chain of masks, -1 for none
     bool raycastable = false;
+    // Its canvas groups in KeptOrder::groups, from its own object up: [firstGroup, endGroup).
+    std::uint32_t firstGroup = 0;
+    std::uint32_t endGroup = 0;
 };
 
 struct Batch {
@@ -87,16 +90,53 @@ struct Batch {
 };
 
 struct KeptOrder {
-    bool valid = false;
     std::uint64_t tree = 0;
     std::size_t canvases = 0;
     std::vector<Entry> entries;
     std::vector<std::vector<RectTransform*>> chains;  // the masks' rectangles, outermost first
+    // The canvas groups above each entry's graphic (which groups an object has changes the tree):
+    // each object's groups followed by a null, for the objects that have any. Their settings are
+    // read at each use.
+    std::vector<CanvasGroup*> groups;
 };
 
-KeptOrder& Kept() {
-    static KeptOrder kept;
+// Shared, so that a draw keeps the order it started with while a change of the tree makes the next.
+std::shared_ptr<const KeptOrder>& Kept() {
+    static std::shared_ptr<const KeptOrder> kept;
     return kept;
+}
+
+// What GroupsOf gives for the entry's graphic, from the groups kept with the order.
+GroupState GroupsOf(const KeptOrder& kept, const Entry& e) {
+    GroupState state;
+    bool stop = false;
+    for (std::uint32_t i = e.firstGroup; i < e.endGroup; ++i) {
+        const CanvasGroup* g = kept.groups[i];
+        if (!g) {
+            if (stop)
+                break;
+            continue;
+        }
+        if (!g->enabled())
+            continue;
+        state.alpha *= g->alpha;
+        state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
+        state.interactable = state.interactable && g->interactable;
+        stop = stop || g->ignoreParentGroups;
+    }
+    return state;
+}
+
+void KeepGroups(KeptOrder& kept, Entry& e) {
+    e.firstGroup = static_cast<std::uint32_t>(kept.groups.size());
+    for (Transform* t = e.graphic->gameObject()->transform(); t; t = t->parent()) {
+        const std::vector<CanvasGroup*> own = t->gameObject()->GetComponents<CanvasGroup>();
+        if (own.empty())
+            continue;
+        kept.groups.insert(kept.groups.end(), own.begin(), own.end());
+        kept.groups.push_back(nullptr);
+    }
+    e.endGroup = static_cast<std::uint32_t>(kept.groups.size());
 }
 
 void Walk(Transform* t, std::vector<Batch>& batches, std::size_t batch, int clip, KeptOrder& kept) {
@@ -141,12 +181,13 @@ std::size_t CanvasKey() {
     return h;
 }
 
-const KeptOrder& Order() {
-    KeptOrder& kept = Kept();
+const std::shared_ptr<const KeptOrder>& Order() {
+    std::shared_ptr<const KeptOrder>& shared = Kept();
     const std::size_t canvases = CanvasKey();
-    if (kept.valid && kept.tree == GameObject::TreeChanges() && kept.canvases == canvases)
-        return kept;
-    kept.chains.clear();
+    if (shared && shared->tree == GameObject::TreeChanges() && shared->canvases == canvases)
+        return shared;
+    auto made = std::make_shared<KeptOrder>();
+    KeptOrder& kept = *made;
     std::vector<Batch> batches;
     for (Canvas* canvas : Canvas::All()) {
         if (!canvas->isRootCanvas())
@@ -160,13 +201,14 @@ const KeptOrder& Order() {
     }
     std::stable_sort(batches.begin(), batches.end(),
                      [](const Batch& a, const Batch& b) { return a.order < b.order; });
-    kept.entries.clear();
     for (Batch& b : batches)
         kept.entries.insert(kept.entries.end(), b.items.begin(), b.items.end());
-    kept.valid = true;
+    for (Entry& e : kept.entries)
+        KeepGroups(kept, e);
     kept.tree = GameObject::TreeChanges();
     kept.canvases = canvases;
-    return kept;
+    shared = std::move(made);
+    return shared;
 }
 
 // The clip rectangles of the kept chains now, each made at its first use.
@@ -545,7 +587,7 @@ void Text::Draw(const DrawContext& ctx) {
 }
 
 std::vector<DrawItem> DrawOrder() {
-    const KeptOrder& kept = Order();
+    const KeptOrder& kept = *Order();
     Clips clips(kept);
     std::vector<DrawItem> all;
     all.reserve(kept.entries.size());
@@ -556,7 +598,7 @@ std::vector<DrawItem> DrawOrder() {
 
 Graphic* Raycast(Vector2 screen) {
     const Vector2 p = ScreenToCanvas(screen);
-    const KeptOrder& kept = Order();
+    const KeptOrder& kept = *Order();
     Clips clips(kept);
     for (auto it = kept.entries.rbegin(); it != kept.entries.rend(); ++it) {
         Graphic* g = it->graphic;
@@ -566,7 +608,7 @@ Graphic* Raycast(Vector2 screen) {
             continue;
         if (!g->rectTransform()->worldRect().Contains(p))
             continue;
-        if (!GroupsOf(g->gameObject()).blocksRaycasts)
+        if (!GroupsOf(kept, *it).blocksRaycasts)
             continue;
         return g;
     }
@@ -574,11 +616,12 @@ Graphic* Raycast(Vector2 screen) {
 }
 
 void DrawAll(Backend& backend) {
-    // A copy: a draw that changes the tree makes the next order, not this one.
-    const KeptOrder kept = Order();
+    // Held: a draw that changes the tree makes the next order, not this one.
+    const std::shared_ptr<const KeptOrder> held = Order();
+    const KeptOrder& kept = *held;
     Clips clips(kept);
     for (const Entry& e : kept.entries) {
-        const GroupState groups = GroupsOf(e.graphic->gameObject());
+        const GroupState groups = GroupsOf(kept, e);
         if (groups.alpha <= 0)
             continue;
         e.graphic->Draw({&backend, groups.alpha, e.clip >= 0 ? clips.Of(e.clip) : Rect{}, e.clip >= 0});

@@ -89,6 +89,48 @@ TEST_F(ObjectTest, UpdatesRunInCreationOrderAndStartBeforeTheFirstUpdate) {
 
 namespace {
 
+// The frame step passes by the behaviours that keep Behaviour's empty Update; each kind that has one
+// of its own, however declared, must still be updated.
+struct Quiet : Behaviour {};
+
+struct Inherited : Hooks {};
+
+class PrivateUpdate : public Behaviour {
+    void Update() override { hookLog->push_back("private.Update"); }
+};
+
+struct Overloaded : Behaviour {
+    void Update() override { hookLog->push_back("overloaded.Update"); }
+    void Update(int) {}
+};
+
+struct FixedOnly : Behaviour, FixedUpdateBehaviour {
+    void FixedUpdate() override { hookLog->push_back("fixedOnly.FixedUpdate"); }
+};
+
+}  // namespace
+
+TEST_F(ObjectTest, EveryBehaviourWithAnUpdateOfItsOwnIsUpdatedAndNoOtherIsAskedTo) {
+    GameObject* go = GameObject::Create("a");
+    go->AddComponent<Quiet>();
+    go->AddComponent<Inherited>()->tag = "inherited";
+    go->AddComponent<PrivateUpdate>();
+    go->AddComponent<Quiet>();
+    go->AddComponent<Overloaded>();
+    go->AddComponent<FixedOnly>();
+    Instantiate(go)->GetComponent<Inherited>()->tag = "copy";
+    // A behaviour destroyed before the step is in no list of it.
+    Destroy(GameObject::Create("gone")->AddComponent<Hooks>());
+    Engine::Step();
+    log.clear();
+    Engine::Step(Time::fixedDeltaTime);
+    EXPECT_EQ(log,
+              (Log_{"fixedOnly.FixedUpdate", "fixedOnly.FixedUpdate", "inherited.Update", "private.Update",
+                    "overloaded.Update", "copy.Update", "private.Update", "overloaded.Update"}));
+}
+
+namespace {
+
 struct Stepper : Behaviour, FixedUpdateBehaviour {
     int fixed = 0;
     int frames = 0;

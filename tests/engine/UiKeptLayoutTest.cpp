@@ -180,6 +180,24 @@ TEST_F(UiKeptOrder, HitTestsSeeEveryChangeOfTheTreeAtOnce) {
          },
          "High"},
         {"the raycaster disabled", [&] { canvas->GetComponent<GraphicRaycaster>()->setEnabled(false); }, ""},
+        {"a group that lets rays through added to the top one",
+         [&] { high->AddComponent<CanvasGroup>()->blocksRaycasts = false; }, "Low"},
+        // The groups are kept with the order; their settings are read at each hit test.
+        {"the canvas's kept group then letting rays through",
+         [&] {
+             auto* group = canvas->AddComponent<CanvasGroup>();
+             HitAt({400, 300});
+             group->blocksRaycasts = false;
+         },
+         ""},
+        {"the top one's kept group then ignoring the canvas's",
+         [&] {
+             canvas->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+             auto* own = high->AddComponent<CanvasGroup>();
+             EXPECT_EQ(HitAt({400, 300}), "");
+             own->ignoreParentGroups = true;
+         },
+         "High"},
         {"the boxes under a mask that then shrinks",
          [&] {
              GameObject* view = GameObject::Create("View", canvas->transform());
