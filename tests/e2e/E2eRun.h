@@ -24,7 +24,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
-#include "engine/serial/Nrbf.h"
+#include "engine/serial/NrbfDecl.h"
 #include "framework/RunReset.h"
 #include "game/TavrelMain.h"
 #include "support/Golden.h"
