@@ -125,6 +125,8 @@ def record_rows(t, folder):
           mono.get("serialise"))
     t.row("record save atomically", t.get("BM_SaveDataToFile"), "bare write+fsync+rename",
           t.get("BM_WriteSyncRenameFloor"), "≤ 1.3 × floor", lambda g, r: r is not None and r <= 1.3)
+    t.row("  beside the floor with the folder's flush", t.get("BM_SaveDataToFile"),
+          "bare write+fsync+rename+folder fsync", t.get("BM_WriteSyncRenameFlushFolderFloor"))
 
 
 def grid_rows(t, folder):

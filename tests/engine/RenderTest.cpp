@@ -14,6 +14,7 @@
 #include "engine/render/Renderers.h"
 #include "engine/render/Sprite.h"
 #include "support/ImageRead.h"
+#include "support/ScreenShots.h"
 
 namespace {
 
@@ -133,11 +134,7 @@ TEST_F(RenderTest, LinesAndFlatSpritesAreDrawnWhereTheyLie) {
 }
 
 TEST_F(RenderTest, TheNearerObjectCoversTheFartherOneOnScreen) {
-    engine::BackendOptions options;
-    options.headless = true;
-    options.width = 320;
-    options.height = 180;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend(320, 180);
     ASSERT_TRUE(backend);
     Camera* cam = BattleCamera();
     // The far block is made first, the near one after; painter's order must still draw the near one last.
@@ -159,11 +156,7 @@ TEST_F(RenderTest, TheNearerObjectCoversTheFartherOneOnScreen) {
 }
 
 TEST_F(RenderTest, CamerasWithARenderTextureAndSlotCapturesReadTheirOwnPicture) {
-    engine::BackendOptions options;
-    options.headless = true;
-    options.width = 320;
-    options.height = 180;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend(320, 180);
     ASSERT_TRUE(backend);
     BattleCamera()->backgroundColor = {0, 1, 0, 1};
     GameObject* other = GameObject::Create("Preview");
@@ -209,11 +202,7 @@ engine::Color32 PixelOf(engine::Backend& backend, const Camera& cam, Vector3 wor
 }
 
 TEST_F(RenderTest, AGreyMaterialGreysTheFigurePictureItselfNotOnlyItsTint) {
-    engine::BackendOptions options;
-    options.headless = true;
-    options.width = 320;
-    options.height = 180;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend(320, 180);
     ASSERT_TRUE(backend);
     Camera* cam = BattleCamera();
     engine::SpriteAtlas atlas(64);
@@ -244,11 +233,7 @@ TEST_F(RenderTest, AGreyMaterialGreysTheFigurePictureItselfNotOnlyItsTint) {
 
 // Scenery is static: drawn into the cached layer, its nearer faces drawn again over what moves.
 TEST_F(RenderTest, AUnitStaysVisibleInsideTheItemOfItsCellAndBehindTheNextOneIsHidden) {
-    engine::BackendOptions options;
-    options.headless = true;
-    options.width = 320;
-    options.height = 180;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend(320, 180);
     ASSERT_TRUE(backend);
     Camera* cam = BattleCamera();
     engine::SpriteAtlas atlas(64);
