@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "data/GameRecordManager.h"
+#include "data/GameAward.h"
 #include "engine/async/Task.h"
 #include "engine/core/Object.h"
 #include "framework/GameTypes.h"

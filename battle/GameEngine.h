@@ -28,7 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "data/GameRecordManager.h"
+#include "data/BattleRecordTypes.h"
+#include "data/GameAward.h"
 #include "engine/async/Task.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MathTypes.h"

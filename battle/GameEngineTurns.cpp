@@ -3,6 +3,7 @@
 #include "battle/AIManager.h"
 #include "battle/BattleScreens.h"
 #include "battle/GameEngine.h"
+#include "data/GameRecordManager.h"
 #include "level/GL_Const.h"
 #include "level/GL_TriggerManager.h"
 

@@ -6,6 +6,7 @@
 // back a graph equal to the one written, and reports an error instead of a figure when it does not.
 // With TAVREL_BENCH_BREAK set, the check is handed a damaged copy, to show that it sees one.
 #include "data/GameRecordFileHandler.h"
+#include "data/GameRecordFileHandlerIO.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"

@@ -11,7 +11,6 @@
 
 #include "engine/core/Dictionary.h"
 #include "engine/reflect/Describe.h"
-#include "engine/serial/Nrbf.h"
 #include "units/EquipmentBag.h"
 #include "units/WeaponBag.h"
 

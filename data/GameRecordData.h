@@ -21,7 +21,7 @@
 #include "engine/core/Dictionary.h"
 #include "engine/image/RgbImage.h"
 #include "engine/reflect/Describe.h"
-#include "engine/serial/Nrbf.h"
+#include "engine/serial/NrbfDecl.h"
 #include "units/ActorData.h"
 
 enum class GameLanguage : int { ZH_CN = 0, ZH_TW = 1, ZH_HK = 2, EN = 3 };
@@ -182,3 +182,21 @@ class GameStatData {
 TAVREL_DESCRIBE(GameStatData, "Game.GameStatData", OwnActorDatas, OpenChestCountSum, DefeatEnemyCountSum,
                 FailCountSum, GetGoldSum, OwnWeaponIDs, OwnEquipmentIDs, OwnTreasureIDs, PassLevels,
                 GameTimeSum, FinishTaskDatas, UnlockAchievementIDs)
+
+// The record files' roots: their codecs are compiled once, in data/RecordFileTypes.cpp.
+extern template std::optional<std::vector<std::uint8_t>> engine::nrbf::Serialize<GameRecordViewData>(
+    const GameRecordViewData&, std::string*, std::string_view);
+extern template std::shared_ptr<GameRecordViewData> engine::nrbf::Deserialize<GameRecordViewData>(
+    std::span<const std::uint8_t>, std::string*, bool*);
+extern template std::optional<std::vector<std::uint8_t>> engine::nrbf::Serialize<GameRecordData>(
+    const GameRecordData&, std::string*, std::string_view);
+extern template std::shared_ptr<GameRecordData> engine::nrbf::Deserialize<GameRecordData>(
+    std::span<const std::uint8_t>, std::string*, bool*);
+extern template std::optional<std::vector<std::uint8_t>> engine::nrbf::Serialize<GameRecordGlobalInfo>(
+    const GameRecordGlobalInfo&, std::string*, std::string_view);
+extern template std::shared_ptr<GameRecordGlobalInfo> engine::nrbf::Deserialize<GameRecordGlobalInfo>(
+    std::span<const std::uint8_t>, std::string*, bool*);
+extern template std::optional<std::vector<std::uint8_t>> engine::nrbf::Serialize<GameStatData>(
+    const GameStatData&, std::string*, std::string_view);
+extern template std::shared_ptr<GameStatData> engine::nrbf::Deserialize<GameStatData>(
+    std::span<const std::uint8_t>, std::string*, bool*);

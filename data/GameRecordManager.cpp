@@ -22,10 +22,6 @@
 #include "units/ItemIds.h"
 #include "units/WeaponManager.h"
 
-std::string GameAward::GetString() const {
-    return fmt::format("({0},{1},{2})", engine::reflect::EnumName(Type), Id, Count);
-}
-
 namespace {
 
 // 100-nanosecond intervals from 1601-01-01 to 1970-01-01.

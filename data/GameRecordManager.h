@@ -23,20 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "data/GameAward.h"
 #include "data/GameRecordData.h"
 #include "data/GameRecordFileHandler.h"
 #include "engine/async/Task.h"
 #include "framework/LevelMusicRecord.h"
 #include "framework/SingletonBehaviour.h"
-
-struct GameAward {
-    GameAwardType Type = GameAwardType::Gold;
-    int Id = 0;
-    int Count = 0;
-
-    // "(Weapon,11,3)": the type's member name, Id and Count.
-    std::string GetString() const;
-};
 
 class GameRecordManager : public SingletonBehaviour<GameRecordManager> {
   public:

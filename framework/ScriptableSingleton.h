@@ -5,6 +5,11 @@
 // "No instance of " + FileName + " found, using default values" once and serves a default T (T's
 // defaults) from then on. HandleEnable runs once on whichever instance is taken. The cache is dropped
 // by RunReset::ResetForNewRun, so a new run reads the asset again. Main thread only.
+//
+// The file's reading (the JSON reader and the walk over T's description) is defined in
+// framework/ScriptableSingletonLoad.h, which T's own source includes to instantiate the base there
+// once (`template class ScriptableSingleton<T>;`): a unit that merely asks for T::Instance() does not
+// compile the reader again.
 #pragma once
 
 #include <memory>
@@ -12,7 +17,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
-#include "framework/ConfigAsset.h"
 #include "framework/RunReset.h"
 
 template <class T>
@@ -46,18 +50,6 @@ class ScriptableSingleton {
     static inline std::unique_ptr<T> cachedInstance;
 
   private:
-    static std::unique_ptr<T> LoadAsset(const std::string& path) {
-        if constexpr (engine::reflect::Described<T>) {
-            const std::string file = ConfigAssetPath(path);
-            std::optional<std::string> text = engine::ReadTextFile(file);
-            if (!text)
-                return nullptr;
-            auto asset = std::make_unique<T>();
-            if (!ReadConfigAsset(*asset, *text, file))
-                return nullptr;
-            return asset;
-        } else {
-            return nullptr;
-        }
-    }
+    // The asset read from its file, or null without a usable file (or a description of T).
+    static std::unique_ptr<T> LoadAsset(const std::string& path);
 };

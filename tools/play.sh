@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_TESTS=OFF -DTAVREL_BENCH=OFF
-cmake --build build --parallel "$(nproc)" --target tavrel
+cmake --build build --parallel "$(bash tools/jobs.sh)" --target tavrel
 exec ./build/tavrel "$@"

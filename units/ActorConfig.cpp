@@ -5,7 +5,10 @@
 #include "data/UnitTables.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "framework/ScriptableSingletonLoad.h"
 #include "units/PassiveSkillManager.h"
+
+template class ScriptableSingleton<ActorConfig>;
 
 std::string ActorGrow::GetGrowRange() const {
     return min == max ? fmt::format("{0}", min) : fmt::format("{0}-{1}", min, max);

@@ -1,5 +1,7 @@
 #include "engine/platform/PlayerPrefs.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
@@ -40,7 +42,21 @@ bool NestedDeeperThan(std::string_view text, int limit) {
 
 }  // namespace
 
-PrefsStore::PrefsStore(std::string path) : path_(std::move(path)) {
+PrefsStore::PrefsStore() : values_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
+PrefsStore::PrefsStore(PrefsStore&& other) : PrefsStore() {
+    *this = std::move(other);
+}
+PrefsStore& PrefsStore::operator=(PrefsStore&& other) {
+    std::swap(path_, other.path_);
+    std::swap(values_, other.values_);
+    std::swap(dirty_, other.dirty_);
+    std::swap(saveFailureLogged_, other.saveFailureLogged_);
+    return *this;
+}
+PrefsStore::~PrefsStore() = default;
+
+PrefsStore::PrefsStore(std::string path) : PrefsStore() {
+    path_ = std::move(path);
     auto text = ReadTextFile(path_);
     if (!text)
         return;
@@ -51,33 +67,33 @@ PrefsStore::PrefsStore(std::string path) : path_(std::move(path)) {
         Log::Warning(fmt::format("Preferences file {} is damaged; starting with no preferences", path_));
         return;
     }
-    values_ = std::move(parsed);
+    *values_ = std::move(parsed);
 }
 
 int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
-    auto it = values_.find(key);
-    if (it == values_.end() || !it->is_number_integer())
+    auto it = values_->find(key);
+    if (it == values_->end() || !it->is_number_integer())
         return defaultValue;
     return it->get<int>();
 }
 
 float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
-    auto it = values_.find(key);
+    auto it = values_->find(key);
     // A hand-edited "1" is as good a float as "1.0".
-    if (it == values_.end() || !it->is_number())
+    if (it == values_->end() || !it->is_number())
         return defaultValue;
     return it->get<float>();
 }
 
 std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    auto it = values_.find(key);
-    if (it == values_.end() || !it->is_string())
+    auto it = values_->find(key);
+    if (it == values_->end() || !it->is_string())
         return std::string(defaultValue);
     return it->get<std::string>();
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) {
-    values_[std::string(key)] = value;
+    (*values_)[std::string(key)] = value;
     dirty_ = true;
 }
 
@@ -87,29 +103,29 @@ void PrefsStore::SetFloat(std::string_view key, float value) {
     const std::string text = fmt::format("{}", value);
     double shortest = value;
     std::from_chars(text.data(), text.data() + text.size(), shortest);
-    values_[std::string(key)] = shortest;
+    (*values_)[std::string(key)] = shortest;
     dirty_ = true;
 }
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
-    values_[std::string(key)] = std::string(value);
+    (*values_)[std::string(key)] = std::string(value);
     dirty_ = true;
 }
 
 bool PrefsStore::HasKey(std::string_view key) const {
-    return values_.contains(key);
+    return values_->contains(key);
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
-    auto it = values_.find(key);
-    if (it == values_.end())
+    auto it = values_->find(key);
+    if (it == values_->end())
         return;
-    values_.erase(it);
+    values_->erase(it);
     dirty_ = true;
 }
 
 void PrefsStore::DeleteAll() {
-    values_ = nlohmann::json::object();
+    *values_ = nlohmann::json::object();
     dirty_ = true;
 }
 
@@ -122,7 +138,7 @@ bool PrefsStore::Save() {
     std::error_code ec;
     if (!folder.empty())
         std::filesystem::create_directories(folder, ec);
-    std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    std::string text = values_->dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (!WriteFileAtomic(path_, text)) {
         // Saves are retried every frame: one line until a save succeeds again.
         if (!saveFailureLogged_)

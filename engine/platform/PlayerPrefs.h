@@ -9,8 +9,9 @@
 // it is until the next Save. A value of the wrong kind reads as the caller's default. Main thread only.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,13 @@ namespace engine {
 
 class PrefsStore {
   public:
-    PrefsStore() = default;
+    PrefsStore();
     // Reads `path` when it exists; Save() writes there.
     explicit PrefsStore(std::string path);
+    // Moving swaps the two stores: one moved into a new store is left empty, without a path.
+    PrefsStore(PrefsStore&& other);
+    PrefsStore& operator=(PrefsStore&& other);
+    ~PrefsStore();
 
     const std::string& path() const { return path_; }
 
@@ -42,7 +47,8 @@ class PrefsStore {
 
   private:
     std::string path_;
-    nlohmann::json values_ = nlohmann::json::object();
+    // Held apart so that the JSON library stays out of the units that include this header.
+    std::unique_ptr<nlohmann::json> values_;
     bool dirty_ = false;
     bool saveFailureLogged_ = false;
 };

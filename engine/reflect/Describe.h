@@ -17,8 +17,9 @@
 // Annotations ride along in parentheses: `(mCache, engine::reflect::NonSerialized{})` for a field,
 // `(KYKW, DescFlagAttribute("..."))` for an enumeration member. Static constants of a class are
 // described with TAVREL_CONSTANTS, and TAVREL_REGISTER_TYPE puts a type with its annotations into the
-// program's type registry, which scans list by annotation. TAVREL_DESCRIBE refuses to compile when an
-// aggregate has a field the list leaves out; docs/reflection.md has the whole picture.
+// program's type registry, which scans list by annotation. A description whose list leaves out a field
+// of the type refuses to compile wherever its fields are visited; docs/reflection.md has the whole
+// picture.
 #pragma once
 
 #include <algorithm>
@@ -147,10 +148,25 @@ concept Described = requires {
     Describe<T>::Fields();
 };
 
-// Calls fn(field) for every described field of T, in declaration order.
+namespace detail {
+template <class T>
+constexpr bool DescriptionCoversType();
+// ForEachField without the drift check, for the check itself.
+template <class T, class Fn>
+constexpr void ForEachListedField(Fn&& fn) {
+    std::apply([&](const auto&... field) { (fn(field), ...); }, Describe<T>::Fields());
+}
+}  // namespace detail
+
+// Calls fn(field) for every described field of T, in declaration order. Refuses to compile when the
+// description leaves out a field of T (see "drift check" below): the check runs where a description
+// is used, so that a unit that merely includes one compiles neither its field tuple nor the check.
 template <Described T, class Fn>
 constexpr void ForEachField(Fn&& fn) {
-    std::apply([&](const auto&... field) { (fn(field), ...); }, Describe<T>::Fields());
+    static_assert(detail::DescriptionCoversType<T>(),
+                  "the TAVREL_DESCRIBE of this type does not list every field of the type (C arrays count "
+                  "per element)");
+    detail::ForEachListedField<T>(fn);
 }
 
 template <Described T>
@@ -280,21 +296,12 @@ constexpr bool InitialisableWith(std::index_sequence<I...>) {
         T{((void)I, AnyInit{})...};
     };
 }
-// The number of initialisers an aggregate takes: one per field (a C array counts per element).
-template <class T, std::size_t N = 0>
-constexpr std::size_t AggregateFieldCount() {
-    if constexpr (N > 256 || !InitialisableWith<T>(std::make_index_sequence<N + 1>{})) {
-        return N;
-    } else {
-        return AggregateFieldCount<T, N + 1>();
-    }
-}
 // The size the described fields take when laid out in order; for a standard-layout class it equals
 // sizeof(T) unless a field is missing.
 template <class T>
 constexpr std::size_t LaidOutSize() {
     std::size_t end = 0, align = 1;
-    ForEachField<T>([&](const auto& field) {
+    ForEachListedField<T>([&](const auto& field) {
         using M = typename std::decay_t<decltype(field)>::Type;
         end = (end + alignof(M) - 1) / alignof(M) * alignof(M) + sizeof(M);
         align = std::max(align, alignof(M));
@@ -326,16 +333,24 @@ constexpr std::size_t AggregateBaseCount() {
 template <class T>
 constexpr std::size_t OwnFieldCount() {
     std::size_t n = 0;
-    ForEachField<T>([&](const auto& field) {
+    ForEachListedField<T>([&](const auto& field) {
         if constexpr (std::is_same_v<typename std::decay_t<decltype(field)>::Class, T>)
             ++n;
     });
     return n;
 }
+// True when an aggregate takes exactly N initialisers, one per field (a C array counts per element): N
+// of them compile and N + 1 do not. Two trials rather than a count from zero, which would compile a
+// number of conversions quadratic in the fields in every unit that includes a description.
+template <class T, std::size_t N>
+constexpr bool TakesExactly() {
+    return InitialisableWith<T>(std::make_index_sequence<N>{}) &&
+           !InitialisableWith<T>(std::make_index_sequence<N + 1>{});
+}
 template <class T>
 constexpr bool DescriptionCoversType() {
     if constexpr (std::is_aggregate_v<T>) {
-        return AggregateFieldCount<T>() - AggregateBaseCount<T>() == OwnFieldCount<T>();
+        return TakesExactly<T, AggregateBaseCount<T>() + OwnFieldCount<T>()>();
     } else if constexpr (std::is_standard_layout_v<T> && !std::is_polymorphic_v<T>) {
         return LaidOutSize<T>() == sizeof(T);
     } else {
@@ -662,25 +677,23 @@ std::vector<std::pair<const TypeEntry*, const A*>> TypesWithAttribute() {
 }  // namespace engine::reflect
 
 // Describes class Type under FullName with its fields in declaration order. Use at global scope.
-// Every field is listed (a field the formats skip carries NonSerialized): an aggregate whose field count
-// differs from the list, or a standard-layout class whose size the listed fields do not fill, does not
-// compile.
-#define TAVREL_DESCRIBE(Type, FullNameText, ...)                                                            \
-    template <>                                                                                             \
-    struct engine::reflect::Describe<Type> {                                                                \
-        using Self = Type;                                                                                  \
-        static constexpr std::string_view FullName = FullNameText;                                          \
-        static constexpr auto Fields() {                                                                    \
-            return std::tuple_cat(std::tuple<>() TAVREL_PP_FOR_EACH(TAVREL_DESCRIBE_FIELD_T, __VA_ARGS__)); \
-        }                                                                                                   \
-    };                                                                                                      \
-    static_assert(::engine::reflect::detail::DescriptionCoversType<Type>(),                                 \
-                  "TAVREL_DESCRIBE(" #Type                                                                  \
-                  ") does not list every field of the type (C arrays count per element)");
-#define TAVREL_DESCRIBE_FIELD_T(member)                                                         \
-    , std::make_tuple(::engine::reflect::MakeField(TAVREL_PP_STR(TAVREL_PP_ENTRY_NAME(member)), \
-                                                   &Self::TAVREL_PP_ENTRY_NAME(member),         \
-                                                   TAVREL_PP_ENTRY_ATTRS(member)))
+// Every field is listed (a field the formats skip carries NonSerialized): where the fields are visited,
+// an aggregate whose field count differs from the list, or a standard-layout class whose size the
+// listed fields do not fill, does not compile. Fields() is a template (S is always Type) so that its
+// tuple is only built in the units that use it.
+#define TAVREL_DESCRIBE(Type, FullNameText, ...)                                                     \
+    template <>                                                                                      \
+    struct engine::reflect::Describe<Type> {                                                         \
+        using Self = Type;                                                                           \
+        static constexpr std::string_view FullName = FullNameText;                                   \
+        template <class S = Self>                                                                    \
+        static constexpr auto Fields() {                                                             \
+            return TAVREL_PP_TUPLE_TAIL(0 TAVREL_PP_FOR_EACH(TAVREL_DESCRIBE_FIELD_T, __VA_ARGS__)); \
+        }                                                                                            \
+    };
+#define TAVREL_DESCRIBE_FIELD_T(member)                                         \
+    , ::engine::reflect::MakeField(TAVREL_PP_STR(TAVREL_PP_ENTRY_NAME(member)), \
+                                   &S::TAVREL_PP_ENTRY_NAME(member), TAVREL_PP_ENTRY_ATTRS(member))
 #define TAVREL_PP_STR(x) TAVREL_PP_STR_I(x)
 #define TAVREL_PP_STR_I(x) #x
 
@@ -707,18 +720,18 @@ std::vector<std::pair<const TypeEntry*, const A*>> TypesWithAttribute() {
 
 // Describes static members of Type (constants such as the keys of a string-constant enumeration), in
 // declaration order, each as `name` or `(name, annotations...)`. Use at global scope.
-#define TAVREL_CONSTANTS(Type, ...)                                                                   \
-    template <>                                                                                       \
-    struct engine::reflect::DescribeConstants<Type> {                                                 \
-        using Self = Type;                                                                            \
-        static constexpr auto Constants() {                                                           \
-            return std::tuple_cat(std::tuple<>() TAVREL_PP_FOR_EACH(TAVREL_CONSTANT_T, __VA_ARGS__)); \
-        }                                                                                             \
+#define TAVREL_CONSTANTS(Type, ...)                                                            \
+    template <>                                                                                \
+    struct engine::reflect::DescribeConstants<Type> {                                          \
+        using Self = Type;                                                                     \
+        template <class S = Self>                                                              \
+        static constexpr auto Constants() {                                                    \
+            return TAVREL_PP_TUPLE_TAIL(0 TAVREL_PP_FOR_EACH(TAVREL_CONSTANT_T, __VA_ARGS__)); \
+        }                                                                                      \
     };
-#define TAVREL_CONSTANT_T(member)                                                                        \
-    , std::make_tuple(::engine::reflect::MakeConstant<Self>(TAVREL_PP_STR(TAVREL_PP_ENTRY_NAME(member)), \
-                                                            &Self::TAVREL_PP_ENTRY_NAME(member),         \
-                                                            TAVREL_PP_ENTRY_ATTRS(member)))
+#define TAVREL_CONSTANT_T(member)                                                     \
+    , ::engine::reflect::MakeConstant<S>(TAVREL_PP_STR(TAVREL_PP_ENTRY_NAME(member)), \
+                                         &S::TAVREL_PP_ENTRY_NAME(member), TAVREL_PP_ENTRY_ATTRS(member))
 
 // Puts Type into the type registry under FullName with the given annotations. Use at global scope in
 // a file that the program links (a registration in an otherwise unreferenced object of a static

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "data/GameRecordManager.h"
+#include "data/GameAward.h"
 #include "engine/anim/Animator.h"
 #include "engine/async/Task.h"
 #include "engine/audio/AudioSource.h"

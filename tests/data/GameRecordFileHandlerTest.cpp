@@ -1,4 +1,5 @@
 #include "data/GameRecordFileHandler.h"
+#include "data/GameRecordFileHandlerIO.h"
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"

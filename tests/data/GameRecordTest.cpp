@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "data/GameRecordFileHandler.h"
+#include "data/GameRecordFileHandlerIO.h"
 #include "data/GameRecordManager.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"

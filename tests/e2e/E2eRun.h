@@ -29,7 +29,7 @@
 #include "engine/core/Paths.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
-#include "engine/serial/Nrbf.h"
+#include "engine/serial/NrbfDecl.h"
 #include "framework/RunReset.h"
 #include "game/TavrelMain.h"
 #include "support/Golden.h"

@@ -173,7 +173,8 @@ struct engine::reflect::Describe<Hidden> {
 };
 
 TEST(DescribeDrift, MissingFieldsAreSeen) {
-    static_assert(reflect::detail::AggregateFieldCount<Three>() == 3);
+    static_assert(reflect::detail::TakesExactly<Three, 3>());
+    static_assert(!reflect::detail::TakesExactly<Three, 2>() && !reflect::detail::TakesExactly<Three, 4>());
     static_assert(reflect::detail::DescriptionCoversType<Three>());
     static_assert(!reflect::detail::DescriptionCoversType<ThreeMissing>());
     static_assert(!reflect::detail::DescriptionCoversType<Hidden>());

@@ -13,6 +13,7 @@
 #include "framework/AALoader.h"
 #include "framework/ReferenceCollector.h"
 #include "framework/ScriptableSingleton.h"
+#include "framework/ScriptableSingletonLoad.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;

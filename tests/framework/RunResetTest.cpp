@@ -15,6 +15,7 @@
 #include "framework/IDUtils.h"
 #include "framework/RELoader.h"
 #include "framework/ScriptableSingleton.h"
+#include "framework/ScriptableSingletonLoad.h"
 #include "framework/TaskUtils.h"
 #include "tests/support/TableRoot.h"
 #include "units/ItemIds.h"

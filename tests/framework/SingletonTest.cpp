@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "framework/ScriptableSingleton.h"
+#include "framework/ScriptableSingletonLoad.h"
 #include "framework/Singleton.h"
 #include "framework/SingletonBehaviour.h"
 #include "framework/Singleton_Mono.h"

@@ -16,6 +16,7 @@
 #include "support/InstalledScreens.h"
 #include "support/ScreenShots.h"
 #include "support/TempDir.h"
+#include "units/ActorConfig.h"
 #include "units/ActorData.h"
 #include "units/EquipmentData.h"
 #include "units/GameActor.h"

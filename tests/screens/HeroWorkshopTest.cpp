@@ -22,10 +22,12 @@
 #include "support/ScreenShots.h"
 #include "support/TempDir.h"
 #include "ui/UIMsgTips.h"
+#include "units/ActorConfig.h"
 #include "units/ActorData.h"
 #include "units/ActorTransfer.h"
 #include "units/GameActor.h"
 #include "units/WeaponBase.h"
+#include "units/WeaponConfig.h"
 #include "units/WeaponManager.h"
 
 #include "HeroScreensFixture.h"

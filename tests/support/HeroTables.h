@@ -2,21 +2,15 @@
 // the inventory; and a scripted draw for the growth rolls.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "data/GameGloble.h"
-#include "engine/core/Files.h"
 #include "engine/core/Random.h"
-#include "units/ActorConfig.h"
-#include "units/WeaponConfig.h"
 
 namespace hero_tables {
 
-inline std::string Read(const std::string& relative) {
-    std::optional<std::string> text = engine::ReadTextFile(std::string(TAVREL_SOURCE_DIR) + "/" + relative);
-    return text ? *text : std::string();
-}
+// The text of a file under the source tree, or "" when it cannot be read.
+std::string Read(const std::string& relative);
 
 template <class Table>
 void Load(Table& table) {
@@ -26,24 +20,7 @@ void Load(Table& table) {
 }
 
 // Every table a hero reads (its passive skills included), the campaign's ActorConfig and WeaponConfig.
-inline void LoadCampaign() {
-    Load(GameGloble::actors);
-    Load(GameGloble::professions);
-    Load(GameGloble::weapons);
-    Load(GameGloble::equipments);
-    Load(GameGloble::materials);
-    Load(GameGloble::medicines);
-    Load(GameGloble::props);
-    Load(GameGloble::treasures);
-    Load(GameGloble::actorState);
-    Load(GameGloble::passiveSkill);
-    ActorConfig loaded;
-    if (ReadConfigAsset(loaded, Read("assets/config/ActorConfig.json"), "ActorConfig.json"))
-        *ActorConfig::Instance() = loaded;
-    WeaponConfig weapons;
-    if (ReadConfigAsset(weapons, Read("assets/config/WeaponConfig.json"), "WeaponConfig.json"))
-        *WeaponConfig::Instance() = weapons;
-}
+void LoadCampaign();
 
 // Growth draws: every chance roll succeeds; each gain is its row's minimum or maximum. The float
 // draws of passive-skill chances answer 100, so only skills that always trigger take effect.

@@ -11,6 +11,7 @@
 #include "tests/support/HeroTables.h"
 #include "tests/support/ScriptedRolls.h"
 #include "tests/support/SkillTables.h"
+#include "units/ActorConfig.h"
 #include "units/WeaponManager.h"
 
 namespace {

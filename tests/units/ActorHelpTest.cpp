@@ -12,6 +12,7 @@
 #include "support/ScriptedRolls.h"
 #include "tests/support/HeroTables.h"
 #include "tests/support/SkillTables.h"
+#include "units/ActorConfig.h"
 #include "units/MapNodeManager.h"
 #include "units/PassiveSkillManager.h"
 

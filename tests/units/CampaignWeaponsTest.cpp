@@ -5,6 +5,7 @@
 
 #include "tests/support/HeroTables.h"
 #include "units/ActorData.h"
+#include "units/WeaponConfig.h"
 #include "units/WeaponManager.h"
 
 namespace {

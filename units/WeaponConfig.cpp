@@ -1,0 +1,5 @@
+#include "units/WeaponConfig.h"
+
+#include "framework/ScriptableSingletonLoad.h"
+
+template class ScriptableSingleton<WeaponConfig>;
