@@ -117,12 +117,8 @@ GroupState GroupsOf(const KeptOrder& kept, const Entry& e) {
                 break;
             continue;
         }
-        if (!g->enabled())
-            continue;
-        state.alpha *= g->alpha;
-        state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
-        state.interactable = state.interactable && g->interactable;
-        stop = stop || g->ignoreParentGroups;
+        if (g->enabled())
+            stop = state.Take(*g) || stop;
     }
     return state;
 }

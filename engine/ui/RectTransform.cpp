@@ -123,12 +123,8 @@ GroupState GroupsOf(const GameObject* go) {
     for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
         bool stop = false;
         for (CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>()) {
-            if (!g->enabled())
-                continue;
-            state.alpha *= g->alpha;
-            state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
-            state.interactable = state.interactable && g->interactable;
-            stop = stop || g->ignoreParentGroups;
+            if (g->enabled())
+                stop = state.Take(*g) || stop;
         }
         if (stop)
             break;

@@ -96,6 +96,14 @@ struct GroupState {
     float alpha = 1;
     bool blocksRaycasts = true;
     bool interactable = true;
+
+    // Takes in one enabled group of an object; the answer says whether it ignores the groups above.
+    bool Take(const CanvasGroup& g) {
+        alpha *= g.alpha;
+        blocksRaycasts = blocksRaycasts && g.blocksRaycasts;
+        interactable = interactable && g.interactable;
+        return g.ignoreParentGroups;
+    }
 };
 GroupState GroupsOf(const GameObject* go);
 
