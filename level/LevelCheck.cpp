@@ -228,6 +228,9 @@ class Checker {
                 case GL_ItemType::Logic:
                     CheckLogic(static_cast<const GL_Logic&>(*node));
                     break;
+                case GL_ItemType::Copy:
+                    CheckCopy(static_cast<const GL_Copy&>(*node));
+                    break;
                 default:
                     break;
             }
@@ -435,6 +438,20 @@ class Checker {
             CheckGuid<GL_Actor>(camera, "Actor", camera.ActorGuid);
     }
 
+    // A chosen copy runs its SelectCopy trigger or, without one, changes to its level file.
+    void CheckCopy(const GL_Copy& copy) {
+        if (!copy.File.empty()) {
+            if (!LevelFileExists(copy.File))
+                Error(&copy, fmt::format("side level {0} has no file", copy.File));
+            return;
+        }
+        for (const auto& trigger : level_.Triggers) {
+            if (trigger->Type == GL_TriggerType::SelectCopy && trigger->TargetGuid == copy.Guid)
+                return;
+        }
+        Error(&copy, "a copy with no level file and no SelectCopy trigger leads nowhere");
+    }
+
     bool HasTrapPrototype(GL_TrapType type, int level) const {
         for (const auto& row : GameGloble::mapCells.Items) {
             if (row->Type >= 11 && row->Type <= 19 && static_cast<GL_TrapType>(row->Type % 10) == type &&
@@ -588,6 +605,13 @@ class Checker {
             return;
         if (level_.Ready && !LevelCheck::StartReachesReady(level_))
             Error(level_.Ready.get(), "the Start chain never reaches the Ready node");
+        // Nothing fights on a big map: its script ends on the list of its copies, and a choice there
+        // is its only way on.
+        if (level_.Type == GL_Type::BigMap) {
+            if (!LevelCheck::CopyOffered(level_))
+                Error(nullptr, "no copy is enabled on the way: the big map's list would be empty");
+            return;
+        }
         if (!LevelCheck::VictoryReachable(level_))
             Error(nullptr, "no victory is reachable");
         if (!LevelCheck::DefeatReachable(level_))
@@ -694,6 +718,14 @@ bool LevelCheck::VictoryReachable(const GameLevel& level) {
             if (type == GL_ActionType::LevelEnd || type == GL_ActionType::GameEnd)
                 return true;
         }
+    }
+    return false;
+}
+
+bool LevelCheck::CopyOffered(const GameLevel& level) {
+    for (const GL_ObjectBase* node : Reachable(level)) {
+        if (node->ItemType() == GL_ItemType::Copy)
+            return true;
     }
     return false;
 }

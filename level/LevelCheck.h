@@ -3,9 +3,10 @@
 // (and a unit's own name against its hero row's, since the details page shows the row's),
 // the battle map and every cell the level names against the map's cells, every link and Guid field
 // (links, logic items, trigger targets and conditions, first targets, main units, script targets),
-// trap rows of the map-cell table, award and equipment rows of the item tables, next-level files,
-// the item counts of logic nodes and the weights of random ones, that the Start chain reaches the
-// Ready node, that a victory and a defeat are reachable, and chains of nodes that would go round for
+// trap rows of the map-cell table, award and equipment rows of the item tables, next-level and
+// side-level files, the item counts of logic nodes and the weights of random ones, that the Start
+// chain reaches the Ready node, that a victory and a defeat are reachable (on a big map, where
+// nothing fights, that a copy is offered instead), and chains of nodes that would go round for
 // ever without waiting. Music, sound and effect keys are only warnings while those assets are not
 // shipped. The `levelcheck` tool and the campaign test run it; it reads the tables of GameGloble and
 // the files through the catalog, so both must be loaded first. Main thread only.
@@ -40,4 +41,6 @@ class LevelCheck {
     static bool StartReachesReady(const GameLevel& level);
     static bool VictoryReachable(const GameLevel& level);
     static bool DefeatReachable(const GameLevel& level);
+    // A copy node is enabled on the way, so a big map's chain end has something to offer.
+    static bool CopyOffered(const GameLevel& level);
 };

@@ -11,13 +11,15 @@
 // that unit and no other and is the cell it stands on; no unit stands on a cell its arm class cannot
 // enter; the action stack is empty. Exit 0 when every check held; otherwise 1 with one line naming
 // the check, the level, the round and the unit. 2 for bad arguments or a level that would not start.
-// The last line of a run gives its figures: rounds, turns and seconds.
+// The last line of a run gives its figures: rounds, turns and seconds. A big map, where nothing
+// fights, ends once its script offers its routes (none offered is a failure).
 //
 // With --script our side is played by FILE instead of the computer, command by command as a player
 // clicks: `sortie ID ...` (the heroes the ready phase sends out, in slot order), `select X Y`,
 // `move X Y`, `menu Attack`, `target X Y`, `wait`, `end` (a line starting with # is a comment). The
 // run then has to end in a victory: a command that does not do what it says, a defeat, or the
 // script running out before the level is won exits 1 naming the line.
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -50,6 +52,8 @@
 #include "framework/MT19937.h"
 #include "framework/RELoader.h"
 #include "framework/RunReset.h"
+#include "level/GL_Nodes.h"
+#include "level/GameLevel.h"
 #include "presentation/ActorLooks.h"
 #include "presentation/OperateHelper.h"
 #include "units/AreaManager.h"
@@ -342,6 +346,18 @@ class Soak {
             }
             if (eng->NowRounds > rounds_) {
                 ending_ = "round limit";
+                return 0;
+            }
+            // A big map fights nothing: its script ends on the list of its routes, and no side ever
+            // takes a turn.
+            if (eng->NowLevel && eng->NowLevel->Type == GL_Type::BigMap &&
+                log_.Contains("UIFightCopy: no copy list for")) {
+                const auto& copies = eng->NowLevel->Copys;
+                const auto offered = std::count_if(copies.begin(), copies.end(),
+                                                   [](const auto& c) { return c && c->Enabled; });
+                if (offered == 0)
+                    return Fail("the big map offers no route", 0);
+                ending_ = fmt::format("{0} routes offered", offered);
                 return 0;
             }
             if (eng->GameState == GameState::Ready && !readyLeft_ && log_.Contains("UIFightReady open")) {

@@ -70,7 +70,8 @@ TEST_F(CampaignScenarioTest, EachLevelIsWonWhenEveryEnemyFalls) {
         const char* next;
         bool lastLevel;
     };
-    for (const Case c : {Case{"001", "002", false}, Case{"002", "003", false}, Case{"003", "", true}}) {
+    for (const Case c : {Case{"001", "002", false}, Case{"002", "004", false}, Case{"005", "", false},
+                         Case{"003", "", true}}) {
         SCOPED_TRACE(c.level);
         result.reset();
         GameGloble::NextLevel.clear();
@@ -120,6 +121,7 @@ TEST_F(CampaignScenarioTest, EachLevelIsLostWhenItsProtectedHeroFalls) {
         {"001", 1, "[Logic] Push Action : GameOver", "[Logic] Do Action : GameOver"},
         {"002", 5, "[Logic] Push Action : DoTrigger:", "[C=red,白芷阵亡] 失败"},
         {"003", 9, "[Logic] Push Action : DoTrigger:", "[C=red,铁岳阵亡] 失败"},
+        {"005", 1, "[Logic] Push Action : GameOver", "[Logic] Do Action : GameOver"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);

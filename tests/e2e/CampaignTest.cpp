@@ -279,6 +279,9 @@ TEST_F(Campaign, PlayedByClicksWithASaveARestartAndALoad) {
     EXPECT_TRUE(loaded.bytes() == saved.bytes()) << "the loaded record differs from the saved one";
     ExpectMusicVolume(kept, music);
     EXPECT_EQ(kept.speed, GameSpeed::Two);
+    // Between 002 and 003 the road north, whose side level this run leaves alone.
+    EXPECT_NE(second.log.find("GameFight.ChangeWay_Loading 004"), std::string::npos);
+    EXPECT_EQ(second.log.find("GameFight.ChangeWay_Black 005"), std::string::npos);
     EXPECT_EQ(swordLevel, 2);
     EXPECT_EQ(goldBefore - goldAfter, 140);
     // 003 ends with 沈岚's blow on 墨鸦; the end card shows once, and a click on it goes back to the

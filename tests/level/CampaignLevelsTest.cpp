@@ -17,7 +17,7 @@
 
 namespace {
 
-const char* const kLevels[] = {"001", "002", "003"};
+const char* const kLevels[] = {"001", "002", "003", "004", "005"};
 
 class CampaignLevelsTest : public ::testing::Test {
   protected:
@@ -60,17 +60,24 @@ TEST_F(CampaignLevelsTest, EveryShippedLevelIsInTheLevelList) {
         EXPECT_NE(GameGloble::tbLevelList.FindItemByFileName(name), nullptr) << name;
 }
 
+// The battles after the first open on a ready phase (the side level 005 goes straight in) and can be
+// won and lost; the big map between 002 and 003 fights nothing and offers its routes instead.
 TEST_F(CampaignLevelsTest, ScriptsReachTheReadyPhaseAVictoryAndADefeat) {
     for (const char* name : kLevels) {
         SCOPED_TRACE(name);
         auto level = GameLevel::Load("", name);
         ASSERT_NE(level, nullptr);
-        EXPECT_EQ(level->Ready != nullptr, std::string(name) != "001");
+        const std::string file = name;
+        EXPECT_EQ(level->Ready != nullptr, file != "001" && level->Type == GL_Type::Fight);
         if (level->Ready) {
             EXPECT_TRUE(LevelCheck::StartReachesReady(*level));
         }
-        EXPECT_TRUE(LevelCheck::VictoryReachable(*level));
-        EXPECT_TRUE(LevelCheck::DefeatReachable(*level));
+        if (level->Type == GL_Type::BigMap) {
+            EXPECT_TRUE(LevelCheck::CopyOffered(*level));
+        } else {
+            EXPECT_TRUE(LevelCheck::VictoryReachable(*level));
+            EXPECT_TRUE(LevelCheck::DefeatReachable(*level));
+        }
         ASSERT_TRUE(level->Init);
         EXPECT_NE(level->GetActor(level->Init->OurMainActorGuid), nullptr);
         EXPECT_EQ(level->GetActor(level->Init->OurMainActorGuid)->ActorId, 1) << "沈岚 leads every level";

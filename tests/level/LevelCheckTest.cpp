@@ -97,6 +97,26 @@ TEST_F(LevelCheckTest, EveryFaultGivesOneLine) {
     EXPECT_TRUE(LevelCheck::VictoryReachable(*level)) << "the armed EnterMap trigger leads to a LevelEnd";
 }
 
+// A big map fights nothing, so it needs no victory and no defeat; what it needs is a copy offered at
+// its chain end and, for each copy, a level file or a choice trigger to go by.
+TEST_F(LevelCheckTest, ABigMapNeedsACopyOnTheWayAndEachCopyAWayOn) {
+    auto text = engine::ReadTextFile(TAVREL_FIXTURES_DIR "/levels/big_map_faults.xml");
+    ASSERT_TRUE(text);
+    engine::LogCapture log;
+    auto level = GameLevel::LoadText(*text, "big_map_faults.xml");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(
+        Lines(LevelCheck::Check(*level), false),
+        (std::vector<std::string>{
+            "big_map_faults.xml Copy Guid=30: side level nolevel has no file",
+            "big_map_faults.xml Copy Guid=31: a copy with no level file and no SelectCopy trigger leads "
+            "nowhere",
+            "big_map_faults.xml GameLevel Guid=0: no copy is enabled on the way: the big map's list would be "
+            "empty",
+        }));
+    EXPECT_FALSE(LevelCheck::CopyOffered(*level));
+}
+
 TEST_F(LevelCheckTest, ALevelThatDoesNotLoadIsOneError) {
     const auto findings = LevelCheck::CheckFile("nolevel");
     ASSERT_EQ(findings.size(), 1u);

@@ -90,7 +90,7 @@ TEST_P(BattleMapViewTest, CellsShowTheColourOfTheirKind) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, BattleMapViewTest, ::testing::Values("001", "002", "003"));
+INSTANTIATE_TEST_SUITE_P(Maps, BattleMapViewTest, ::testing::Values("001", "002", "003", "004", "005"));
 
 TEST_F(BattleMapViewTest, EveryMapItemOfTheTableHasItsOwnLook) {
     engine::LogCapture log;

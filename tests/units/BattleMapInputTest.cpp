@@ -40,7 +40,7 @@ int Column(const TbMapCellData& row, ActorArmClass arm) {
 TEST(BattleMapInput, CampaignMapsBuildEveryCellWithItsTableCosts) {
     LoadShipped(GameGloble::mapCells, "map_cells");
     LoadShipped(GameGloble::tbMapItems, "map_items");
-    for (const char* name : {"001", "002", "003"}) {
+    for (const char* name : {"001", "002", "003", "004", "005"}) {
         SCOPED_TRACE(name);
         DbMapData map;
         map.Init();
