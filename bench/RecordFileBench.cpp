@@ -1,6 +1,6 @@
 // Writing and reading a save record of about 100 KB through the record file layer, beside the floors
-// (the same bytes through a bare write, fsync and rename written here, not the game's atomic writer;
-// a plain read of the file) and the
+// (the same bytes through a bare write, fsync and rename written here, not the game's atomic writer,
+// and the same with the folder flushed after the rename; a plain read of the file) and the
 // serialiser and reader alone in memory (to set beside the platform formatter's figures; see
 // docs/performance.md). Every benchmark first checks once, outside the timing, that its work gives
 // back a graph equal to the one written, and reports an error instead of a figure when it does not.
@@ -144,6 +144,38 @@ void BM_WriteSyncRenameFloor(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(s.bytes.size()));
 }
 
+// The same floor with the one step of the game's writer that makes the rename itself durable: the
+// folder flushed after it. Beside the save, it shows how much of the save's gap to the floor is that
+// flush, which the save keeps (a save must never be lost).
+void BM_WriteSyncRenameFlushFolderFloor(benchmark::State& state) {
+    auto& s = Shared();
+    const std::string floor = (s.dir / "floor.dat").string();
+    const std::string tmp = (s.dir / ".floor.dat.tmp").string();
+    auto write = [&](const std::vector<std::uint8_t>& bytes) {
+        if (!BareWriteSyncRename(tmp, floor, bytes))
+            return false;
+        const int dirfd = ::open(s.dir.c_str(), O_RDONLY | O_DIRECTORY);
+        if (dirfd < 0)
+            return false;
+        const bool ok = ::fsync(dirfd) == 0;
+        return ::close(dirfd) == 0 && ok;
+    };
+    std::vector<std::uint8_t> written = s.bytes;
+    if (Broken())
+        written.pop_back();
+    if (!write(written) || engine::ReadBinaryFile(floor).value_or(std::vector<std::uint8_t>{}) != s.bytes) {
+        state.SkipWithError("the floor's file does not hold the bytes written");
+        return;
+    }
+    for (auto _ : state) {
+        if (!write(s.bytes)) {
+            state.SkipWithError("write failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(s.bytes.size()));
+}
+
 void BM_LoadData(benchmark::State& state) {
     auto& s = Shared();
     if (!Verify(state, LoadOnce(s)))
@@ -199,6 +231,9 @@ double Fastest(const std::vector<double>& v) {
 
 BENCHMARK(BM_SaveDataToFile)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_WriteSyncRenameFloor)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_WriteSyncRenameFlushFolderFloor)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_LoadData)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_ReadFileFloor)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_SerializeInMemory)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);

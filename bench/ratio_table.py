@@ -125,6 +125,8 @@ def record_rows(t, folder):
           mono.get("serialise"))
     t.row("record save atomically", t.get("BM_SaveDataToFile"), "bare write+fsync+rename",
           t.get("BM_WriteSyncRenameFloor"), "≤ 1.3 × floor", lambda g, r: r is not None and r <= 1.3)
+    t.row("  beside the floor with the folder's flush", t.get("BM_SaveDataToFile"),
+          "bare write+fsync+rename+folder fsync", t.get("BM_WriteSyncRenameFlushFolderFloor"))
 
 
 def grid_rows(t, folder):
@@ -186,7 +188,15 @@ def frame_rows(t, folder):
     t.row("battle frame 64 × 64 with the HUD, turning", frame(64, 1, 1), "full-screen copy", floor)
 
 
-SECTIONS = [tables_rows, record_rows, grid_rows, ai_rows, scheduler_rows, frame_rows]
+def start_rows(t, folder):
+    """The game's program run to its first frame, headless, as a whole process, beside two floors."""
+    game = t.get("BM_StartToFirstFrame/real_time")
+    t.row("start to the first frame (tavrel --headless --frames 1)", game, "bare headless SDL program",
+          t.get("BM_StartFloorBareSdl/real_time"), "≤ 60 ms", lambda g, r: g <= 60.0)
+    t.row("  beside any process", game, "true", t.get("BM_StartFloorTrue/real_time"))
+
+
+SECTIONS = [tables_rows, record_rows, grid_rows, ai_rows, scheduler_rows, frame_rows, start_rows]
 
 
 def main():

@@ -65,15 +65,21 @@ void SdkManager::OnPause(bool pause) {
         channel->OnPause(pause);
 }
 
-void SdkManager::Login(SdkCallback callback) {
+void SdkManager::SignIn(const SdkCallback& callback, SdkCallback answered) {
     if (!_nowLoginModule) {
         if (callback)
             callback(false, "登录服务不可用");
         return;
     }
     engine::TokenScope scope(destroyCancellationToken());
-    _nowLoginModule->Login([this, callback](bool isOk, const std::string& msg) {
+    _nowLoginModule->Login([this, answered = std::move(answered)](bool isOk, const std::string& msg) {
         Logined = isOk;
+        answered(isOk, msg);
+    });
+}
+
+void SdkManager::Login(SdkCallback callback) {
+    SignIn(callback, [this, callback](bool isOk, const std::string& msg) {
         if (callback)
             callback(isOk, msg);
         if (isOk)
@@ -82,14 +88,7 @@ void SdkManager::Login(SdkCallback callback) {
 }
 
 void SdkManager::LoginAndVerify(SdkCallback callback) {
-    if (!_nowLoginModule) {
-        if (callback)
-            callback(false, "登录服务不可用");
-        return;
-    }
-    engine::TokenScope scope(destroyCancellationToken());
-    _nowLoginModule->Login([this, callback](bool isOk, const std::string& msg) {
-        Logined = isOk;
+    SignIn(callback, [this, callback](bool isOk, const std::string& msg) {
         if (!isOk) {
             if (callback)
                 callback(false, msg);

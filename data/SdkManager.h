@@ -73,6 +73,10 @@ class SdkManager : public SingletonMono<SdkManager>,
     void OnApplicationQuit() override;
 
   private:
+    // Signs in through the chosen module, notes the answer and hands it to `answered`; without a
+    // module `callback` hears that the service is not available.
+    void SignIn(const SdkCallback& callback, SdkCallback answered);
+
     std::vector<std::unique_ptr<SdkChannel>> _channels;
     SdkModule_Login* _nowLoginModule = nullptr;
     SdkModule_Anti* _nowAntiModule = nullptr;

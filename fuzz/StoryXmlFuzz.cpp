@@ -7,26 +7,12 @@
 #include <memory>
 #include <string_view>
 
-#include "data/GameGloble.h"
-#include "engine/assets/Catalog.h"
-#include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "level/GameStory.h"
 
-namespace {
-
-bool Setup() {
-    engine::Log::SetStderr(false);
-    engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
-    engine::Catalog::LoadFolder(TAVREL_SOURCE_DIR "/assets/catalog");
-    GameGloble::LoadTable();
-    return true;
-}
-
-}  // namespace
+#include "ShippedContent.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool ready = Setup();
+    static const bool ready = LoadShippedContent();
     (void)ready;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::unique_ptr<GameStory> story;

@@ -35,7 +35,8 @@ void GameStartUp::StartUp(Game& game) {
     MapItemLooks::RegisterAll();
     ActorTransfer::RegisterTemplate();
     // ---- item icons ----
-    // Every item row's icon drawn once, so each screen that shows an item finds its picture.
+    // Every item row's icon registered, so each screen that shows an item finds its picture; each is
+    // drawn the first time one shows it.
     ItemIcons::RegisterAll();
     // ---- effects and numbers ----
     EffectLooks::RegisterAll();

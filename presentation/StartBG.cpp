@@ -87,18 +87,30 @@ std::shared_ptr<engine::Picture> StartBG::BackdropPicture() {
     const Layer layers[] = {{0.42f, 0.05f, 0.4f, 92, 112, 132},
                             {0.32f, 0.06f, 2.2f, 58, 74, 90},
                             {0.2f, 0.05f, 4.1f, 30, 38, 46}};
+    constexpr int kLayers = std::size(layers);
+    // A ridge's height depends on the column alone: worked out once a column instead of at every
+    // pixel (nine sines each), the same values.
+    std::vector<float> ridges(static_cast<std::size_t>(kBackdropWidth) * kLayers);
+    for (int x = 0; x < kBackdropWidth; ++x) {
+        const float across = static_cast<float>(x) / (kBackdropWidth - 1);
+        for (int i = 0; i < kLayers; ++i)
+            ridges[static_cast<std::size_t>(x) * kLayers + i] =
+                Ridge(across, layers[i].base, layers[i].amp, layers[i].phase);
+    }
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kBackdropWidth) * kBackdropHeight * 4);
     for (int y = 0; y < kBackdropHeight; ++y) {
         const float up = 1.f - static_cast<float>(y) / (kBackdropHeight - 1);
+        // Dusk: warm at the horizon, deep blue above.
+        const std::uint8_t skyR = Mix(214, 38, (up - 0.35f) / 0.65f);
+        const std::uint8_t skyG = Mix(170, 62, (up - 0.35f) / 0.65f);
+        const std::uint8_t skyB = Mix(132, 104, (up - 0.35f) / 0.65f);
         for (int x = 0; x < kBackdropWidth; ++x) {
-            const float across = static_cast<float>(x) / (kBackdropWidth - 1);
-            // Dusk: warm at the horizon, deep blue above.
-            std::uint8_t r = Mix(214, 38, (up - 0.35f) / 0.65f);
-            std::uint8_t g = Mix(170, 62, (up - 0.35f) / 0.65f);
-            std::uint8_t b = Mix(132, 104, (up - 0.35f) / 0.65f);
-            for (const Layer& l : layers) {
-                if (up < Ridge(across, l.base, l.amp, l.phase)) {
-                    const float mist = std::clamp((Ridge(across, l.base, l.amp, l.phase) - up) * 4, 0.f, 1.f);
+            std::uint8_t r = skyR, g = skyG, b = skyB;
+            for (int i = 0; i < kLayers; ++i) {
+                const Layer& l = layers[i];
+                const float ridge = ridges[static_cast<std::size_t>(x) * kLayers + i];
+                if (up < ridge) {
+                    const float mist = std::clamp((ridge - up) * 4, 0.f, 1.f);
                     r = Mix(l.r + 30, l.r, mist);
                     g = Mix(l.g + 30, l.g, mist);
                     b = Mix(l.b + 30, l.b, mist);

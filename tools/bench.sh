@@ -43,6 +43,8 @@ run bench_AIBench
 TAVREL_BENCH_TABLES_DIR="$out/tables" run bench_TablesBench
 # The battle frame beside its floor (an opaque full-screen copy), interleaved in one process.
 run bench_UnitRenderBench --benchmark_filter='BM_BattleFrame|BM_FullScreenCopy'
+# The start: the game's whole program to its first frame beside a bare SDL program and `true`.
+run bench_StartBench
 python3 bench/tables_peer.py "$out/tables" "$out/tables_peer.json" $reps
 
 if command -v mcs >/dev/null && command -v mono >/dev/null; then

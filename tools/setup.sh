@@ -8,7 +8,10 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libfontconfig-dev fonts-wqy-microhei libstb-dev libjpeg62-turbo-dev
   libpugixml-dev nlohmann-json3-dev libzip-dev libssl-dev libfmt-dev libtweeny-dev
+  # FFmpeg: the headers to build; the game opens the libraries themselves when a movie first plays,
+  # by these sonames (the headers' major versions), so they are named here too.
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libavformat59 libavcodec59 libswscale6 libavutil57
   libgtest-dev libgmock-dev libbenchmark-dev
   libtcod-dev  # benchmark peer only (bench/GridSearchBench), never linked into the game
 )

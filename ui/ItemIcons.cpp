@@ -128,7 +128,8 @@ int RegisterTable(const Table& table, ItemIcons::Kind kind) {
         const std::string key = ItemIcons::Key(row->icon);
         if (engine::ui::Sprites::Has(key))
             continue;
-        engine::ui::Sprites::Register(key, ItemIcons::Make(kind, row->icon));
+        engine::ui::Sprites::RegisterMaker(key,
+                                           [kind, name = row->icon] { return ItemIcons::Make(kind, name); });
         ++made;
     }
     return made;
@@ -174,7 +175,7 @@ std::shared_ptr<engine::Picture> ItemIcons::Make(Kind kind, const std::string& n
 int ItemIcons::RegisterAll() {
     int coin = 0;
     if (!engine::ui::Sprites::Has(Key(kCoinName))) {
-        engine::ui::Sprites::Register(Key(kCoinName), Make(Kind::Coin, kCoinName));
+        engine::ui::Sprites::RegisterMaker(Key(kCoinName), [] { return Make(Kind::Coin, kCoinName); });
         coin = 1;
     }
     return coin + RegisterTable(GameGloble::weapons, Kind::Weapon) +

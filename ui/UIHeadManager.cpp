@@ -141,8 +141,11 @@ std::string Register(const std::string& key, const std::shared_ptr<engine::Pictu
 std::string UnknowKey(HeadSize size) {
     const std::string key =
         std::string(UIHeadManager::Folder(size)) + UIHeadManager::FileName(UIHeadManager::UnknowHead, size);
+    // Registered at the start for the layouts that name it, and drawn only when one shows it.
     if (!engine::ui::Sprites::Has(key))
-        Register(key, Bust(size, {0.45f, 0.45f, 0.47f}, "?", {0.85f, 0.85f, 0.85f}));
+        engine::ui::Sprites::RegisterMaker(key, [size] {
+            return Bust(size, {0.45f, 0.45f, 0.47f}, "?", {0.85f, 0.85f, 0.85f});
+        });
     return key;
 }
 

@@ -127,7 +127,7 @@ std::shared_ptr<engine::Picture> WeaponWarning() {
 bool Add(const char* key, const std::function<std::shared_ptr<engine::Picture>()>& make) {
     if (engine::ui::Sprites::Has(key))
         return false;
-    engine::ui::Sprites::Register(key, make());
+    engine::ui::Sprites::RegisterMaker(key, make);
     return true;
 }
 

@@ -1,7 +1,7 @@
 // The generated pictures that layouts name by key and that no table row draws: the health bar's two
 // fills, its shield and weapon-warning icons, and the empty portraits (UIHeadManager's "Unknow") a
 // layout shows before code gives it a hero. Registered with the UI's sprites before any layout
-// loads; again after a sprite reset. Main thread only.
+// loads, each drawn the first time it is shown; again after a sprite reset. Main thread only.
 #pragma once
 
 namespace UiArt {

@@ -115,6 +115,19 @@ void TaskStateBase::Finish() {
     }
 }
 
+void KeepFirstFailure(std::exception_ptr& first) {
+    const std::exception_ptr failure = std::current_exception();
+    try {
+        throw;
+    } catch (const OperationCanceledException&) {
+        if (CurrentToken().IsCancellationRequested())
+            throw;
+    } catch (...) {
+    }
+    if (!first)
+        first = failure;
+}
+
 bool TaskStateBase::IsCanceled() const {
     if (status != Status::Faulted || !error)
         return false;
@@ -138,14 +151,8 @@ Task<void> WhenAll(std::vector<Task<void>> tasks) {
     for (auto& task : tasks) {
         try {
             co_await task;
-        } catch (const OperationCanceledException&) {
-            if (CurrentToken().IsCancellationRequested())
-                throw;
-            if (!first)
-                first = std::current_exception();
         } catch (...) {
-            if (!first)
-                first = std::current_exception();
+            detail::KeepFirstFailure(first);
         }
     }
     if (first)

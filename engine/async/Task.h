@@ -228,6 +228,9 @@ Task<T> Promise<T>::get_return_object() {
 inline Task<void> Promise<void>::get_return_object() {
     return Task<void>(state);
 }
+// WhenAll's catch-all handler: a cancellation of WhenAll's own token goes on up at once; any other
+// failure is kept in `first` when it is the first.
+void KeepFirstFailure(std::exception_ptr& first);
 }  // namespace detail
 
 // A task finished by hand: the bridge from completion callbacks to awaitable tasks.
@@ -286,14 +289,8 @@ Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
     for (auto& task : tasks) {
         try {
             results.push_back(co_await task);
-        } catch (const OperationCanceledException&) {
-            if (CurrentToken().IsCancellationRequested())
-                throw;
-            if (!first)
-                first = std::current_exception();
         } catch (...) {
-            if (!first)
-                first = std::current_exception();
+            detail::KeepFirstFailure(first);
         }
     }
     if (first)

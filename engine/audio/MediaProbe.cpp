@@ -1,20 +1,16 @@
 #include "engine/audio/MediaProbe.h"
 
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/log.h>
-}
+#include "engine/platform/FfmpegLibrary.h"
 
 namespace engine {
 
 std::optional<MediaInfo> ProbeMedia(const std::string& path) {
-    // FFmpeg's own complaints about a broken file would reach the terminal; the callers log one line.
-    av_log_set_level(AV_LOG_QUIET);
+    const FfmpegApi* av = Ffmpeg();
     AVFormatContext* ctx = nullptr;
-    if (avformat_open_input(&ctx, path.c_str(), nullptr, nullptr) != 0)
+    if (!av || av->avformat_open_input(&ctx, path.c_str(), nullptr, nullptr) != 0)
         return std::nullopt;
     std::optional<MediaInfo> info;
-    if (avformat_find_stream_info(ctx, nullptr) >= 0) {
+    if (av->avformat_find_stream_info(ctx, nullptr) >= 0) {
         MediaInfo m;
         for (unsigned i = 0; i < ctx->nb_streams; ++i) {
             const AVCodecParameters* p = ctx->streams[i]->codecpar;
@@ -28,7 +24,7 @@ std::optional<MediaInfo> ProbeMedia(const std::string& path) {
         if ((m.hasAudio || m.hasVideo) && m.seconds > 0)
             info = m;
     }
-    avformat_close_input(&ctx);
+    av->avformat_close_input(&ctx);
     return info;
 }
 

@@ -304,6 +304,46 @@ bool LessFar(const RenderList::Item& a, const RenderList::Item& b) {
     return a.order < b.order;
 }
 
+// Marks lie a little above the ground they mark so as not to fight with it: up to this much above a
+// picture's lowest point still counts as the ground under it.
+constexpr float kGroundLift = 0.1f;
+
+// Whether `face` lies on the ground no higher than the foot of the upright `picture`, seen by an eye
+// above that foot: then every ray through the picture meets the picture first (a depth test would
+// hide the face behind it), whichever of their middles is nearer.
+bool UnderPicture(const RenderList::Item& face, const RenderList::Item& picture, float eye) {
+    return picture.upright && !face.upright && eye > picture.height + kGroundLift &&
+           face.height <= picture.height + kGroundLift;
+}
+
+// How much nearer than an upright picture a face under it may sort and still be drawn before it: the
+// faces of the cells round its feet and the offset of the marks lying on them.
+constexpr float kUnderReach = 1.5f;
+
+// Moves each upright picture of a list sorted far to near after the faces under it that sort nearer
+// (the marks of its cell and of the cells round its feet), up to the first nearer item over it that
+// is not under it (a wall, a raised mark, another picture), which still covers it.
+void DrawPicturesOverTheGround(std::vector<RenderList::Item>& items, float eye) {
+    for (std::size_t n = items.size(); n-- > 0;) {
+        if (!items[n].upright)
+            continue;
+        const RenderList::Item& picture = items[n];
+        const RectF box = Box(picture);
+        std::size_t last = n;
+        for (std::size_t i = n + 1; i < items.size() && items[i].depth >= picture.depth - kUnderReach; ++i) {
+            if (!Overlap(Box(items[i]), box))
+                continue;
+            if (!UnderPicture(items[i], picture, eye))
+                break;
+            last = i;
+        }
+        if (last != n)
+            std::rotate(items.begin() + static_cast<std::ptrdiff_t>(n),
+                        items.begin() + static_cast<std::ptrdiff_t>(n + 1),
+                        items.begin() + static_cast<std::ptrdiff_t>(last + 1));
+    }
+}
+
 // The static renderers' faces, far to near, each with the index of its renderer in `drawn`; every
 // static renderer's transform is watched from now on.
 RenderList CollectStatic(const Camera& camera, Cache& cache) {
@@ -485,6 +525,7 @@ void RenderCamera(Backend& b, const Camera& camera, RenderStats& stats) {
     std::vector<RenderList::Item> nearer;
     std::vector<std::uint32_t> found;
     const std::vector<Renderer*>& dynamic = Renderer::EnabledDynamic();
+    const float eye = camera.transform()->position().y;
     for (const RenderList::Item& item : list.items) {
         DrawList(b, std::span<const RenderList::Item>(&item, 1), stats);
         const RectF box = Box(item);
@@ -504,6 +545,8 @@ void RenderCamera(Backend& b, const Camera& camera, RenderStats& stats) {
             // The item it stands in does not cover it (the trees and houses of its own cell).
             const RenderList::Item& layered = cache.items[i];
             if (mover && Inside(cache.drawn[static_cast<std::size_t>(layered.source)].ground, foot.x, foot.z))
+                continue;
+            if (UnderPicture(layered, item, eye))
                 continue;
             nearer.push_back(layered);
         }
@@ -549,6 +592,7 @@ void RenderList::AddTriangle(const Camera& camera, const Vector3 world[3], const
     Item item;
     item.depth = (s[0].z + s[1].z + s[2].z) / 3 - depthOffset;
     item.order = order;
+    item.height = std::max({world[0].y, world[1].y, world[2].y});
     item.picture = picture;
     for (int i = 0; i < 3; ++i) {
         const ColorF c = color[i];
@@ -584,6 +628,7 @@ RenderList Graphics::Collect(const Camera& camera, Which which) {
         }
     }
     std::stable_sort(list.items.begin(), list.items.end(), LessFar);
+    DrawPicturesOverTheGround(list.items, camera.transform()->position().y);
     return list;
 }
 

@@ -23,6 +23,11 @@
 // again into the layer, each followed by the faces nearer than it within its bounds, when all of those are
 // opaque (the same pixels as the whole layer drawn again); otherwise the layer is drawn again whole.
 // Main thread only.
+//
+// With the layer or without, an upright picture is drawn over the faces lying no higher than its foot (the
+// range and selection marks of its cell and of the cells round its feet), as a depth test would show them to
+// a camera that looks down on it; what stands higher in front of it (a wall, a mark on a raised block)
+// still covers it.
 #pragma once
 
 #include <functional>
@@ -70,6 +75,9 @@ struct RenderList {
         Vertex v[4];
         int corners = 3;  // 3: a triangle; 4: a quad (two triangles 0-1-2, 0-2-3)
         bool upright = false;
+        // World height: of a face, its highest corner; of an upright picture, its lowest point. Seen
+        // from above, a face no higher than a picture's lowest point lies behind every pixel of it.
+        float height = 0;
         // Which renderer of the collection gave it, when the collector asks (the dynamic ones: its
         // index in Renderer::EnabledDynamic()).
         int source = -1;

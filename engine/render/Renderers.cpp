@@ -1,5 +1,6 @@
 #include "engine/render/Renderers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -300,6 +301,7 @@ void SpriteRenderer::Collect(const Camera& camera, RenderList& out) const {
     item.picture = picture;
     item.corners = 4;
     item.upright = true;
+    item.height = transform()->position().y;
     const Color32 c{static_cast<std::uint8_t>(std::clamp(tint.r, 0.0f, 1.0f) * 255),
                     static_cast<std::uint8_t>(std::clamp(tint.g, 0.0f, 1.0f) * 255),
                     static_cast<std::uint8_t>(std::clamp(tint.b, 0.0f, 1.0f) * 255),
@@ -353,6 +355,7 @@ void ParticleSystemRenderer::Collect(const Camera& camera, RenderList& out) cons
         item.picture = picture;
         item.corners = 4;
         item.upright = true;
+        item.height = p.position().y - system->startSize / 2;
         item.v[0] = {x - half, y - half, c32, u0, v0};
         item.v[1] = {x + half, y - half, c32, u1, v0};
         item.v[2] = {x + half, y + half, c32, u1, v1};
@@ -387,6 +390,7 @@ void LineRenderer::Collect(const Camera& camera, RenderList& out) const {
         item.depth = (a.z + b.z) / 2;
         item.order = sortingOrder;
         item.corners = 4;
+        item.height = std::max(positions[i].y, positions[i + 1].y);
         item.v[0] = {ax - dy * ha, ay + dx * ha, c, 0, 0};
         item.v[1] = {bx - dy * hb, by + dx * hb, c, 0, 0};
         item.v[2] = {bx + dy * hb, by - dx * hb, c, 0, 0};

@@ -25,6 +25,7 @@ namespace {
 struct SpriteState {
     std::map<std::string, std::string, std::less<>> paths;
     std::map<std::string, std::shared_ptr<Picture>, std::less<>> pictures;
+    std::map<std::string, Sprites::Maker, std::less<>> makers;
     std::map<std::pair<const Backend*, std::string>, std::shared_ptr<Texture>> textures;
 };
 
@@ -204,6 +205,19 @@ std::string PathOf(const GameObject* go) {
     return path;
 }
 
+// The picture under the key, its maker run first when it is still waiting; end() when there is none.
+auto MadePicture(std::string_view key) {
+    SpriteState& s = SpriteS();
+    if (auto waiting = s.makers.find(key); waiting != s.makers.end()) {
+        std::string name = waiting->first;
+        const Sprites::Maker make = std::move(waiting->second);
+        s.makers.erase(waiting);
+        if (std::shared_ptr<Picture> picture = make())
+            s.pictures[std::move(name)] = std::move(picture);
+    }
+    return s.pictures.find(key);
+}
+
 std::set<char32_t>& WarnedGlyphs() {
     static std::set<char32_t> warned;
     return warned;
@@ -213,12 +227,14 @@ std::set<char32_t>& WarnedGlyphs() {
 
 void Sprites::Register(std::string key, std::string path) {
     SpriteS().pictures.erase(key);
+    SpriteS().makers.erase(key);
     Forget(key);
     SpriteS().paths[std::move(key)] = std::move(path);
 }
 
 void Sprites::Register(std::string key, std::shared_ptr<Picture> picture) {
     SpriteS().paths.erase(key);
+    SpriteS().makers.erase(key);
     Forget(key);
     if (picture)
         SpriteS().pictures[std::move(key)] = std::move(picture);
@@ -226,18 +242,29 @@ void Sprites::Register(std::string key, std::shared_ptr<Picture> picture) {
         SpriteS().pictures.erase(key);
 }
 
+void Sprites::RegisterMaker(std::string key, Maker make) {
+    SpriteS().paths.erase(key);
+    SpriteS().pictures.erase(key);
+    Forget(key);
+    if (make)
+        SpriteS().makers[std::move(key)] = std::move(make);
+    else
+        SpriteS().makers.erase(key);
+}
+
 bool Sprites::Has(std::string_view key) {
     return SpriteS().paths.find(key) != SpriteS().paths.end() ||
-           SpriteS().pictures.find(key) != SpriteS().pictures.end();
+           SpriteS().pictures.find(key) != SpriteS().pictures.end() ||
+           SpriteS().makers.find(key) != SpriteS().makers.end();
 }
 
 const Picture* Sprites::PictureOf(std::string_view key) {
-    auto it = SpriteS().pictures.find(key);
+    auto it = MadePicture(key);
     return it == SpriteS().pictures.end() ? nullptr : it->second.get();
 }
 
 Texture* Sprites::Get(Backend& backend, std::string_view key) {
-    if (auto made = SpriteS().pictures.find(key); made != SpriteS().pictures.end()) {
+    if (auto made = MadePicture(key); made != SpriteS().pictures.end()) {
         auto& slot = SpriteS().textures[{&backend, made->first}];
         if (!slot || !slot->handle())
             slot = backend.CreateTexture(made->second->width(), made->second->height(),
@@ -276,6 +303,7 @@ void Sprites::Reset() {
     WarnedSprites().clear();
     SpriteS().paths.clear();
     SpriteS().pictures.clear();
+    SpriteS().makers.clear();
     SpriteS().textures.clear();
 }
 

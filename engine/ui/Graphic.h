@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -40,6 +41,11 @@ class Sprites {
     // A picture made in memory (generated art or icons); it replaces a path of the same key. Null forgets
     // the key.
     static void Register(std::string key, std::shared_ptr<Picture> picture);
+    // A picture made in memory when it is first asked for (PictureOf, Get, Size), then kept as if
+    // registered: generated art that most runs never show costs nothing at the start. A maker that
+    // gives null leaves the key unknown from then on.
+    using Maker = std::function<std::shared_ptr<Picture>()>;
+    static void RegisterMaker(std::string key, Maker make);
     static bool Has(std::string_view key);
     // The picture registered in memory under the key; null for a file or an unknown key.
     static const Picture* PictureOf(std::string_view key);

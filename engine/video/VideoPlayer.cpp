@@ -3,15 +3,6 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/log.h>
-#include <libavutil/samplefmt.h>
-#include <libswscale/swscale.h>
-}
-
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +10,7 @@ extern "C" {
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/FfmpegLibrary.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
@@ -26,12 +18,12 @@ namespace engine {
 namespace {
 
 // One sample of a decoded sound frame as -1..1, packed or planar, for the sample formats decoders give.
-float SampleAt(const AVFrame& f, int channel, int i, int channels) {
+float SampleAt(const FfmpegApi& av, const AVFrame& f, int channel, int i, int channels) {
     const auto fmt = static_cast<AVSampleFormat>(f.format);
-    const bool planar = av_sample_fmt_is_planar(fmt);
+    const bool planar = av.av_sample_fmt_is_planar(fmt);
     const std::uint8_t* base = f.extended_data[planar ? channel : 0];
     const int at = planar ? i : i * channels + channel;
-    switch (av_get_packed_sample_fmt(fmt)) {
+    switch (av.av_get_packed_sample_fmt(fmt)) {
         case AV_SAMPLE_FMT_U8:
             return (static_cast<int>(base[at]) - 128) / 128.0f;
         case AV_SAMPLE_FMT_S16:
@@ -49,6 +41,7 @@ float SampleAt(const AVFrame& f, int channel, int i, int channels) {
 
 // A sound track being read: closed however the reading ends.
 struct SoundFile {
+    const FfmpegApi* av = Ffmpeg();
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVFrame* frame = nullptr;
@@ -56,27 +49,28 @@ struct SoundFile {
     int stream = -1;
 
     ~SoundFile() {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        if (!av)
+            return;
+        av->av_frame_free(&frame);
+        av->av_packet_free(&packet);
+        av->avcodec_free_context(&codec);
+        av->avformat_close_input(&format);
     }
 
     bool Open(const std::string& path) {
-        av_log_set_level(AV_LOG_QUIET);
-        if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) != 0 ||
-            avformat_find_stream_info(format, nullptr) < 0)
+        if (!av || av->avformat_open_input(&format, path.c_str(), nullptr, nullptr) != 0 ||
+            av->avformat_find_stream_info(format, nullptr) < 0)
             return false;
         const AVCodec* decoder = nullptr;
-        stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+        stream = av->av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
         if (stream < 0 || !decoder)
             return false;
-        codec = avcodec_alloc_context3(decoder);
-        frame = av_frame_alloc();
-        packet = av_packet_alloc();
+        codec = av->avcodec_alloc_context3(decoder);
+        frame = av->av_frame_alloc();
+        packet = av->av_packet_alloc();
         return codec && frame && packet &&
-               avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) >= 0 &&
-               avcodec_open2(codec, decoder, nullptr) >= 0 && codec->sample_rate > 0;
+               av->avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) >= 0 &&
+               av->avcodec_open2(codec, decoder, nullptr) >= 0 && codec->sample_rate > 0;
     }
 
     // Every decoded frame to `take`, until the end or a decoding error.
@@ -84,21 +78,21 @@ struct SoundFile {
     void ForEachFrame(Fn&& take) {
         bool drained = false;
         while (true) {
-            const int got = avcodec_receive_frame(codec, frame);
+            const int got = av->avcodec_receive_frame(codec, frame);
             if (got == 0) {
                 take(*frame);
                 continue;
             }
             if (got != AVERROR(EAGAIN) || drained)
                 return;
-            if (av_read_frame(format, packet) < 0) {
+            if (av->av_read_frame(format, packet) < 0) {
                 drained = true;
-                avcodec_send_packet(codec, nullptr);
+                av->avcodec_send_packet(codec, nullptr);
                 continue;
             }
             const bool ours = packet->stream_index == stream;
-            const bool sent = !ours || avcodec_send_packet(codec, packet) >= 0;
-            av_packet_unref(packet);
+            const bool sent = !ours || av->avcodec_send_packet(codec, packet) >= 0;
+            av->av_packet_unref(packet);
             if (!sent)
                 return;
         }
@@ -142,6 +136,7 @@ struct VideoPlayer::Sound {
 };
 
 struct VideoPlayer::Decoder {
+    const FfmpegApi* av = Ffmpeg();
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     SwsContext* sws = nullptr;
@@ -155,46 +150,51 @@ struct VideoPlayer::Decoder {
     bool drained = false;
 
     ~Decoder() {
-        sws_freeContext(sws);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        if (!av)
+            return;
+        av->sws_freeContext(sws);
+        av->av_frame_free(&frame);
+        av->av_packet_free(&packet);
+        av->avcodec_free_context(&codec);
+        av->avformat_close_input(&format);
     }
 
     bool Open(const std::string& path, std::string& error) {
-        av_log_set_level(AV_LOG_QUIET);
-        if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) != 0) {
+        if (!av) {
+            error = "no FFmpeg to play it";
+            return false;
+        }
+        if (av->avformat_open_input(&format, path.c_str(), nullptr, nullptr) != 0) {
             error = "cannot open " + path;
             return false;
         }
-        if (avformat_find_stream_info(format, nullptr) < 0) {
+        if (av->avformat_find_stream_info(format, nullptr) < 0) {
             error = "cannot read " + path;
             return false;
         }
         const AVCodec* decoder = nullptr;
-        stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+        stream = av->av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
         if (stream < 0 || !decoder) {
             error = "no video in " + path;
             return false;
         }
-        codec = avcodec_alloc_context3(decoder);
-        if (!codec || avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) < 0 ||
-            avcodec_open2(codec, decoder, nullptr) < 0 || codec->width <= 0 || codec->height <= 0) {
+        codec = av->avcodec_alloc_context3(decoder);
+        if (!codec || av->avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) < 0 ||
+            av->avcodec_open2(codec, decoder, nullptr) < 0 || codec->width <= 0 || codec->height <= 0) {
             error = "cannot decode " + path;
             return false;
         }
         timeBase = av_q2d(format->streams[stream]->time_base);
         duration = format->duration > 0 ? static_cast<double>(format->duration) / AV_TIME_BASE : 0;
-        frame = av_frame_alloc();
-        packet = av_packet_alloc();
+        frame = av->av_frame_alloc();
+        packet = av->av_packet_alloc();
         return frame && packet;
     }
 
     // The next decoded frame into `frame`; 1 a frame, 0 the end, -1 a decoding error.
     int Next() {
         while (true) {
-            const int got = avcodec_receive_frame(codec, frame);
+            const int got = av->avcodec_receive_frame(codec, frame);
             if (got == 0)
                 return 1;
             if (got == AVERROR_EOF)
@@ -203,29 +203,29 @@ struct VideoPlayer::Decoder {
                 return -1;
             if (drained)
                 return 0;
-            const int read = av_read_frame(format, packet);
+            const int read = av->av_read_frame(format, packet);
             if (read < 0) {
                 drained = true;
-                avcodec_send_packet(codec, nullptr);
+                av->avcodec_send_packet(codec, nullptr);
                 continue;
             }
-            if (packet->stream_index == stream && avcodec_send_packet(codec, packet) < 0) {
-                av_packet_unref(packet);
+            if (packet->stream_index == stream && av->avcodec_send_packet(codec, packet) < 0) {
+                av->av_packet_unref(packet);
                 return -1;
             }
-            av_packet_unref(packet);
+            av->av_packet_unref(packet);
         }
     }
 
     void Show(Picture& picture) {
-        sws = sws_getCachedContext(
+        sws = av->sws_getCachedContext(
             sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), picture.width(),
             picture.height(), AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!sws)
             return;
         std::uint8_t* dst[4] = {picture.EditPixels().data(), nullptr, nullptr, nullptr};
         int stride[4] = {picture.width() * 4, 0, 0, 0};
-        sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride);
+        av->sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride);
     }
 
     // Shows every frame due by `t`; 1 shown, 0 nothing new, -1 the end, -2 an error.
@@ -249,8 +249,8 @@ struct VideoPlayer::Decoder {
     }
 
     void Rewind() {
-        av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD);
-        avcodec_flush_buffers(codec);
+        av->av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD);
+        av->avcodec_flush_buffers(codec);
         pending = false;
         drained = false;
         pendingTime = 0;
@@ -374,8 +374,8 @@ std::vector<std::int16_t> VideoPlayer::DecodeSound(const std::string& path, int 
         if (sourceChannels < 1)
             return;
         for (int i = 0; i < f.nb_samples; ++i) {
-            const float l = SampleAt(f, 0, i, sourceChannels);
-            const float r = sourceChannels > 1 ? SampleAt(f, 1, i, sourceChannels) : l;
+            const float l = SampleAt(*file.av, f, 0, i, sourceChannels);
+            const float r = sourceChannels > 1 ? SampleAt(*file.av, f, 1, i, sourceChannels) : l;
             if (channels == 1) {
                 left.push_back((l + r) / 2);
             } else {

@@ -199,16 +199,7 @@ void UIFightHeroInfo::SetHeroInfo(std::shared_ptr<ActorData> data) {
     PanelKit::SetText(textCrit.get(), fmt::format("{0}", HeroCrit));
     PanelKit::SetText(textAvoid.get(), fmt::format("{0}", HeroAvoid));
 
-    HeroForce = d.actorBaseCE, HeroForceMax = d.CEBaseMax();
-    HeroIntellect = d.actorBaseINT, HeroIntellectMax = d.INTBaseMax();
-    HeroMana = d.actorBaseMP, HeroManaMax = d.MPBaseMax();
-    HeroAgile = d.actorBaseAGI, HeroAgileMax = d.AGIBaseMax();
-    HeroDefense = d.actorBaseDEF, HeroDefenseMax = d.DEFBaseMax();
-    HeroSkill = d.actorBaseTE, HeroSkillMax = d.TEBaseMax();
-    HeroSpirit = d.actorBaseSpirit, HeroSpiritMax = d.SpiritBaseMax();
-    HeroMove = d.actorBaseMove, HeroMoveMax = d.MoveBaseMax();
-    HeroCommander = d.actorBaseLeadership, HeroCommanderMax = d.LeadershipBaseMax();
-    HeroLucky = d.actorBaseLuck, HeroLuckyMax = d.LuckBaseMax();
+    ReadBases(d);
     HeroStates = d.actorStates;
     HeroKind = d.CurActorATR;
     FillBars();
@@ -241,30 +232,14 @@ void UIFightHeroInfo::FillBars() {
         bar->SetDirectNum(HeroExp, HeroExpMax);
     if (UIBaseBar* bar = HeroPoints.GetBar(HeroPoint::HP))
         bar->SetDirectNum(HeroHP, HeroHPMax);
-    struct Row {
-        HeroPoint key;
-        ActorATRPoint point;
-        int num, max;
-    };
-    const std::array<Row, 10> rows{
-        {{HeroPoint::CE, ActorATRPoint::CE, HeroForce, HeroForceMax},
-         {HeroPoint::INT, ActorATRPoint::INT, HeroIntellect, HeroIntellectMax},
-         {HeroPoint::MP, ActorATRPoint::MP, HeroMana, HeroManaMax},
-         {HeroPoint::AGI, ActorATRPoint::AGI, HeroAgile, HeroAgileMax},
-         {HeroPoint::DEF, ActorATRPoint::DEF, HeroDefense, HeroDefenseMax},
-         {HeroPoint::TE, ActorATRPoint::TE, HeroSkill, HeroSkillMax},
-         {HeroPoint::Spirit, ActorATRPoint::Spirit, HeroSpirit, HeroSpiritMax},
-         {HeroPoint::Move, ActorATRPoint::Move, HeroMove, HeroMoveMax},
-         {HeroPoint::Leadership, ActorATRPoint::Leadership, HeroCommander, HeroCommanderMax},
-         {HeroPoint::Luck, ActorATRPoint::Luck, HeroLucky, HeroLuckyMax}}};
-    for (const Row& row : rows) {
-        UIBaseBar* bar = HeroPoints.GetBar(row.key);
+    for (const Base& base : Bases()) {
+        UIBaseBar* bar = HeroPoints.GetBar(base.key);
         if (!bar)
             continue;
         int stateOffset = 0;
         int otherOffsetSum = 0;
-        d.GetATROffset(row.point, stateOffset, otherOffsetSum);
-        bar->SetDirectNum_HideMax_RangOrAdd(row.num, row.max, stateOffset, otherOffsetSum);
+        d.GetATROffset(base.point, stateOffset, otherOffsetSum);
+        bar->SetDirectNum_HideMax_RangOrAdd(base.value, base.max, stateOffset, otherOffsetSum);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "framework/GameTypes.h"
 #include "framework/UIPanel.h"
 #include "screens/bars/UIBaseBar.h"
+#include "screens/heroes/HeroBaseValues.h"
 #include "screens/heroes/UIHeroEquite.h"
 #include "units/ActorData.h"
 #include "units/WeaponProficiency.h"
@@ -26,7 +27,7 @@ struct TbPassiveSkillData;
 
 namespace TavrelFrame::UI {
 
-class UIFightHeroInfo : public UIPanel {
+class UIFightHeroInfo : public UIPanel, public HeroBaseValues {
   public:
     // ---- widgets ----
     engine::Ref<engine::ui::Button> btnBack;
@@ -65,10 +66,6 @@ class UIFightHeroInfo : public UIPanel {
     int HeroType = 0, HeroLevel = 0, HeroExp = 0, HeroExpMax = 100, HeroHP = 0, HeroHPMax = 0;
     bool IsTransfer = false;
     int HeroPower = 0, HeroPDefense = 0, HeroMDefense = 0, HeroHit = 0, HeroCrit = 0, HeroAvoid = 0;
-    int HeroForce = 0, HeroForceMax = 0, HeroIntellect = 0, HeroIntellectMax = 0, HeroMana = 0,
-        HeroManaMax = 0, HeroAgile = 0, HeroAgileMax = 0, HeroDefense = 0, HeroDefenseMax = 0, HeroSkill = 0,
-        HeroSkillMax = 0, HeroSpirit = 0, HeroSpiritMax = 0, HeroMove = 0, HeroMoveMax = 0, HeroCommander = 0,
-        HeroCommanderMax = 0, HeroLucky = 0, HeroLuckyMax = 0;
     std::map<ActorState, std::shared_ptr<ActorStateInfo>> HeroStates;
     ActorATR HeroKind = ActorATR::None;
     int HeroWeaponID = 0;

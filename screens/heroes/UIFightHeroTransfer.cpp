@@ -141,16 +141,7 @@ void UIFightHeroTransfer::RefreshData(const ActorData& d) {
     HeroLevel = d.actorLevel;
     HeroHP = d.actorHP;
     HeroHPMax = d.actorMaxHP;
-    HeroForce = d.actorBaseCE, HeroForceMax = d.CEBaseMax();
-    HeroIntellect = d.actorBaseINT, HeroIntellectMax = d.INTBaseMax();
-    HeroMana = d.actorBaseMP, HeroManaMax = d.MPBaseMax();
-    HeroAgile = d.actorBaseAGI, HeroAgileMax = d.AGIBaseMax();
-    HeroDefense = d.actorBaseDEF, HeroDefenseMax = d.DEFBaseMax();
-    HeroSkill = d.actorBaseTE, HeroSkillMax = d.TEBaseMax();
-    HeroSpirit = d.actorBaseSpirit, HeroSpiritMax = d.SpiritBaseMax();
-    HeroMove = d.actorBaseMove, HeroMoveMax = d.MoveBaseMax();
-    HeroCommander = d.actorBaseLeadership, HeroCommanderMax = d.LeadershipBaseMax();
-    HeroLucky = d.actorBaseLuck, HeroLuckyMax = d.LuckBaseMax();
+    ReadBases(d);
 
     PanelKit::SetActive(arrow.get(), true);
     PanelKit::SetActive(textName_Cur.get(), true);
@@ -159,21 +150,11 @@ void UIFightHeroTransfer::RefreshData(const ActorData& d) {
     PanelKit::SetText(textName_Cur.get(), ProfessionText(HeroType, HeroLevel));
     PanelKit::SetText(textName_Next.get(), ProfessionText(HeroNextType, 1));
 
-    const std::array<std::tuple<HeroPoint, int, int>, 11> bars{
-        {{HeroPoint::HP, HeroHP, HeroHPMax},
-         {HeroPoint::CE, HeroForce, HeroForceMax},
-         {HeroPoint::INT, HeroIntellect, HeroIntellectMax},
-         {HeroPoint::MP, HeroMana, HeroManaMax},
-         {HeroPoint::AGI, HeroAgile, HeroAgileMax},
-         {HeroPoint::DEF, HeroDefense, HeroDefenseMax},
-         {HeroPoint::TE, HeroSkill, HeroSkillMax},
-         {HeroPoint::Spirit, HeroSpirit, HeroSpiritMax},
-         {HeroPoint::Move, HeroMove, HeroMoveMax},
-         {HeroPoint::Leadership, HeroCommander, HeroCommanderMax},
-         {HeroPoint::Luck, HeroLucky, HeroLuckyMax}}};
-    for (const auto& [key, value, max] : bars)
-        if (UIBaseBar* bar = heroPoint.GetBar(key))
-            bar->SetDirectNum(value, max);
+    if (UIBaseBar* bar = heroPoint.GetBar(HeroPoint::HP))
+        bar->SetDirectNum(HeroHP, HeroHPMax);
+    for (const Base& base : Bases())
+        if (UIBaseBar* bar = heroPoint.GetBar(base.key))
+            bar->SetDirectNum(base.value, base.max);
     for (const auto& tag : heroPoint.mArrys)
         if (tag.mBar)
             tag.mBar->SetAddValue(0);

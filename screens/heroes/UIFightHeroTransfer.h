@@ -23,12 +23,13 @@
 #include "engine/ui/Widgets.h"
 #include "framework/UIPanel.h"
 #include "screens/bars/UIBaseBar.h"
+#include "screens/heroes/HeroBaseValues.h"
 
 class ActorData;
 
 namespace TavrelFrame::UI {
 
-class UIFightHeroTransfer : public UIPanel {
+class UIFightHeroTransfer : public UIPanel, public HeroBaseValues {
   public:
     static inline int NeedGold = 10000;
     static int MaxGold();
@@ -56,10 +57,6 @@ class UIFightHeroTransfer : public UIPanel {
     // ---- shown values ----
     std::string HeroName;
     int HeroType = 0, HeroNextType = 0, HeroLevel = 0, HeroHP = 0, HeroHPMax = 0;
-    int HeroForce = 0, HeroForceMax = 0, HeroIntellect = 0, HeroIntellectMax = 0, HeroMana = 0,
-        HeroManaMax = 0, HeroAgile = 0, HeroAgileMax = 0, HeroDefense = 0, HeroDefenseMax = 0, HeroSkill = 0,
-        HeroSkillMax = 0, HeroSpirit = 0, HeroSpiritMax = 0, HeroMove = 0, HeroMoveMax = 0, HeroCommander = 0,
-        HeroCommanderMax = 0, HeroLucky = 0, HeroLuckyMax = 0;
 
     void Bind(const engine::ui::BindContext& context) override;
     void Enter() override;

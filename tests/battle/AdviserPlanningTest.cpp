@@ -16,6 +16,7 @@
 #include "engine/ui/Graphic.h"
 #include "presentation/Billboard.h"
 #include "presentation/WorldLabel.h"
+#include "support/ScreenShots.h"
 
 namespace {
 
@@ -193,9 +194,7 @@ TEST_F(AdviserTest, MarkerLabelsStandOnTheMapAndFaceTheCameraPlane) {
     // The labels reach the screen: a frame without them differs where they stand. With TAVREL_SHOTS
     // set to a folder, the frame is written there as labels.png for a look.
     if (drawable) {
-        engine::BackendOptions options;
-        options.headless = true;
-        auto backend = engine::Backend::Create(options);
+        auto backend = testsupport::HeadlessBackend();
         ASSERT_TRUE(backend);
         auto frame = [&] {
             backend->Clear({0, 0, 0, 255});

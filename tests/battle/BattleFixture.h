@@ -24,6 +24,8 @@
 #include "support/HeroTables.h"
 #include "units/ActorManager.h"
 
+#include "EngineUnits.h"
+
 struct GameEngineTestPeer {
     static void LevelWin(GameEngine& e, std::string next) { e.LevelWin(std::move(next)); }
     static void GameOver(GameEngine& e) { e.GameOver(); }
@@ -72,14 +74,7 @@ class BattleTest : public ::testing::Test {
     // A unit of the hero on a cell, registered with the next Guid; computer units get an AI rule so
     // their side counts as able to act.
     GameActor* Put(int heroId, ActorGroupType side, GamePos cell) {
-        const TbActorData* row = GameGloble::actors.Find(heroId);
-        const TbActorModelData* model =
-            GameGloble::tbActorsModel.Find(GameEngine::FindActorModelID(*row, side, false));
-        engine::GameObject* obj = eng->actorManager->AddActor(
-            ++lastGuid, *model, "", {static_cast<float>(cell.X), 0, static_cast<float>(cell.Y)});
-        GameActor* actor = obj->AddComponent<GameActor>();
-        actor->InitActorInfo(heroId, 1, nullptr, side, false);
-        actor->SetGuid(lastGuid);
+        GameActor* actor = battle_units::MakeOnCell(*eng, ++lastGuid, heroId, side, cell);
         if (side != ActorGroupType::Our)
             actor->SetAIType(ActorAIActionType::ZDCJ);
         eng->AddActorCallBack(actor, false);
@@ -88,12 +83,7 @@ class BattleTest : public ::testing::Test {
 
     // Frames stepped until done holds (at most max); -1 when it never does.
     static int FramesUntil(const std::function<bool()>& done, int max = 2000) {
-        for (int frame = 0; frame <= max; ++frame) {
-            if (done())
-                return frame;
-            engine::Engine::Step();
-        }
-        return -1;
+        return battle_units::FramesUntil(done, max);
     }
 
     static std::vector<GameActor*> Units(const GameEngine::ActorList& list) {

@@ -14,17 +14,13 @@
 
 #include "battle/BattleCommands.h"
 #include "battle/BattleScreens.h"
-#include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
 #include "battle/GameFight.h"
-#include "battle/GoToFightSystem.h"
-#include "battle/MyEventSystem.h"
 #include "data/AuxLists.h"
 #include "data/GameGloble.h"
 #include "data/GameRecordData.h"
 #include "data/GameRecordFileHandler.h"
 #include "data/GameStat.h"
-#include "engine/assets/Catalog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -34,18 +30,17 @@
 #include "engine/serial/Nrbf.h"
 #include "framework/GameSettings.h"
 #include "framework/MT19937.h"
-#include "framework/RELoader.h"
 #include "framework/RunReset.h"
 #include "level/GL_Nodes.h"
 #include "presentation/OperateHelper.h"
-#include "support/BattleUnits.h"
 #include "support/HeroTables.h"
 #include "support/RecordManagers.h"
 #include "support/TempDir.h"
 #include "units/AreaManager.h"
 #include "units/GameActor.h"
-#include "units/MapItemManager.h"
 #include "units/WeaponBase.h"
+
+#include "CampaignBattle.h"
 
 namespace {
 
@@ -93,25 +88,10 @@ class ScriptedBattle {
     explicit ScriptedBattle(const std::string& userDir = "") {
         // Each play starts as a run of the game does (item numbers, the map grid, the generators).
         RunReset::ResetForNewRun();
-        engine::Engine::Reset();
-        BattleUnitRules::Reset();
-        MyEventSystem::Clear();
+        LoadCampaignBattle();
         GameSettings::AutoChangeRound(false);
-        engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
-        if (!engine::Catalog::HasList("MapItems"))
-            engine::Catalog::LoadFolder(TAVREL_SOURCE_DIR "/assets/catalog");
-        hero_tables::LoadCampaign();
-        hero_tables::Load(GameGloble::tbActorsModel);
-        battle_units::UseLooks();
-        hero_tables::Load(GameGloble::tbMapItems);
-        hero_tables::Load(GameGloble::mapCells);
         hero_tables::Load(GameGloble::tbLevelList);
         TbActorJoinInfoList::LoadData(nullptr);
-        MapItemManager::RegisterTemplates();
-        RELoader::ResetForNewRun();
-        MapItemManager::Init(false);
-        MapItemManager::Clear();
-        GoToFightSystem::Clear();
         if (userDir.empty()) {
             records_ = &testsupport::NewRecordManager();
         } else {

@@ -4,24 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "battle/BattleScreens.h"
-#include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
 #include "battle/GameFight.h"
-#include "battle/GoToFightSystem.h"
-#include "battle/MyEventSystem.h"
 #include "data/AuxLists.h"
 #include "data/GameGloble.h"
 #include "data/GameRecordData.h"
-#include "engine/assets/Catalog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/render/Camera.h"
 #include "framework/GameSettings.h"
-#include "framework/RELoader.h"
 #include "presentation/GameCursor.h"
 #include "presentation/OperateHelper.h"
-#include "support/BattleUnits.h"
 #include "support/HeroTables.h"
 #include "support/RecordManagers.h"
 #include "units/AreaManager.h"
@@ -29,28 +22,15 @@
 #include "units/MapItemManager.h"
 #include "units/MapNodeManager.h"
 
+#include "CampaignBattle.h"
+
 namespace {
 
 TEST(FightCampaign, ATestStartHandsOurTurnToTheControllerAClickSelectsAndTheGamesEndClearsTheBattle) {
-    engine::Engine::Reset();
-    BattleUnitRules::Reset();
-    MyEventSystem::Clear();
+    LoadCampaignBattle();
     GameSettings::AutoChangeRound(false);
-    engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
-    if (!engine::Catalog::HasList("MapItems"))
-        engine::Catalog::LoadFolder(TAVREL_SOURCE_DIR "/assets/catalog");
-    hero_tables::LoadCampaign();
-    hero_tables::Load(GameGloble::tbActorsModel);
-    battle_units::UseLooks();
-    hero_tables::Load(GameGloble::tbMapItems);
-    hero_tables::Load(GameGloble::mapCells);
     hero_tables::Load(GameGloble::tbLevelList);
     TbActorJoinInfoList::LoadData(nullptr);
-    MapItemManager::RegisterTemplates();
-    RELoader::ResetForNewRun();
-    MapItemManager::Init(false);
-    MapItemManager::Clear();
-    GoToFightSystem::Clear();
     testsupport::NewRecordManager();
     GameGloble::NextLevel.clear();
     GameGloble::LoadFromRecordFlag = false;

@@ -30,6 +30,8 @@
 #include "units/ActorManager.h"
 #include "units/AreaManager.h"
 
+#include "EngineUnits.h"
+
 class FightTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -86,15 +88,8 @@ class FightTest : public ::testing::Test {
     // A unit of the hero on a cell with its default weapon (or the one given), registered with the
     // next Guid; computer units get an AI rule.
     GameActor* Put(int heroId, ActorGroupType side, GamePos cell, int weaponId = 0) {
-        const TbActorData* row = GameGloble::actors.Find(heroId);
-        const TbActorModelData* model =
-            GameGloble::tbActorsModel.Find(GameEngine::FindActorModelID(*row, side, false));
-        engine::GameObject* obj = eng->actorManager->AddActor(
-            ++lastGuid, *model, "", {static_cast<float>(cell.X), 0, static_cast<float>(cell.Y)});
-        GameActor* actor = obj->AddComponent<GameActor>();
-        actor->InitActorInfo(heroId, 1, nullptr, side, false);
-        actor->SetGuid(lastGuid);
-        if (const int weapon = weaponId ? weaponId : row->defWeaponId)
+        GameActor* actor = battle_units::MakeOnCell(*eng, ++lastGuid, heroId, side, cell);
+        if (const int weapon = weaponId ? weaponId : GameGloble::actors.Find(heroId)->defWeaponId)
             battle_units::Arm(actor, weapon);
         if (side != ActorGroupType::Our)
             actor->SetAIType(ActorAIActionType::ZDCJ);
@@ -111,12 +106,7 @@ class FightTest : public ::testing::Test {
     }
 
     static int FramesUntil(const std::function<bool()>& done, int max = 2000) {
-        for (int frame = 0; frame <= max; ++frame) {
-            if (done())
-                return frame;
-            engine::Engine::Step();
-        }
-        return -1;
+        return battle_units::FramesUntil(done, max);
     }
 
     GameEngine* eng = nullptr;

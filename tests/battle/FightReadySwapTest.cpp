@@ -3,25 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "battle/BattleScreens.h"
-#include "battle/BattleUnitRules.h"
 #include "battle/GameEngine.h"
 #include "battle/GameFight.h"
 #include "battle/GoToFightSystem.h"
-#include "battle/MyEventSystem.h"
 #include "data/GameGloble.h"
 #include "data/GameRecordData.h"
-#include "engine/assets/Catalog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
-#include "framework/RELoader.h"
 #include "level/GameLevel.h"
 #include "presentation/OperateHelper.h"
-#include "support/BattleUnits.h"
-#include "support/HeroTables.h"
 #include "support/RecordManagers.h"
 #include "units/ActorData.h"
 #include "units/AreaManager.h"
@@ -29,25 +22,12 @@
 #include "units/MapItemManager.h"
 #include "units/MapNodeManager.h"
 
+#include "CampaignBattle.h"
+
 namespace {
 
 TEST(FightReadySwap, PickingTwiceSwapsPickingOneAgainDoesNothingAndCancelDropsTheMarker) {
-    engine::Engine::Reset();
-    BattleUnitRules::Reset();
-    MyEventSystem::Clear();
-    engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
-    if (!engine::Catalog::HasList("MapItems"))
-        engine::Catalog::LoadFolder(TAVREL_SOURCE_DIR "/assets/catalog");
-    hero_tables::LoadCampaign();
-    hero_tables::Load(GameGloble::tbActorsModel);
-    battle_units::UseLooks();
-    hero_tables::Load(GameGloble::tbMapItems);
-    hero_tables::Load(GameGloble::mapCells);
-    MapItemManager::RegisterTemplates();
-    RELoader::ResetForNewRun();
-    MapItemManager::Init(false);
-    MapItemManager::Clear();
-    GoToFightSystem::Clear();
+    LoadCampaignBattle();
     GameRecordManager& records = testsupport::NewRecordManager();
     records.NowGameRecordData = std::make_shared<GameRecordData>();
     for (int hero = 1; hero <= 2; ++hero) {

@@ -18,6 +18,7 @@
 #include "engine/platform/Backend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
+#include "support/ScreenShots.h"
 #include "support/TempDir.h"
 
 TEST(PhotoGraph, SnapshotNamesStayOneComponentInsideTheOutputFolder) {
@@ -62,9 +63,7 @@ class PhotoGraphRun : public ::testing::Test {
         engine::Engine::Reset();
         engine::Catalog::Reset();
         PhotoGraph::OutputRoot = folder.path().string();
-        engine::BackendOptions options;
-        options.headless = true;
-        backend = engine::Backend::Create(options);
+        backend = testsupport::HeadlessBackend();
         ASSERT_TRUE(backend);
         engine::GameObject* camGo = engine::GameObject::Create("PhotoCamera");
         camGo->transform()->setPosition({0, 0.5f, -3});

@@ -4,7 +4,6 @@
 // shop, one sold back from the warehouse, and a save in slot 1 that is read back as the game reads it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -12,10 +11,9 @@
 #include <vector>
 
 #include "data/GameBag.h"
-#include "data/GameRecordFileHandler.h"
 #include "data/GameRecordManager.h"
-#include "data/GameRecordPath.h"
 #include "e2e/E2eRun.h"
+#include "e2e/HubWait.h"
 #include "engine/async/Scheduler.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
@@ -56,13 +54,7 @@ int Medicines(const GameRecordData& record) {
 // Once the hub is the top panel: the gold set to 1000 through the record's own operation, then every
 // change of the depot's gold text or of the record's gold and 金创药 noted until the save.
 engine::Task<void> GiveRecordAndWatch() {
-    for (int frame = 0; frame < 3000; ++frame) {
-        UISystem* ui = Game::UI();
-        auto* hub = ui ? dynamic_cast<TavrelFrame::UI::UIFightReady*>(ui->PopPanel()) : nullptr;
-        if (hub && hub->isRuning)
-            break;
-        co_await engine::NextFrame();
-    }
+    co_await e2e::UntilTheHubIsOpen();
     GameRecordManager* records = GameRecordManager::Instance();
     if (!records || !records->NowGameRecordData) {
         engine::Log::Error("DepotTrade: no record");
@@ -109,11 +101,7 @@ TEST_F(DepotTrade, BuyAndSellAtTheHubAndSave) {
     const int played = Run("depot-trade.input", 4800);
     engine::Log::RemoveListener(listener);
     const std::string log = Log();
-    // With TAVREL_SHOTS set to a folder the shots are kept there for a look.
-    if (const char* keep = std::getenv("TAVREL_SHOTS"))
-        for (const auto& shot : fs::directory_iterator(Shots()))
-            fs::copy_file(shot.path(), fs::path(keep) / shot.path().filename(),
-                          fs::copy_options::overwrite_existing);
+    KeepShots();
     ASSERT_EQ(played, 0) << log;
     for (const char* bad : {"[Exception]", "[Error]", "not built yet"})
         EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
@@ -134,17 +122,8 @@ TEST_F(DepotTrade, BuyAndSellAtTheHubAndSave) {
 
     // The record as written to slot 1, read back as the game reads a slot: bag and gold as the depot
     // left them.
-    engine::Engine::Reset();
-    engine::Paths::SetContentRoot(Content());
-    engine::Paths::SetUserRoot(User());
-    engine::Ref<GameRecordFileHandler> files =
-        engine::GameObject::Create("GameManager")->AddComponent<GameRecordFileHandler>();
-    std::shared_ptr<GameRecordData> read;
-    files->LoadData<GameRecordData>(GameRecordPath::GetRecordDataFilePath(0),
-                                    [&](std::shared_ptr<GameRecordData> r) { read = std::move(r); });
-    engine::Engine::RunFrames(1);
+    const std::shared_ptr<GameRecordData> read = ReadSlot1();
     ASSERT_NE(read, nullptr);
-    GameRecordManager::PrepareReadRecord(*read);
     EXPECT_EQ(read->gold, 750);
     EXPECT_EQ(Medicines(*read), before + 2);
     ASSERT_TRUE(read->gameBag && record->gameBag);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,9 +20,13 @@
 #include <vector>
 
 #include "data/GameRecordData.h"
+#include "data/GameRecordFileHandler.h"
 #include "data/GameRecordManager.h"
+#include "data/GameRecordPath.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/serial/Nrbf.h"
@@ -29,6 +34,7 @@
 #include "game/TavrelMain.h"
 #include "support/Golden.h"
 #include "support/ImageRead.h"
+#include "support/TavrelRun.h"
 #include "support/TempDir.h"
 
 namespace e2e {
@@ -43,15 +49,7 @@ inline std::string Input(const std::string& name) {
     return std::string(TAVREL_FIXTURES_DIR) + "/e2e/" + name;
 }
 
-// tavrel with `args` after the program name, on the clean state a new process would start from.
-inline int RunTavrel(const std::vector<std::string>& args) {
-    std::vector<const char*> argv = {"tavrel"};
-    for (const auto& a : args)
-        argv.push_back(a.c_str());
-    RunReset::ResetForNewRun();
-    engine::Screen::Reset();
-    return TavrelMain(static_cast<int>(argv.size()), argv.data());
-}
+using testsupport::RunTavrel;
 
 // The assets with a launcher that starts `level` for a test (a new record with the heroes who join
 // before it, Normal); everything else links back.
@@ -178,6 +176,30 @@ class Level002Run : public ::testing::Test {
     std::string Content() const { return (tmp_->path() / "content").string(); }
     std::string User() const { return (tmp_->path() / "user").string(); }
     std::string Shots() const { return (tmp_->path() / "shots").string(); }
+    // With TAVREL_SHOTS set to a folder the run's shots are kept there for a look.
+    void KeepShots() const {
+        namespace fs = std::filesystem;
+        if (const char* keep = std::getenv("TAVREL_SHOTS"))
+            for (const auto& shot : fs::directory_iterator(Shots()))
+                fs::copy_file(shot.path(), fs::path(keep) / shot.path().filename(),
+                              fs::copy_options::overwrite_existing);
+    }
+    // The record the run wrote to slot 1, read back as the game reads a slot; null when it could not
+    // be read.
+    std::shared_ptr<GameRecordData> ReadSlot1() const {
+        engine::Engine::Reset();
+        engine::Paths::SetContentRoot(Content());
+        engine::Paths::SetUserRoot(User());
+        engine::Ref<GameRecordFileHandler> files =
+            engine::GameObject::Create("GameManager")->AddComponent<GameRecordFileHandler>();
+        std::shared_ptr<GameRecordData> read;
+        files->LoadData<GameRecordData>(GameRecordPath::GetRecordDataFilePath(0),
+                                        [&](std::shared_ptr<GameRecordData> r) { read = std::move(r); });
+        engine::Engine::RunFrames(1);
+        if (read)
+            GameRecordManager::PrepareReadRecord(*read);
+        return read;
+    }
     std::optional<TempDir> tmp_;
 };
 

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -16,10 +15,9 @@
 #include <vector>
 
 #include "data/GameGloble.h"
-#include "data/GameRecordFileHandler.h"
 #include "data/GameRecordManager.h"
-#include "data/GameRecordPath.h"
 #include "e2e/E2eRun.h"
+#include "e2e/HubWait.h"
 #include "engine/async/Scheduler.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
@@ -68,13 +66,7 @@ Bases CapsOf(const ActorData& d) {
 // operations: 20000 gold, one 晋升兵书, two 铜矿石, a 青锋剑 at level 2 with full experience and
 // durability 30/40 in the bag (its guid kept in `bagSword`), and 沈岚 raised until she may change.
 engine::Task<void> GiveRecordAtTheHub(int* bagSword, Bases* before) {
-    for (int frame = 0; frame < 3000; ++frame) {
-        UISystem* ui = Game::UI();
-        auto* hub = ui ? dynamic_cast<TavrelFrame::UI::UIFightReady*>(ui->PopPanel()) : nullptr;
-        if (hub && hub->isRuning)
-            break;
-        co_await engine::NextFrame();
-    }
+    co_await e2e::UntilTheHubIsOpen();
     GameRecordManager* records = GameRecordManager::Instance();
     std::shared_ptr<ActorData> hero = records ? records->FindOwnActorData(1) : nullptr;
     if (!hero) {
@@ -126,27 +118,14 @@ TEST_F(HeroWorkshop, ReplaceStrengthenRepairPromoteAndSave) {
     const int played = Run("hero-workshop.input", 5400);
     engine::Log::RemoveListener(listener);
     const std::string log = Log();
-    // With TAVREL_SHOTS set to a folder the shots are kept there for a look.
-    if (const char* keep = std::getenv("TAVREL_SHOTS"))
-        for (const auto& shot : fs::directory_iterator(Shots()))
-            fs::copy_file(shot.path(), fs::path(keep) / shot.path().filename(),
-                          fs::copy_options::overwrite_existing);
+    KeepShots();
     ASSERT_EQ(played, 0) << log;
     for (const char* bad : {"[Exception]", "[Error]"})
         EXPECT_EQ(log.find(bad), std::string::npos) << log;
     ASSERT_NE(saved, nullptr) << log;
     // The record as written to slot 1, read back as the game reads a slot.
-    engine::Engine::Reset();
-    engine::Paths::SetContentRoot(Content());
-    engine::Paths::SetUserRoot(User());
-    engine::Ref<GameRecordFileHandler> files =
-        engine::GameObject::Create("GameManager")->AddComponent<GameRecordFileHandler>();
-    std::shared_ptr<GameRecordData> read;
-    files->LoadData<GameRecordData>(GameRecordPath::GetRecordDataFilePath(0),
-                                    [&](std::shared_ptr<GameRecordData> r) { read = std::move(r); });
-    engine::Engine::RunFrames(1);
+    const std::shared_ptr<GameRecordData> read = ReadSlot1();
     ASSERT_NE(read, nullptr);
-    GameRecordManager::PrepareReadRecord(*read);
     for (const std::shared_ptr<GameRecordData>& record : {saved, read}) {
         const std::shared_ptr<ActorData>* found = record->ownActors.Find(1);
         ASSERT_TRUE(found && *found);

@@ -4,6 +4,7 @@
 #include "engine/platform/ImageFile.h"
 #include "engine/platform/Screen.h"
 #include "support/ImageRead.h"
+#include "support/ScreenShots.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +35,7 @@ class BackendTest : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::Screen::Reset();
-        engine::BackendOptions options;
-        options.headless = true;
-        options.width = 64;
-        options.height = 48;
-        backend_ = engine::Backend::Create(options);
+        backend_ = testsupport::HeadlessBackend(64, 48);
         ASSERT_TRUE(backend_);
     }
     void TearDown() override {

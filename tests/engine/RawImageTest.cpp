@@ -10,6 +10,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 #include "support/ImageRead.h"
+#include "support/ScreenShots.h"
 
 namespace {
 
@@ -41,11 +42,7 @@ class RawImageTest : public ::testing::Test {
     void SetUp() override {
         engine::Engine::Reset();
         engine::Screen::Reset();
-        engine::BackendOptions options;
-        options.headless = true;
-        options.width = 300;
-        options.height = 100;
-        backend_ = engine::Backend::Create(options);
+        backend_ = testsupport::HeadlessBackend(300, 100);
         ASSERT_TRUE(backend_);
         canvas_ = GameObject::Create("Canvas");
         RectTransform::Of(canvas_);

@@ -14,6 +14,7 @@
 #include "engine/render/Renderers.h"
 #include "engine/render/Sprite.h"
 #include "support/ImageRead.h"
+#include "support/ScreenShots.h"
 
 namespace {
 
@@ -133,11 +134,7 @@ TEST_F(RenderTest, LinesAndFlatSpritesAreDrawnWhereTheyLie) {
 }
 
 TEST_F(RenderTest, TheNearerObjectCoversTheFartherOneOnScreen) {
-    engine::BackendOptions options;
-    options.headless = true;
-    options.width = 320;
-    options.height = 180;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend(320, 180);
     ASSERT_TRUE(backend);
     Camera* cam = BattleCamera();
     // The far block is made first, the near one after; painter's order must still draw the near one last.
@@ -159,11 +156,7 @@ TEST_F(RenderTest, TheNearerObjectCoversTheFartherOneOnScreen) {
 }
 
 TEST_F(RenderTest, CamerasWithARenderTextureAndSlotCapturesReadTheirOwnPicture) {
-    engine::BackendOptions options;
-    options.headless = true;
-    options.width = 320;
-    options.height = 180;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend(320, 180);
     ASSERT_TRUE(backend);
     BattleCamera()->backgroundColor = {0, 1, 0, 1};
     GameObject* other = GameObject::Create("Preview");
@@ -209,11 +202,7 @@ engine::Color32 PixelOf(engine::Backend& backend, const Camera& cam, Vector3 wor
 }
 
 TEST_F(RenderTest, AGreyMaterialGreysTheFigurePictureItselfNotOnlyItsTint) {
-    engine::BackendOptions options;
-    options.headless = true;
-    options.width = 320;
-    options.height = 180;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend(320, 180);
     ASSERT_TRUE(backend);
     Camera* cam = BattleCamera();
     engine::SpriteAtlas atlas(64);
@@ -244,11 +233,7 @@ TEST_F(RenderTest, AGreyMaterialGreysTheFigurePictureItselfNotOnlyItsTint) {
 
 // Scenery is static: drawn into the cached layer, its nearer faces drawn again over what moves.
 TEST_F(RenderTest, AUnitStaysVisibleInsideTheItemOfItsCellAndBehindTheNextOneIsHidden) {
-    engine::BackendOptions options;
-    options.headless = true;
-    options.width = 320;
-    options.height = 180;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend(320, 180);
     ASSERT_TRUE(backend);
     Camera* cam = BattleCamera();
     engine::SpriteAtlas atlas(64);
@@ -280,11 +265,7 @@ TEST_F(RenderTest, AUnitStaysVisibleInsideTheItemOfItsCellAndBehindTheNextOneIsH
 // A camera drawn after the battle camera either clears the frame to its own colour or leaves the
 // battle camera's picture (its cached scenery layer too) and draws over it.
 TEST_F(RenderTest, ACameraClearsToItsColourOrLeavesWhatTheCamerasBeforeItDrew) {
-    engine::BackendOptions options;
-    options.headless = true;
-    options.width = 320;
-    options.height = 180;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend(320, 180);
     ASSERT_TRUE(backend);
     Camera* cam = BattleCamera();
     cam->backgroundColor = {0, 1, 0, 1};
@@ -322,6 +303,71 @@ TEST_F(RenderTest, ACameraClearsToItsColourOrLeavesWhatTheCamerasBeforeItDrew) {
     over->targetTexture = std::make_shared<engine::RenderTexture>(160, 90);
     engine::Graphics::Render(*backend);
     EXPECT_EQ(testsupport::PixelAt(over->targetTexture->ReadPixelsRGB(), 2, 2), blue);
+}
+
+// A see-through mark lying flat on the ground, as the range and selection tiles do.
+GameObject* Mark(const char* name, Vector3 at, float size, engine::ColorF colour, bool scenery) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->setPosition(at);
+    auto* sprite = go->AddComponent<engine::SpriteRenderer>();
+    sprite->size = {size, size};
+    sprite->color = colour;
+    sprite->isStatic = scenery;
+    sprite->depthOffset = 0.35f;
+    return go;
+}
+
+// A depth test would hide the part of a ground mark behind a figure standing on it: the figure is
+// drawn whole over the mark of its cell, the mark shows round its feet; a mark lying higher in front of
+// the figure still covers it.
+TEST_F(RenderTest, AMarkOnTheGroundNeverCoversTheFigureStandingOnItButARaisedOneDoes) {
+    struct Case {
+        const char* name;
+        bool scenery;  // the mark drawn into the cached layer, else sorted with the figure
+        bool caching;  // off: one sort of everything
+    };
+    for (const Case c : {Case{"scenery mark", true, true}, Case{"moving mark", false, true},
+                         Case{"one sort", true, false}}) {
+        SCOPED_TRACE(c.name);
+        engine::Engine::Reset();
+        engine::Graphics::SetCaching(c.caching);
+        engine::BackendOptions options;
+        options.headless = true;
+        options.width = 320;
+        options.height = 180;
+        auto backend = engine::Backend::Create(options);
+        ASSERT_TRUE(backend);
+        Camera* cam = BattleCamera();
+        cam->backgroundColor = {0, 0, 0, 1};
+        engine::SpriteAtlas atlas(64);
+        const engine::Color32 green{0, 255, 0, 255};
+        Figure(atlas, "unit", green, {5, 0, 5})->GetComponent<engine::SpriteRenderer>()->size = {0.5f, 1};
+        Mark("under", {5, 0.08f, 5}, 1, {1, 0, 0, 0.5f}, c.scenery);
+        const Vector3 toCamera =
+            Vector3{cam->transform()->position().x - 5, 0, cam->transform()->position().z - 5}.normalized();
+        const Vector3 side = Vector3::Cross(Vector3{0, 1, 0}, toCamera);
+        // A small mark lying between the camera and the figure's head.
+        const Vector3 raisedAt = Vector3{5, 1.2f, 5} - cam->transform()->forward() * 0.2f;
+        Mark("raised", raisedAt, 0.2f, {0, 0, 1, 0.5f}, c.scenery);
+        engine::Graphics::Render(*backend);
+        for (float y : {0.1f, 0.25f, 0.4f})
+            EXPECT_EQ(PixelOf(*backend, *cam, {5, y, 5}), green) << y;
+        // Beside its feet and in front of them, the mark's red over the black ground.
+        for (Vector3 at : {Vector3{5, 0.08f, 5} + side * 0.4f, Vector3{5, 0.08f, 5} - side * 0.4f,
+                           Vector3{5, 0.08f, 5} + toCamera * 0.3f}) {
+            const engine::Color32 px = PixelOf(*backend, *cam, at);
+            EXPECT_GT(px.r, 40) << at.x << " " << at.z;
+            EXPECT_EQ(px.g, 0) << at.x << " " << at.z;
+            EXPECT_EQ(px.b, 0) << at.x << " " << at.z;
+        }
+        // The head shows through the blue of the raised mark.
+        const engine::Color32 covered = PixelOf(*backend, *cam, raisedAt);
+        EXPECT_GT(covered.b, 40);
+        EXPECT_GT(covered.g, 60);
+        EXPECT_LT(covered.g, 200);
+        EXPECT_EQ(covered.r, 0);
+    }
+    engine::Graphics::SetCaching(true);
 }
 
 TEST_F(RenderTest, RaysHitTheNearestColliderOfTheMask) {

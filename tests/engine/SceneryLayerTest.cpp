@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Renderers.h"
+#include "support/ScreenShots.h"
 
 namespace {
 
@@ -24,11 +25,7 @@ class SceneryLayerTest : public ::testing::Test {
         engine::Engine::Reset();
         engine::Screen::Reset();
         engine::Graphics::SetCaching(true);
-        engine::BackendOptions options;
-        options.headless = true;
-        options.width = 320;
-        options.height = 180;
-        backend = engine::Backend::Create(options);
+        backend = testsupport::HeadlessBackend(320, 180);
         ASSERT_TRUE(backend);
         GameObject* go = GameObject::Create("Main Camera");
         go->transform()->setEulerAngles({55, -45, 0});

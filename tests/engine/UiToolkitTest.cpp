@@ -1,6 +1,6 @@
 // The UI toolkit headless: rich-text parsing and line layout by glyph advances, pointer events from
-// an input script through the canvases and groups, the widgets players touch, and layout files with
-// their error lines.
+// an input script through the canvases and groups, the widgets players touch, layout files with
+// their error lines, and sprites drawn when first asked for.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
@@ -341,6 +342,47 @@ TEST(LayoutFiles, BadPartsAreReportedWithFileAndPathAndTheRestIsBuilt) {
     EXPECT_TRUE(log.Contains("d.xml"));
     EXPECT_TRUE(log.Contains("broken.xml"));
     Engine::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+// Generated art registered at the start is drawn when it is first asked for, once, and gives way to
+// a registration of its key that comes first.
+TEST(Sprites, AMakersPictureIsDrawnWhenFirstAskedForAndKept) {
+    Sprites::Reset();
+    int made = 0;
+    auto maker = [&made] {
+        ++made;
+        return std::make_shared<Picture>(2, 3, std::vector<std::uint8_t>(2 * 3 * 4, 255));
+    };
+    Sprites::RegisterMaker("art/late", maker);
+    EXPECT_TRUE(Sprites::Has("art/late"));
+    EXPECT_EQ(made, 0);
+    Vector2 size;
+    ASSERT_TRUE(Sprites::Size("art/late", size));
+    EXPECT_EQ(size.x, 2);
+    EXPECT_EQ(size.y, 3);
+    const Picture* first = Sprites::PictureOf("art/late");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Sprites::PictureOf("art/late"), first);
+    EXPECT_EQ(made, 1);
+
+    Sprites::RegisterMaker("art/replaced", maker);
+    Sprites::Register("art/replaced", std::string("ui/replaced.png"));
+    EXPECT_TRUE(Sprites::Has("art/replaced"));
+    EXPECT_EQ(Sprites::PictureOf("art/replaced"), nullptr);
+
+    Sprites::RegisterMaker("art/none", [] { return std::shared_ptr<Picture>(); });
+    EXPECT_TRUE(Sprites::Has("art/none"));
+    EXPECT_EQ(Sprites::PictureOf("art/none"), nullptr);
+    EXPECT_FALSE(Sprites::Has("art/none"));
+
+    Sprites::RegisterMaker("art/reset", maker);
+    Sprites::Reset();
+    EXPECT_FALSE(Sprites::Has("art/reset"));
+    EXPECT_EQ(made, 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Movies: frames decoded as they fall due, the end event (once, or at each loop), pause, broken
-// or missing files that report an error and then the end, and the sound track's samples.
+// or missing files that report an error and then the end, the sound track's samples, and FFmpeg
+// opened at run time: without its libraries a movie is skipped as a missing file is.
 #include "engine/video/VideoPlayer.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/MediaProbe.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/FfmpegLibrary.h"
 #include "engine/render/Sprite.h"
 
 namespace {
@@ -20,7 +23,10 @@ using engine::Engine;
 class VideoPlayerTest : public ::testing::Test {
   protected:
     void SetUp() override { Engine::Reset(); }
-    void TearDown() override { Engine::Reset(); }
+    void TearDown() override {
+        Engine::Reset();
+        engine::SetFfmpegLibraryNames(engine::DefaultFfmpegLibraryNames());
+    }
     engine::VideoPlayer* Player(const std::string& file) {
         auto* v = engine::GameObject::Create("Movie")->AddComponent<engine::VideoPlayer>();
         v->url = std::string(TAVREL_FIXTURES_DIR) + "/video/" + file;
@@ -123,6 +129,42 @@ TEST_F(VideoPlayerTest, AMovieWithSoundPlaysSilentlyWithoutADevice) {
     Engine::RunFrames(90);
     EXPECT_EQ(events, (std::vector<std::string>{"end"}));
     EXPECT_FALSE(log.Contains("[Error]"));
+}
+
+TEST_F(VideoPlayerTest, WithoutFfmpegAMovieIsSkippedWithOneLineAndPlaysOnceItLoads) {
+    const std::string dir = std::string(TAVREL_FIXTURES_DIR) + "/video/";
+    engine::FfmpegLibraryNames missing = engine::DefaultFfmpegLibraryNames();
+    missing.codec = "libavcodec-not-installed.so.0";
+    engine::SetFfmpegLibraryNames(missing);
+    {
+        engine::LogCapture log;
+        for (int movie = 0; movie < 2; ++movie) {
+            events.clear();
+            engine::VideoPlayer* v = Player("tiny.mp4");
+            v->Play();
+            EXPECT_FALSE(v->isPrepared());
+            Engine::RunFrames(3);
+            EXPECT_EQ(events, (std::vector<std::string>{"error", "end"})) << movie;
+            EXPECT_FALSE(v->isPlaying());
+            EXPECT_FALSE(v->texture());
+        }
+        EXPECT_TRUE(engine::VideoPlayer::DecodeSound(dir + "tiny_sound.mp4", 44100, 2).empty());
+        EXPECT_FALSE(engine::ProbeMedia(dir + "tiny_sound.mp4"));
+        // The loader tries once and says why; each movie then reports itself.
+        EXPECT_EQ(log.Count("[Error] FFmpeg could not be loaded, movies are skipped: "), 1);
+        EXPECT_EQ(log.Count("libavcodec-not-installed.so.0"), 1);
+        EXPECT_EQ(log.Count("tiny.mp4: no FFmpeg to play it"), 2);
+    }
+    engine::SetFfmpegLibraryNames(engine::DefaultFfmpegLibraryNames());
+    events.clear();
+    engine::VideoPlayer* v = Player("tiny.mp4");
+    v->Play();
+    ASSERT_TRUE(v->isPrepared());
+    Engine::RunFrames(90);
+    EXPECT_GE(v->frameCount(), 9);
+    EXPECT_EQ(events, (std::vector<std::string>{"end"}));
+    ASSERT_TRUE(engine::ProbeMedia(dir + "tiny_sound.mp4"));
+    EXPECT_TRUE(engine::ProbeMedia(dir + "tiny_sound.mp4")->hasAudio);
 }
 
 }  // namespace

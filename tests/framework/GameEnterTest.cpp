@@ -15,15 +15,14 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SystemInfo.h"
-#include "engine/platform/UserFolders.h"
 #include "framework/AudioSystem.h"
 #include "framework/CameraSystem.h"
 #include "framework/GameSettings.h"
-#include "framework/RunReset.h"
 #include "framework/SceneSystem.h"
 #include "framework/UISystem.h"
 #include "game/Launcher.h"
 #include "screens/UIStart.h"
+#include "support/FreshUser.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -37,11 +36,7 @@ class GameEnterTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Reset();
-        engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
-        fs::create_directories(tmp_.path() / "user");
-        engine::WriteFileAtomic((tmp_.path() / "user" / engine::UserFolders::kOwnedMarker).string(), "x");
-        engine::Paths::SetUserRoot((tmp_.path() / "user").string());
-        engine::PlayerPrefs::Open((tmp_.path() / "prefs.json").string());
+        testsupport::UseShippedContentAndFreshUser(tmp_.path());
         engine::SystemInfo::SetOverride(engine::HardwareInfo{4, 4096, 1024});
         engine::Catalog::LoadFolder(engine::Paths::CatalogPath());
         for (const char* key : {"UI_Probe", "UI_Hall"}) {
@@ -63,11 +58,7 @@ class GameEnterTest : public ::testing::Test {
         engine::SystemInfo::SetOverride(std::nullopt);
         engine::Templates::Unregister("UI_Hall");
     }
-    static void Reset() {
-        RunReset::ResetForNewRun();
-        engine::Screen::Reset();
-        engine::Catalog::Reset();
-    }
+    static void Reset() { testsupport::ResetRun(); }
     // Loads the first scene; the first switch ("Logo") starts a few frames later.
     void Launch() {
         Launcher::RegisterFirstScene();

@@ -20,20 +20,20 @@
 #include "engine/platform/Backend.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
-#include "engine/platform/UserFolders.h"
 #include "framework/Game.h"
-#include "framework/RunReset.h"
 #include "framework/SceneSystem.h"
 #include "framework/UISystem.h"
-#include "game/Launcher.h"
 #include "level/GameLevel.h"
 #include "level/TaskSystem.h"
 #include "screens/UIFightSetting.h"
 #include "screens/UIHistory.h"
 #include "screens/UIStart.h"
+#include "support/FreshUser.h"
 #include "support/HeroTables.h"
 #include "support/ImageRead.h"
+#include "support/ScreenShots.h"
 #include "support/TempDir.h"
+#include "support/TitleRun.h"
 #include "ui/UIExplain.h"
 #include "ui/UIMsgBox.h"
 #include "ui/UISetting.h"
@@ -56,16 +56,8 @@ class FightMenuTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Reset();
-        engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
-        fs::create_directories(tmp_.path() / "user");
-        engine::WriteFileAtomic((tmp_.path() / "user" / engine::UserFolders::kOwnedMarker).string(), "x");
-        engine::Paths::SetUserRoot((tmp_.path() / "user").string());
-        engine::PlayerPrefs::Open((tmp_.path() / "prefs.json").string());
-        Launcher::RegisterFirstScene();
-        engine::SceneManager::LoadScene(Launcher::kFirstScene);
-        ASSERT_TRUE(Engine::RunUntil([] { return Top<UINotice>() && Top<UINotice>()->isRuning; }, 600));
-        Top<UINotice>()->mBtnClose->onClick.Invoke();
-        ASSERT_TRUE(Engine::RunUntil([] { return Top<UIStart>() && Top<UIStart>()->isRuning; }, 60));
+        testsupport::UseShippedContentAndFreshUser(tmp_.path());
+        ASSERT_NO_FATAL_FAILURE(testsupport::LaunchToTitle());
         engine::Task<UIFightSetting*> made = Game::UI()->Get<UIFightSetting>();
         ASSERT_TRUE(Engine::RunUntil([&] { return made.IsCompleted(); }, 60));
         ASSERT_NE(UIFightSetting::Instance, nullptr);
@@ -81,11 +73,7 @@ class FightMenuTest : public ::testing::Test {
         Reset();
         engine::PlayerPrefs::Open("");
     }
-    static void Reset() {
-        RunReset::ResetForNewRun();
-        engine::Screen::Reset();
-        engine::Catalog::Reset();
-    }
+    static void Reset() { testsupport::ResetRun(); }
     static GameEngine& eng() { return *GameEngine::Instance(); }
     // Round 3 of a level with one unit a side, one of ours and two enemies defeated, and four
     // tasks: the main one taken, one side task finished, one side task not yet given, a failed loss.
@@ -131,7 +119,7 @@ class FightMenuTest : public ::testing::Test {
     }
     template <class T>
     static T* Top() {
-        return Game::UI() ? dynamic_cast<T*>(Game::UI()->PopPanel()) : nullptr;
+        return testsupport::TopPanel<T>();
     }
     static UIFightSetting* OpenMenu() {
         eng().ShowMenu();
@@ -342,11 +330,7 @@ TEST_F(FightMenuTest, ReturnToTitleAsksFirstAndCancelOnlyCloses) {
 // set to a folder the frame is also written there as fight_menu.png for a look.
 TEST(FightMenuShotTest, MenuDrawsItsEightButtonsInTheRightColumn) {
     Engine::Reset();
-    engine::BackendOptions options;
-    options.headless = true;
-    options.width = 960;
-    options.height = 540;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend(960, 540);
     ASSERT_TRUE(backend);
     UiContent::Register();
     FightSettingScreen::Register();

@@ -17,6 +17,7 @@
 #include "framework/RunReset.h"
 #include "game/RootSystems.h"
 #include "support/PictureFaults.h"
+#include "support/ScreenShots.h"
 
 namespace {
 
@@ -28,9 +29,7 @@ TEST(LayoutPictures, EveryLayoutOfTheCatalogueDrawsWithoutAPlaceholder) {
     engine::Paths::SetContentRoot(assets);
     ASSERT_GT(engine::Catalog::LoadFolder(engine::Paths::CatalogPath()), 0);
     RootSystems::RegisterContent();
-    engine::BackendOptions options;
-    options.headless = true;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend();
     ASSERT_TRUE(backend);
     engine::GameObject* canvas = engine::GameObject::Create("Canvas");
     canvas->AddComponent<engine::ui::Canvas>();

@@ -10,11 +10,9 @@
 
 #include "engine/image/RgbImage.h"
 #include "engine/platform/PlayerPrefs.h"
-#include "engine/platform/Screen.h"
-#include "framework/RunReset.h"
-#include "game/TavrelMain.h"
 #include "support/Golden.h"
 #include "support/ImageRead.h"
+#include "support/TavrelRun.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -38,14 +36,9 @@ TEST_P(MenuGoldenTest, DrawsAsRecorded) {
     const std::string shot = tmp.File("shot.png");
     const std::string script = std::string(TAVREL_FIXTURES_DIR) + "/" + c.script;
     const std::string user = tmp.File("user");
-    std::vector<std::string> args = {"tavrel", "--headless", "--user-dir", user,           "--frames",
-                                     "400",    "--input",    script,       "--screenshot", shot};
-    std::vector<const char*> argv;
-    for (const auto& a : args)
-        argv.push_back(a.c_str());
-    RunReset::ResetForNewRun();
-    engine::Screen::Reset();
-    ASSERT_EQ(TavrelMain(static_cast<int>(argv.size()), argv.data()), 0);
+    ASSERT_EQ(testsupport::RunTavrel({"--headless", "--user-dir", user, "--frames", "400", "--input", script,
+                                      "--screenshot", shot}),
+              0);
     engine::PlayerPrefs::Open("");
     const engine::RgbImage frame = testsupport::ReadImageRGB(shot);
     const std::string golden = std::string(TAVREL_FIXTURES_DIR) + "/" + c.golden;

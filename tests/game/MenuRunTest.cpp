@@ -9,9 +9,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/platform/PlayerPrefs.h"
-#include "engine/platform/Screen.h"
-#include "framework/RunReset.h"
-#include "game/TavrelMain.h"
+#include "support/TavrelRun.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -20,14 +18,8 @@ TEST(MenuRun, SettingsChangedByClicksAreKeptInThePreferenceFile) {
     TempDir tmp("menu_run");
     const std::string user = tmp.File("user");
     const std::string script = std::string(TAVREL_FIXTURES_DIR) + "/menus/title_menus.txt";
-    std::vector<std::string> args = {"tavrel",   "--headless", "--user-dir", user,
-                                     "--frames", "600",        "--input",    script};
-    std::vector<const char*> argv;
-    for (const auto& a : args)
-        argv.push_back(a.c_str());
-    RunReset::ResetForNewRun();
-    engine::Screen::Reset();
-    ASSERT_EQ(TavrelMain(static_cast<int>(argv.size()), argv.data()), 0);
+    ASSERT_EQ(
+        testsupport::RunTavrel({"--headless", "--user-dir", user, "--frames", "600", "--input", script}), 0);
     engine::PlayerPrefs::Open("");
 
     const std::optional<std::string> prefs = engine::ReadTextFile(user + "/prefs.json");

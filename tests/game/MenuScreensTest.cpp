@@ -22,11 +22,12 @@
 #include "framework/AudioSystem.h"
 #include "framework/Game.h"
 #include "framework/GameSettings.h"
-#include "framework/RunReset.h"
 #include "framework/UISystem.h"
 #include "game/Launcher.h"
 #include "screens/UIStart.h"
+#include "support/FreshUser.h"
 #include "support/TempDir.h"
+#include "support/TitleRun.h"
 #include "ui/UIAchieve.h"
 #include "ui/UIDebug.h"
 #include "ui/UIExplain.h"
@@ -43,31 +44,19 @@ class MenuScreensTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Reset();
-        engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
-        fs::create_directories(User());
-        engine::WriteFileAtomic((User() / engine::UserFolders::kOwnedMarker).string(), "x");
-        engine::Paths::SetUserRoot(User().string());
-        engine::PlayerPrefs::Open((tmp_.path() / "prefs.json").string());
-        Launcher::RegisterFirstScene();
-        engine::SceneManager::LoadScene(Launcher::kFirstScene);
-        ASSERT_TRUE(Engine::RunUntil([] { return Top<UINotice>() && Top<UINotice>()->isRuning; }, 600));
-        Click(Top<UINotice>()->mBtnClose.get());
-        ASSERT_TRUE(Engine::RunUntil([] { return Top<UIStart>() && Top<UIStart>()->isRuning; }, 60));
+        testsupport::UseShippedContentAndFreshUser(tmp_.path());
+        ASSERT_NO_FATAL_FAILURE(testsupport::LaunchToTitle());
     }
     void TearDown() override {
         engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
         Reset();
         engine::PlayerPrefs::Open("");
     }
-    static void Reset() {
-        RunReset::ResetForNewRun();
-        engine::Screen::Reset();
-        engine::Catalog::Reset();
-    }
+    static void Reset() { testsupport::ResetRun(); }
     fs::path User() const { return tmp_.path() / "user"; }
     template <class T>
     static T* Top() {
-        return Game::UI() ? dynamic_cast<T*>(Game::UI()->PopPanel()) : nullptr;
+        return testsupport::TopPanel<T>();
     }
     template <class T>
     static T* Open() {

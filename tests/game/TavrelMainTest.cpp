@@ -4,9 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
-#include "framework/RunReset.h"
 #include "framework/UIConst.h"
 #include "support/ImageRead.h"
+#include "support/TavrelRun.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -37,16 +37,8 @@ class TavrelMainTest : public ::testing::Test {
         engine::Screen::Reset();
         tmp_.reset();
     }
-    int Run(std::vector<std::string> args) {
-        args.insert(args.begin(), "tavrel");
-        std::vector<const char*> argv;
-        for (const auto& a : args)
-            argv.push_back(a.c_str());
-        // Each run starts as a new process would.
-        RunReset::ResetForNewRun();
-        engine::Screen::Reset();
-        return TavrelMain(static_cast<int>(argv.size()), argv.data());
-    }
+    // Each run starts as a new process would.
+    static int Run(const std::vector<std::string>& args) { return testsupport::RunTavrel(args); }
     std::string User() const { return (dir_ / "user").string(); }
     std::optional<TempDir> tmp_;
     fs::path dir_;

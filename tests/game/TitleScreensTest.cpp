@@ -21,17 +21,16 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
-#include "engine/platform/UserFolders.h"
 #include "framework/Game.h"
-#include "framework/RunReset.h"
 #include "framework/UISystem.h"
-#include "game/Launcher.h"
 #include "presentation/EndScene.h"
 #include "presentation/StartBG.h"
 #include "screens/UIDifficulty.h"
 #include "screens/UIHistory.h"
 #include "screens/UIStart.h"
+#include "support/FreshUser.h"
 #include "support/TempDir.h"
+#include "support/TitleRun.h"
 #include "ui/UIAchieve.h"
 #include "ui/UIExplain.h"
 #include "ui/UIMsgBox.h"
@@ -46,30 +45,17 @@ class TitleScreensTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Reset();
-        engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
-        fs::create_directories(tmp_.path() / "user");
-        engine::WriteFileAtomic((tmp_.path() / "user" / engine::UserFolders::kOwnedMarker).string(), "x");
-        engine::Paths::SetUserRoot((tmp_.path() / "user").string());
-        engine::PlayerPrefs::Open((tmp_.path() / "prefs.json").string());
-        Launcher::RegisterFirstScene();
-        engine::SceneManager::LoadScene(Launcher::kFirstScene);
-        // The first menu of a run opens the update notes over itself; a player closes them.
-        ASSERT_TRUE(Engine::RunUntil([] { return Top<UINotice>() && Top<UINotice>()->isRuning; }, 600));
-        Click(Top<UINotice>()->mBtnClose.get());
-        ASSERT_TRUE(Engine::RunUntil([] { return Top<UIStart>() && Top<UIStart>()->isRuning; }, 60));
+        testsupport::UseShippedContentAndFreshUser(tmp_.path());
+        ASSERT_NO_FATAL_FAILURE(testsupport::LaunchToTitle());
     }
     void TearDown() override {
         Reset();
         engine::PlayerPrefs::Open("");
     }
-    static void Reset() {
-        RunReset::ResetForNewRun();
-        engine::Screen::Reset();
-        engine::Catalog::Reset();
-    }
+    static void Reset() { testsupport::ResetRun(); }
     template <class T>
     static T* Top() {
-        return Game::UI() ? dynamic_cast<T*>(Game::UI()->PopPanel()) : nullptr;
+        return testsupport::TopPanel<T>();
     }
     int Count(std::string_view part) const {
         int n = 0;

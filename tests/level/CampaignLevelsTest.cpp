@@ -8,26 +8,18 @@
 
 #include "data/DbMapData.h"
 #include "data/GameGloble.h"
-#include "engine/assets/Catalog.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/serial/Xml.h"
 #include "level/LevelCheck.h"
+
+#include "ShippedTables.h"
 
 namespace {
 
 const char* const kLevels[] = {"001", "002", "003", "004", "005"};
 
-class CampaignLevelsTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
-        engine::Catalog::LoadFolder(TAVREL_SOURCE_DIR "/assets/catalog");
-        engine::LogCapture quiet;
-        GameGloble::LoadTable();
-    }
-};
+class CampaignLevelsTest : public ShippedTablesTest {};
 
 }  // namespace
 

@@ -8,23 +8,15 @@
 #include <string>
 
 #include "data/GameGloble.h"
-#include "engine/assets/Catalog.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "level/GameLevel.h"
+
+#include "ShippedTables.h"
 
 namespace {
 
-class GameStoryTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
-        engine::Catalog::LoadFolder(TAVREL_SOURCE_DIR "/assets/catalog");
-        engine::LogCapture quiet;
-        GameGloble::LoadTable();
-    }
-};
+class GameStoryTest : public ShippedTablesTest {};
 
 template <class T>
 T* As(const std::shared_ptr<StoryItem>& item) {

@@ -5,24 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "data/GameGloble.h"
-#include "engine/assets/Catalog.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
+
+#include "ShippedTables.h"
 
 namespace {
 
 // The campaign's tables, maps and levels, read where they are shipped.
-class CampaignContent : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
-        engine::Catalog::LoadFolder(TAVREL_SOURCE_DIR "/assets/catalog");
-        engine::LogCapture quiet;
-        GameGloble::LoadTable();
-    }
-};
+class CampaignContent : public ShippedTablesTest {};
 
 std::vector<std::string> Lines(const std::vector<LevelCheck::Finding>& findings, bool warnings) {
     std::vector<std::string> lines;

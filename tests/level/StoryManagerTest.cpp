@@ -5,23 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "data/GameGloble.h"
-#include "engine/assets/Catalog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "support/ScriptedTalk.h"
 #include "ui/dialogue/UITalk.h"
 
+#include "ShippedTables.h"
+
 namespace {
 
-class StoryManagerTest : public ::testing::Test {
+class StoryManagerTest : public ShippedTablesTest {
   protected:
-    static void SetUpTestSuite() {
-        engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
-        engine::Catalog::LoadFolder(TAVREL_SOURCE_DIR "/assets/catalog");
-        engine::LogCapture quiet;
-        GameGloble::LoadTable();
-    }
     void SetUp() override { engine::Engine::Reset(); }
     void TearDown() override {
         // Leaves no story playing for the next test.

@@ -21,6 +21,7 @@
 #include "presentation/CameraControler.h"
 #include "presentation/MapItemLooks.h"
 #include "support/ImageRead.h"
+#include "support/ScreenShots.h"
 #include "units/MapItemManager.h"
 
 namespace {
@@ -41,14 +42,33 @@ const Kind kKinds[] = {
     {"forest", 4, 1.5f, [](Color32 c) { return c.g < 125 && c.g > c.r * 1.4f && c.g > c.b * 1.2f; }},
 };
 
+// A clean engine and screen over the shipped content and tables.
+void StartOnTheShippedTables() {
+    engine::Engine::Reset();
+    engine::Screen::Reset();
+    engine::Paths::SetContentRoot(std::string(TAVREL_SOURCE_DIR) + "/assets");
+    GameGloble::LoadTable();
+}
+
+// A frame drawn with the scenery layer's cache on or off.
+engine::RgbImage Frame(engine::Backend& backend, bool cache) {
+    engine::Graphics::SetCaching(cache);
+    engine::Graphics::Render(backend);
+    return backend.ReadPixelsRGB();
+}
+
+// The pixels that differ between two frames of one size.
+int Differing(const engine::RgbImage& a, const engine::RgbImage& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); i += 3)
+        n += a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] ||
+             a.pixels[i + 2] != b.pixels[i + 2];
+    return n;
+}
+
 class BattleMapViewTest : public ::testing::TestWithParam<std::string> {
   protected:
-    void SetUp() override {
-        engine::Engine::Reset();
-        engine::Screen::Reset();
-        engine::Paths::SetContentRoot(std::string(TAVREL_SOURCE_DIR) + "/assets");
-        GameGloble::LoadTable();
-    }
+    void SetUp() override { StartOnTheShippedTables(); }
     void TearDown() override { engine::Engine::Reset(); }
 };
 
@@ -57,9 +77,7 @@ TEST_P(BattleMapViewTest, CellsShowTheColourOfTheirKind) {
     map.Init();
     ASSERT_TRUE(map.LoadFromFile(std::string(TAVREL_SOURCE_DIR) + "/assets/streaming/Data/Maps/" +
                                  GetParam() + ".bytes"));
-    engine::BackendOptions options;
-    options.headless = true;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend();
     ASSERT_TRUE(backend);
     CameraControler* cam = BattleMapView::Show(map, 4);
     ASSERT_TRUE(cam);
@@ -130,30 +148,14 @@ TEST(BattleMapPicking, ATileOverABlockIsPickedByTheAreaMaskAndTheBlockByTheMapMa
 namespace {
 
 TEST(BattleMapCache, TheCachedSceneryLayerDrawsWhatAFullSortDraws) {
-    engine::Engine::Reset();
-    engine::Screen::Reset();
-    engine::Paths::SetContentRoot(std::string(TAVREL_SOURCE_DIR) + "/assets");
-    GameGloble::LoadTable();
+    StartOnTheShippedTables();
     DbMapData map;
     map.Init();
     ASSERT_TRUE(map.LoadFromFile(std::string(TAVREL_SOURCE_DIR) + "/assets/streaming/Data/Maps/002.bytes"));
-    engine::BackendOptions options;
-    options.headless = true;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend();
     ASSERT_TRUE(backend);
     ASSERT_TRUE(BattleMapView::Show(map, 12));
-    auto frame = [&](bool cache) {
-        engine::Graphics::SetCaching(cache);
-        engine::Graphics::Render(*backend);
-        return backend->ReadPixelsRGB();
-    };
-    auto differing = [](const engine::RgbImage& a, const engine::RgbImage& b) {
-        int n = 0;
-        for (std::size_t i = 0; i < a.pixels.size(); i += 3)
-            n += a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] ||
-                 a.pixels[i + 2] != b.pixels[i + 2];
-        return n;
-    };
+    auto frame = [&](bool cache) { return Frame(*backend, cache); };
     const engine::RgbImage sorted = frame(false);
     // Dropping the faces blocks hide from each other changes nothing on screen.
     const std::size_t before = engine::Graphics::Collect(*engine::Camera::main()).items.size();
@@ -166,30 +168,25 @@ TEST(BattleMapCache, TheCachedSceneryLayerDrawsWhatAFullSortDraws) {
     }
     const engine::RgbImage whole = frame(false);
     EXPECT_GT(engine::Graphics::Collect(*engine::Camera::main()).items.size(), before);
-    EXPECT_EQ(differing(whole, sorted), 0);
+    EXPECT_EQ(Differing(whole, sorted), 0);
     MapItemLooks::TrimHiddenFaces();
-    EXPECT_EQ(differing(frame(true), sorted), 0);
-    EXPECT_EQ(differing(frame(true), sorted), 0);  // from the cache
+    EXPECT_EQ(Differing(frame(true), sorted), 0);
+    EXPECT_EQ(Differing(frame(true), sorted), 0);  // from the cache
     // A figure walks behind a house; scenery moves: the cache follows both.
     engine::GameObject::Find("Unit_0")->transform()->setPosition(MapItemManager::GetLandPos(GamePos(19, 14)));
     MapItemManager::lstItems().front()->transform()->setPosition({0, 3, 0});
     const engine::RgbImage cached = frame(true);
-    EXPECT_EQ(differing(cached, frame(false)), 0);
+    EXPECT_EQ(Differing(cached, frame(false)), 0);
     engine::Graphics::SetCaching(true);
     engine::Engine::Reset();
 }
 
 TEST(BattleMapCache, TheWaterOfAMapFlowsTogetherAndTheCachedLayerFollowsItsFrames) {
-    engine::Engine::Reset();
-    engine::Screen::Reset();
-    engine::Paths::SetContentRoot(std::string(TAVREL_SOURCE_DIR) + "/assets");
-    GameGloble::LoadTable();
+    StartOnTheShippedTables();
     DbMapData map;
     map.Init();
     ASSERT_TRUE(map.LoadFromFile(std::string(TAVREL_SOURCE_DIR) + "/assets/streaming/Data/Maps/002.bytes"));
-    engine::BackendOptions options;
-    options.headless = true;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend();
     ASSERT_TRUE(backend);
     CameraControler* cam = BattleMapView::Show(map, 0);
     ASSERT_TRUE(cam);
@@ -209,26 +206,15 @@ TEST(BattleMapCache, TheWaterOfAMapFlowsTogetherAndTheCachedLayerFollowsItsFrame
     }
     EXPECT_GT(wet, 0);
     EXPECT_EQ(surfaces, wet);
-    auto frame = [&](bool cache) {
-        engine::Graphics::SetCaching(cache);
-        engine::Graphics::Render(*backend);
-        return backend->ReadPixelsRGB();
-    };
-    auto differing = [](const engine::RgbImage& a, const engine::RgbImage& b) {
-        int n = 0;
-        for (std::size_t i = 0; i < a.pixels.size(); i += 3)
-            n += a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] ||
-                 a.pixels[i + 2] != b.pixels[i + 2];
-        return n;
-    };
+    auto frame = [&](bool cache) { return Frame(*backend, cache); };
     const auto& frames = MapItemLooks::WaterTopFrames();
     ASSERT_EQ(frames.size(), 4u);
     const engine::RgbImage still = frame(true);
     engine::Engine::RunFrames(20);  // a third of a second: the first frame's two periods are over
     EXPECT_EQ(MapItemLooks::WaterTop()->mainTexture, frames[1]);
     const engine::RgbImage flowed = frame(true);
-    EXPECT_GT(differing(flowed, still), 0);
-    EXPECT_EQ(differing(flowed, frame(false)), 0);
+    EXPECT_GT(Differing(flowed, still), 0);
+    EXPECT_EQ(Differing(flowed, frame(false)), 0);
     // Leaving the scene leaves the shared surface on its first frame.
     engine::Engine::Reset();
     EXPECT_EQ(MapItemLooks::WaterTop()->mainTexture, frames[0]);

@@ -16,6 +16,7 @@
 #include "presentation/CameraControler.h"
 #include "presentation/OperateHelper.h"
 #include "support/Golden.h"
+#include "support/ScreenShots.h"
 #include "units/MapItemManager.h"
 
 namespace {
@@ -28,9 +29,7 @@ TEST(MarkersShot, PathCornersArcsAndSelectionDrawAsRecorded) {
     engine::Catalog::Reset();
     engine::Catalog::LoadFolder(engine::Paths::CatalogPath());
     GameGloble::LoadTable();
-    engine::BackendOptions options;
-    options.headless = true;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend();
     ASSERT_TRUE(backend);
     CameraControler* camera = BattleMapView::Show("001", 0);
     ASSERT_NE(camera, nullptr);

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -44,12 +42,15 @@
 #include "support/PanelFixture.h"
 #include "support/PictureFaults.h"
 #include "support/RecordManagers.h"
+#include "support/ScreenShots.h"
 #include "support/TempDir.h"
 #include "ui/UIAutoText.h"
 #include "ui/UIMsgBox.h"
 #include "ui/UiContent.h"
 #include "units/ActorConfig.h"
 #include "units/ActorData.h"
+
+#include "ReadyFixture.h"
 
 namespace {
 
@@ -59,15 +60,10 @@ using TavrelFrame::UI::UIFightCounsellor;
 using TavrelFrame::UI::UIFightMap;
 using TavrelFrame::UI::UIFightReady;
 
-class AdviserScreensTest : public PanelTest {
+class AdviserScreensTest : public ReadyPanelTest {
   protected:
-    std::optional<testsupport::ReadyScreensInstalled> readyScreens_;
     void SetUp() override {
-        Reset();
-        engine::Paths::SetContentRoot(kAssets);
-        UiContent::Register();
-        ReadyScreens::Register();
-        hero_tables::LoadCampaign();
+        StartOnTheCampaign();
         hero_tables::Load(GameGloble::tbActorsModel);
         hero_tables::Load(GameGloble::armyAdviserActor);
         hero_tables::Load(GameGloble::armyAdviserPlot);
@@ -82,14 +78,8 @@ class AdviserScreensTest : public PanelTest {
         GoToFightSystem::Clear();
         MyEventSystem::Clear();
         ArmyAdviserSystem::Instance()->Reset();
-        records = &testsupport::NewRecordManager();
-        records->NowGameRecordData = std::make_shared<GameRecordData>();
-        eng = GameEngine::Instance();
-        eng->Clear(true);
-        auto text = engine::ReadTextFile(TAVREL_SOURCE_DIR "/tests/fixtures/levels/ready_slots.xml");
-        ASSERT_TRUE(text);
-        eng->NowLevel = GameLevel::LoadText(*text, "ready_slots");
-        ASSERT_NE(eng->NowLevel, nullptr);
+        NewRecordAndClearedEngine();
+        ASSERT_NO_FATAL_FAILURE(LoadReadySlots());
     }
     void TearDown() override {
         readyScreens_.reset();
@@ -100,18 +90,6 @@ class AdviserScreensTest : public PanelTest {
             eng->NowLevel.reset();
         Reset();
         hero_tables::LoadCampaign();
-    }
-    static void Reset() {
-        RunReset::ResetForNewRun();
-        engine::Catalog::Reset();
-        Game::Instance.reset();
-        engine::Time::setTimeScale(1);
-    }
-    std::shared_ptr<ActorData> AddHero(int id) {
-        auto data = std::make_shared<ActorData>();
-        data->Init(id, 3, ActorGroupType::Our, false);
-        EXPECT_TRUE(records->AddOwnHero(data));
-        return data;
     }
     static void Toggle(UIFightCounsellor_Flag* flags, CounsellorFlag flag) {
         ASSERT_NE(flags, nullptr);
@@ -136,9 +114,6 @@ class AdviserScreensTest : public PanelTest {
                 names.push_back(item->mName ? item->mName->text : "?");
         return names;
     }
-
-    GameRecordManager* records = nullptr;
-    GameEngine* eng = nullptr;
 };
 
 using Names = std::vector<std::string>;
@@ -582,11 +557,7 @@ TEST_F(AdviserScreensTest, ALayoutWithoutAWidgetLogsItOnceAndTheScreenStillWorks
 // Both screens drawn headless at 1280×720 keep their widgets inside the screen; with TAVREL_SHOTS set
 // to a folder the frames are written there for a look.
 TEST_F(AdviserScreensTest, BothScreensDrawInsideTheScreen) {
-    engine::BackendOptions options;
-    options.headless = true;
-    options.width = 1280;
-    options.height = 720;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend();
     ASSERT_TRUE(backend);
     std::shared_ptr<ActorData> luChen = AddHero(2);
     for (int id : {1, 3, 5})
@@ -599,21 +570,7 @@ TEST_F(AdviserScreensTest, BothScreensDrawInsideTheScreen) {
     TempDir dir("adviser-shots");
     auto shoot = [&](const std::string& name, const std::vector<engine::GameObject*>& parts) {
         engine::Engine::RunFrames(30);
-        for (engine::GameObject* part : parts) {
-            ASSERT_NE(part, nullptr) << name;
-            const engine::ui::Rect r = engine::ui::RectTransform::Of(part)->worldRect();
-            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= 1280 && r.yMax() <= 720 && r.width > 0)
-                << name << ": " << part->name() << " at " << r.x << "," << r.y << " " << r.width << "x"
-                << r.height;
-        }
-        backend->Clear({24, 28, 36, 255});
-        engine::ui::DrawAll(*backend);
-        backend->Present();
-        ASSERT_TRUE(backend->SaveScreenshot(dir.File(name + ".png")));
-        if (const char* shots = std::getenv("TAVREL_SHOTS"))
-            std::filesystem::copy_file(dir.File(name + ".png"),
-                                       std::filesystem::path(shots) / (name + ".png"),
-                                       std::filesystem::copy_options::overwrite_existing);
+        testsupport::ShootInsideScreen(*backend, dir, name, parts);
     };
     UIFightCounsellor* screen = Push<UIFightCounsellor>();
     ASSERT_NE(screen, nullptr);

@@ -25,6 +25,7 @@
 #include "support/HudFixture.h"
 #include "support/InstalledScreens.h"
 #include "support/RecordManagers.h"
+#include "support/ScreenShots.h"
 #include "support/TempDir.h"
 #include "ui/ItemIcons.h"
 #include "ui/UIMsgTips.h"
@@ -35,19 +36,18 @@
 #include "units/WeaponBase.h"
 #include "units/WeaponManager.h"
 
+#include "HeroScreensFixture.h"
+
 using TavrelFrame::UI::UIHeroEquite;
 using Info = TavrelFrame::UI::UIFightHeroInfo;
 using Replace = TavrelFrame::UI::UIFightReplace;
 
 namespace {
 
-class EquipmentTest : public HudTest {
+class EquipmentTest : public HeroScreensTest {
   protected:
-    std::optional<testsupport::HeroScreensInstalled> heroScreens_;
     void SetUp() override {
-        HeroScreens::Register();
-        HudTest::SetUp();
-        heroScreens_.emplace();
+        HeroScreensTest::SetUp();
         // The replacement screen's entry joins the fixture's catalogue.
         AddPanels({{"UI_FightReplace", 40}});
         auto store = std::make_shared<UIStoreSO>();
@@ -62,8 +62,7 @@ class EquipmentTest : public HudTest {
     }
     void TearDown() override {
         MyEventSystem::RemoveEventHandle(typeid(Event_SelectedActorChangeItem), {this, "changes", nullptr});
-        heroScreens_.reset();
-        HudTest::TearDown();
+        HeroScreensTest::TearDown();
     }
 
     GameBag& Bag() { return *records_->NowGameRecordData->gameBag; }
@@ -615,11 +614,7 @@ TEST_F(EquipmentTest, TheEquipmentTabAfterAReplacementDrawsAsRecorded) {
     const std::string golden = TAVREL_FIXTURES_DIR "/hero/golden.png";
     if (const std::string skip = testsupport::GoldenFontSkipReason(); !skip.empty())
         GTEST_SKIP() << skip;
-    engine::BackendOptions options;
-    options.headless = true;
-    options.width = 1280;
-    options.height = 720;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend();
     ASSERT_TRUE(backend);
     const char* shots = std::getenv("TAVREL_SHOTS");
     auto draw = [&](const char* name) {

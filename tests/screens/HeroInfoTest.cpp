@@ -3,7 +3,6 @@
 // tab restore; the attribute and proficiency bar groups with their hover hints; and the battle's calls
 // reaching the pushed panel.
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -15,31 +14,29 @@
 #include "screens/heroes/UIFightHeroInfo.h"
 #include "support/HudFixture.h"
 #include "support/InstalledScreens.h"
+#include "support/ScreenShots.h"
 #include "support/TempDir.h"
 #include "units/ActorData.h"
 #include "units/EquipmentData.h"
 #include "units/GameActor.h"
 #include "units/WeaponBase.h"
 
+#include "HeroScreensFixture.h"
+
 using TavrelFrame::UI::UIBaseBar;
 using Info = TavrelFrame::UI::UIFightHeroInfo;
 
 namespace {
 
-class HeroInfoTest : public HudTest {
+class HeroInfoTest : public HeroScreensTest {
   protected:
-    std::optional<testsupport::HeroScreensInstalled> heroScreens_;
     void SetUp() override {
-        // The panel type is declared before the panel system reads its keys.
-        HeroScreens::Register();
-        HudTest::SetUp();
-        heroScreens_.emplace();
+        HeroScreensTest::SetUp();
         TbPropertyHintList::LoadFromText("Id,Name,Hint\n1,生命,生命耗尽即倒下\n11,移动,每回合可走的格数\n");
     }
     void TearDown() override {
-        heroScreens_.reset();
         TbPropertyHintList::Unload();
-        HudTest::TearDown();
+        HeroScreensTest::TearDown();
     }
     static std::shared_ptr<ActorData> Hero(int id, int level = 5, ActorGroupType side = ActorGroupType::Our) {
         auto d = std::make_shared<ActorData>();
@@ -273,11 +270,7 @@ TEST_F(HeroInfoTest, TheBattlesCallsPushThePanelAndFillIt) {
 // Drawn headless at 1280×720 every bar lies inside the screen; with TAVREL_SHOTS set to a folder the
 // frame is written there as hero-info.png for a look.
 TEST_F(HeroInfoTest, TheAttributePageDrawsInsideTheScreen) {
-    engine::BackendOptions options;
-    options.headless = true;
-    options.width = 1280;
-    options.height = 720;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend();
     ASSERT_TRUE(backend);
     Info* p = Open();
     ASSERT_NE(p, nullptr);
@@ -287,14 +280,9 @@ TEST_F(HeroInfoTest, TheAttributePageDrawsInsideTheScreen) {
         const engine::ui::Rect r = engine::ui::RectTransform::Of(tag.mBar->gameObject())->worldRect();
         EXPECT_EQ(r.Intersect(screen), r) << tag.mBar->gameObject()->name();
     }
-    backend->Clear({24, 28, 36, 255});
-    engine::ui::DrawAll(*backend);
-    backend->Present();
+    testsupport::DrawUi(*backend);
     TempDir dir("hero-info-shot");
-    ASSERT_TRUE(backend->SaveScreenshot(dir.File("hero-info.png")));
-    if (const char* shots = std::getenv("TAVREL_SHOTS"))
-        std::filesystem::copy_file(dir.File("hero-info.png"), std::filesystem::path(shots) / "hero-info.png",
-                                   std::filesystem::copy_options::overwrite_existing);
+    testsupport::KeepShot(*backend, dir, "hero-info.png");
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 // the strengthening material, smelting with its recipe (a bad target refused, a material shared by
 // recipe and strengthening), a hero without a weapon; the profession change's checks, payment, gains,
 // requirement per hero, refusals, the preview and the unit on the map.
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +19,7 @@
 #include "support/HudFixture.h"
 #include "support/InstalledScreens.h"
 #include "support/RecordManagers.h"
+#include "support/ScreenShots.h"
 #include "support/TempDir.h"
 #include "ui/UIMsgTips.h"
 #include "units/ActorData.h"
@@ -28,6 +27,8 @@
 #include "units/GameActor.h"
 #include "units/WeaponBase.h"
 #include "units/WeaponManager.h"
+
+#include "HeroScreensFixture.h"
 
 using Repair = TavrelFrame::UI::UIFightRepair;
 using Transfer = TavrelFrame::UI::UIFightHeroTransfer;
@@ -45,13 +46,10 @@ auto& Row(Table& table, int id) {
     throw std::runtime_error("no row " + std::to_string(id));
 }
 
-class HeroWorkshopTest : public HudTest {
+class HeroWorkshopTest : public HeroScreensTest {
   protected:
-    std::optional<testsupport::HeroScreensInstalled> heroScreens_;
     void SetUp() override {
-        HeroScreens::Register();
-        HudTest::SetUp();
-        heroScreens_.emplace();
+        HeroScreensTest::SetUp();
         AddPanels({{"UI_FightRepair", 35}, {"UI_FightHeroTransfer", 35}});
         ui->Store()->LoadCatalog("UIStoreSO");
         ui->Run();
@@ -59,10 +57,6 @@ class HeroWorkshopTest : public HudTest {
         records_->NowGameRecordData = std::make_shared<GameRecordData>();
         tips_ = engine::ui::LayoutFile::Build(kAssets + "/ui/UI_MsgTips.xml", nullptr, "ui/UI_MsgTips.xml")
                     ->GetComponent<UIMsgTips>();
-    }
-    void TearDown() override {
-        heroScreens_.reset();
-        HudTest::TearDown();
     }
 
     void Gold(int gold) { records_->NowGameRecordData->gold = gold; }
@@ -574,11 +568,7 @@ TEST_F(HeroTransferTest, ThePreviewTurnsIntoTheHigherModelAndTheUnitOnTheMapFoll
 // Both screens drawn headless at 1280×720 keep their widgets on screen; with TAVREL_SHOTS set to a
 // folder the frames are written there as workshop.png and transfer.png for a look.
 TEST_F(HeroTransferTest, BothScreensDrawInsideTheScreen) {
-    engine::BackendOptions options;
-    options.headless = true;
-    options.width = 1280;
-    options.height = 720;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend();
     ASSERT_TRUE(backend);
     Gold(12000);
     ASSERT_TRUE(records_->AddProp(301, 1));
@@ -589,14 +579,9 @@ TEST_F(HeroTransferTest, BothScreensDrawInsideTheScreen) {
             const engine::ui::Rect r = engine::ui::RectTransform::Of(b->gameObject())->worldRect();
             EXPECT_EQ(r.Intersect(screen), r) << file << " " << b->gameObject()->name();
         }
-        backend->Clear({24, 28, 36, 255});
-        engine::ui::DrawAll(*backend);
-        backend->Present();
+        testsupport::DrawUi(*backend);
         TempDir dir("workshop-shot");
-        ASSERT_TRUE(backend->SaveScreenshot(dir.File(file)));
-        if (const char* shots = std::getenv("TAVREL_SHOTS"))
-            std::filesystem::copy_file(dir.File(file), std::filesystem::path(shots) / file,
-                                       std::filesystem::copy_options::overwrite_existing);
+        testsupport::KeepShot(*backend, dir, file);
     };
     auto hero = Promotable();
     Repair* workshop = OpenWorkshop(hero, Way::Consolidate);

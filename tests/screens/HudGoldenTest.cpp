@@ -20,8 +20,11 @@
 #include "screens/hud/UIHelthbarManager.h"
 #include "support/Golden.h"
 #include "support/HudFixture.h"
+#include "support/ScreenShots.h"
 #include "units/GameActor.h"
 #include "units/MapItemManager.h"
+
+#include "HudAttackTurn.h"
 
 namespace {
 
@@ -34,11 +37,7 @@ class HudGoldenTest : public HudTest {};
 TEST_F(HudGoldenTest, TheBattleViewWithItsHudDrawsAsRecorded) {
     if (const std::string skip = testsupport::GoldenFontSkipReason(); !skip.empty())
         GTEST_SKIP() << skip;
-    engine::BackendOptions options;
-    options.headless = true;
-    options.width = 1280;
-    options.height = 720;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend();
     ASSERT_TRUE(backend);
     GameGloble::LoadTable();
     DbMapData map;
@@ -64,11 +63,7 @@ TEST_F(HudGoldenTest, TheBattleViewWithItsHudDrawsAsRecorded) {
     ours->transform()->setPosition(land);
     GameActor* enemy = Unit(15, ActorGroupType::Enemy);
     enemy->transform()->setPosition(enemyLand);
-    UIHelthbarManager().Add(ours->gameObject(), ActorGroupType::Our, 3, 0.8f);
-    UIHelthbarManager().SetExp(ours->gameObject(), 0.45f);
-    UIHelthbarManager().SetWeaponDurable(ours->gameObject(), 4);
-    UIHelthbarManager().Add(enemy->gameObject(), ActorGroupType::Enemy, 2, 0.35f);
-    UIHelthbarManager().SetEnemyAttackPower(enemy->gameObject(), 450);
+    ShowBars(ours, enemy);
 
     helper->ShowSelect(land, true, true);
     MovePath<GamePos> path;
@@ -79,23 +74,7 @@ TEST_F(HudGoldenTest, TheBattleViewWithItsHudDrawsAsRecorded) {
     helper->ShowPath(path, land.y + 0.06f);
     helper->ShowAtkLines(MapItemManager::GetLandPos(GamePos(8, 5)), {enemyLand});
 
-    TbMapCellData cell;
-    cell.Name = "平原";
-    cell.DEFOffset = 10;
-    cell.fleeOffset = -5;
-    HudFight::MapInfo()->Show(cell, foe.X, foe.Y);
-    HudFight::HeroHP()->ShowInfo(enemy);
-    HudFight::FightInfo()->Show(ours, enemy);
-    UIFight().ShowHintInfo();
-    UIFight().AddHintInfo("我军回合开始");
-    UIFight().AddHintInfo("沈岚移动到(8,5)");
-    UIFight().SetBtnsVisible(true, true);
-    HudFight::BtnsRoot()->SetActive(true);
-    GameEngine::Instance()->SelectedActor = ours;
-    UIFightOperate().Show();
-    UIFightOperate().AddOperateType(OperateType::Attack);
-    UIFightOperate().AddOperateClick(OperateType::Attack);
-    engine::Engine::RunFrames(3);
+    ShowAttackTurn(ours, enemy, foe.X, foe.Y, "沈岚移动到(8,5)");
     // The blow's number over the bandit, once the camera stands where the frame is drawn from.
     const engine::Vector2 over = ui->WorldToUIPoint(enemyLand + engine::Vector3{0, 1.7f, 0});
     // A little right of the bandit's head, clear of the arc that ends there.

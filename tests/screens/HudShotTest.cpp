@@ -3,8 +3,6 @@
 // must land inside the screen and the frame must hold the bars' green and red. With TAVREL_SHOTS set
 // to a folder, the frame is also written there as hud.png for a look. And the level's title card over
 // the battle camera's picture.
-#include <cstdlib>
-#include <filesystem>
 
 #include "battle/GameEngine.h"
 #include "data/MapTables.h"
@@ -20,8 +18,11 @@
 #include "screens/hud/UIHelthbarManager.h"
 #include "support/HudFixture.h"
 #include "support/ImageRead.h"
+#include "support/ScreenShots.h"
 #include "support/TempDir.h"
 #include "units/GameActor.h"
+
+#include "HudAttackTurn.h"
 
 namespace {
 
@@ -40,11 +41,7 @@ int Count(const engine::RgbImage& frame, bool (*match)(engine::Color32)) {
 class HudShotTest : public HudTest {};
 
 TEST_F(HudShotTest, AFightFrameShowsEveryWidgetInsideTheScreen) {
-    engine::BackendOptions options;
-    options.headless = true;
-    options.width = 1280;
-    options.height = 720;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend();
     ASSERT_TRUE(backend);
     engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
     cameraObject->AddComponent<engine::Camera>();
@@ -59,28 +56,8 @@ TEST_F(HudShotTest, AFightFrameShowsEveryWidgetInsideTheScreen) {
     ours->transform()->setPosition({3, 0, 3});
     GameActor* enemy = Unit(2, ActorGroupType::Enemy);
     enemy->transform()->setPosition({5, 0, 4});
-    UIHelthbarManager().Add(ours->gameObject(), ActorGroupType::Our, 3, 0.8f);
-    UIHelthbarManager().SetExp(ours->gameObject(), 0.45f);
-    UIHelthbarManager().SetWeaponDurable(ours->gameObject(), 4);
-    UIHelthbarManager().Add(enemy->gameObject(), ActorGroupType::Enemy, 2, 0.35f);
-    UIHelthbarManager().SetEnemyAttackPower(enemy->gameObject(), 450);
-    TbMapCellData cell;
-    cell.Name = "平原";
-    cell.DEFOffset = 10;
-    cell.fleeOffset = -5;
-    HudFight::MapInfo()->Show(cell, 5, 4);
-    HudFight::HeroHP()->ShowInfo(enemy);
-    HudFight::FightInfo()->Show(ours, enemy);
-    UIFight().ShowHintInfo();
-    UIFight().AddHintInfo("我军回合开始");
-    UIFight().AddHintInfo("沈岚获得金钱 100");
-    UIFight().SetBtnsVisible(true, true);
-    HudFight::BtnsRoot()->SetActive(true);
-    GameEngine::Instance()->SelectedActor = ours;
-    UIFightOperate().Show();
-    UIFightOperate().AddOperateType(OperateType::Attack);
-    UIFightOperate().AddOperateClick(OperateType::Attack);
-    engine::Engine::RunFrames(3);
+    ShowBars(ours, enemy);
+    ShowAttackTurn(ours, enemy, 5, 4, "沈岚获得金钱 100");
 
     // Every shown widget stands inside the 1280×720 screen.
     const engine::ui::Rect screen{0, 0, 1280, 720};
@@ -97,28 +74,19 @@ TEST_F(HudShotTest, AFightFrameShowsEveryWidgetInsideTheScreen) {
         EXPECT_EQ(r.Intersect(screen), r) << part->name();
     }
 
-    backend->Clear({24, 28, 36, 255});
-    engine::ui::DrawAll(*backend);
-    backend->Present();
+    testsupport::DrawUi(*backend);
     const engine::RgbImage frame = backend->ReadPixelsRGB();
     EXPECT_GT(Count(frame, [](engine::Color32 c) { return c.g > 180 && c.r < 90 && c.b < 110; }), 50);
     EXPECT_GT(Count(frame, [](engine::Color32 c) { return c.r > 200 && c.g < 80 && c.b < 80; }), 30);
     TempDir dir("hud-shot");
-    ASSERT_TRUE(backend->SaveScreenshot(dir.File("hud.png")));
-    if (const char* shots = std::getenv("TAVREL_SHOTS"))
-        std::filesystem::copy_file(dir.File("hud.png"), std::filesystem::path(shots) / "hud.png",
-                                   std::filesystem::copy_options::overwrite_existing);
+    testsupport::KeepShot(*backend, dir, "hud.png");
     GameEngine::Instance()->SelectedActor = nullptr;
 }
 
 // The title stands on the interface camera's plain background over the battlefield while the battle
 // camera stays on; afterwards the battlefield shows again.
 TEST_F(HudShotTest, TheLevelsTitleStandsOnAPlainBackgroundWhileTheBattleCameraStaysOn) {
-    engine::BackendOptions options;
-    options.headless = true;
-    options.width = 1280;
-    options.height = 720;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend();
     ASSERT_TRUE(backend);
     engine::Camera* battle = engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
     battle->backgroundColor = {0, 1, 0, 1};

@@ -2,8 +2,6 @@
 // the campaign's tables (one two-attribute medicine added) and a record holding the bag.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -42,10 +40,13 @@
 #include "support/PanelFixture.h"
 #include "support/RecordManagers.h"
 #include "support/RecordingFeedback.h"
+#include "support/ScreenShots.h"
 #include "support/TempDir.h"
 #include "ui/UIAutoText.h"
 #include "ui/UiContent.h"
 #include "units/ActorData.h"
+
+#include "ReadyFixture.h"
 
 namespace {
 
@@ -58,16 +59,11 @@ using Copy = TavrelFrame::UI::UIFightCopy;
 constexpr const char* kTwoAttributeMedicine =
     "\n90,双全丹,Icon_Medicine_90,2,2,3000,0,1,0,0,0,0,1,0,0,0,0,0,0,1,0,0,0,0,武力与智力各提升1点。";
 
-class ReadyListsTest : public PanelTest {
+class ReadyListsTest : public ReadyPanelTest {
   protected:
-    std::optional<testsupport::ReadyScreensInstalled> readyScreens_;
     void SetUp() override {
-        Reset();
-        engine::Paths::SetContentRoot(kAssets);
-        UiContent::Register();
+        StartOnTheCampaign();
         HudScreens::Register();
-        ReadyScreens::Register();
-        hero_tables::LoadCampaign();
         GameGloble::medicines.Items.clear();
         GameGloble::medicines.IDList.clear();
         std::string table = hero_tables::Read("assets/resources/Table/tb_medicines.csv");
@@ -77,22 +73,13 @@ class ReadyListsTest : public PanelTest {
         BuildPanelSystem(
             {{"UI_FightHero", 20}, {"UI_FightOperate", 20}, {"UI_FightProp", 30}, {"UI_FightCopy", 30}});
         readyScreens_.emplace();
-        records = &testsupport::NewRecordManager();
-        records->NowGameRecordData = std::make_shared<GameRecordData>();
-        eng = GameEngine::Instance();
-        eng->Clear(true);
+        NewRecordAndClearedEngine();
     }
     void TearDown() override {
         readyScreens_.reset();
         if (eng)
             eng->NowLevel.reset();
         Reset();
-    }
-    static void Reset() {
-        RunReset::ResetForNewRun();
-        engine::Catalog::Reset();
-        Game::Instance.reset();
-        engine::Time::setTimeScale(1);
     }
     GameBag& Bag() { return *records->NowGameRecordData->gameBag; }
     void Hold(const std::vector<std::pair<int, int>>& medicines) {
@@ -103,12 +90,6 @@ class ReadyListsTest : public PanelTest {
     int Held(int id) {
         const int* count = Bag().Medicines.Find(id);
         return count ? *count : 0;
-    }
-    std::shared_ptr<ActorData> AddHero(int id) {
-        auto data = std::make_shared<ActorData>();
-        data->Init(id, 3, ActorGroupType::Our, false);
-        EXPECT_TRUE(records->AddOwnHero(data));
-        return data;
     }
     // The names shown by the visible rows, in order.
     static std::vector<std::string> Shown(const Prop& screen) {
@@ -133,9 +114,6 @@ class ReadyListsTest : public PanelTest {
         copy->Enabled = enabled;
         return copy;
     }
-
-    GameRecordManager* records = nullptr;
-    GameEngine* eng = nullptr;
 };
 
 // ---- medicines ----
@@ -390,31 +368,13 @@ TEST_F(ReadyListsTest, AListWithNoEnabledCopyNamesTheLevelOnceAndOffersClose) {
 // Each screen drawn headless at 1280×720 keeps its parts inside the screen; with TAVREL_SHOTS set to
 // a folder the frames are written there for a look.
 TEST_F(ReadyListsTest, EachScreenDrawsInsideTheScreen) {
-    engine::BackendOptions options;
-    options.headless = true;
-    options.width = 1280;
-    options.height = 720;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend();
     ASSERT_TRUE(backend);
     ui->Loading()->gameObject()->SetActive(false);
     TempDir dir("ready-list-shots");
     auto shoot = [&](const std::string& name, const std::vector<engine::GameObject*>& parts) {
         engine::Engine::RunFrames(10);
-        for (engine::GameObject* part : parts) {
-            ASSERT_NE(part, nullptr) << name;
-            const engine::ui::Rect r = engine::ui::RectTransform::Of(part)->worldRect();
-            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= 1280 && r.yMax() <= 720 && r.width > 0)
-                << name << ": " << part->name() << " at " << r.x << "," << r.y << " " << r.width << "x"
-                << r.height;
-        }
-        backend->Clear({24, 28, 36, 255});
-        engine::ui::DrawAll(*backend);
-        backend->Present();
-        ASSERT_TRUE(backend->SaveScreenshot(dir.File(name + ".png")));
-        if (const char* shots = std::getenv("TAVREL_SHOTS"))
-            std::filesystem::copy_file(dir.File(name + ".png"),
-                                       std::filesystem::path(shots) / (name + ".png"),
-                                       std::filesystem::copy_options::overwrite_existing);
+        testsupport::ShootInsideScreen(*backend, dir, name, parts);
     };
     Hold({{7, 2}, {8, 1}, {9, 4}, {90, 1}});
     Prop* screen = Push<Prop>();

@@ -8,9 +8,6 @@
 #include <tuple>
 #include <vector>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "battle/BattleScreens.h"
 #include "battle/GameEngine.h"
 #include "battle/GoToFightSystem.h"
@@ -38,10 +35,13 @@
 #include "support/InstalledScreens.h"
 #include "support/PanelFixture.h"
 #include "support/RecordManagers.h"
+#include "support/ScreenShots.h"
 #include "support/TempDir.h"
 #include "ui/UIMsgBox.h"
 #include "ui/UiContent.h"
 #include "units/ActorData.h"
+
+#include "ReadyFixture.h"
 
 namespace {
 
@@ -50,15 +50,10 @@ using namespace TavrelFrame::UI;
 using TavrelFrame::UI::UIFightMap;
 using TavrelFrame::UI::UIFightReady;
 
-class ReadyScreensTest : public PanelTest {
+class ReadyScreensTest : public ReadyPanelTest {
   protected:
-    std::optional<testsupport::ReadyScreensInstalled> readyScreens_;
     void SetUp() override {
-        Reset();
-        engine::Paths::SetContentRoot(kAssets);
-        UiContent::Register();
-        ReadyScreens::Register();
-        hero_tables::LoadCampaign();
+        StartOnTheCampaign();
         hero_tables::Load(GameGloble::tbActorsModel);
         GameGloble::gameDifficulty = GameDifficulty::Normal;
         BuildPanelSystem(
@@ -66,14 +61,8 @@ class ReadyScreensTest : public PanelTest {
         readyScreens_.emplace();
 
         GoToFightSystem::Clear();
-        records = &testsupport::NewRecordManager();
-        records->NowGameRecordData = std::make_shared<GameRecordData>();
-        eng = GameEngine::Instance();
-        eng->Clear(true);
-        auto text = engine::ReadTextFile(TAVREL_SOURCE_DIR "/tests/fixtures/levels/ready_slots.xml");
-        ASSERT_TRUE(text);
-        eng->NowLevel = GameLevel::LoadText(*text, "ready_slots");
-        ASSERT_NE(eng->NowLevel, nullptr);
+        NewRecordAndClearedEngine();
+        ASSERT_NO_FATAL_FAILURE(LoadReadySlots());
     }
     void TearDown() override {
         readyScreens_.reset();
@@ -81,18 +70,6 @@ class ReadyScreensTest : public PanelTest {
         if (eng)
             eng->NowLevel.reset();
         Reset();
-    }
-    static void Reset() {
-        RunReset::ResetForNewRun();
-        engine::Catalog::Reset();
-        Game::Instance.reset();
-        engine::Time::setTimeScale(1);
-    }
-    std::shared_ptr<ActorData> AddHero(int id) {
-        auto data = std::make_shared<ActorData>();
-        data->Init(id, 3, ActorGroupType::Our, false);
-        EXPECT_TRUE(records->AddOwnHero(data));
-        return data;
     }
     void AddSlots(int n) {
         for (int i = 0; i < n; ++i)
@@ -106,9 +83,6 @@ class ReadyScreensTest : public PanelTest {
         ASSERT_NE(b, nullptr);
         Click(b->gameObject()->GetComponent<engine::ui::Button>());
     }
-
-    GameRecordManager* records = nullptr;
-    GameEngine* eng = nullptr;
 };
 
 TEST_F(ReadyScreensTest, HubHintsFollowTheEightButtonsAndIgnoreAForeignOne) {
@@ -306,11 +280,7 @@ TEST_F(ReadyScreensTest, SortieWithoutItsEntryTemplateLogsAndKeepsTheList) {
 // Each screen drawn headless at 1280×720 keeps its buttons and texts inside the screen; with
 // TAVREL_SHOTS set to a folder the frames are written there for a look.
 TEST_F(ReadyScreensTest, EachScreenDrawsInsideTheScreen) {
-    engine::BackendOptions options;
-    options.headless = true;
-    options.width = 1280;
-    options.height = 720;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend();
     ASSERT_TRUE(backend);
     for (int id : {1, 2, 3, 5})
         AddHero(id);
@@ -321,21 +291,7 @@ TEST_F(ReadyScreensTest, EachScreenDrawsInsideTheScreen) {
     TempDir dir("ready-shots");
     auto shoot = [&](const std::string& name, const std::vector<engine::GameObject*>& parts) {
         engine::Engine::RunFrames(70);
-        for (engine::GameObject* part : parts) {
-            ASSERT_NE(part, nullptr) << name;
-            const engine::ui::Rect r = engine::ui::RectTransform::Of(part)->worldRect();
-            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= 1280 && r.yMax() <= 720 && r.width > 0)
-                << name << ": " << part->name() << " at " << r.x << "," << r.y << " " << r.width << "x"
-                << r.height;
-        }
-        backend->Clear({24, 28, 36, 255});
-        engine::ui::DrawAll(*backend);
-        backend->Present();
-        ASSERT_TRUE(backend->SaveScreenshot(dir.File(name + ".png")));
-        if (const char* shots = std::getenv("TAVREL_SHOTS"))
-            std::filesystem::copy_file(dir.File(name + ".png"),
-                                       std::filesystem::path(shots) / (name + ".png"),
-                                       std::filesystem::copy_options::overwrite_existing);
+        testsupport::ShootInsideScreen(*backend, dir, name, parts);
     };
     UIFightReady* hub = Push<UIFightReady>();
     ASSERT_NE(hub, nullptr);
@@ -366,11 +322,7 @@ TEST_F(ReadyScreensTest, SortieWithTheTestStartsFourHeroesDrawsAsRecorded) {
     const std::string golden = TAVREL_FIXTURES_DIR "/ready/golden.png";
     if (const std::string skip = testsupport::GoldenFontSkipReason(); !skip.empty())
         GTEST_SKIP() << skip;
-    engine::BackendOptions options;
-    options.headless = true;
-    options.width = 1280;
-    options.height = 720;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend();
     ASSERT_TRUE(backend);
     for (int id : {1, 2, 3, 4})
         AddHero(id);

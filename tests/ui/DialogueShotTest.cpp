@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Backend.h"
 #include "support/ImageRead.h"
+#include "support/ScreenShots.h"
 #include "support/TempDir.h"
 #include "ui/dialogue/UIFightTalk.h"
 
@@ -42,11 +43,7 @@ int Count(const engine::RgbImage& frame, bool (*match)(engine::Color32)) {
 
 TEST(DialogueShotTest, HalfPrintedSpeechShowsBothColourForms) {
     engine::Engine::Reset();
-    engine::BackendOptions options;
-    options.headless = true;
-    options.width = 960;
-    options.height = 540;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend(960, 540);
     ASSERT_TRUE(backend);
 
     GameObject* root = GameObject::Create("UIRoot");

@@ -11,6 +11,7 @@
 #include "engine/ui/LayoutFile.h"
 #include "framework/RunReset.h"
 #include "support/Golden.h"
+#include "support/ScreenShots.h"
 #include "ui/UIMsgBox.h"
 #include "ui/UIMsgTips.h"
 #include "ui/UiContent.h"
@@ -26,9 +27,7 @@ TEST(GoldenScreen, MessageBoxToastAndLoadingBarDrawAsRecorded) {
     RunReset::ResetForNewRun();
     engine::Paths::SetContentRoot(kAssets);
     UiContent::Register();
-    engine::BackendOptions options;
-    options.headless = true;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend();
     ASSERT_TRUE(backend);
 
     engine::GameObject* canvas = engine::GameObject::Create("Canvas");

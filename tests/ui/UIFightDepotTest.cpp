@@ -23,6 +23,7 @@
 #include "framework/UISystem.h"
 #include "support/Golden.h"
 #include "support/RecordManagers.h"
+#include "support/ScreenShots.h"
 #include "ui/UIMsgTips.h"
 #include "ui/UiContent.h"
 #include "units/WeaponManager.h"
@@ -553,11 +554,7 @@ TEST_F(UIFightDepotTest, StoreWeaponsWithTheDialogOpenDrawAsRecorded) {
     const std::string golden = TAVREL_FIXTURES_DIR "/depot/golden.png";
     if (const std::string skip = testsupport::GoldenFontSkipReason(); !skip.empty())
         GTEST_SKIP() << skip;
-    engine::BackendOptions options;
-    options.headless = true;
-    options.width = 1280;
-    options.height = 720;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend();
     ASSERT_TRUE(backend);
     root_->AddComponent<engine::ui::Canvas>();
     tips_->Exit();

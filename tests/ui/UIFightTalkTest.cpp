@@ -348,6 +348,21 @@ TEST_F(UIFightTalkTest, SpeedToggleGoesToOneFromAnyOtherSpeedElseToTwo) {
 
 namespace {
 
+// The panel built from the shipped layout over the shipped content (the caller puts its content root
+// back) and entered; null, failing the test, when the layout gives none.
+UIFightTalk* EnterShippedTalkPanel() {
+    UiContent::Register();
+    UIFightTalk::RegisterLayoutTypes();
+    engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
+    GameObject* root = engine::ui::LayoutFile::Build(TAVREL_SOURCE_DIR "/assets/ui/UI_FightTalk.xml", nullptr,
+                                                     "UI_FightTalk.xml");
+    auto* panel = root ? root->GetComponent<UIFightTalk>() : nullptr;
+    EXPECT_NE(panel, nullptr);
+    if (panel)
+        panel->Enter();
+    return panel;
+}
+
 // The shipped layout: every part is found by its child name, the skip button is "跳过", and a speech
 // and a question run on it without a warning.
 TEST(UIFightTalkLayoutTest, TheLayoutBindsEveryPartAndRunsASpeechAndAQuestion) {
@@ -417,17 +432,10 @@ TEST(UIFightTalkLayoutTest, TheLayoutBindsEveryPartAndRunsASpeechAndAQuestion) {
 // exchanged slots (the level's story moves them R2ToR, RToR1, R1ToR2), a talk from each slot, and the
 // one-off talk of a falling unit, stands where it stood before the moves, inside the screen.
 TEST(UIFightTalkLayoutTest, BubblesStayWithTheirSlotAfterPortraitsSwap) {
-    UiContent::Register();
-    UIFightTalk::RegisterLayoutTypes();
     const std::string content = engine::Paths::ContentRoot();
-    engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
-    GameObject* root = engine::ui::LayoutFile::Build(TAVREL_SOURCE_DIR "/assets/ui/UI_FightTalk.xml", nullptr,
-                                                     "UI_FightTalk.xml");
-    ASSERT_NE(root, nullptr);
-    auto* panel = root->GetComponent<UIFightTalk>();
+    UIFightTalk* panel = EnterShippedTalkPanel();
     ASSERT_NE(panel, nullptr);
-    panel->Enter();
-    const engine::ui::Rect screen = engine::ui::RectTransform::Of(root)->worldRect();
+    const engine::ui::Rect screen = engine::ui::RectTransform::Of(panel->gameObject())->worldRect();
     const std::string words = "苍岭……终究……守不住了……";
     const HeadShowPos slots[] = {HeadShowPos::Left, HeadShowPos::Right, HeadShowPos::Right1,
                                  HeadShowPos::Right2};
@@ -475,17 +483,10 @@ TEST(UIFightTalkLayoutTest, BubblesStayWithTheirSlotAfterPortraitsSwap) {
 // differ by their tails' pictures.
 TEST(UIFightTalkLayoutTest, TheNarratorStandsWhereTheStoryAsksAndTailsTellSpeechFromThought) {
     RunReset::ResetForNewRun();
-    UiContent::Register();
-    UIFightTalk::RegisterLayoutTypes();
     const std::string content = engine::Paths::ContentRoot();
-    engine::Paths::SetContentRoot(TAVREL_SOURCE_DIR "/assets");
-    GameObject* root = engine::ui::LayoutFile::Build(TAVREL_SOURCE_DIR "/assets/ui/UI_FightTalk.xml", nullptr,
-                                                     "UI_FightTalk.xml");
-    ASSERT_NE(root, nullptr);
-    auto* panel = root->GetComponent<UIFightTalk>();
+    UIFightTalk* panel = EnterShippedTalkPanel();
     ASSERT_NE(panel, nullptr);
-    panel->Enter();
-    const engine::ui::Rect screen = engine::ui::RectTransform::Of(root)->worldRect();
+    const engine::ui::Rect screen = engine::ui::RectTransform::Of(panel->gameObject())->worldRect();
     auto* box = engine::ui::RectTransform::Of(panel->objTextBubble->gameObject());
     const std::pair<NarratorPos, float> places[] = {{NarratorPos::Top, UITextBubble::NarratorTopY},
                                                     {NarratorPos::Bottom, UITextBubble::NarratorBottomY},

@@ -15,40 +15,20 @@
 #include "units/MapNodeManager.h"
 #include "units/PassiveSkillManager.h"
 
+#include "CampaignUnits.h"
+
 namespace {
 
 using battle_units::Arm;
 using engine::Vector3;
 using A = ActorGroupType;
 
-class Help : public ::testing::Test {
+class Help : public CampaignUnitsTest {
   protected:
     void SetUp() override {
-        engine::Engine::Reset();
-        hero_tables::LoadCampaign();
-        hero_tables::Script(hero_tables::Draw::Min);
+        CampaignUnitsTest::SetUp();
         skill_tables::LoadFixtureSkills();
         gridfix::Build({"......", "......", "......", "......", "......", "......"});
-    }
-    void TearDown() override {
-        hero_tables::Unscript();
-        hero_tables::LoadCampaign();
-        MapNodeManager::Clear();
-        engine::Engine::Reset();
-    }
-    static GameActor* Place(int hero, A side, GamePos cell, int weapon = 0) {
-        GameActor* unit = battle_units::Unit(
-            hero, side, {static_cast<float>(cell.X) + 0.5f, 0, static_cast<float>(cell.Y) + 0.5f});
-        if (weapon > 0)
-            Arm(unit, weapon);
-        MapNodeManager::RefreshMapNodeActorInfo(cell, unit->gameObject(), side);
-        return unit;
-    }
-    static void SetCountry(int heroId, int country) {
-        for (auto& row : GameGloble::actors.Items) {
-            if (row->ID == heroId)
-                row->country = country;
-        }
     }
     static void SetSplash(int weaponID, WeaponAttackRange range) {
         for (auto& row : GameGloble::weapons.Items) {

@@ -11,6 +11,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Graphics.h"
 #include "support/ActorScene.h"
+#include "support/ScreenShots.h"
 #include "units/ActorController.h"
 #include "units/ActorData.h"
 
@@ -82,9 +83,7 @@ TEST_F(ActorTransferTest, ThePreviewCameraDrawsTheModelIntoItsPicture) {
     auto* c = transfer->Actor()->GetComponent<ActorController>();
     ASSERT_TRUE(engine::Engine::RunUntil([c] { return c->enabled(); }, 20));
     engine::Engine::Step();
-    engine::BackendOptions options;
-    options.headless = true;
-    auto backend = engine::Backend::Create(options);
+    auto backend = testsupport::HeadlessBackend();
     ASSERT_TRUE(backend);
     engine::Graphics::Render(*backend);
     const engine::RgbImage& picture = transfer->MainTexture()->ReadPixelsRGB();

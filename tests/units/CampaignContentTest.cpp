@@ -17,37 +17,23 @@
 #include "units/MapNodeManager.h"
 #include "units/PassiveSkillManager.h"
 
+#include "CampaignUnits.h"
+
 namespace {
 
 using A = ActorGroupType;
 using PSM = PassiveSkillManager;
 
-class Campaign : public ::testing::Test {
+class Campaign : public CampaignUnitsTest {
   protected:
     void SetUp() override {
-        engine::Engine::Reset();
-        hero_tables::LoadCampaign();
+        CampaignUnitsTest::SetUp();
         hero_tables::Load(GameGloble::mapCells);
         hero_tables::Load(GameGloble::tbMapItems);
-        hero_tables::Script(hero_tables::Draw::Min);
         DbMapData map;
         map.Init();
         ASSERT_TRUE(map.LoadFromFile(std::string(TAVREL_SOURCE_DIR) + "/assets/streaming/Data/Maps/001"));
         BuildBattleGrid(BattleMapInputFrom(map));
-    }
-    void TearDown() override {
-        hero_tables::Unscript();
-        hero_tables::LoadCampaign();
-        MapNodeManager::Clear();
-        engine::Engine::Reset();
-    }
-    static GameActor* Place(int hero, A side, GamePos cell, int weapon = 0) {
-        GameActor* unit = battle_units::Unit(
-            hero, side, {static_cast<float>(cell.X) + 0.5f, 0, static_cast<float>(cell.Y) + 0.5f});
-        if (weapon > 0)
-            battle_units::Arm(unit, weapon);
-        MapNodeManager::RefreshMapNodeActorInfo(cell, unit->gameObject(), side);
-        return unit;
     }
     static ActorData Hero(int id) {
         ActorData hero;

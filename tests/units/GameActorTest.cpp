@@ -13,32 +13,15 @@
 #include "units/ActorController.h"
 #include "units/MapNodeManager.h"
 
+#include "CampaignUnits.h"
+
 namespace {
 
 using battle_units::Unit;
 using engine::Vector3;
 using A = ActorGroupType;
 
-class BattleUnit : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        engine::Engine::Reset();
-        hero_tables::LoadCampaign();
-        hero_tables::Script(hero_tables::Draw::Min);
-    }
-    void TearDown() override {
-        hero_tables::Unscript();
-        hero_tables::LoadCampaign();
-        MapNodeManager::Clear();
-        engine::Engine::Reset();
-    }
-    static void SetCountry(int heroId, int country) {
-        for (auto& row : GameGloble::actors.Items) {
-            if (row->ID == heroId)
-                row->country = country;
-        }
-    }
-};
+class BattleUnit : public CampaignUnitsTest {};
 
 TEST_F(BattleUnit, SetUpGivesWeaponsOnlyToArmedCountries) {
     auto* hero = Unit(1, A::Enemy);

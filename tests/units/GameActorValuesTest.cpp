@@ -13,6 +13,8 @@
 #include "units/GameActor.h"
 #include "units/MapNodeManager.h"
 
+#include "CampaignUnits.h"
+
 namespace {
 
 using battle_units::Arm;
@@ -20,19 +22,11 @@ using battle_units::Unit;
 using A = ActorGroupType;
 using R = RestrainState;
 
-class UnitValues : public ::testing::Test {
+class UnitValues : public CampaignUnitsTest {
   protected:
     void SetUp() override {
-        engine::Engine::Reset();
-        hero_tables::LoadCampaign();
-        hero_tables::Script(hero_tables::Draw::Min);
+        CampaignUnitsTest::SetUp();
         skill_tables::LoadFixtureSkills();
-    }
-    void TearDown() override {
-        hero_tables::Unscript();
-        hero_tables::LoadCampaign();
-        MapNodeManager::Clear();
-        engine::Engine::Reset();
     }
     static void SpecialAgainst(int weaponID, std::vector<int> professions) {
         for (auto& row : GameGloble::weapons.Items) {

@@ -106,6 +106,43 @@ void PW_ItemInput::OnValueChanged(const std::string& text) {
         OnValueChangedEvent(text);
 }
 
+// ---- PW_ItemInputVecBase ----
+
+void PW_ItemInputVecBase::SetValue(const std::string&) {
+    throw std::logic_error(std::string(kind_) + ".SetValue: a vector row takes no string value");
+}
+
+void PW_ItemInputVecBase::TakeParts(engine::Ref<engine::ui::InputField>* z) {
+    PW_ItemBase::OnCreate();
+    uiInputX = PanelKit::Get<engine::ui::InputField>(gameObject(), "X", "uiInputX");
+    uiInputY = PanelKit::Get<engine::ui::InputField>(gameObject(), "Y", "uiInputY");
+    if (z)
+        *z = PanelKit::Get<engine::ui::InputField>(gameObject(), "Z", "uiInputZ");
+    btnSet = PanelKit::Get<engine::ui::Button>(gameObject(), "Set", "btnSet");
+    engine::Ref<PW_ItemInputVecBase> self(this);
+    if (btnSet)
+        btnSet->onClick.AddListener([self] {
+            if (self && self->OnSetButtonClickEvent)
+                self->OnSetButtonClickEvent();
+        });
+}
+
+void PW_ItemInputVecBase::EnableParts(bool on, engine::ui::InputField* z) {
+    for (engine::ui::Selectable* s :
+         {static_cast<engine::ui::Selectable*>(uiInputX.get()),
+          static_cast<engine::ui::Selectable*>(uiInputY.get()), static_cast<engine::ui::Selectable*>(z),
+          static_cast<engine::ui::Selectable*>(btnSet.get())})
+        if (s)
+            s->interactable = on;
+}
+
+bool PW_ItemInputVecBase::ReadNumber(const std::string& text, float& number) const {
+    if (ParseNumber(text, number))
+        return true;
+    engine::Log::Warning(std::string(kind_) + " " + mName + ": \"" + text + "\" is not a number");
+    return false;
+}
+
 // ---- PW_ItemInputVec2 ----
 
 void PW_ItemInputVec2::Value(engine::Vector2 value) {
@@ -114,31 +151,10 @@ void PW_ItemInputVec2::Value(engine::Vector2 value) {
     ShowNumber(uiInputY.get(), value.y);
 }
 
-void PW_ItemInputVec2::Enabled(bool on) {
-    for (engine::ui::Selectable* s : {static_cast<engine::ui::Selectable*>(uiInputX.get()),
-                                      static_cast<engine::ui::Selectable*>(uiInputY.get()),
-                                      static_cast<engine::ui::Selectable*>(btnSet.get())})
-        if (s)
-            s->interactable = on;
-}
-
-void PW_ItemInputVec2::SetValue(const std::string&) {
-    throw std::logic_error("PW_ItemInputVec2.SetValue: a vector row takes no string value");
-}
-
 void PW_ItemInputVec2::OnCreate() {
-    PW_ItemBase::OnCreate();
-    uiInputX = PanelKit::Get<engine::ui::InputField>(gameObject(), "X", "uiInputX");
-    uiInputY = PanelKit::Get<engine::ui::InputField>(gameObject(), "Y", "uiInputY");
-    btnSet = PanelKit::Get<engine::ui::Button>(gameObject(), "Set", "btnSet");
+    TakeParts(nullptr);
     OnEndEdit(uiInputX.get(), this, &PW_ItemInputVec2::OnValueXChanged);
     OnEndEdit(uiInputY.get(), this, &PW_ItemInputVec2::OnValueYChanged);
-    engine::Ref<PW_ItemInputVec2> self(this);
-    if (btnSet)
-        btnSet->onClick.AddListener([self] {
-            if (self && self->OnSetButtonClickEvent)
-                self->OnSetButtonClickEvent();
-        });
     Value(m_ValueVec);
 }
 
@@ -152,10 +168,8 @@ void PW_ItemInputVec2::OnValueYChanged(const std::string& text) {
 
 void PW_ItemInputVec2::Changed(float engine::Vector2::*component, const std::string& text) {
     float number = 0;
-    if (!ParseNumber(text, number)) {
-        engine::Log::Warning("PW_ItemInputVec2 " + mName + ": \"" + text + "\" is not a number");
+    if (!ReadNumber(text, number))
         return;
-    }
     m_ValueVec.*component = number;
     if (OnValueChangedEvent)
         OnValueChangedEvent(m_ValueVec);
@@ -170,34 +184,11 @@ void PW_ItemInputVec3::Value(engine::Vector3 value) {
     ShowNumber(uiInputZ.get(), value.z);
 }
 
-void PW_ItemInputVec3::Enabled(bool on) {
-    for (engine::ui::Selectable* s : {static_cast<engine::ui::Selectable*>(uiInputX.get()),
-                                      static_cast<engine::ui::Selectable*>(uiInputY.get()),
-                                      static_cast<engine::ui::Selectable*>(uiInputZ.get()),
-                                      static_cast<engine::ui::Selectable*>(btnSet.get())})
-        if (s)
-            s->interactable = on;
-}
-
-void PW_ItemInputVec3::SetValue(const std::string&) {
-    throw std::logic_error("PW_ItemInputVec3.SetValue: a vector row takes no string value");
-}
-
 void PW_ItemInputVec3::OnCreate() {
-    PW_ItemBase::OnCreate();
-    uiInputX = PanelKit::Get<engine::ui::InputField>(gameObject(), "X", "uiInputX");
-    uiInputY = PanelKit::Get<engine::ui::InputField>(gameObject(), "Y", "uiInputY");
-    uiInputZ = PanelKit::Get<engine::ui::InputField>(gameObject(), "Z", "uiInputZ");
-    btnSet = PanelKit::Get<engine::ui::Button>(gameObject(), "Set", "btnSet");
+    TakeParts(&uiInputZ);
     OnEndEdit(uiInputX.get(), this, &PW_ItemInputVec3::OnValueXChanged);
     OnEndEdit(uiInputY.get(), this, &PW_ItemInputVec3::OnValueYChanged);
     OnEndEdit(uiInputZ.get(), this, &PW_ItemInputVec3::OnValueZChanged);
-    engine::Ref<PW_ItemInputVec3> self(this);
-    if (btnSet)
-        btnSet->onClick.AddListener([self] {
-            if (self && self->OnSetButtonClickEvent)
-                self->OnSetButtonClickEvent();
-        });
     Value(m_ValueVec);
 }
 
@@ -215,10 +206,8 @@ void PW_ItemInputVec3::OnValueZChanged(const std::string& text) {
 
 void PW_ItemInputVec3::Changed(float engine::Vector3::*component, const std::string& text) {
     float number = 0;
-    if (!ParseNumber(text, number)) {
-        engine::Log::Warning("PW_ItemInputVec3 " + mName + ": \"" + text + "\" is not a number");
+    if (!ReadNumber(text, number))
         return;
-    }
     m_ValueVec.*component = number;
     if (OnValueChangedEvent)
         OnValueChangedEvent(m_ValueVec);

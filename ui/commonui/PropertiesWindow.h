@@ -64,22 +64,42 @@ class PW_ItemInput : public PW_ItemBase {
     void OnValueChanged(const std::string& text);
 };
 
-class PW_ItemInputVec2 : public PW_ItemBase {
+// What the vector rows share: the X and Y fields, the set button with its event, and the refusal of a
+// single string value.
+class PW_ItemInputVecBase : public PW_ItemBase {
   public:
     engine::Ref<engine::ui::InputField> uiInputX;
     engine::Ref<engine::ui::InputField> uiInputY;
     engine::Ref<engine::ui::Button> btnSet;
-    std::function<void(engine::Vector2)> OnValueChangedEvent;
     std::function<void()> OnSetButtonClickEvent;
 
-    PW_ItemInputVec2() : PW_ItemBase(PW_ItemType::InputVec2) {}
+    // Vector rows show no single string: refused with std::logic_error.
+    void SetValue(const std::string& value) override;
+
+  protected:
+    PW_ItemInputVecBase(PW_ItemType type, const char* kind) : PW_ItemBase(type), kind_(kind) {}
+    // The name, the X and Y fields, the Z field when `z` is given, and the set button, wired to its
+    // event.
+    void TakeParts(engine::Ref<engine::ui::InputField>* z);
+    // The fields (with `z`, when given) and the set button.
+    void EnableParts(bool on, engine::ui::InputField* z);
+    // The number typed in a field; false, with a warning naming the row, when the text is none.
+    bool ReadNumber(const std::string& text, float& number) const;
+
+  private:
+    const char* kind_;
+};
+
+class PW_ItemInputVec2 : public PW_ItemInputVecBase {
+  public:
+    std::function<void(engine::Vector2)> OnValueChangedEvent;
+
+    PW_ItemInputVec2() : PW_ItemInputVecBase(PW_ItemType::InputVec2, "PW_ItemInputVec2") {}
     using PW_ItemBase::Value;
     engine::Vector2 ValueVec() const { return m_ValueVec; }
     void Value(engine::Vector2 value);
     // Both fields and the set button.
-    void Enabled(bool on);
-    // Vector rows show no single string: refused with std::logic_error.
-    void SetValue(const std::string& value) override;
+    void Enabled(bool on) { EnableParts(on, nullptr); }
     void OnCreate() override;
     void OnValueXChanged(const std::string& text);
     void OnValueYChanged(const std::string& text);
@@ -89,21 +109,16 @@ class PW_ItemInputVec2 : public PW_ItemBase {
     engine::Vector2 m_ValueVec;
 };
 
-class PW_ItemInputVec3 : public PW_ItemBase {
+class PW_ItemInputVec3 : public PW_ItemInputVecBase {
   public:
-    engine::Ref<engine::ui::InputField> uiInputX;
-    engine::Ref<engine::ui::InputField> uiInputY;
     engine::Ref<engine::ui::InputField> uiInputZ;
-    engine::Ref<engine::ui::Button> btnSet;
     std::function<void(engine::Vector3)> OnValueChangedEvent;
-    std::function<void()> OnSetButtonClickEvent;
 
-    PW_ItemInputVec3() : PW_ItemBase(PW_ItemType::InputVec3) {}
+    PW_ItemInputVec3() : PW_ItemInputVecBase(PW_ItemType::InputVec3, "PW_ItemInputVec3") {}
     using PW_ItemBase::Value;
     engine::Vector3 ValueVec() const { return m_ValueVec; }
     void Value(engine::Vector3 value);
-    void Enabled(bool on);
-    void SetValue(const std::string& value) override;
+    void Enabled(bool on) { EnableParts(on, uiInputZ.get()); }
     void OnCreate() override;
     void OnValueXChanged(const std::string& text);
     void OnValueYChanged(const std::string& text);
