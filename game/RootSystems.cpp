@@ -1,6 +1,7 @@
 #include "game/RootSystems.h"
 
 #include "battle/GameFight.h"
+#include "data/GameGloble.h"
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/Catalog.h"
@@ -165,8 +166,10 @@ void RootSystems::Build(engine::GameObject* launcher, Game& game) {
 
     auto* ui = AddSystem<UISystem>(root, "UISystem");
     ui->SetStore(ReadStore<UIStoreSO>("UIStoreSO"));
-    // The scene's "UI": the shared canvas with its pointer events, the UI camera (the overlay canvases
-    // draw without it; conversions are seen from it) and the loading panel from its layout file.
+    // The scene's "UI": the shared canvas with its pointer events, the UI camera and the loading panel
+    // from its layout file. The overlay canvases draw without the UI camera and conversions are seen
+    // from it; it draws after every scene camera and leaves their picture, unless a card asks it to
+    // clear to its plain background over them.
     engine::GameObject* uiRoot = engine::GameObject::Create("UI", ui->transform());
     uiRoot->AddComponent<engine::ui::EventSystem>();
     engine::GameObject* canvas = engine::GameObject::Create("Canvas", uiRoot->transform());
@@ -175,7 +178,10 @@ void RootSystems::Build(engine::GameObject* launcher, Game& game) {
     ui->_CanvasTran = engine::ui::RectTransform::Of(canvas);
     engine::GameObject* uiCamera = engine::GameObject::Create("UI Camera", uiRoot->transform());
     ui->_UICamera = uiCamera->AddComponent<engine::Camera>();
-    ui->_UICamera->setEnabled(false);
+    ui->_UICamera->cullingMask = GameGloble::LayerMask_UI;
+    ui->_UICamera->depth = 1;
+    ui->_UICamera->clearFlags = engine::CameraClearFlags::Depth;
+    ui->_UICamera->backgroundColor = {0, 0, 0, 1};
     ui->SetRoot(canvas->transform());
     engine::GameObject* loading = engine::ui::LayoutFile::Build(
         engine::Paths::ContentRoot() + "/ui/UI_Loading.xml", canvas->transform(), "ui/UI_Loading.xml");

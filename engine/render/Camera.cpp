@@ -30,6 +30,7 @@ Camera::Camera(const Camera& other)
       farClipPlane(other.farClipPlane),
       cullingMask(other.cullingMask),
       depth(other.depth),
+      clearFlags(other.clearFlags),
       backgroundColor(other.backgroundColor),
       targetTexture(other.targetTexture) {}
 
@@ -64,6 +65,11 @@ int Camera::pixelWidth() const {
 
 int Camera::pixelHeight() const {
     return targetTexture ? targetTexture->height() : Screen::height();
+}
+
+bool Camera::ClearsToColor() const {
+    return targetTexture || clearFlags == CameraClearFlags::Skybox ||
+           clearFlags == CameraClearFlags::SolidColor;
 }
 
 float Camera::aspect() const {

@@ -5,7 +5,8 @@
 // texture), z the distance in front of the camera along its forward axis; the view looks along the
 // object's forward (+z) with +x to the right and +y up, vertical field of view in degrees. A camera
 // draws the layers in its cullingMask (bit 1 << layer); Graphics::Render draws the cameras by depth,
-// smallest first. Camera::main() is the first live, enabled camera on an object named
+// smallest first, each after its clearFlags say what becomes of the frame the cameras before it drew.
+// Camera::main() is the first live, enabled camera on an object named
 // "Main Camera". Main thread only.
 #pragma once
 
@@ -25,6 +26,13 @@ struct Ray {
     Vector3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
+// What a camera does to the frame before it draws. Skybox and SolidColor fill it with the camera's
+// backgroundColor (there is no sky: a Skybox camera shows its colour); Depth and Nothing leave what the
+// cameras before it drew and draw over it (pictures are painted far to near without a depth buffer, so
+// there is no depth to clear and the two are alike). A camera with a render texture always clears: its
+// picture has nothing below it.
+enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+
 class Camera final : public Behaviour {
   public:
     float fieldOfView = 60;
@@ -32,6 +40,7 @@ class Camera final : public Behaviour {
     float farClipPlane = 1000;
     int cullingMask = -1;
     float depth = 0;
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     ColorF backgroundColor{0.19f, 0.3f, 0.47f, 1};
     std::shared_ptr<RenderTexture> targetTexture;
 
@@ -40,6 +49,8 @@ class Camera final : public Behaviour {
     int pixelWidth() const;
     int pixelHeight() const;
     float aspect() const;
+    // Whether it fills the frame with its background colour before drawing (see CameraClearFlags).
+    bool ClearsToColor() const;
 
     Vector3 WorldToScreenPoint(Vector3 world) const;
     // The ray from the near plane through the screen point (z ignored).

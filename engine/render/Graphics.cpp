@@ -506,8 +506,11 @@ void Clear(Backend& b, const Camera& camera) {
 
 void RenderCamera(Backend& b, const Camera& camera, RenderStats& stats) {
     State& s = S();
-    if (!s.cache || camera.targetTexture) {
-        Clear(b, camera);
+    // A camera that leaves the frame below it has no layer of its own to keep: its faces go straight
+    // over what the cameras before it drew.
+    if (!s.cache || camera.targetTexture || !camera.ClearsToColor()) {
+        if (camera.ClearsToColor())
+            Clear(b, camera);
         RenderList list = Graphics::Collect(camera);
         stats.culled += list.culled;
         DrawList(b, list.items, stats);

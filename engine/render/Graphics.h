@@ -1,5 +1,7 @@
 // Drawing the scene: every live, enabled camera in depth order (cameras with a render texture
-// first, read back into it), then the overlay passes in their order (the UI adds one).
+// first, read back into it), then the overlay passes in their order (the UI adds one). Each camera
+// first fills the frame with its background colour or leaves it as the cameras before it left it
+// (Camera::clearFlags); a frame no camera clears keeps what was drawn into it last.
 //
 // A camera's picture is drawn by painter's order without a depth buffer: everything its renderers
 // give (triangles, upright sprites) is sorted by distance along the view, far to near, and drawn in

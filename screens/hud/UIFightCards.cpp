@@ -40,14 +40,12 @@ void UIShowLevelName::Bind(const engine::ui::BindContext& c) {
 
 engine::Task<void> UIShowLevelName::ShowAsync(std::string name) {
     const engine::Ref<UIShowLevelName> self = this;
+    // The interface camera clears to its plain background over the battlefield, which its camera
+    // keeps drawing: the battle camera stays on for everything that looks through it meanwhile.
     CameraSystem* cameras = Game::Camera();
-    const bool plain = cameras && cameras->UI();
-    engine::Ref<engine::GameObject> mainCamera;
+    const engine::Ref<engine::Camera> plain = cameras ? cameras->UI() : nullptr;
     if (plain) {
-        if (engine::Camera* main = engine::Camera::main())
-            mainCamera = main->gameObject();
-        if (mainCamera)
-            mainCamera->SetActive(false);
+        plain->clearFlags = engine::CameraClearFlags::SolidColor;
         if (UIHelthbarManager* bars = UIHelthbarManager::Instance())
             bars->Hide();
     }
@@ -59,8 +57,7 @@ engine::Task<void> UIShowLevelName::ShowAsync(std::string name) {
     if (self)
         self->gameObject()->SetActive(false);
     if (plain) {
-        if (mainCamera)
-            mainCamera->SetActive(true);
+        plain->clearFlags = engine::CameraClearFlags::Depth;
         if (UIHelthbarManager* bars = UIHelthbarManager::Instance())
             bars->Show();
     }

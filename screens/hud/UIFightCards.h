@@ -43,7 +43,8 @@ class UIShowLevelName : public SingletonBehaviour<UIShowLevelName>, public engin
     CardParts parts;
 
     void Bind(const engine::ui::BindContext& context) override;
-    // The title on a plain background: the main camera and the bar layer are off while it shows.
+    // The title on a plain background: the interface camera clears to it over the battlefield and the
+    // bar layer is off while it shows; the main camera stays on.
     engine::Task<void> ShowAsync(std::string name);
 };
 

@@ -1,7 +1,7 @@
 // The level actions that neither another test nor a shipped level runs, each carried out by the
 // runner on a small battle and judged by what a player finds afterwards: the record's gold, counters
-// and heroes, the statistics, the level's end, the units' computer rules, HP and turn, and whether the
-// chain went on to the node after the action.
+// and heroes, the statistics, the level's end, the units' computer rules, HP and turn, the sound and
+// music playing, and whether the chain went on to the node after the action.
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,8 +10,10 @@
 #include "LevelFixture.h"
 #include "data/GameRecordData.h"
 #include "data/GameStat.h"
+#include "framework/AudioSystem.h"
 #include "level/GL_Nodes.h"
 #include "level/GL_TrapManager.h"
+#include "support/HostedAudio.h"
 #include "support/RecordManagers.h"
 #include "units/ActorController.h"
 #include "units/ActorData.h"
@@ -55,11 +57,28 @@ class LevelActionsTest : public LevelTest {
         eng->trapManager = std::make_shared<GL_TrapManager>();
         eng->trapManager->InitFrom(cells);
     }
+    void TearDown() override {
+        testsupport::DropAudio();
+        LevelTest::TearDown();
+    }
+    // Whether a handed-out player is playing the clip of the key, within a second.
+    static bool Heard(const std::string& key) {
+        return FramesUntil(
+                   [&] {
+                       for (AudioPlayer* p : engine::FindObjectsOfType<AudioPlayer>(true))
+                           if (p->isRuning && p->IsHaveClip() && p->_Source->isPlaying() &&
+                               p->_Source->clip->name() == key)
+                               return true;
+                       return false;
+                   },
+                   60) >= 0;
+    }
     GameActor* Unit(int guid) const { return eng->FindActor(guid); }
     int HP(int guid) const { return Unit(guid)->OwnActorData()->ActorHP(); }
 
     GameRecordManager* records = nullptr;
     GameStat* stat = nullptr;
+    AudioSystem* audio = nullptr;
     GameResult result = GameResult::Null;
 };
 
@@ -175,6 +194,27 @@ TEST_F(LevelActionsTest, EachActionLeavesWhatAPlayerSees) {
          [this] {
              EXPECT_EQ(Unit(3)->AIType(), AI::YXCT);
              EXPECT_EQ(Unit(3)->AITargetPos(), GamePos(2, 5));
+         }},
+        {"a sound plays its clip",
+         [this](GL_Action& a) {
+             testsupport::HostAudio();
+             a.ActionType = T::PlayAudio;
+             a.AudioType = GL_AudioType::Sound;
+             a.AudioFile = "Effect-XiaoShi";
+         },
+         [] { EXPECT_TRUE(Heard("Effect-XiaoShi")); }},
+        {"the level music starts",
+         [this](GL_Action& a) {
+             audio = testsupport::HostAudio();
+             a.ActionType = T::PlayAudio;
+             a.AudioType = GL_AudioType::BGM;
+             a.AudioFile = "BGM_Fight_QingShi";
+         },
+         [this] {
+             EXPECT_TRUE(Heard("BGM_Fight_QingShi"));
+             ASSERT_NE(audio->BGMPlayer, nullptr);
+             EXPECT_TRUE(audio->BGMPlayer->_Source->loop);
+             EXPECT_EQ(audio->BGMPlayer->_Source->outputAudioMixerGroup, audio->MusicMixer());
          }},
         {"a unit's turn is ended",
          [](GL_Action& a) {

@@ -1,5 +1,5 @@
 // Cameras, the painter's-order renderer and ray casts: projection round trips, which faces are kept,
-// what is drawn in front, and picking by layer mask.
+// what is drawn in front, what a camera clears, and picking by layer mask.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -260,6 +260,49 @@ TEST_F(RenderTest, AUnitStaysVisibleInsideTheItemOfItsCellAndBehindTheNextOneIsH
     const engine::Color32 hidden = PixelOf(*backend, *cam, {behind.x, 0.3f, behind.z});
     EXPECT_NE(hidden, (engine::Color32{255, 255, 0, 255}));
     EXPECT_GT(hidden.b, 100);
+}
+
+// A camera drawn after the battle camera either clears the frame to its own colour or leaves the
+// battle camera's picture (its cached scenery layer too) and draws over it.
+TEST_F(RenderTest, ACameraClearsToItsColourOrLeavesWhatTheCamerasBeforeItDrew) {
+    auto backend = testsupport::HeadlessBackend(320, 180);
+    ASSERT_TRUE(backend);
+    Camera* cam = BattleCamera();
+    cam->backgroundColor = {0, 1, 0, 1};
+    cam->cullingMask = ~(1 << 3);
+    Block("scenery", {5, 0, 5}, {1, 0, 0, 1})->GetComponent<engine::MeshRenderer>()->isStatic = true;
+    Block("own", {3, 0, 7}, {1, 1, 0, 1}, 3);
+    GameObject* go = GameObject::Create("Over");
+    go->transform()->setPosition(cam->transform()->position());
+    go->transform()->setRotation(cam->transform()->rotation());
+    Camera* over = go->AddComponent<Camera>();
+    over->fieldOfView = cam->fieldOfView;
+    over->depth = 1;
+    over->cullingMask = 1 << 3;
+    over->backgroundColor = {0, 0, 1, 1};
+    using Flags = engine::CameraClearFlags;
+    const engine::Color32 green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+    for (const Flags flags : {Flags::SolidColor, Flags::Depth, Flags::Skybox, Flags::Nothing}) {
+        SCOPED_TRACE(static_cast<int>(flags));
+        over->clearFlags = flags;
+        const bool clears = flags == Flags::SolidColor || flags == Flags::Skybox;
+        engine::Graphics::Render(*backend);
+        EXPECT_EQ(testsupport::PixelAt(backend->ReadPixelsRGB(), 2, 2), clears ? blue : green);
+        const engine::Color32 scenery = PixelOf(*backend, *cam, {5, 1, 5});
+        if (clears)
+            EXPECT_EQ(scenery, blue);
+        else
+            EXPECT_GT(scenery.r, 100);
+        // The camera's own block shows either way.
+        const engine::Color32 own = PixelOf(*backend, *over, {3, 1, 7});
+        EXPECT_GT(own.r, 100);
+        EXPECT_GT(own.g, 100);
+    }
+    // Into a render texture there is nothing below: such a camera clears whatever it is told.
+    over->clearFlags = Flags::Nothing;
+    over->targetTexture = std::make_shared<engine::RenderTexture>(160, 90);
+    engine::Graphics::Render(*backend);
+    EXPECT_EQ(testsupport::PixelAt(over->targetTexture->ReadPixelsRGB(), 2, 2), blue);
 }
 
 // A see-through mark lying flat on the ground, as the range and selection tiles do.

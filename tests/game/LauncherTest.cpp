@@ -23,6 +23,8 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/SystemInfo.h"
 #include "engine/platform/UserFolders.h"
+#include "engine/render/Camera.h"
+#include "framework/CameraSystem.h"
 #include "framework/GameSettings.h"
 #include "framework/RunReset.h"
 #include "presentation/ActorFeedback.h"
@@ -171,7 +173,13 @@ TEST_F(LauncherStartUp, ReachesTheFirstGroupWithItsManagersAndNoServices) {
     EXPECT_EQ(engine::GameObject::Find("SDKManager"), nullptr);
     EXPECT_EQ(Game::Instance->_Style, "Logo");
     ASSERT_NE(Game::Scene(), nullptr);
-    EXPECT_NE(Game::Camera(), nullptr);
+    ASSERT_NE(Game::Camera(), nullptr);
+    // The interface camera draws after the scene's camera and leaves its picture, until a card asks
+    // it to clear to its plain background.
+    const engine::Camera* face = Game::Camera()->UI();
+    ASSERT_TRUE(face && face->isActiveAndEnabled() && engine::Camera::main());
+    EXPECT_GT(face->depth, engine::Camera::main()->depth);
+    EXPECT_FALSE(face->ClearsToColor());
 }
 
 TEST_F(LauncherStartUp, ServicesSwitchCreatesBothServiceObjects) {

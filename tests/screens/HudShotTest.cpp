@@ -1,13 +1,17 @@
 // The battle HUD drawn headless at 1280×720: two units with their bars, the terrain and unit panels,
 // the forecast, the battle log, the buttons and the action menu beside the selected unit. Every part
 // must land inside the screen and the frame must hold the bars' green and red. With TAVREL_SHOTS set
-// to a folder, the frame is also written there as hud.png for a look.
+// to a folder, the frame is also written there as hud.png for a look. And the level's title card over
+// the battle camera's picture.
 
 #include "battle/GameEngine.h"
 #include "data/MapTables.h"
 #include "engine/platform/Backend.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "framework/CameraSystem.h"
 #include "screens/hud/UIFight.h"
+#include "screens/hud/UIFightCards.h"
 #include "screens/hud/UIFightHintInfo.h"
 #include "screens/hud/UIFightInfo.h"
 #include "screens/hud/UIFightOperate.h"
@@ -24,6 +28,7 @@ namespace {
 
 using HudFight = TavrelFrame::UI::UIFight;
 using HudOperate = TavrelFrame::UI::UIFightOperate;
+using HudAnim = TavrelFrame::UI::UIFightAnim;
 
 int Count(const engine::RgbImage& frame, bool (*match)(engine::Color32)) {
     int n = 0;
@@ -76,6 +81,43 @@ TEST_F(HudShotTest, AFightFrameShowsEveryWidgetInsideTheScreen) {
     TempDir dir("hud-shot");
     testsupport::KeepShot(*backend, dir, "hud.png");
     GameEngine::Instance()->SelectedActor = nullptr;
+}
+
+// The title stands on the interface camera's plain background over the battlefield while the battle
+// camera stays on; afterwards the battlefield shows again.
+TEST_F(HudShotTest, TheLevelsTitleStandsOnAPlainBackgroundWhileTheBattleCameraStaysOn) {
+    auto backend = testsupport::HeadlessBackend();
+    ASSERT_TRUE(backend);
+    engine::Camera* battle = engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
+    battle->backgroundColor = {0, 1, 0, 1};
+    // The interface camera as the game's root builds it: after the scene's cameras, leaving their picture.
+    engine::Camera* face = engine::GameObject::Create("UI Camera")->AddComponent<engine::Camera>();
+    face->depth = 1;
+    face->cullingMask = GameGloble::LayerMask_UI;
+    face->clearFlags = engine::CameraClearFlags::Depth;
+    face->backgroundColor = {0, 0, 0, 1};
+    auto* cameras = engine::GameObject::Create("CameraSystem")->AddComponent<CameraSystem>();
+    cameras->UI(face);
+    Game::Instance->SetSystems(nullptr, ui, nullptr, nullptr, cameras);
+    HudAnim* anim = Push<HudAnim>();
+    ASSERT_TRUE(anim && anim->mapLevelAnim);
+    ui->Loading()->gameObject()->SetActive(false);
+    // Without the card's own backdrop the frame around the title is what the cameras leave.
+    anim->mapLevelAnim->GetComponent<engine::ui::Image>()->setEnabled(false);
+    auto corner = [&] {
+        engine::Graphics::Render(*backend);
+        engine::ui::DrawAll(*backend);
+        return testsupport::PixelAt(backend->ReadPixelsRGB(), 4, 4);
+    };
+    const engine::Color32 field{0, 255, 0, 255}, plain{0, 0, 0, 255};
+    EXPECT_EQ(corner(), field);
+    engine::Task<void> title = anim->mapLevelAnim->ShowAsync("第一关");
+    engine::Engine::RunFrames(2);
+    EXPECT_EQ(engine::Camera::main(), battle);
+    EXPECT_EQ(corner(), plain);
+    engine::Engine::RunUntil([&] { return title.IsCompleted(); }, 600);
+    ASSERT_TRUE(title.IsCompleted());
+    EXPECT_EQ(corner(), field);
 }
 
 }  // namespace
