@@ -15,8 +15,6 @@
 #include "engine/platform/Backend.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
-#include "framework/Game.h"
-#include "framework/UISystem.h"
 #include "screens/hud/UIFight.h"
 #include "screens/hud/UIFightHintInfo.h"
 #include "support/BattleHud.h"
@@ -52,13 +50,7 @@ struct Scene {
             return;
         }
         // Without the HUD the interface root still stands, so the frame draws an empty canvas.
-        engine::GameObject* root = engine::GameObject::Create("UI");
-        auto* ui = root->AddComponent<UISystem>();
-        engine::GameObject* canvas = engine::GameObject::Create("Canvas", root->transform());
-        ui->_Canvas = canvas->AddComponent<engine::ui::Canvas>();
-        ui->_CanvasTran = engine::ui::RectTransform::Of(canvas);
-        Game::Instance = std::make_shared<Game>();
-        Game::Instance->SetSystems(nullptr, ui, nullptr, nullptr, nullptr);
+        AddUiRoot();
     }
     ~Scene() {
         DropBattleHud();

@@ -15,9 +15,7 @@
 #include "screens/hud/UIHelthbarManager.h"
 #include "ui/UiContent.h"
 
-void AddBattleHud(const std::vector<engine::GameObject*>& units) {
-    UiContent::Register();
-    HudScreens::Register();
+engine::GameObject* AddUiRoot() {
     engine::GameObject* root = engine::GameObject::Create("UI");
     auto* ui = root->AddComponent<UISystem>();
     engine::GameObject* canvas = engine::GameObject::Create("Canvas", root->transform());
@@ -25,6 +23,13 @@ void AddBattleHud(const std::vector<engine::GameObject*>& units) {
     ui->_CanvasTran = engine::ui::RectTransform::Of(canvas);
     Game::Instance = std::make_shared<Game>();
     Game::Instance->SetSystems(nullptr, ui, nullptr, nullptr, nullptr);
+    return canvas;
+}
+
+void AddBattleHud(const std::vector<engine::GameObject*>& units) {
+    UiContent::Register();
+    HudScreens::Register();
+    engine::GameObject* canvas = AddUiRoot();
     engine::GameObject* hud = engine::ui::LayoutFile::Build(
         std::string(TAVREL_SOURCE_DIR) + "/assets/ui/UI_Fight.xml", canvas->transform(), "ui/UI_Fight.xml");
     auto* panel = hud->GetComponent<TavrelFrame::UI::UIFight>();

@@ -8,5 +8,7 @@
 #include "engine/core/GameObject.h"
 
 void AddBattleHud(const std::vector<engine::GameObject*>& units);
+// The interface root alone (the game root with its UI system and an empty canvas); answers the canvas.
+engine::GameObject* AddUiRoot();
 // Lets the game root go (the scene's objects go with the engine's reset).
 void DropBattleHud();
