@@ -240,11 +240,13 @@ TEST_F(RenderTest, AUnitStaysVisibleInsideTheItemOfItsCellAndBehindTheNextOneIsH
         bool caching;
         bool target;  // drawn into a render texture
     };
+    engine::RgbImage layered[2];  // the cached layer's frames, which the others match pixel for pixel
     for (const Case c : {Case{"cached layer", true, false}, Case{"one sort", false, false},
                          Case{"render texture", true, true}}) {
         // A house up to above the figure's head, and a tower whose top lies far nearer the camera.
-        for (const float height : {1.4f, 3.0f}) {
-            SCOPED_TRACE(std::string(c.name) + (height > 2 ? ", tower" : ", house"));
+        for (const int tall : {0, 1}) {
+            const float height = tall ? 3.0f : 1.4f;
+            SCOPED_TRACE(std::string(c.name) + (tall ? ", tower" : ", house"));
             engine::Engine::Reset();
             engine::Graphics::SetCaching(c.caching);
             auto backend = testsupport::HeadlessBackend(320, 180);
@@ -284,6 +286,10 @@ TEST_F(RenderTest, AUnitStaysVisibleInsideTheItemOfItsCellAndBehindTheNextOneIsH
             const engine::Color32 hidden = pixelOf({behind.x, 0.3f, behind.z});
             EXPECT_NE(hidden, (engine::Color32{255, 255, 0, 255}));
             EXPECT_GT(hidden.b, 100);
+            if (c.caching && !c.target)
+                layered[tall] = shown;
+            else
+                EXPECT_TRUE(shown.pixels == layered[tall].pixels);
         }
     }
     engine::Graphics::SetCaching(true);
