@@ -443,6 +443,18 @@ bool Backend::DrawGeometry(const Texture* texture, std::span<const Vertex> verti
 }
 
 void Backend::DrawImage(const Texture& texture, const RectF& dest, Color32 tint, const RectF* source) {
+    if (softInto_ && texture.handle() && DrawImageSoft(texture, dest, tint, source))
+        return;
+    // A layer kept in memory over the whole frame replaces every pixel of it, as its copy would.
+    if (SoftLayer* layer = softInto_ ? nullptr : SoftLayerOf(&texture);
+        layer && !source && tint == Color32{} && dest.x == 0 && dest.y == 0 && layer->width == width_ &&
+        layer->height == height_ && dest.w == static_cast<float>(width_) &&
+        dest.h == static_cast<float>(height_) && SDL_GetRenderTarget(renderer_) == target_ &&
+        !SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_RenderFlush(renderer_);
+        if (SDL_UpdateTexture(target_, nullptr, layer->pixels.data(), layer->width * 4) == 0)
+            return;
+    }
     if (ThroughSoftLayer(dest, [&] { DrawImage(texture, dest, tint, source); }))
         return;
     Show(&texture);
@@ -577,6 +589,30 @@ void Backend::Show(const Texture* texture) {
         return;
     SDL_UpdateTexture(texture->handle(), nullptr, layer->pixels.data(), layer->width * 4);
     layer->stale = false;
+}
+
+bool Backend::DrawImageSoft(const Texture& texture, const RectF& dest, Color32 tint, const RectF* source) {
+    SoftLayer& into = *softInto_;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    if (dest.x < 0 || dest.y < 0 || SDL_GetTextureBlendMode(texture.handle(), &mode) != 0 ||
+        mode != SDL_BLENDMODE_BLEND)
+        return false;
+    // The parts and places the renderer takes: cut to whole pixels.
+    const PixelRect from = source ? PixelRect{static_cast<int>(source->x), static_cast<int>(source->y),
+                                              static_cast<int>(source->w), static_cast<int>(source->h)}
+                                  : PixelRect{0, 0, texture.width(), texture.height()};
+    const PixelRect to{static_cast<int>(dest.x), static_cast<int>(dest.y), static_cast<int>(dest.w),
+                       static_cast<int>(dest.h)};
+    const SoftPicture picture{into.pixels.data(), into.width, into.height, into.width};
+    const PixelRect clip{softClip_[0], softClip_[1], softClip_[2], softClip_[3]};
+    if (!SoftScalable(from, texture.width(), texture.height(), to, picture, softClipped_ ? &clip : nullptr))
+        return false;
+    const std::vector<std::uint32_t>* pixels = PixelsOf(texture);
+    if (!pixels)
+        return false;
+    SoftCopyScaled(picture, {pixels->data(), texture.width(), texture.height()}, from, to, tint);
+    into.stale = true;
+    return true;
 }
 
 const std::vector<std::uint32_t>* Backend::PixelsOf(const Texture& texture) {

@@ -164,6 +164,8 @@ class Backend final : public ScreenDevice {
     // A texture's own pixels (ARGB), read back once and kept while it is drawn from; null when the
     // renderer refuses.
     const std::vector<std::uint32_t>* PixelsOf(const Texture& texture);
+    // DrawImage into a soft layer by SoftFill's copies; false when they do not give the renderer's pixels.
+    bool DrawImageSoft(const Texture& texture, const RectF& dest, Color32 tint, const RectF* source);
     // While drawing into a soft layer: `draw` is done by the renderer over the part `touched` of
     // the layer (frame pixels; margins are added) and read back; false when not drawing into one.
     template <typename DrawFn>

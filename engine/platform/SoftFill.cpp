@@ -269,6 +269,60 @@ bool SoftFillable(std::span<const Vertex> triangles) {
     return true;
 }
 
+bool SoftScalable(const PixelRect& from, int textureWidth, int textureHeight, const PixelRect& to,
+                  const SoftPicture& into, const PixelRect* clip) {
+    // At its own size the renderer blends with another routine, which rounds otherwise; past an edge
+    // it moves the part it reads.
+    if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0 || (from.w == to.w && from.h == to.h))
+        return false;
+    if (from.x < 0 || from.y < 0 || from.x + from.w > textureWidth || from.y + from.h > textureHeight)
+        return false;
+    auto holds = [&to](const PixelRect& r) {
+        return to.x >= r.x && to.y >= r.y && to.x + to.w <= r.x + r.w && to.y + to.h <= r.y + r.h;
+    };
+    return holds({0, 0, into.width, into.height}) && (!clip || holds(*clip));
+}
+
+void SoftCopyScaled(const SoftPicture& into, const SoftSource& source, const PixelRect& from,
+                    const PixelRect& to, Color32 tint) {
+    const std::uint32_t stepX = (static_cast<std::uint32_t>(from.w) << 16) / static_cast<std::uint32_t>(to.w);
+    const std::uint32_t stepY = (static_cast<std::uint32_t>(from.h) << 16) / static_cast<std::uint32_t>(to.h);
+    const bool modulate = tint.r != 255 || tint.g != 255 || tint.b != 255;
+    const bool fade = tint.a != 255;
+    std::uint32_t y16 = stepY / 2;
+    for (int y = 0; y < to.h; ++y, y16 += stepY) {
+        const std::uint32_t* row =
+            source.pixels + static_cast<std::ptrdiff_t>(from.y + (y16 >> 16)) * source.width + from.x;
+        std::uint32_t* out = into.pixels + static_cast<std::ptrdiff_t>(to.y + y) * into.pitch + to.x;
+        std::uint32_t x16 = stepX / 2;
+        for (int x = 0; x < to.w; ++x, x16 += stepX) {
+            const std::uint32_t s = row[x16 >> 16];
+            std::uint32_t sa = s >> 24;
+            if (sa == 0 && !fade)
+                continue;  // blends to the pixel as it was
+            std::uint32_t sr = s >> 16 & 255, sg = s >> 8 & 255, sb = s & 255;
+            if (modulate) {
+                sr = sr * tint.r / 255;
+                sg = sg * tint.g / 255;
+                sb = sb * tint.b / 255;
+            }
+            if (fade)
+                sa = sa * tint.a / 255;
+            if (sa == 255) {
+                out[x] = 0xff000000u | sr << 16 | sg << 8 | sb;
+                continue;
+            }
+            sr = sr * sa / 255;
+            sg = sg * sa / 255;
+            sb = sb * sa / 255;
+            const std::uint32_t d = out[x];
+            const std::uint32_t keep = 255 - sa;
+            out[x] = (sa + keep * (d >> 24) / 255) << 24 | (sr + keep * (d >> 16 & 255) / 255) << 16 |
+                     (sg + keep * (d >> 8 & 255) / 255) << 8 | (sb + keep * (d & 255) / 255);
+        }
+    }
+}
+
 bool SoftBlittable(std::span<const Vertex> triangles, int textureWidth, int textureHeight) {
     if (triangles.size() % 3 != 0 || textureWidth <= 0 || textureHeight <= 0)
         return false;

@@ -59,4 +59,15 @@ bool SoftBlittable(std::span<const Vertex> triangles, int textureWidth, int text
 void SoftBlitTriangles(const SoftPicture& into, const PixelRect* clip, const SoftSource& source,
                        std::span<const Vertex> triangles);
 
+// True when the renderer would copy part `from` of a blended texture of that size to `to` (its
+// whole pixels, as the renderer cuts a copy's place and size) as SoftCopyScaled does: the part inside
+// the texture, drawn at another size, wholly inside the picture and the clip.
+bool SoftScalable(const PixelRect& from, int textureWidth, int textureHeight, const PixelRect& to,
+                  const SoftPicture& into, const PixelRect* clip);
+
+// Copies it, each pixel from the texel at its centre's place, the colours multiplied by `tint` and
+// blended over the picture. Only where SoftScalable.
+void SoftCopyScaled(const SoftPicture& into, const SoftSource& source, const PixelRect& from,
+                    const PixelRect& to, Color32 tint);
+
 }  // namespace engine

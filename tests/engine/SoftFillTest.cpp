@@ -207,4 +207,67 @@ TEST(SoftFill, BlitsTheRenderersPixelsForTintedTrianglesOfABlendedTexture) {
     SDL_DestroyTexture(texture);
 }
 
+TEST(SoftFill, CopiesScaledPartsOfABlendedTextureAsTheRendererWithTintsAndFades) {
+    Renderer renderer;
+    Shapes shapes;
+    constexpr int kTw = 20, kTh = 14;
+    std::vector<std::uint8_t> rgba(kTw * kTh * 4);
+    std::vector<std::uint32_t> argb(kTw * kTh);
+    for (int i = 0; i < kTw * kTh; ++i) {
+        const std::uint8_t a = i % 4 == 0 ? 0 : i % 3 == 0 ? static_cast<std::uint8_t>(shapes.rng()) : 255;
+        const Color32 c{static_cast<std::uint8_t>(shapes.rng()), static_cast<std::uint8_t>(shapes.rng()),
+                        static_cast<std::uint8_t>(shapes.rng()), a};
+        std::copy_n(&c.r, 4, &rgba[4 * static_cast<std::size_t>(i)]);
+        argb[i] = engine::Argb(c);
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kTw, kTh);
+    ASSERT_TRUE(texture);
+    SDL_UpdateTexture(texture, nullptr, rgba.data(), kTw * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer.get(), 60, 20, 90, 255);
+    SDL_RenderClear(renderer.get());
+    std::vector<std::uint32_t> mine = renderer.Pixels();
+    int copied = 0;
+    for (int call = 0; call < 2000; ++call) {
+        const int sx = static_cast<int>(shapes.rng() % kTw), sy = static_cast<int>(shapes.rng() % kTh);
+        PixelRect from{sx, sy, 1 + static_cast<int>(shapes.rng() % (kTw - sx)),
+                       1 + static_cast<int>(shapes.rng() % (kTh - sy))};
+        if (call % 4 == 0)
+            from = {0, 0, kTw, kTh};
+        SDL_FRect to{std::uniform_real_distribution<float>(0, kW * 0.6f)(shapes.rng),
+                     std::uniform_real_distribution<float>(0, kH * 0.6f)(shapes.rng),
+                     std::uniform_real_distribution<float>(1, kW * 0.6f)(shapes.rng),
+                     std::uniform_real_distribution<float>(1, kH * 0.6f)(shapes.rng)};
+        // At its own size (the renderer truncates the place), which the renderer blends otherwise.
+        if (call % 7 == 0)
+            to = {to.x, to.y, static_cast<float>(from.w) + 0.5f, static_cast<float>(from.h) + 0.25f};
+        Color32 tint{};
+        if (call % 3 == 1)
+            tint = {static_cast<std::uint8_t>(shapes.rng()), static_cast<std::uint8_t>(shapes.rng()),
+                    static_cast<std::uint8_t>(shapes.rng()),
+                    static_cast<std::uint8_t>(call % 2 ? 255 : shapes.rng())};
+        SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(texture, tint.a);
+        const SDL_Rect part{from.x, from.y, from.w, from.h};
+        SDL_RenderCopyF(renderer.get(), texture, &part, &to);
+        const PixelRect place{static_cast<int>(to.x), static_cast<int>(to.y), static_cast<int>(to.w),
+                              static_cast<int>(to.h)};
+        const engine::SoftPicture into{mine.data(), kW, kH, kW};
+        if (!engine::SoftScalable(from, kTw, kTh, place, into, nullptr)) {
+            mine = renderer.Pixels();
+            continue;
+        }
+        ++copied;
+        engine::SoftCopyScaled(into, {argb.data(), kTw, kTh}, from, place, tint);
+        const std::vector<std::uint32_t> theirs = renderer.Pixels();
+        const auto differing =
+            std::count_if(mine.begin(), mine.end(),
+                          [&, i = std::size_t{0}](std::uint32_t p) mutable { return p != theirs[i++]; });
+        ASSERT_EQ(differing, 0) << "call " << call;
+    }
+    EXPECT_GT(copied, 1000);
+    SDL_DestroyTexture(texture);
+}
+
 }  // namespace
