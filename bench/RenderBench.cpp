@@ -3,8 +3,9 @@
 // camera (distance 12). Beside it: the camera panning every frame, the same frame without culling or
 // the cached scenery layer, one full-screen picture copy (the floor of any frame), and the GL
 // renderer where the offscreen video driver gives one. Each software run checks its last frame
-// against the same frame with the scenery layer (the full sort: every scaled copy) drawn afresh (with TAVREL_BENCH_BREAK set, the
-// check is handed a frame with one pixel changed). Figures in docs/performance.md.
+// against the same frame with the scenery layer (the full sort: every scaled copy) drawn afresh (with
+// TAVREL_BENCH_BREAK set, the check is handed a frame with one pixel changed). Figures in
+// docs/performance.md.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -117,8 +118,9 @@ void Frames(benchmark::State& state, bool gl, bool pan, bool naive) {
     state.counters["drawn"] = engine::Graphics::lastStats().drawn;
     state.counters["culled"] = engine::Graphics::lastStats().culled;
     if (!gl && !SameAsFreshLayer(*scene.backend, naive))
-        state.SkipWithError(naive ? "the frame differs from the one drawn with every scaled copy made afresh"
-                                  : "the frame differs from the one drawn with the scenery layer made afresh");
+        state.SkipWithError(naive
+                                ? "the frame differs from the one drawn with every scaled copy made afresh"
+                                : "the frame differs from the one drawn with the scenery layer made afresh");
     engine::Graphics::SetCulling(true);
     engine::Graphics::SetCaching(true);
 }
