@@ -59,6 +59,13 @@ class Renderer {
     SDL_Texture* target_ = nullptr;
 };
 
+long Differing(const std::vector<std::uint32_t>& mine, const std::vector<std::uint32_t>& theirs) {
+    long n = 0;
+    for (std::size_t i = 0; i < mine.size(); ++i)
+        n += mine[i] != theirs[i];
+    return n;
+}
+
 struct Shapes {
     std::mt19937 rng{20261228};
     float Coord(float limit, int kind) {
@@ -137,11 +144,7 @@ TEST(SoftFill, FillsTheRenderersPixelsForOpaqueTrianglesRectanglesAndClips) {
         }
         ++filled;
         engine::SoftFillTriangles({mine.data(), kW, kH, kW}, clipped ? &clip : nullptr, vertices);
-        const std::vector<std::uint32_t> theirs = renderer.Pixels();
-        const auto differing =
-            std::count_if(mine.begin(), mine.end(),
-                          [&, i = std::size_t{0}](std::uint32_t p) mutable { return p != theirs[i++]; });
-        ASSERT_EQ(differing, 0) << "call " << call;
+        ASSERT_EQ(Differing(mine, renderer.Pixels()), 0) << "call " << call;
     }
     // Only triangles without area are left to the renderer.
     EXPECT_GT(filled, 3 * declined);
@@ -197,11 +200,7 @@ TEST(SoftFill, BlitsTheRenderersPixelsForTintedTrianglesOfABlendedTexture) {
         ++drawn;
         engine::SoftBlitTriangles({mine.data(), kW, kH, kW}, clipped ? &clip : nullptr,
                                   {argb.data(), kTw, kTh}, vertices);
-        const std::vector<std::uint32_t> theirs = renderer.Pixels();
-        const auto differing =
-            std::count_if(mine.begin(), mine.end(),
-                          [&, i = std::size_t{0}](std::uint32_t p) mutable { return p != theirs[i++]; });
-        ASSERT_EQ(differing, 0) << "call " << call;
+        ASSERT_EQ(Differing(mine, renderer.Pixels()), 0) << "call " << call;
     }
     EXPECT_GT(drawn, 1000);
     SDL_DestroyTexture(texture);
@@ -260,11 +259,7 @@ TEST(SoftFill, CopiesScaledPartsOfABlendedTextureAsTheRendererWithTintsAndFades)
         }
         ++copied;
         engine::SoftCopyScaled(into, {argb.data(), kTw, kTh}, from, place, tint);
-        const std::vector<std::uint32_t> theirs = renderer.Pixels();
-        const auto differing =
-            std::count_if(mine.begin(), mine.end(),
-                          [&, i = std::size_t{0}](std::uint32_t p) mutable { return p != theirs[i++]; });
-        ASSERT_EQ(differing, 0) << "call " << call;
+        ASSERT_EQ(Differing(mine, renderer.Pixels()), 0) << "call " << call;
     }
     EXPECT_GT(copied, 1000);
     SDL_DestroyTexture(texture);
