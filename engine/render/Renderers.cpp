@@ -259,13 +259,17 @@ const MeshRenderer::Placed& MeshRenderer::Place() const {
     p.rotation = rotation;
     p.scale = scale;
     p.world.resize(p.count);
-    for (std::size_t i = 0; i < p.count; ++i) {
-        const Vector3 w = position + rotation * Vector3::Scale(scale, mesh->vertices[i]);
-        p.world[i] = w;
-        // As std::min and std::max take them, the first corner first.
-        p.min = i == 0 ? w : Vector3{std::min(p.min.x, w.x), std::min(p.min.y, w.y), std::min(p.min.z, w.z)};
-        p.max = i == 0 ? w : Vector3{std::max(p.max.x, w.x), std::max(p.max.y, w.y), std::max(p.max.z, w.z)};
+    Vector3* world = p.world.data();
+    for (std::size_t i = 0; i < p.count; ++i)
+        world[i] = position + rotation * Vector3::Scale(scale, mesh->vertices[i]);
+    // As std::min and std::max take them, from the first corner on.
+    Vector3 least = p.count > 0 ? world[0] : Vector3{}, most = least;
+    for (std::size_t i = 1; i < p.count; ++i) {
+        least = {std::min(least.x, world[i].x), std::min(least.y, world[i].y), std::min(least.z, world[i].z)};
+        most = {std::max(most.x, world[i].x), std::max(most.y, world[i].y), std::max(most.z, world[i].z)};
     }
+    p.min = least;
+    p.max = most;
     return p;
 }
 
