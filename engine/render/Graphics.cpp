@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <span>
 #include <unordered_map>
@@ -309,19 +310,60 @@ bool UnderPicture(const RenderList::Item& face, const RenderList::Item& picture,
 constexpr float kUnderReach = 1.5f;
 
 // Moves each upright picture of a list sorted far to near after the faces under it that sort nearer
-// (the marks of its cell and of the cells round its feet), up to the first nearer item over it that
-// is not under it (a wall, a raised mark, another picture), which still covers it.
-void DrawPicturesOverTheGround(std::vector<RenderList::Item>& items, float eye) {
+// (the marks of its cell and of the cells round its feet), and, for a moving renderer's picture, after
+// those of the static mesh whose ground holds its foot (the trees and houses of its own cell, which the
+// cached path leaves out of the faces drawn again over it), up to the first nearer item over it that
+// is neither (a wall, a raised mark, another picture), which still covers it. `renderers` are those
+// the items' sources index.
+void DrawPicturesOverTheGround(std::vector<RenderList::Item>& items, float eye,
+                               const std::vector<Renderer*>& renderers) {
+    auto rendererOf = [&renderers](const RenderList::Item& item) -> const Renderer* {
+        return item.source >= 0 && static_cast<std::size_t>(item.source) < renderers.size()
+                   ? renderers[static_cast<std::size_t>(item.source)]
+                   : nullptr;
+    };
+    // Made at the first moving picture: each static renderer's ground when first asked, and the depth
+    // of its nearest face, so that the search reaches all the faces of a tall item in its own cell.
+    std::vector<RectF> grounds;
+    std::vector<char> known;
+    std::vector<float> nearest;
+    auto ownCell = [&](const RenderList::Item& face, Vector3 foot) {
+        const Renderer* r = rendererOf(face);
+        if (!r || !r->isStatic)
+            return false;
+        const auto k = static_cast<std::size_t>(face.source);
+        if (!known[k]) {
+            grounds[k] = GroundOf(r);
+            known[k] = 1;
+        }
+        return Inside(grounds[k], foot.x, foot.z);
+    };
     for (std::size_t n = items.size(); n-- > 0;) {
         if (!items[n].upright)
             continue;
         const RenderList::Item& picture = items[n];
+        const Renderer* mover = rendererOf(picture);
+        const bool moving = mover && !mover->isStatic;
+        if (moving && nearest.empty()) {
+            grounds.resize(renderers.size());
+            known.assign(renderers.size(), 0);
+            nearest.assign(renderers.size(), std::numeric_limits<float>::infinity());
+            for (const RenderList::Item& item : items)
+                if (const Renderer* r = rendererOf(item); r && r->isStatic)
+                    nearest[static_cast<std::size_t>(item.source)] =
+                        std::min(nearest[static_cast<std::size_t>(item.source)], item.depth);
+        }
+        const Vector3 foot = moving ? mover->transform()->position() : Vector3{};
         const RectF box = Box(picture);
+        float reach = picture.depth - kUnderReach;
         std::size_t last = n;
-        for (std::size_t i = n + 1; i < items.size() && items[i].depth >= picture.depth - kUnderReach; ++i) {
+        for (std::size_t i = n + 1; i < items.size() && items[i].depth >= reach; ++i) {
+            const bool own = moving && ownCell(items[i], foot);
+            if (own)
+                reach = std::min(reach, nearest[static_cast<std::size_t>(items[i].source)]);
             if (!Overlap(Box(items[i]), box))
                 continue;
-            if (!UnderPicture(items[i], picture, eye))
+            if (!own && !UnderPicture(items[i], picture, eye))
                 break;
             last = i;
         }
@@ -653,14 +695,13 @@ RenderList Graphics::Collect(const Camera& camera, Which which) {
             list.depthOffset = r->depthOffset;
             const std::size_t before = list.items.size();
             r->Collect(camera, list);
-            // The moving renderers' items name their renderer, so the clip knows where each stands.
-            if (which == Which::Dynamic)
-                for (std::size_t i = before; i < list.items.size(); ++i)
-                    list.items[i].source = static_cast<int>(k);
+            // The items name their renderer, so the clip and the sort know where each stands.
+            for (std::size_t i = before; i < list.items.size(); ++i)
+                list.items[i].source = static_cast<int>(k);
         }
     }
     SortFarToNear(list.items);
-    DrawPicturesOverTheGround(list.items, camera.transform()->position().y);
+    DrawPicturesOverTheGround(list.items, camera.transform()->position().y, renderers);
     return list;
 }
 

@@ -79,8 +79,8 @@ struct RenderList {
         // World height: of a face, its highest corner; of an upright picture, its lowest point. Seen
         // from above, a face no higher than a picture's lowest point lies behind every pixel of it.
         float height = 0;
-        // Which renderer of the collection gave it, when the collector asks (the dynamic ones: its
-        // index in Renderer::EnabledDynamic()).
+        // Which renderer of the collection gave it, when the collector asks (Graphics::Collect: its
+        // index in the renderers collected, Renderer::Enabled(), EnabledStatic() or EnabledDynamic()).
         int source = -1;
     };
     std::vector<Item> items;
