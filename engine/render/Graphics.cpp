@@ -83,25 +83,7 @@ bool Overlap(const RectF& a, const RectF& b);
 // The world x, z rectangle a static mesh covers (x, y hold the least x and z); empty for others.
 RectF GroundOf(const Renderer* r) {
     const auto* m = dynamic_cast<const MeshRenderer*>(r);
-    if (!m || !m->mesh || m->mesh->vertices.empty())
-        return {};
-    // The pose is walked up the parents once, not once per vertex; the sums are those of
-    // TransformPoint.
-    const Transform* t = m->transform();
-    const Vector3 position = t->position();
-    const Quaternion rotation = t->rotation();
-    const Vector3 scale = t->lossyScale();
-    float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
-    bool first = true;
-    for (const Vector3& v : m->mesh->vertices) {
-        const Vector3 w = position + rotation * Vector3::Scale(scale, v);
-        minX = first ? w.x : std::min(minX, w.x);
-        maxX = first ? w.x : std::max(maxX, w.x);
-        minZ = first ? w.z : std::min(minZ, w.z);
-        maxZ = first ? w.z : std::max(maxZ, w.z);
-        first = false;
-    }
-    return {minX, minZ, maxX - minX, maxZ - minZ};
+    return m ? m->Ground() : RectF{};
 }
 
 bool Inside(const RectF& ground, float x, float z) {
@@ -162,6 +144,7 @@ struct State {
     int nextId = 1;
     bool cull = true;
     bool cache = true;
+    bool keptMeshes = true;
     std::map<std::uint64_t, Cache> caches;
     // What each render texture's camera drew last.
     struct Target {
@@ -423,6 +406,7 @@ RenderList CollectStatic(const Camera& camera, Cache& cache) {
     list.frameWidth = camera.pixelWidth();
     list.frameHeight = camera.pixelHeight();
     list.cull = S().cull;
+    list.keptMeshes = S().keptMeshes;
     cache.drawn.clear();
     cache.materials.clear();
     std::unordered_map<const Material*, int> materials;
@@ -492,6 +476,7 @@ bool RedrawMaterials(Backend& b, const Camera& camera, Cache& cache, RenderStats
         list.frameWidth = camera.pixelWidth();
         list.frameHeight = camera.pixelHeight();
         list.cull = S().cull;
+        list.keptMeshes = S().keptMeshes;
         list.depthOffset = cache.drawn[k].renderer->depthOffset;
         cache.drawn[k].renderer->Collect(camera, list);
         if (list.items.size() != placesOf[k].size())
@@ -698,6 +683,7 @@ RenderList Graphics::Collect(const Camera& camera, Which which) {
     list.frameWidth = camera.pixelWidth();
     list.frameHeight = camera.pixelHeight();
     list.cull = S().cull;
+    list.keptMeshes = S().keptMeshes;
     const std::vector<Renderer*>& renderers = which == Which::Static    ? Renderer::EnabledStatic()
                                               : which == Which::Dynamic ? Renderer::EnabledDynamic()
                                                                         : Renderer::Enabled();
@@ -779,6 +765,11 @@ void Graphics::SetCulling(bool on) {
 
 void Graphics::SetCaching(bool on) {
     S().cache = on;
+    S().caches.clear();
+}
+
+void Graphics::SetKeptMeshes(bool on) {
+    S().keptMeshes = on;
     S().caches.clear();
 }
 
