@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 #include <span>
 #include <unordered_map>
 
@@ -583,13 +584,13 @@ void RenderCamera(Backend& b, const Camera& camera, RenderStats& stats) {
     std::vector<std::uint32_t> found;
     const std::vector<Renderer*>& dynamic = Renderer::EnabledDynamic();
     const float eye = camera.transform()->position().y;
+    std::vector<std::optional<Vector3>> feet;
     for (const RenderList::Item& item : list.items) {
         DrawList(b, std::span<const RenderList::Item>(&item, 1), stats);
         const RectF box = Box(item);
         const Renderer* mover = item.source >= 0 && static_cast<std::size_t>(item.source) < dynamic.size()
                                     ? dynamic[static_cast<std::size_t>(item.source)]
                                     : nullptr;
-        const Vector3 foot = mover ? mover->transform()->position() : Vector3{};
         // The layer's items run far to near, so the nearer ones are the tail.
         const auto first = std::partition_point(
             cache.items.begin(), cache.items.end(),
@@ -597,6 +598,16 @@ void RenderCamera(Backend& b, const Camera& camera, RenderStats& stats) {
         Nearer(cache, static_cast<std::size_t>(first - cache.items.begin()), box, found);
         if (found.empty())
             continue;
+        // A renderer's place is walked up its parents once a frame, not once for each of its faces.
+        Vector3 foot;
+        if (mover) {
+            const auto at = static_cast<std::size_t>(item.source);
+            if (feet.size() != dynamic.size())
+                feet.assign(dynamic.size(), std::nullopt);
+            if (!feet[at])
+                feet[at] = mover->transform()->position();
+            foot = *feet[at];
+        }
         nearer.clear();
         for (std::uint32_t i : found) {
             // The item it stands in does not cover it (the trees and houses of its own cell).
