@@ -736,14 +736,52 @@ bool Backend::DrawScaledCopy(const Texture& texture, const RectF& dest, int sx, 
     if (!KeepableOnFrame(texture, x, y, w, h))
         return false;
     const ScaledKey key{texture.serial(), sx, sy, sw, sh, w, h};
-    SDL_Texture* kept = KeptCopy(scaledCopies_, key, texture.handle(), w, h, [&] {
-        const SDL_Rect src{sx, sy, sw, sh};
-        return SDL_RenderCopy(renderer_, texture.handle(), &src, nullptr) == 0;
-    });
+    SDL_Texture* kept = KeptScaledInMemory(texture, key);
+    if (!kept)
+        kept = KeptCopy(scaledCopies_, key, texture.handle(), w, h, [&] {
+            const SDL_Rect src{sx, sy, sw, sh};
+            return SDL_RenderCopy(renderer_, texture.handle(), &src, nullptr) == 0;
+        });
     if (!kept)
         return false;
     const SDL_FRect dst{dest.x, dest.y, static_cast<float>(w), static_cast<float>(h)};
     return SDL_RenderCopyF(renderer_, kept, nullptr, &dst) == 0;
+}
+
+// The copy made from the texture's own pixels at its first draw, when they can be read: scaled as
+// the renderer scales unblended (SoftScaleNearest), it costs less than one scaled draw. Null when the
+// copy is refused (partly transparent pixels) or the pixels cannot be had.
+SDL_Texture* Backend::KeptScaledInMemory(const Texture& texture, const ScaledKey& key) {
+    auto [it, fresh] = scaledCopies_.try_emplace(key);
+    KeptPicture& copy = it->second;
+    copy.lastUsed = presentCount_;
+    if (!fresh)
+        return copy.texture;
+    const std::vector<std::uint32_t>* pixels = PixelsOf(texture);
+    if (!pixels) {
+        scaledCopies_.erase(it);
+        return nullptr;
+    }
+    const auto [serial, sx, sy, sw, sh, w, h] = key;
+    std::vector<std::uint32_t> scaled(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    SoftScaleNearest({pixels->data(), texture.width(), texture.height()}, {sx, sy, sw, sh}, w, h,
+                     scaled.data());
+    copy.refused = true;
+    if (!std::all_of(scaled.begin(), scaled.end(),
+                     [](std::uint32_t p) { return p >> 24 == 0 || p >> 24 == 255; }))
+        return nullptr;
+    SDL_Texture* kept =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!kept)
+        return nullptr;
+    if (SDL_UpdateTexture(kept, nullptr, scaled.data(), w * 4) != 0) {
+        SDL_DestroyTexture(kept);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_BLEND);
+    copy.texture = kept;
+    copy.refused = false;
+    return kept;
 }
 
 // Same-format sources are stretched by another routine, whose rounding may differ; layers, whose

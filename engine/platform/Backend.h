@@ -157,6 +157,8 @@ class Backend final : public ScreenDevice {
     bool DrawScaledCopy(const Texture& texture, const RectF& dest, int sx, int sy, int sw, int sh);
     bool DrawKeptQuad(const Texture& texture, std::span<const Vertex> vertices);
     bool KeepableOnFrame(const Texture& texture, int x, int y, int w, int h) const;
+    using ScaledKey = std::tuple<std::uint64_t, int, int, int, int, int, int>;
+    SDL_Texture* KeptScaledInMemory(const Texture& texture, const ScaledKey& key);
     struct SoftLayer;
     SoftLayer* SoftLayerOf(const Texture* texture);
     // The pixels kept in memory copied to the layer's texture, when it is drawn from.
@@ -199,8 +201,7 @@ class Backend final : public ScreenDevice {
     std::uint64_t presentCount_ = 0;
 
     // ---- scaled copies ----
-    // Key: source texture serial, source part (x, y, w, h), drawn size (w, h).
-    using ScaledKey = std::tuple<std::uint64_t, int, int, int, int, int, int>;
+    // Key (ScaledKey): source texture serial, source part (x, y, w, h), drawn size (w, h).
     struct KeptPicture {
         SDL_Texture* texture = nullptr;
         bool refused = false;  // partly transparent pixels, or the renderer refused
