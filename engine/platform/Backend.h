@@ -159,6 +159,9 @@ class Backend final : public ScreenDevice {
     bool KeepableOnFrame(const Texture& texture, int x, int y, int w, int h) const;
     using ScaledKey = std::tuple<std::uint64_t, int, int, int, int, int, int>;
     SDL_Texture* KeptScaledInMemory(const Texture& texture, const ScaledKey& key);
+    using QuadKey = std::array<std::uint32_t, 38>;
+    SDL_Texture* KeptQuadInMemory(const Texture& texture, const QuadKey& key,
+                                  std::span<const Vertex> vertices, int x, int y, int w, int h);
     struct SoftLayer;
     SoftLayer* SoftLayerOf(const Texture* texture);
     // The pixels kept in memory copied to the layer's texture, when it is drawn from.
@@ -210,7 +213,6 @@ class Backend final : public ScreenDevice {
     std::map<ScaledKey, KeptPicture> scaledCopies_;
     // Key: source texture serial, then for each corner its whole pixels against the quad's top left's,
     // its distance from the top left in whole pixels, and its texture coordinates' bits.
-    using QuadKey = std::array<std::uint32_t, 38>;
     std::map<QuadKey, KeptPicture> keptQuads_;
     bool keepScaledCopies_ = true;
     std::vector<std::unique_ptr<SoftLayer>> softLayers_;

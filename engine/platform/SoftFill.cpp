@@ -253,6 +253,10 @@ bool AsRectangle(const Vertex* p, const Vertex* q, PixelRect& out, bool oneColou
 
 }  // namespace
 
+bool SoftRectangle(std::span<const Vertex> pair, PixelRect& rect) {
+    return pair.size() == 6 && AsRectangle(pair.data(), pair.data() + 3, rect, false);
+}
+
 bool SoftFillable(std::span<const Vertex> triangles) {
     if (triangles.size() % 3 != 0)
         return false;
