@@ -748,6 +748,27 @@ bool Backend::DrawScaledCopy(const Texture& texture, const RectF& dest, int sx, 
     return SDL_RenderCopyF(renderer_, kept, nullptr, &dst) == 0;
 }
 
+// A kept copy of pixels made in memory: kept when every pixel is clear or opaque (as KeptCopy's),
+// refused otherwise.
+SDL_Texture* Backend::KeepPixels(KeptPicture& copy, const std::vector<std::uint32_t>& pixels, int w, int h) {
+    copy.refused = true;
+    if (!std::all_of(pixels.begin(), pixels.end(),
+                     [](std::uint32_t p) { return p >> 24 == 0 || p >> 24 == 255; }))
+        return nullptr;
+    SDL_Texture* kept =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!kept)
+        return nullptr;
+    if (SDL_UpdateTexture(kept, nullptr, pixels.data(), w * 4) != 0) {
+        SDL_DestroyTexture(kept);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_BLEND);
+    copy.texture = kept;
+    copy.refused = false;
+    return kept;
+}
+
 // The copy made from the texture's own pixels at its first draw, when they can be read: scaled as
 // the renderer scales unblended (SoftScaleNearest), it costs less than one scaled draw. Null when the
 // copy is refused (partly transparent pixels) or the pixels cannot be had.
@@ -766,22 +787,7 @@ SDL_Texture* Backend::KeptScaledInMemory(const Texture& texture, const ScaledKey
     std::vector<std::uint32_t> scaled(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     SoftScaleNearest({pixels->data(), texture.width(), texture.height()}, {sx, sy, sw, sh}, w, h,
                      scaled.data());
-    copy.refused = true;
-    if (!std::all_of(scaled.begin(), scaled.end(),
-                     [](std::uint32_t p) { return p >> 24 == 0 || p >> 24 == 255; }))
-        return nullptr;
-    SDL_Texture* kept =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!kept)
-        return nullptr;
-    if (SDL_UpdateTexture(kept, nullptr, scaled.data(), w * 4) != 0) {
-        SDL_DestroyTexture(kept);
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_BLEND);
-    copy.texture = kept;
-    copy.refused = false;
-    return kept;
+    return KeepPixels(copy, scaled, w, h);
 }
 
 // A mirrored upright quad's copy made from the texture's own pixels at its first draw. The renderer
@@ -833,7 +839,6 @@ SDL_Texture* Backend::KeptQuadInMemory(const Texture& texture, const QuadKey& ke
         return nullptr;
     KeptPicture& copy = keptQuads_[key];
     copy.lastUsed = presentCount_;
-    copy.refused = true;
     std::vector<std::uint32_t> scaled(static_cast<std::size_t>(rect.w) * static_cast<std::size_t>(rect.h));
     SoftScaleNearest({pixels->data(), texture.width(), texture.height()}, {u0, v0, u1 - u0, v1 - v0}, rect.w,
                      rect.h, scaled.data());
@@ -842,21 +847,7 @@ SDL_Texture* Backend::KeptQuadInMemory(const Texture& texture, const QuadKey& ke
         for (int col = 0; col < rect.w; ++col)
             picture[static_cast<std::size_t>(rect.y + row) * w + rect.x + col] =
                 scaled[static_cast<std::size_t>(row) * rect.w + (rect.w - 1 - col)];
-    if (!std::all_of(picture.begin(), picture.end(),
-                     [](std::uint32_t p) { return p >> 24 == 0 || p >> 24 == 255; }))
-        return nullptr;
-    SDL_Texture* kept =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!kept)
-        return nullptr;
-    if (SDL_UpdateTexture(kept, nullptr, picture.data(), w * 4) != 0) {
-        SDL_DestroyTexture(kept);
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_BLEND);
-    copy.texture = kept;
-    copy.refused = false;
-    return kept;
+    return KeepPixels(copy, picture, w, h);
 }
 
 // Same-format sources are stretched by another routine, whose rounding may differ; layers, whose

@@ -158,6 +158,8 @@ class Backend final : public ScreenDevice {
     bool DrawKeptQuad(const Texture& texture, std::span<const Vertex> vertices);
     bool KeepableOnFrame(const Texture& texture, int x, int y, int w, int h) const;
     using ScaledKey = std::tuple<std::uint64_t, int, int, int, int, int, int>;
+    struct KeptPicture;
+    SDL_Texture* KeepPixels(KeptPicture& copy, const std::vector<std::uint32_t>& pixels, int w, int h);
     SDL_Texture* KeptScaledInMemory(const Texture& texture, const ScaledKey& key);
     using QuadKey = std::array<std::uint32_t, 38>;
     SDL_Texture* KeptQuadInMemory(const Texture& texture, const QuadKey& key,

@@ -84,6 +84,18 @@ struct Edges {
             step[k] = -sign * (b.y - a.y) * 2;
         }
     }
+    // Its pixels' box inside the picture and the clip, oriented; false when it has no area or no pixel
+    // there.
+    bool Start(const SoftPicture& into, const PixelRect* clip, PixelRect& r) {
+        const std::int64_t area = Area();
+        if (area == 0)
+            return false;
+        r = Bounds(into, clip, Box());
+        if (r.w <= 0 || r.h <= 0)
+            return false;
+        Orient(area);
+        return true;
+    }
     // sign * Cross for edge k at the centre of pixel (x, y).
     std::int64_t At(int k, std::int64_t x, std::int64_t y) const {
         return sign * Cross(d[kEdge[k][0]], d[kEdge[k][1]], 2 * x + 1, 2 * y + 1);
@@ -111,13 +123,9 @@ struct Edges {
 
 void FillTriangle(const SoftPicture& into, const PixelRect* clip, const Vertex* v) {
     Edges e(v);
-    const std::int64_t area = e.Area();
-    if (area == 0)
+    PixelRect r;
+    if (!e.Start(into, clip, r))
         return;
-    const PixelRect r = Bounds(into, clip, e.Box());
-    if (r.w <= 0 || r.h <= 0)
-        return;
-    e.Orient(area);
     const std::uint32_t color = Argb(v[0].color);
     e.Rows(r, [&](int y, int lo, int hi) {
         std::fill_n(into.pixels + static_cast<std::ptrdiff_t>(y) * into.pitch + lo, hi - lo + 1, color);
@@ -146,14 +154,10 @@ struct Texels {
 
 void BlitTriangle(const SoftPicture& into, const PixelRect* clip, const SoftSource& source, const Vertex* v) {
     Edges e(v);
-    const std::int64_t area = e.Area();
-    if (area == 0)
+    PixelRect r;
+    if (!e.Start(into, clip, r))
         return;
-    const PixelRect r = Bounds(into, clip, e.Box());
-    if (r.w <= 0 || r.h <= 0)
-        return;
-    e.Orient(area);
-    const std::int64_t total = area < 0 ? -area : area;
+    const std::int64_t total = e.clockwise ? e.Area() : -e.Area();
     const Texels t(v, source.width, source.height);
     const Color32 c = v[0].color;
     const bool modulate = c.r != 255 || c.g != 255 || c.b != 255;

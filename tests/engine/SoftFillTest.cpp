@@ -125,6 +125,37 @@ struct Shapes {
     }
 };
 
+// A blended texture of random pixels (some clear, some partly transparent), as the backend makes one
+// from generated pixels, with its pixels as SoftFill reads them.
+struct Picture {
+    SDL_Texture* texture = nullptr;
+    std::vector<std::uint32_t> argb;
+    Picture(const Renderer& renderer, Shapes& shapes, int width, int height) {
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+        for (int i = 0; i < width * height; ++i) {
+            const std::uint8_t a = i % 5 == 0   ? 0
+                                   : i % 3 == 0 ? static_cast<std::uint8_t>(shapes.rng())
+                                                : 255;
+            const Color32 c{static_cast<std::uint8_t>(shapes.rng()), static_cast<std::uint8_t>(shapes.rng()),
+                            static_cast<std::uint8_t>(shapes.rng()), a};
+            std::copy_n(&c.r, 4, &rgba[4 * static_cast<std::size_t>(i)]);
+            argb.push_back(engine::Argb(c));
+        }
+        texture = SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, width,
+                                    height);
+        if (!texture)
+            return;
+        SDL_UpdateTexture(texture, nullptr, rgba.data(), width * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
+    ~Picture() {
+        if (texture)
+            SDL_DestroyTexture(texture);
+    }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+};
+
 TEST(SoftFill, FillsTheRenderersPixelsForOpaqueTrianglesRectanglesAndClips) {
     Renderer renderer;
     Shapes shapes;
@@ -154,25 +185,9 @@ TEST(SoftFill, BlitsTheRenderersPixelsForTintedTrianglesOfABlendedTexture) {
     Renderer renderer;
     Shapes shapes;
     constexpr int kTw = 16, kTh = 8;
-    std::vector<std::uint8_t> rgba(kTw * kTh * 4);
-    std::vector<std::uint32_t> argb(kTw * kTh);
-    for (int i = 0; i < kTw * kTh; ++i) {
-        const std::uint8_t a = i % 5 == 0 ? 0 : i % 3 == 0 ? static_cast<std::uint8_t>(shapes.rng()) : 255;
-        const std::uint8_t r = static_cast<std::uint8_t>(shapes.rng()),
-                           g = static_cast<std::uint8_t>(shapes.rng()),
-                           b = static_cast<std::uint8_t>(shapes.rng());
-        rgba[4 * i] = r;
-        rgba[4 * i + 1] = g;
-        rgba[4 * i + 2] = b;
-        rgba[4 * i + 3] = a;
-        argb[i] = engine::Argb({r, g, b, a});
-    }
-    // As the backend makes a texture from generated pixels.
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kTw, kTh);
-    ASSERT_TRUE(texture);
-    SDL_UpdateTexture(texture, nullptr, rgba.data(), kTw * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const Picture picture(renderer, shapes, kTw, kTh);
+    ASSERT_TRUE(picture.texture);
+    SDL_Texture* texture = picture.texture;
     SDL_SetRenderDrawColor(renderer.get(), 30, 60, 90, 255);
     SDL_RenderClear(renderer.get());
     std::vector<std::uint32_t> mine = renderer.Pixels();
@@ -199,31 +214,19 @@ TEST(SoftFill, BlitsTheRenderersPixelsForTintedTrianglesOfABlendedTexture) {
         }
         ++drawn;
         engine::SoftBlitTriangles({mine.data(), kW, kH, kW}, clipped ? &clip : nullptr,
-                                  {argb.data(), kTw, kTh}, vertices);
+                                  {picture.argb.data(), kTw, kTh}, vertices);
         ASSERT_EQ(Differing(mine, renderer.Pixels()), 0) << "call " << call;
     }
     EXPECT_GT(drawn, 1000);
-    SDL_DestroyTexture(texture);
 }
 
 TEST(SoftFill, CopiesScaledPartsOfABlendedTextureAsTheRendererWithTintsAndFades) {
     Renderer renderer;
     Shapes shapes;
     constexpr int kTw = 20, kTh = 14;
-    std::vector<std::uint8_t> rgba(kTw * kTh * 4);
-    std::vector<std::uint32_t> argb(kTw * kTh);
-    for (int i = 0; i < kTw * kTh; ++i) {
-        const std::uint8_t a = i % 4 == 0 ? 0 : i % 3 == 0 ? static_cast<std::uint8_t>(shapes.rng()) : 255;
-        const Color32 c{static_cast<std::uint8_t>(shapes.rng()), static_cast<std::uint8_t>(shapes.rng()),
-                        static_cast<std::uint8_t>(shapes.rng()), a};
-        std::copy_n(&c.r, 4, &rgba[4 * static_cast<std::size_t>(i)]);
-        argb[i] = engine::Argb(c);
-    }
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kTw, kTh);
-    ASSERT_TRUE(texture);
-    SDL_UpdateTexture(texture, nullptr, rgba.data(), kTw * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const Picture picture(renderer, shapes, kTw, kTh);
+    ASSERT_TRUE(picture.texture);
+    SDL_Texture* texture = picture.texture;
     SDL_SetRenderDrawColor(renderer.get(), 60, 20, 90, 255);
     SDL_RenderClear(renderer.get());
     std::vector<std::uint32_t> mine = renderer.Pixels();
@@ -258,11 +261,10 @@ TEST(SoftFill, CopiesScaledPartsOfABlendedTextureAsTheRendererWithTintsAndFades)
             continue;
         }
         ++copied;
-        engine::SoftCopyScaled(into, {argb.data(), kTw, kTh}, from, place, tint);
+        engine::SoftCopyScaled(into, {picture.argb.data(), kTw, kTh}, from, place, tint);
         ASSERT_EQ(Differing(mine, renderer.Pixels()), 0) << "call " << call;
     }
     EXPECT_GT(copied, 1000);
-    SDL_DestroyTexture(texture);
 }
 
 }  // namespace
