@@ -27,7 +27,8 @@ struct SpriteState {
     std::map<std::string, std::string, std::less<>> paths;
     std::map<std::string, std::shared_ptr<Picture>, std::less<>> pictures;
     std::map<std::string, Sprites::Maker, std::less<>> makers;
-    std::map<std::pair<const Backend*, std::string>, std::shared_ptr<Texture>> textures;
+    // By backend, then by key: a frame's lookups make no string.
+    std::map<const Backend*, std::map<std::string, std::shared_ptr<Texture>, std::less<>>> textures;
 };
 
 SpriteState& SpriteS() {
@@ -35,9 +36,18 @@ SpriteState& SpriteS() {
     return s;
 }
 
+std::shared_ptr<Texture>& TextureSlot(const Backend& backend, const std::string& key) {
+    auto& byKey = SpriteS().textures[&backend];
+    auto it = byKey.find(key);
+    if (it == byKey.end())
+        it = byKey.emplace(key, nullptr).first;
+    return it->second;
+}
+
 // A key registered again draws its new picture.
 void Forget(const std::string& key) {
-    std::erase_if(SpriteS().textures, [&key](const auto& entry) { return entry.first.second == key; });
+    for (auto& [backend, byKey] : SpriteS().textures)
+        byKey.erase(key);
 }
 
 std::uint8_t Byte(float v) {
@@ -386,7 +396,7 @@ const Picture* Sprites::PictureOf(std::string_view key) {
 
 Texture* Sprites::Get(Backend& backend, std::string_view key) {
     if (auto made = MadePicture(key); made != SpriteS().pictures.end()) {
-        auto& slot = SpriteS().textures[{&backend, made->first}];
+        auto& slot = TextureSlot(backend, made->first);
         if (!slot || !slot->handle())
             slot = backend.CreateTexture(made->second->width(), made->second->height(),
                                          made->second->rgba().data());
@@ -395,7 +405,7 @@ Texture* Sprites::Get(Backend& backend, std::string_view key) {
     auto it = SpriteS().paths.find(key);
     if (it == SpriteS().paths.end())
         return nullptr;
-    auto& slot = SpriteS().textures[{&backend, it->first}];
+    auto& slot = TextureSlot(backend, it->first);
     if (!slot) {
         const std::string& p = it->second;
         slot = backend.LoadTexture(p.starts_with("/") ? p : Paths::ContentRoot() + "/" + p);
@@ -636,6 +646,8 @@ void Text::Draw(const DrawContext& ctx) {
                 p.advance = first.advance;
                 p.size = first.size;
                 p.color = first.color;
+                // Glyphs of smaller size sit on the line's baseline area: aligned to the line's bottom.
+                p.drop = line.height - LineHeight(p.size);
                 if (piece.empty()) {
                     kept.pieces.push_back(std::move(p));
                     ++i;
@@ -663,8 +675,7 @@ void Text::Draw(const DrawContext& ctx) {
         const float lineTop = top - line.top;
         Color32 c = p.color;
         c.a = Byte(c.a / 255.f * alphaScale);
-        // Glyphs of smaller size sit on the line's baseline area: aligned to the line's bottom.
-        const float y = lineTop - (line.height - LineHeight(p.size));
+        const float y = lineTop - p.drop;
         const float fx = (left + p.x) * scale, fy = Screen::height() - y * scale;
         if (!p.font) {
             const RectF box{fx + 1, fy + 2, p.advance * scale - 2, p.size * scale - 4};

@@ -167,6 +167,7 @@ class Text final : public Graphic {
         float advance = 0;
         int size = 0;
         Color32 color;
+        float drop = 0;  // from the line's top to its own, canvas units
         // The size of its drawn picture in pixels once drawn (0 before), to leave it out where unseen.
         int width = 0;
         int height = 0;
