@@ -117,9 +117,11 @@ class Backend final : public ScreenDevice {
 
     // ---- scaled copies ----
     // Scaled parts and textured quads drawn again and again (figures) are drawn once into a picture of
-    // their own and copied from it after, when the pixels come out the same. On by default; off, every
-    // draw scales again (the reference the kept copies must equal). Turning it off drops the copies;
-    // a copy not drawn for a while goes at Present.
+    // their own and copied from it after, when the pixels come out the same; on the software renderer
+    // a filled rectangle is blended by the backend itself, with the renderer's pixels. On
+    // by default; off, every draw scales again and every fill is the renderer's (the reference the
+    // kept copies must equal). Turning it off drops the copies; a copy not drawn for a while goes at
+    // Present.
     void SetKeepScaledCopies(bool keep);
     // The copies kept now (made on a picture's second draw at the same size).
     std::size_t keptScaledCopies() const;
@@ -152,6 +154,7 @@ class Backend final : public ScreenDevice {
     SDL_Texture* TextTexture(const Font& font, std::string_view utf8, int wrapWidth, int& w, int& h);
     bool DrawScaledCopy(const Texture& texture, const RectF& dest, int sx, int sy, int sw, int sh);
     bool DrawKeptQuad(const Texture& texture, std::span<const Vertex> vertices);
+    bool BlendFill(const RectF& rect, Color32 color);
     bool KeepableOnFrame(const Texture& texture, int x, int y, int w, int h) const;
     template <typename Map, typename DrawFn>
     SDL_Texture* KeptCopy(Map& copies, const typename Map::key_type& key, SDL_Texture* source, int w, int h,
@@ -195,6 +198,7 @@ class Backend final : public ScreenDevice {
     using QuadKey = std::array<std::uint32_t, 38>;
     std::map<QuadKey, KeptPicture> keptQuads_;
     bool keepScaledCopies_ = true;
+    std::vector<std::uint32_t> blendRows_;  // a translucent fill's pixels (BlendFill)
     bool frameUnseen_ = false;
     bool lastFrameDrawn_ = true;
 };
