@@ -3,8 +3,9 @@
 // camera (distance 12). Beside it: the camera panning every frame, the same frame without culling or
 // the cached scenery layer, one full-screen picture copy (the floor of any frame), and the GL
 // renderer where the offscreen video driver gives one. Each software run checks its last frame
-// against the same frame with the scenery layer drawn afresh (with TAVREL_BENCH_BREAK set, the
-// check is handed a frame with one pixel changed). Figures in docs/performance.md.
+// against the same frame with the scenery layer (the full sort: every scaled copy) drawn afresh (with
+// TAVREL_BENCH_BREAK set, the check is handed a frame with one pixel changed). Figures in
+// docs/performance.md.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -79,14 +80,22 @@ struct Scene {
     }
 };
 
-// The frame as it stands against the same frame with the scenery layer drawn again.
-bool SameAsFreshLayer(engine::Backend& backend) {
+// The frame as it stands against the same frame with the scenery layer drawn again. The full sort
+// keeps no layer: its frame is checked against itself with every scaled copy made afresh. It is not
+// held to the cached frame, which it cannot always give: a figure inside a tree's cell, overlapped by
+// a nearer walker that stands between it and some of the tree's faces, asks for an order that no
+// sort of whole items has (docs/decisions.md, "full sort").
+bool SameAsFreshLayer(engine::Backend& backend, bool naive) {
     engine::Graphics::Render(backend);
     engine::RgbImage kept = backend.ReadPixelsRGB();
     if (std::getenv("TAVREL_BENCH_BREAK") && !kept.pixels.empty())
         kept.pixels[kept.pixels.size() / 2] ^= 1;
-    engine::Graphics::SetCaching(true);  // drops the layers
+    if (naive)
+        backend.SetKeepScaledCopies(false);
+    else
+        engine::Graphics::SetCaching(true);  // drops the layers
     engine::Graphics::Render(backend);
+    backend.SetKeepScaledCopies(true);
     return !kept.pixels.empty() && kept.pixels == backend.ReadPixelsRGB().pixels;
 }
 
@@ -108,8 +117,10 @@ void Frames(benchmark::State& state, bool gl, bool pan, bool naive) {
     }
     state.counters["drawn"] = engine::Graphics::lastStats().drawn;
     state.counters["culled"] = engine::Graphics::lastStats().culled;
-    if (!gl && !SameAsFreshLayer(*scene.backend))
-        state.SkipWithError("the frame differs from the one drawn with the scenery layer made afresh");
+    if (!gl && !SameAsFreshLayer(*scene.backend, naive))
+        state.SkipWithError(naive
+                                ? "the frame differs from the one drawn with every scaled copy made afresh"
+                                : "the frame differs from the one drawn with the scenery layer made afresh");
     engine::Graphics::SetCulling(true);
     engine::Graphics::SetCaching(true);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/ImageFile.h"
+#include "engine/platform/SoftFill.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -119,6 +120,16 @@ SDL_Color ToSdl(Color32 c) {
 
 }  // namespace
 
+struct Backend::SoftLayer {
+    std::weak_ptr<Texture> texture;  // its handle is the texture the layer is drawn from
+    std::uint64_t serial = 0;
+    SDL_Texture* scratch = nullptr;  // where the renderer draws what SoftFill does not; made when needed
+    std::vector<std::uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    bool stale = false;  // the texture is behind the pixels
+};
+
 std::unique_ptr<Backend> Backend::Create(const BackendOptions& options) {
     std::unique_ptr<Backend> b(new Backend());
     b->headless_ = options.headless;
@@ -178,6 +189,10 @@ std::unique_ptr<Backend> Backend::Create(const BackendOptions& options) {
 Backend::~Backend() {
     Screen::Attach(nullptr);
     SetKeepScaledCopies(false);
+    for (const auto& layer : softLayers_)
+        if (layer->scratch)
+            SDL_DestroyTexture(layer->scratch);
+    softLayers_.clear();
     for (auto& [key, text] : textCache_)
         SDL_DestroyTexture(text.texture);
     textCache_.clear();
@@ -284,6 +299,9 @@ void Backend::Present() {
     }
     DropUnused(scaledCopies_, presentCount_);
     DropUnused(keptQuads_, presentCount_);
+    std::erase_if(readTextures_, [this](const auto& entry) {
+        return entry.second.lastUsed + kTextCacheFrames < presentCount_;
+    });
     if (!window_)
         return;
     SDL_SetRenderTarget(renderer_, nullptr);
@@ -295,12 +313,18 @@ void Backend::Present() {
 }
 
 void Backend::Clear(Color32 c) {
+    if (softInto_) {
+        // As the renderer's clear: the whole picture, whatever the clip.
+        std::fill(softInto_->pixels.begin(), softInto_->pixels.end(), Argb(c));
+        softInto_->stale = true;
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
 }
 
 void Backend::FillRect(const RectF& r, Color32 c) {
-    if (BlendFill(r, c))
+    if (ThroughSoftLayer(r, [&] { FillRect(r, c); }) || BlendFill(r, c))
         return;
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     const SDL_FRect rect{r.x, r.y, r.w, r.h};
@@ -355,18 +379,68 @@ bool Backend::BlendFill(const RectF& r, Color32 c) {
 }
 
 void Backend::DrawRect(const RectF& r, Color32 c) {
+    if (ThroughSoftLayer(r, [&] { DrawRect(r, c); }))
+        return;
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     const SDL_FRect rect{r.x, r.y, r.w, r.h};
     SDL_RenderDrawRectF(renderer_, &rect);
 }
 
 void Backend::DrawLine(float x1, float y1, float x2, float y2, Color32 c) {
+    const RectF touched{std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
+    if (ThroughSoftLayer(touched, [&] { DrawLine(x1, y1, x2, y2, c); }))
+        return;
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderDrawLineF(renderer_, x1, y1, x2, y2);
 }
 
 bool Backend::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
                            std::span<const int> indices) {
+    if (softInto_ && !vertices.empty()) {
+        if (!texture && indices.empty() && SoftFillable(vertices)) {
+            const SoftPicture into{softInto_->pixels.data(), softInto_->width, softInto_->height,
+                                   softInto_->width};
+            const PixelRect clip{softClip_[0], softClip_[1], softClip_[2], softClip_[3]};
+            SoftFillTriangles(into, softClipped_ ? &clip : nullptr, vertices);
+            softInto_->stale = true;
+            return true;
+        }
+        // A tinted texture as the software path below sends it: each triangle in its first corner's
+        // colour. An untinted quad may be kept as a copy, which the renderer draws.
+        const bool untintedQuad =
+            vertices.size() == 6 && std::all_of(vertices.begin(), vertices.end(),
+                                                [](const Vertex& v) { return v.color == Color32{}; });
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        if (texture && texture->handle() && indices.empty() && !untintedQuad &&
+            SDL_GetTextureBlendMode(texture->handle(), &mode) == 0 && mode == SDL_BLENDMODE_BLEND) {
+            std::vector<Vertex> tinted(vertices.begin(), vertices.end());
+            for (std::size_t t = 0; t + 3 <= tinted.size(); t += 3)
+                tinted[t + 1].color = tinted[t + 2].color = tinted[t].color;
+            const std::vector<std::uint32_t>* pixels =
+                SoftBlittable(tinted, texture->width(), texture->height()) ? PixelsOf(*texture) : nullptr;
+            if (pixels) {
+                const SoftPicture into{softInto_->pixels.data(), softInto_->width, softInto_->height,
+                                       softInto_->width};
+                const PixelRect clip{softClip_[0], softClip_[1], softClip_[2], softClip_[3]};
+                SoftBlitTriangles(into, softClipped_ ? &clip : nullptr,
+                                  {pixels->data(), texture->width(), texture->height()}, tinted);
+                softInto_->stale = true;
+                return true;
+            }
+        }
+        float minX = vertices[0].x, maxX = minX, minY = vertices[0].y, maxY = minY;
+        for (const Vertex& v : vertices) {
+            minX = std::min(minX, v.x);
+            maxX = std::max(maxX, v.x);
+            minY = std::min(minY, v.y);
+            maxY = std::max(maxY, v.y);
+        }
+        bool drawn = false;
+        ThroughSoftLayer({minX, minY, maxX - minX, maxY - minY},
+                         [&] { drawn = DrawGeometry(texture, vertices, indices); });
+        return drawn;
+    }
+    Show(texture);
     SDL_Texture* handle = texture ? texture->handle() : nullptr;
     if (handle && indices.empty() && DrawKeptQuad(*texture, vertices))
         return true;
@@ -416,6 +490,21 @@ bool Backend::DrawGeometry(const Texture* texture, std::span<const Vertex> verti
 }
 
 void Backend::DrawImage(const Texture& texture, const RectF& dest, Color32 tint, const RectF* source) {
+    if (softInto_ && texture.handle() && DrawImageSoft(texture, dest, tint, source))
+        return;
+    // A layer kept in memory over the whole frame replaces every pixel of it, as its copy would.
+    if (SoftLayer* layer = softInto_ ? nullptr : SoftLayerOf(&texture);
+        layer && !source && tint == Color32{} && dest.x == 0 && dest.y == 0 && layer->width == width_ &&
+        layer->height == height_ && dest.w == static_cast<float>(width_) &&
+        dest.h == static_cast<float>(height_) && SDL_GetRenderTarget(renderer_) == target_ &&
+        !SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_RenderFlush(renderer_);
+        if (SDL_UpdateTexture(target_, nullptr, layer->pixels.data(), layer->width * 4) == 0)
+            return;
+    }
+    if (ThroughSoftLayer(dest, [&] { DrawImage(texture, dest, tint, source); }))
+        return;
+    Show(&texture);
     SDL_Texture* handle = texture.handle();
     if (!handle)
         return;
@@ -466,6 +555,13 @@ TextSize Backend::DrawText(const Font& font, std::string_view utf8, float x, flo
                            int wrapWidth) {
     if (utf8.empty())
         return {};
+    if (softInto_) {
+        // Its size is known only once laid out: the whole layer goes through the renderer.
+        TextSize size;
+        ThroughSoftLayer({0, 0, static_cast<float>(softInto_->width), static_cast<float>(softInto_->height)},
+                         [&] { size = DrawText(font, utf8, x, y, color, wrapWidth); });
+        return size;
+    }
     int w = 0;
     int h = 0;
     SDL_Texture* texture = TextTexture(font, utf8, wrapWidth, w, h);
@@ -493,18 +589,179 @@ std::shared_ptr<Texture> Backend::LoadTexture(const std::string& path) {
 }
 
 std::shared_ptr<Texture> Backend::CreateLayer(int width, int height) {
+    // Layers whose textures are gone leave with their scratch pictures.
+    std::erase_if(softLayers_, [](const std::unique_ptr<SoftLayer>& layer) {
+        if (!layer->texture.expired())
+            return false;
+        if (layer->scratch)
+            SDL_DestroyTexture(layer->scratch);
+        return true;
+    });
+    const bool soft = software_ && width > 0 && height > 0;
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                          soft ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET, width, height);
     if (!texture) {
         Log::Error(fmt::format("Layer {}x{} could not be created: {}", width, height, SDL_GetError()));
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    return std::make_shared<Texture>(texture, width, height, life_);
+    auto made = std::make_shared<Texture>(texture, width, height, life_);
+    if (soft) {
+        auto layer = std::make_unique<SoftLayer>();
+        layer->texture = made;
+        layer->serial = made->serial();
+        layer->width = width;
+        layer->height = height;
+        // A new target texture is clear; so is this.
+        layer->pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+        layer->stale = true;
+        softLayers_.push_back(std::move(layer));
+    }
+    return made;
+}
+
+Backend::SoftLayer* Backend::SoftLayerOf(const Texture* texture) {
+    if (!texture || softLayers_.empty())
+        return nullptr;
+    for (const auto& layer : softLayers_)
+        if (layer->serial == texture->serial() && !layer->texture.expired())
+            return layer.get();
+    return nullptr;
+}
+
+void Backend::Show(const Texture* texture) {
+    SoftLayer* layer = SoftLayerOf(texture);
+    if (!layer || !layer->stale || !texture->handle())
+        return;
+    SDL_UpdateTexture(texture->handle(), nullptr, layer->pixels.data(), layer->width * 4);
+    layer->stale = false;
+}
+
+bool Backend::DrawImageSoft(const Texture& texture, const RectF& dest, Color32 tint, const RectF* source) {
+    SoftLayer& into = *softInto_;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    if (dest.x < 0 || dest.y < 0 || SDL_GetTextureBlendMode(texture.handle(), &mode) != 0 ||
+        mode != SDL_BLENDMODE_BLEND)
+        return false;
+    // The parts and places the renderer takes: cut to whole pixels.
+    const PixelRect from = source ? PixelRect{static_cast<int>(source->x), static_cast<int>(source->y),
+                                              static_cast<int>(source->w), static_cast<int>(source->h)}
+                                  : PixelRect{0, 0, texture.width(), texture.height()};
+    const PixelRect to{static_cast<int>(dest.x), static_cast<int>(dest.y), static_cast<int>(dest.w),
+                       static_cast<int>(dest.h)};
+    const SoftPicture picture{into.pixels.data(), into.width, into.height, into.width};
+    const PixelRect clip{softClip_[0], softClip_[1], softClip_[2], softClip_[3]};
+    if (!SoftScalable(from, texture.width(), texture.height(), to, picture, softClipped_ ? &clip : nullptr))
+        return false;
+    const std::vector<std::uint32_t>* pixels = PixelsOf(texture);
+    if (!pixels)
+        return false;
+    SoftCopyScaled(picture, {pixels->data(), texture.width(), texture.height()}, from, to, tint);
+    into.stale = true;
+    return true;
+}
+
+const std::vector<std::uint32_t>* Backend::PixelsOf(const Texture& texture) {
+    auto [it, fresh] = readTextures_.try_emplace(texture.serial());
+    it->second.lastUsed = presentCount_;
+    if (!fresh)
+        return it->second.pixels.empty() ? nullptr : &it->second.pixels;
+    SDL_Texture* source = texture.handle();
+    SDL_Texture* copy = source
+                            ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                                texture.width(), texture.height())
+                            : nullptr;
+    if (!copy)
+        return nullptr;
+    // Copied unblended and untinted, the picture holds the texture's own texels.
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureBlendMode(source, &mode);
+    SDL_GetTextureColorMod(source, &r, &g, &b);
+    SDL_GetTextureAlphaMod(source, &a);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, copy);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(texture.width()) * texture.height());
+    const bool read = SDL_RenderCopy(renderer_, source, nullptr, nullptr) == 0 &&
+                      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                           texture.width() * 4) == 0;
+    SDL_SetRenderTarget(renderer_, before);
+    SDL_SetTextureBlendMode(source, mode);
+    SDL_SetTextureColorMod(source, r, g, b);
+    SDL_SetTextureAlphaMod(source, a);
+    SDL_DestroyTexture(copy);
+    if (read)
+        it->second.pixels = std::move(pixels);
+    return it->second.pixels.empty() ? nullptr : &it->second.pixels;
+}
+
+template <typename DrawFn>
+bool Backend::ThroughSoftLayer(const RectF& touched, DrawFn draw) {
+    if (!softInto_)
+        return false;
+    SoftLayer& layer = *softInto_;
+    const std::shared_ptr<Texture> texture = layer.texture.lock();
+    if (!texture || !texture->handle())
+        return true;
+    // The renderer cuts corners to whole pixels, and a kept quad reaches a pixel past its far corner.
+    int x0 = static_cast<int>(std::floor(touched.x)) - 2, y0 = static_cast<int>(std::floor(touched.y)) - 2;
+    int x1 = static_cast<int>(std::ceil(touched.x + touched.w)) + 3;
+    int y1 = static_cast<int>(std::ceil(touched.y + touched.h)) + 3;
+    if (!std::isfinite(touched.x + touched.y + touched.w + touched.h)) {
+        x0 = y0 = 0;
+        x1 = layer.width;
+        y1 = layer.height;
+    }
+    x0 = std::clamp(x0, 0, layer.width);
+    x1 = std::clamp(x1, 0, layer.width);
+    y0 = std::clamp(y0, 0, layer.height);
+    y1 = std::clamp(y1, 0, layer.height);
+    if (softClipped_) {
+        x0 = std::max(x0, softClip_[0]);
+        y0 = std::max(y0, softClip_[1]);
+        x1 = std::min(x1, softClip_[0] + softClip_[2]);
+        y1 = std::min(y1, softClip_[1] + softClip_[3]);
+    }
+    // Nothing the renderer would draw lies outside that part.
+    if (x1 <= x0 || y1 <= y0)
+        return true;
+    if (!layer.scratch) {
+        layer.scratch = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                          layer.width, layer.height);
+        if (!layer.scratch) {
+            Log::Error(fmt::format("Layer {}x{} could not be drawn into: {}", layer.width, layer.height,
+                                   SDL_GetError()));
+            return true;
+        }
+        SDL_SetTextureBlendMode(layer.scratch, SDL_BLENDMODE_NONE);
+    }
+    const SDL_Rect part{x0, y0, x1 - x0, y1 - y0};
+    std::uint32_t* at = layer.pixels.data() + static_cast<std::ptrdiff_t>(y0) * layer.width + x0;
+    SDL_UpdateTexture(texture->handle(), &part, at, layer.width * 4);
+    SDL_SetRenderTarget(renderer_, layer.scratch);
+    SDL_RenderCopy(renderer_, texture->handle(), &part, &part);
+    if (softClipped_) {
+        const SDL_Rect clip{softClip_[0], softClip_[1], softClip_[2], softClip_[3]};
+        SDL_RenderSetClipRect(renderer_, &clip);
+    }
+    softInto_ = nullptr;
+    draw();
+    softInto_ = &layer;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderReadPixels(renderer_, &part, SDL_PIXELFORMAT_ARGB8888, at, layer.width * 4);
+    SDL_SetRenderTarget(renderer_, target_);
+    layer.stale = true;
+    return true;
 }
 
 void Backend::DrawInto(const Texture* layer) {
-    SDL_SetRenderTarget(renderer_, layer && layer->handle() ? layer->handle() : target_);
+    softInto_ = SoftLayerOf(layer);
+    softClipped_ = false;
+    SDL_SetRenderTarget(renderer_, !softInto_ && layer && layer->handle() ? layer->handle() : target_);
 }
 
 // The software renderer scales an image through its generic per-pixel path, blending every pixel of
@@ -663,12 +920,19 @@ void Backend::SetKeepScaledCopies(bool keep) {
 
 void Backend::SetClip(const RectF* clip) {
     if (!clip) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        softClipped_ = false;
+        if (!softInto_)
+            SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
     const SDL_Rect r{static_cast<int>(std::floor(clip->x)), static_cast<int>(std::floor(clip->y)),
                      static_cast<int>(std::ceil(clip->x + clip->w) - std::floor(clip->x)),
                      static_cast<int>(std::ceil(clip->y + clip->h) - std::floor(clip->y))};
+    if (softInto_) {
+        softClipped_ = true;
+        softClip_ = {r.x, r.y, r.w, r.h};
+        return;
+    }
     SDL_RenderSetClipRect(renderer_, &r);
 }
 

@@ -31,6 +31,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 
 namespace engine {
 
@@ -108,7 +109,10 @@ class Backend final : public ScreenDevice {
 
     // ---- layers ----
     // An off-screen picture of that size that drawing can go into (DrawInto), copied without
-    // blending; null (logged) when the renderer refuses.
+    // blending; null (logged) when the renderer refuses. On the software renderer its pixels are kept
+    // in memory: opaque plain-colour triangles are filled there by the renderer's own rules
+    // (SoftFill.h), a row's run at a time, and everything else is drawn by the renderer over the part
+    // it touches and read back, so the layer holds the pixels the renderer would have drawn.
     std::shared_ptr<Texture> CreateLayer(int width, int height);
     // Drawing goes into `layer` from now on; null goes back to the frame.
     void DrawInto(const Texture* layer);
@@ -156,6 +160,19 @@ class Backend final : public ScreenDevice {
     bool DrawKeptQuad(const Texture& texture, std::span<const Vertex> vertices);
     bool BlendFill(const RectF& rect, Color32 color);
     bool KeepableOnFrame(const Texture& texture, int x, int y, int w, int h) const;
+    struct SoftLayer;
+    SoftLayer* SoftLayerOf(const Texture* texture);
+    // The pixels kept in memory copied to the layer's texture, when it is drawn from.
+    void Show(const Texture* texture);
+    // A texture's own pixels (ARGB), read back once and kept while it is drawn from; null when the
+    // renderer refuses.
+    const std::vector<std::uint32_t>* PixelsOf(const Texture& texture);
+    // DrawImage into a soft layer by SoftFill's copies; false when they do not give the renderer's pixels.
+    bool DrawImageSoft(const Texture& texture, const RectF& dest, Color32 tint, const RectF* source);
+    // While drawing into a soft layer: `draw` is done by the renderer over the part `touched` of
+    // the layer (frame pixels; margins are added) and read back; false when not drawing into one.
+    template <typename DrawFn>
+    bool ThroughSoftLayer(const RectF& touched, DrawFn draw);
     template <typename Map, typename DrawFn>
     SDL_Texture* KeptCopy(Map& copies, const typename Map::key_type& key, SDL_Texture* source, int w, int h,
                           DrawFn draw);
@@ -198,7 +215,16 @@ class Backend final : public ScreenDevice {
     using QuadKey = std::array<std::uint32_t, 38>;
     std::map<QuadKey, KeptPicture> keptQuads_;
     bool keepScaledCopies_ = true;
-    std::vector<std::uint32_t> blendRows_;  // a translucent fill's pixels (BlendFill)
+    std::vector<std::uint32_t> blendRows_;  // a fill's pixels (BlendFill)
+    std::vector<std::unique_ptr<SoftLayer>> softLayers_;
+    SoftLayer* softInto_ = nullptr;
+    struct ReadTexture {
+        std::vector<std::uint32_t> pixels;
+        std::uint64_t lastUsed = 0;
+    };
+    std::map<std::uint64_t, ReadTexture> readTextures_;  // by serial
+    bool softClipped_ = false;
+    std::array<int, 4> softClip_{};  // x, y, w, h
     bool frameUnseen_ = false;
     bool lastFrameDrawn_ = true;
 };

@@ -91,7 +91,35 @@ ScreenProjection::ScreenProjection(const Camera& camera)
       focal_(FocalScale(camera.fieldOfView)),
       aspect_(camera.aspect()),
       width_(static_cast<float>(camera.pixelWidth())),
-      height_(static_cast<float>(camera.pixelHeight())) {}
+      height_(static_cast<float>(camera.pixelHeight())) {
+    const Vector3 columns[3] = {inverse_ * Vector3{1, 0, 0}, inverse_ * Vector3{0, 1, 0},
+                                inverse_ * Vector3{0, 0, 1}};
+    rows_[0] = {columns[0].x, columns[1].x, columns[2].x};
+    rows_[1] = {columns[0].y, columns[1].y, columns[2].y};
+    rows_[2] = {columns[0].z, columns[1].z, columns[2].z};
+}
+
+bool ScreenProjection::BeyondAnEdge(Vector3 min, Vector3 max, float nearest, float farthest,
+                                    float margin) const {
+    const Vector3 centre = (min + max) * 0.5f - position_, half = (max - min) * 0.5f;
+    // The most a linear function of the offset from the eye takes over the box (the least is minus
+    // the most of its negative).
+    const auto most = [&](Vector3 n) {
+        return Vector3::Dot(n, centre) + std::abs(n.x) * half.x + std::abs(n.y) * half.y +
+               std::abs(n.z) * half.z;
+    };
+    if (!(width_ > 0 && height_ > 0 && focal_ > 0 && aspect_ > 0 && nearest > 0))
+        return false;
+    const Vector3 forward = rows_[2];
+    if (!(-most(-forward) >= nearest && most(forward) <= farthest))
+        return false;
+    // In front of the eye, a point projects left of -margin when x + kx z < 0 in the camera's space
+    // (from the sums of operator()), right of width + margin when -x + kx z < 0; so for y.
+    const float kx = (1 + 2 * margin / width_) * aspect_ / focal_;
+    const float ky = (1 + 2 * margin / height_) / focal_;
+    return most(rows_[0] + forward * kx) < 0 || most(forward * kx - rows_[0]) < 0 ||
+           most(rows_[1] + forward * ky) < 0 || most(forward * ky - rows_[1]) < 0;
+}
 
 Vector3 ScreenProjection::operator()(Vector3 world) const {
     const Vector3 v = inverse_ * (world - position_);

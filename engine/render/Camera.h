@@ -78,10 +78,17 @@ class ScreenProjection {
     Vector3 operator()(Vector3 world) const;
     // The camera's world position.
     Vector3 eye() const { return position_; }
+    // Whether every point of the world box from `min` to `max` lies between `nearest` (above zero)
+    // and `farthest` along the view and projects beyond one edge of the picture by more than
+    // `margin` pixels.
+    bool BeyondAnEdge(Vector3 min, Vector3 max, float nearest, float farthest, float margin) const;
 
   private:
     Vector3 position_;
     Quaternion inverse_;
+    // The rows of the turn into the camera's space: a point's x, y and z there are its dot products
+    // with them (of its offset from the eye).
+    Vector3 rows_[3];
     float focal_ = 1;
     float aspect_ = 1;
     float width_ = 0;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
+#include <optional>
 #include <span>
 #include <unordered_map>
 
@@ -82,25 +84,7 @@ bool Overlap(const RectF& a, const RectF& b);
 // The world x, z rectangle a static mesh covers (x, y hold the least x and z); empty for others.
 RectF GroundOf(const Renderer* r) {
     const auto* m = dynamic_cast<const MeshRenderer*>(r);
-    if (!m || !m->mesh || m->mesh->vertices.empty())
-        return {};
-    // The pose is walked up the parents once, not once per vertex; the sums are those of
-    // TransformPoint.
-    const Transform* t = m->transform();
-    const Vector3 position = t->position();
-    const Quaternion rotation = t->rotation();
-    const Vector3 scale = t->lossyScale();
-    float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
-    bool first = true;
-    for (const Vector3& v : m->mesh->vertices) {
-        const Vector3 w = position + rotation * Vector3::Scale(scale, v);
-        minX = first ? w.x : std::min(minX, w.x);
-        maxX = first ? w.x : std::max(maxX, w.x);
-        minZ = first ? w.z : std::min(minZ, w.z);
-        maxZ = first ? w.z : std::max(maxZ, w.z);
-        first = false;
-    }
-    return {minX, minZ, maxX - minX, maxZ - minZ};
+    return m ? m->Ground() : RectF{};
 }
 
 bool Inside(const RectF& ground, float x, float z) {
@@ -161,6 +145,7 @@ struct State {
     int nextId = 1;
     bool cull = true;
     bool cache = true;
+    bool keptMeshes = true;
     std::map<std::uint64_t, Cache> caches;
     // What each render texture's camera drew last.
     struct Target {
@@ -326,19 +311,60 @@ bool UnderPicture(const RenderList::Item& face, const RenderList::Item& picture,
 constexpr float kUnderReach = 1.5f;
 
 // Moves each upright picture of a list sorted far to near after the faces under it that sort nearer
-// (the marks of its cell and of the cells round its feet), up to the first nearer item over it that
-// is not under it (a wall, a raised mark, another picture), which still covers it.
-void DrawPicturesOverTheGround(std::vector<RenderList::Item>& items, float eye) {
+// (the marks of its cell and of the cells round its feet), and, for a moving renderer's picture, after
+// those of the static mesh whose ground holds its foot (the trees and houses of its own cell, which the
+// cached path leaves out of the faces drawn again over it), up to the first nearer item over it that
+// is neither (a wall, a raised mark, another picture), which still covers it. `renderers` are those
+// the items' sources index.
+void DrawPicturesOverTheGround(std::vector<RenderList::Item>& items, float eye,
+                               const std::vector<Renderer*>& renderers) {
+    auto rendererOf = [&renderers](const RenderList::Item& item) -> const Renderer* {
+        return item.source >= 0 && static_cast<std::size_t>(item.source) < renderers.size()
+                   ? renderers[static_cast<std::size_t>(item.source)]
+                   : nullptr;
+    };
+    // Made at the first moving picture: each static renderer's ground when first asked, and the depth
+    // of its nearest face, so that the search reaches all the faces of a tall item in its own cell.
+    std::vector<RectF> grounds;
+    std::vector<char> known;
+    std::vector<float> nearest;
+    auto ownCell = [&](const RenderList::Item& face, Vector3 foot) {
+        const Renderer* r = rendererOf(face);
+        if (!r || !r->isStatic)
+            return false;
+        const auto k = static_cast<std::size_t>(face.source);
+        if (!known[k]) {
+            grounds[k] = GroundOf(r);
+            known[k] = 1;
+        }
+        return Inside(grounds[k], foot.x, foot.z);
+    };
     for (std::size_t n = items.size(); n-- > 0;) {
         if (!items[n].upright)
             continue;
         const RenderList::Item& picture = items[n];
+        const Renderer* mover = rendererOf(picture);
+        const bool moving = mover && !mover->isStatic;
+        if (moving && nearest.empty()) {
+            grounds.resize(renderers.size());
+            known.assign(renderers.size(), 0);
+            nearest.assign(renderers.size(), std::numeric_limits<float>::infinity());
+            for (const RenderList::Item& item : items)
+                if (const Renderer* r = rendererOf(item); r && r->isStatic)
+                    nearest[static_cast<std::size_t>(item.source)] =
+                        std::min(nearest[static_cast<std::size_t>(item.source)], item.depth);
+        }
+        const Vector3 foot = moving ? mover->transform()->position() : Vector3{};
         const RectF box = Box(picture);
+        float reach = picture.depth - kUnderReach;
         std::size_t last = n;
-        for (std::size_t i = n + 1; i < items.size() && items[i].depth >= picture.depth - kUnderReach; ++i) {
+        for (std::size_t i = n + 1; i < items.size() && items[i].depth >= reach; ++i) {
+            const bool own = moving && ownCell(items[i], foot);
+            if (own)
+                reach = std::min(reach, nearest[static_cast<std::size_t>(items[i].source)]);
             if (!Overlap(Box(items[i]), box))
                 continue;
-            if (!UnderPicture(items[i], picture, eye))
+            if (!own && !UnderPicture(items[i], picture, eye))
                 break;
             last = i;
         }
@@ -381,6 +407,7 @@ RenderList CollectStatic(const Camera& camera, Cache& cache) {
     list.frameWidth = camera.pixelWidth();
     list.frameHeight = camera.pixelHeight();
     list.cull = S().cull;
+    list.keptMeshes = S().keptMeshes;
     cache.drawn.clear();
     cache.materials.clear();
     std::unordered_map<const Material*, int> materials;
@@ -450,6 +477,7 @@ bool RedrawMaterials(Backend& b, const Camera& camera, Cache& cache, RenderStats
         list.frameWidth = camera.pixelWidth();
         list.frameHeight = camera.pixelHeight();
         list.cull = S().cull;
+        list.keptMeshes = S().keptMeshes;
         list.depthOffset = cache.drawn[k].renderer->depthOffset;
         cache.drawn[k].renderer->Collect(camera, list);
         if (list.items.size() != placesOf[k].size())
@@ -556,13 +584,13 @@ void RenderCamera(Backend& b, const Camera& camera, RenderStats& stats) {
     std::vector<std::uint32_t> found;
     const std::vector<Renderer*>& dynamic = Renderer::EnabledDynamic();
     const float eye = camera.transform()->position().y;
+    std::vector<std::optional<Vector3>> feet;
     for (const RenderList::Item& item : list.items) {
         DrawList(b, std::span<const RenderList::Item>(&item, 1), stats);
         const RectF box = Box(item);
         const Renderer* mover = item.source >= 0 && static_cast<std::size_t>(item.source) < dynamic.size()
                                     ? dynamic[static_cast<std::size_t>(item.source)]
                                     : nullptr;
-        const Vector3 foot = mover ? mover->transform()->position() : Vector3{};
         // The layer's items run far to near, so the nearer ones are the tail.
         const auto first = std::partition_point(
             cache.items.begin(), cache.items.end(),
@@ -570,6 +598,16 @@ void RenderCamera(Backend& b, const Camera& camera, RenderStats& stats) {
         Nearer(cache, static_cast<std::size_t>(first - cache.items.begin()), box, found);
         if (found.empty())
             continue;
+        // A renderer's place is walked up its parents once a frame, not once for each of its faces.
+        Vector3 foot;
+        if (mover) {
+            const auto at = static_cast<std::size_t>(item.source);
+            if (feet.size() != dynamic.size())
+                feet.assign(dynamic.size(), std::nullopt);
+            if (!feet[at])
+                feet[at] = mover->transform()->position();
+            foot = *feet[at];
+        }
         nearer.clear();
         for (std::uint32_t i : found) {
             // The item it stands in does not cover it (the trees and houses of its own cell).
@@ -656,6 +694,7 @@ RenderList Graphics::Collect(const Camera& camera, Which which) {
     list.frameWidth = camera.pixelWidth();
     list.frameHeight = camera.pixelHeight();
     list.cull = S().cull;
+    list.keptMeshes = S().keptMeshes;
     const std::vector<Renderer*>& renderers = which == Which::Static    ? Renderer::EnabledStatic()
                                               : which == Which::Dynamic ? Renderer::EnabledDynamic()
                                                                         : Renderer::Enabled();
@@ -667,14 +706,13 @@ RenderList Graphics::Collect(const Camera& camera, Which which) {
             list.depthOffset = r->depthOffset;
             const std::size_t before = list.items.size();
             r->Collect(camera, list);
-            // The moving renderers' items name their renderer, so the clip knows where each stands.
-            if (which == Which::Dynamic)
-                for (std::size_t i = before; i < list.items.size(); ++i)
-                    list.items[i].source = static_cast<int>(k);
+            // The items name their renderer, so the clip and the sort know where each stands.
+            for (std::size_t i = before; i < list.items.size(); ++i)
+                list.items[i].source = static_cast<int>(k);
         }
     }
     SortFarToNear(list.items);
-    DrawPicturesOverTheGround(list.items, camera.transform()->position().y);
+    DrawPicturesOverTheGround(list.items, camera.transform()->position().y, renderers);
     return list;
 }
 
@@ -738,6 +776,11 @@ void Graphics::SetCulling(bool on) {
 
 void Graphics::SetCaching(bool on) {
     S().cache = on;
+    S().caches.clear();
+}
+
+void Graphics::SetKeptMeshes(bool on) {
+    S().keptMeshes = on;
     S().caches.clear();
 }
 

@@ -79,8 +79,8 @@ struct RenderList {
         // World height: of a face, its highest corner; of an upright picture, its lowest point. Seen
         // from above, a face no higher than a picture's lowest point lies behind every pixel of it.
         float height = 0;
-        // Which renderer of the collection gave it, when the collector asks (the dynamic ones: its
-        // index in Renderer::EnabledDynamic()).
+        // Which renderer of the collection gave it, when the collector asks (Graphics::Collect: its
+        // index in the renderers collected, Renderer::Enabled(), EnabledStatic() or EnabledDynamic()).
         int source = -1;
     };
     std::vector<Item> items;
@@ -90,6 +90,9 @@ struct RenderList {
     int frameHeight = 0;
     // The depth offset of the renderer being collected (Renderer::depthOffset).
     float depthOffset = 0;
+    // Meshes use the corners they keep placed in the world and drop at once those wholly off screen
+    // (MeshRenderer); off, each is placed and taken apart afresh (Graphics::SetKeptMeshes).
+    bool keptMeshes = true;
     // Projects, lights, culls and appends a world triangle (corners clockwise seen from the front).
     void AddTriangle(const Camera& camera, const Vector3 world[3], const ColorF color[3], Picture* picture,
                      const Vector2 uv[3], int order, bool twoSided = false);
@@ -125,6 +128,8 @@ class Graphics {
     // Both on by default; off for measurements and comparisons.
     static void SetCulling(bool on);
     static void SetCaching(bool on);
+    // Whether meshes keep their corners placed between frames (on by default; off for comparisons).
+    static void SetKeptMeshes(bool on);
     static const RenderStats& lastStats();
     // How often the cached layers were drawn again whole, and in part (a material's faces alone).
     struct LayerCounts {

@@ -1,6 +1,8 @@
 // Triangle meshes in an object's own space: corners, optional corner colours and picture
 // coordinates, and triangles as index triples wound clockwise seen from the front (the side that
-// is drawn). Shared values; MeshRenderer draws one. Main thread only.
+// is drawn). Shared values; MeshRenderer draws one and keeps its corners placed in the world, so a
+// mesh once drawn gets no new corners in place: a renderer is given another mesh instead. Main thread
+// only.
 #pragma once
 
 #include <memory>

@@ -204,30 +204,116 @@ bool Renderer::IsVisibleTo(const Camera& camera) const {
     return isActiveAndEnabled() && (camera.cullingMask & (1 << gameObject()->layer())) != 0;
 }
 
+namespace {
+
+bool Same(const Vector3& a, const Vector3& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool Same(const Quaternion& a, const Quaternion& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Whether AddTriangle would drop every face within these world bounds as off screen: the whole box
+// lies in front of the camera within its near and far planes, and beyond one edge of the picture. A
+// point in front of the eye within the box projects inside the hull of the projected box, so each
+// corner of each face lies beyond that edge too; the margin stands for the rounding of the
+// projection, far below a pixel on any map.
+bool WhollyOffScreen(const Vector3& min, const Vector3& max, const Camera& camera,
+                     const ScreenProjection& project, const RenderList& list) {
+    constexpr float kMargin = 1;
+    return Finite(min) && Finite(max) && list.frameWidth == camera.pixelWidth() &&
+           list.frameHeight == camera.pixelHeight() &&
+           project.BeyondAnEdge(min, max, std::max(camera.nearClipPlane, 1e-3f), camera.farClipPlane,
+                                kMargin);
+}
+
+}  // namespace
+
+const MeshRenderer::Placed& MeshRenderer::Place() const {
+    Placed& p = placed_;
+    const std::uint64_t changes = Transform::WatchedChanges();
+    const bool sameMesh =
+        p.valid && p.mesh == mesh && p.corners == mesh->vertices.data() && p.count == mesh->vertices.size();
+    if (sameMesh && p.watched && p.changes == changes)
+        return p;
+    // The object's pose is walked up its parents once, not once per vertex; the sums are those of
+    // TransformPoint.
+    const Transform* t = transform();
+    const Vector3 position = t->position();
+    const Quaternion rotation = t->rotation();
+    const Vector3 scale = t->lossyScale();
+    p.watched = t->watched();
+    p.changes = changes;
+    if (sameMesh && Same(position, p.position) && Same(rotation, p.rotation) && Same(scale, p.scale))
+        return p;
+    p.valid = true;
+    p.mesh = mesh;
+    p.corners = mesh->vertices.data();
+    p.count = mesh->vertices.size();
+    p.position = position;
+    p.rotation = rotation;
+    p.scale = scale;
+    p.world.resize(p.count);
+    Vector3* world = p.world.data();
+    for (std::size_t i = 0; i < p.count; ++i)
+        world[i] = position + rotation * Vector3::Scale(scale, mesh->vertices[i]);
+    // As std::min and std::max take them, from the first corner on.
+    Vector3 least = p.count > 0 ? world[0] : Vector3{}, most = least;
+    for (std::size_t i = 1; i < p.count; ++i) {
+        least = {std::min(least.x, world[i].x), std::min(least.y, world[i].y), std::min(least.z, world[i].z)};
+        most = {std::max(most.x, world[i].x), std::max(most.y, world[i].y), std::max(most.z, world[i].z)};
+    }
+    p.min = least;
+    p.max = most;
+    return p;
+}
+
+RectF MeshRenderer::Ground() const {
+    if (!mesh || mesh->vertices.empty())
+        return {};
+    const Placed& p = Place();
+    return {p.min.x, p.min.z, p.max.x - p.min.x, p.max.z - p.min.z};
+}
+
 void MeshRenderer::Collect(const Camera& camera, RenderList& out) const {
     if (!mesh || !mesh->Valid())
         return;
-    const Transform* t = transform();
+    const ScreenProjection& project = out.Projection(camera);
+    const std::size_t count = mesh->vertices.size();
+    // Each vertex is placed, projected and shaded once for every triangle that shares it; the
+    // buffers are kept for the next mesh (main thread only).
+    static std::vector<Vector3> placed, screen;
+    static std::vector<ColorF> shaded;
+    const Vector3* world = nullptr;
+    if (out.keptMeshes) {
+        const Placed& p = Place();
+        if (out.cull && count > 0 && WhollyOffScreen(p.min, p.max, camera, project, out)) {
+            out.culled += static_cast<int>(mesh->triangles.size() / 3);
+            return;
+        }
+        world = p.world.data();
+    } else {
+        const Transform* t = transform();
+        const Vector3 position = t->position();
+        const Quaternion rotation = t->rotation();
+        const Vector3 scale = t->lossyScale();
+        placed.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            placed[i] = position + rotation * Vector3::Scale(scale, mesh->vertices[i]);
+        world = placed.data();
+    }
     const ColorF white{1, 1, 1, 1};
     Picture* picture = sharedMaterial && !mesh->uv.empty()
                            ? sharedMaterial->Shade(sharedMaterial->mainTexture.get())
                            : nullptr;
-    // The object's pose is walked up its parents once, not once per vertex; the sums are those of
-    // TransformPoint.
-    const Vector3 position = t->position();
-    const Quaternion rotation = t->rotation();
-    const Vector3 scale = t->lossyScale();
-    // Each vertex is placed, projected and shaded once for every triangle that shares it; the
-    // buffers are kept for the next mesh (main thread only).
-    static std::vector<Vector3> world, screen;
-    static std::vector<ColorF> shaded;
-    const std::size_t count = mesh->vertices.size();
-    world.resize(count);
     screen.resize(count);
     shaded.resize(count);
-    const ScreenProjection& project = out.Projection(camera);
     for (std::size_t i = 0; i < count; ++i) {
-        world[i] = position + rotation * Vector3::Scale(scale, mesh->vertices[i]);
         screen[i] = project(world[i]);
         const ColorF own = mesh->colors.empty() ? white : mesh->colors[i];
         shaded[i] = sharedMaterial ? sharedMaterial->Shade(own) : own;

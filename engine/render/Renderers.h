@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/DrawTypes.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
@@ -84,11 +85,43 @@ class Renderer : public Behaviour {
     std::size_t kindSlot_ = SIZE_MAX;  // in the static or the dynamic list, as isStatic says
 };
 
+// Keeps its mesh's corners placed in the world, and their bounds, from one collection to the next
+// while the mesh and the pose stand (a watched transform's changes are counted; any other's pose is
+// compared), so that a camera turning over still scenery only projects them; a mesh whose bounds lie
+// wholly off one side of the picture is dropped without being taken apart. A mesh once drawn is
+// replaced, not edited in place.
 class MeshRenderer final : public Renderer {
   public:
     std::shared_ptr<Mesh> mesh;
     void Collect(const Camera& camera, RenderList& out) const override;
     std::size_t LookKey() const override;
+    // The world x, z rectangle its mesh covers (x, y: the least x and z); empty without corners.
+    RectF Ground() const;
+
+  private:
+    struct Placed {
+        bool valid = false;
+        std::shared_ptr<const Mesh> mesh;  // held, so that no other mesh takes its address
+        const Vector3* corners = nullptr;  // the mesh's corners as placed
+        std::size_t count = 0;
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+        bool watched = false;  // whether the changes below count every change of that pose
+        std::uint64_t changes = 0;
+        std::vector<Vector3> world;
+        Vector3 min, max;
+        Placed() = default;
+        // A copy stands on its own transform: it places its mesh afresh.
+        Placed(const Placed&) {}
+        Placed& operator=(const Placed&) {
+            valid = false;
+            return *this;
+        }
+    };
+    // The mesh (not null) as its object stands now.
+    const Placed& Place() const;
+    mutable Placed placed_;
 };
 
 class SpriteRenderer final : public Renderer {

@@ -294,6 +294,83 @@ TEST_F(BackendTest, FillsBlendedByTheBackendGiveTheRenderersPixels) {
     }
 }
 
+// A layer keeps its pixels in memory on the software renderer and fills plain triangles and tinted
+// textures itself: drawn into a layer and copied, a scene must give the frame drawn straight.
+TEST_F(BackendTest, ALayerHoldsThePixelsTheFrameDrawnStraightHas) {
+    constexpr int kTw = 8, kTh = 8;
+    std::vector<std::uint8_t> rgba(kTw * kTh * 4);
+    for (int i = 0; i < kTw * kTh; ++i) {
+        rgba[4 * i] = static_cast<std::uint8_t>(i * 37);
+        rgba[4 * i + 1] = static_cast<std::uint8_t>(i * 11);
+        rgba[4 * i + 2] = static_cast<std::uint8_t>(255 - i * 3);
+        rgba[4 * i + 3] = i % 7 == 0 ? 0 : i % 5 == 0 ? 120 : 255;
+    }
+    auto texture = backend_->CreateTexture(kTw, kTh, rgba.data());
+    ASSERT_TRUE(texture);
+    const Color32 shade{90, 140, 200, 255};
+    auto scene = [&](int step) {
+        auto& b = *backend_;
+        b.Clear({12, 34, 56, 255});
+        // Plain triangles, an upright rectangle as two of them, and a clipped fan.
+        const engine::Vertex plain[] = {
+            {3.4f, 2.2f, kRed, 0, 0},   {40.7f, 9.9f, kRed, 0, 0}, {11.1f, 30.5f, kRed, 0, 0},
+            {20, 10, kGreen, 0, 0},     {50, 10, kGreen, 0, 0},    {50, 30, kGreen, 0, 0},
+            {20, 10, kGreen, 0, 0},     {50, 30, kGreen, 0, 0},    {20, 30, kGreen, 0, 0},
+            {60.5f, 1.5f, kBlue, 0, 0}, {33.3f, 47, kBlue, 0, 0},  {2, 44.9f, kBlue, 0, 0}};
+        b.DrawGeometry(nullptr, plain);
+        const engine::RectF clip{10.5f, 12.2f, 30, 20};
+        b.SetClip(&clip);
+        const engine::Vertex fan[] = {{0, 0, kWhite, 0, 0}, {64, 20, kWhite, 0, 0}, {30, 48, kWhite, 0, 0}};
+        b.DrawGeometry(nullptr, fan);
+        b.SetClip(nullptr);
+        // A tinted texture on slanted triangles (the water), an untinted quad (kept as a copy on its
+        // second draw) and a translucent triangle, which the renderer draws.
+        const engine::Vertex water[] = {{5.2f, 40.1f, shade, 0, 1},  {30.8f, 20.3f, shade, 1, 0},
+                                        {58.6f, 44.4f, shade, 1, 1}, {5.2f, 40.1f, shade, 0, 1},
+                                        {12.5f, 8.5f, shade, 0, 0},  {30.8f, 20.3f, shade, 1, 0}};
+        b.DrawGeometry(texture.get(), water);
+        const float dx = static_cast<float>(step);
+        const engine::Vertex quad[] = {{30 + dx, 4, kWhite, 0, 0},  {46 + dx, 4, kWhite, 1, 0},
+                                       {46 + dx, 20, kWhite, 1, 1}, {30 + dx, 4, kWhite, 0, 0},
+                                       {46 + dx, 20, kWhite, 1, 1}, {30 + dx, 20, kWhite, 0, 1}};
+        b.DrawGeometry(texture.get(), quad);
+        const engine::Vertex veil[] = {{0, 20, {255, 255, 255, 100}, 0, 0},
+                                       {40, 26, {255, 255, 255, 100}, 0, 0},
+                                       {8, 46, {255, 255, 255, 100}, 0, 0}};
+        b.DrawGeometry(nullptr, veil);
+        b.DrawImage(*texture, {40.5f, 28.3f, 21.7f, 15.2f});
+        b.FillRect({1, 1, 5, 5}, {255, 255, 0, 160});
+        b.DrawRect({44, 30, 12, 9}, kWhite);
+        b.DrawLine(0, 47, 63, 30, kGreen);
+    };
+    for (int step = 0; step < 3; ++step) {
+        backend_->DrawInto(nullptr);
+        scene(step);
+        const engine::RgbImage straight = backend_->ReadPixelsRGB();
+        auto layer = backend_->CreateLayer(64, 48);
+        ASSERT_TRUE(layer);
+        backend_->DrawInto(layer.get());
+        scene(step);
+        backend_->DrawInto(nullptr);
+        backend_->Clear(kBlack);
+        backend_->DrawImage(*layer, {0, 0, 64, 48});
+        EXPECT_TRUE(backend_->ReadPixelsRGB().pixels == straight.pixels) << step;
+        // Drawn into again in part, under a clip, and copied again.
+        backend_->DrawInto(layer.get());
+        const engine::RectF part{20, 5, 20, 30};
+        backend_->SetClip(&part);
+        const engine::Vertex over[] = {{0, 0, kBlue, 0, 0}, {64, 0, kBlue, 0, 0}, {32, 48, kBlue, 0, 0}};
+        backend_->DrawGeometry(nullptr, over);
+        backend_->SetClip(nullptr);
+        backend_->DrawInto(nullptr);
+        backend_->DrawImage(*layer, {0, 0, 64, 48});
+        const engine::RgbImage redrawn = backend_->ReadPixelsRGB();
+        EXPECT_EQ(PixelAt(redrawn, 30, 10), kBlue);
+        EXPECT_EQ(PixelAt(redrawn, 10, 40), PixelAt(straight, 10, 40));
+        backend_->Present();
+    }
+}
+
 TEST_F(BackendTest, ScreenResolutionResizesTheFrameAndKeepsTextures) {
     EXPECT_EQ(engine::Screen::width(), 64);
     const std::uint8_t white[4] = {255, 255, 255, 255};

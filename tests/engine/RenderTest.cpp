@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -231,35 +232,67 @@ TEST_F(RenderTest, AGreyMaterialGreysTheFigurePictureItselfNotOnlyItsTint) {
     (void)fresh;
 }
 
-// Scenery is static: drawn into the cached layer, its nearer faces drawn again over what moves.
+// Scenery is static: drawn into the cached layer, its nearer faces drawn again over what moves. The
+// one sort of everything (caching off, a render texture's camera) draws the same picture.
 TEST_F(RenderTest, AUnitStaysVisibleInsideTheItemOfItsCellAndBehindTheNextOneIsHidden) {
-    auto backend = testsupport::HeadlessBackend(320, 180);
-    ASSERT_TRUE(backend);
-    Camera* cam = BattleCamera();
-    engine::SpriteAtlas atlas(64);
-    auto item = [](const char* name, Vector3 at, Vector3 size) {
-        GameObject* go = Block(name, at, {0, 0, 1, 1});
-        auto* r = go->GetComponent<engine::MeshRenderer>();
-        r->mesh = engine::Mesh::Cube({0, size.y / 2, 0}, size);
-        r->isStatic = true;
-        return go;
+    struct Case {
+        const char* name;
+        bool caching;
+        bool target;  // drawn into a render texture
     };
-    // A house filling its cell up to above the figure's head, the figure standing in it.
-    item("house", {5, 0, 5}, {1, 1.4f, 1});
-    Figure(atlas, "inside", {0, 255, 0, 255}, {5, 0, 5});
-    // A wall on the cell in front of a second figure, toward the camera.
-    const Vector3 toCamera =
-        Vector3{cam->transform()->position().x - 5, 0, cam->transform()->position().z - 5}.normalized();
-    const Vector3 behind = Vector3{2, 0, 8};
-    const Vector3 wallAt{behind.x + std::round(toCamera.x), 0, behind.z + std::round(toCamera.z)};
-    item("wall", wallAt, {1, 2.5f, 1});
-    Figure(atlas, "behind", {255, 255, 0, 255}, behind);
-    engine::Graphics::Render(*backend);
-    for (float y : {0.25f, 0.5f, 0.9f})
-        EXPECT_EQ(PixelOf(*backend, *cam, {5, y, 5}), (engine::Color32{0, 255, 0, 255})) << y;
-    const engine::Color32 hidden = PixelOf(*backend, *cam, {behind.x, 0.3f, behind.z});
-    EXPECT_NE(hidden, (engine::Color32{255, 255, 0, 255}));
-    EXPECT_GT(hidden.b, 100);
+    engine::RgbImage layered[2];  // the cached layer's frames, which the others match pixel for pixel
+    for (const Case c : {Case{"cached layer", true, false}, Case{"one sort", false, false},
+                         Case{"render texture", true, true}}) {
+        // A house up to above the figure's head, and a tower whose top lies far nearer the camera.
+        for (const int tall : {0, 1}) {
+            const float height = tall ? 3.0f : 1.4f;
+            SCOPED_TRACE(std::string(c.name) + (tall ? ", tower" : ", house"));
+            engine::Engine::Reset();
+            engine::Graphics::SetCaching(c.caching);
+            auto backend = testsupport::HeadlessBackend(320, 180);
+            ASSERT_TRUE(backend);
+            Camera* cam = BattleCamera();
+            if (c.target)
+                cam->targetTexture = std::make_shared<engine::RenderTexture>(320, 180);
+            engine::SpriteAtlas atlas(64);
+            auto item = [](const char* name, Vector3 at, Vector3 size) {
+                GameObject* go = Block(name, at, {0, 0, 1, 1});
+                auto* r = go->GetComponent<engine::MeshRenderer>();
+                r->mesh = engine::Mesh::Cube({0, size.y / 2, 0}, size);
+                r->isStatic = true;
+                return go;
+            };
+            // The item filling its cell, the figure standing in it.
+            item("house", {5, 0, 5}, {1, height, 1});
+            Figure(atlas, "inside", {0, 255, 0, 255}, {5, 0, 5});
+            // A wall on the cell in front of a second figure, toward the camera.
+            const Vector3 toCamera =
+                Vector3{cam->transform()->position().x - 5, 0, cam->transform()->position().z - 5}
+                    .normalized();
+            const Vector3 behind = Vector3{2, 0, 8};
+            const Vector3 wallAt{behind.x + std::round(toCamera.x), 0, behind.z + std::round(toCamera.z)};
+            item("wall", wallAt, {1, 2.5f, 1});
+            Figure(atlas, "behind", {255, 255, 0, 255}, behind);
+            engine::Graphics::Render(*backend);
+            const engine::RgbImage shown =
+                c.target ? cam->targetTexture->ReadPixelsRGB() : backend->ReadPixelsRGB();
+            auto pixelOf = [&](Vector3 world) {
+                const Vector3 s = cam->WorldToScreenPoint(world);
+                return testsupport::PixelAt(shown, static_cast<int>(s.x),
+                                            shown.height - 1 - static_cast<int>(s.y));
+            };
+            for (float y : {0.25f, 0.5f, 0.9f})
+                EXPECT_EQ(pixelOf({5, y, 5}), (engine::Color32{0, 255, 0, 255})) << y;
+            const engine::Color32 hidden = pixelOf({behind.x, 0.3f, behind.z});
+            EXPECT_NE(hidden, (engine::Color32{255, 255, 0, 255}));
+            EXPECT_GT(hidden.b, 100);
+            if (c.caching && !c.target)
+                layered[tall] = shown;
+            else
+                EXPECT_TRUE(shown.pixels == layered[tall].pixels);
+        }
+    }
+    engine::Graphics::SetCaching(true);
 }
 
 // A camera drawn after the battle camera either clears the frame to its own colour or leaves the
