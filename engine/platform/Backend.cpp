@@ -783,14 +783,127 @@ bool Backend::DrawScaledCopy(const Texture& texture, const RectF& dest, int sx, 
     if (!KeepableOnFrame(texture, x, y, w, h))
         return false;
     const ScaledKey key{texture.serial(), sx, sy, sw, sh, w, h};
-    SDL_Texture* kept = KeptCopy(scaledCopies_, key, texture.handle(), w, h, [&] {
-        const SDL_Rect src{sx, sy, sw, sh};
-        return SDL_RenderCopy(renderer_, texture.handle(), &src, nullptr) == 0;
-    });
+    SDL_Texture* kept = KeptScaledInMemory(texture, key);
+    if (!kept)
+        kept = KeptCopy(scaledCopies_, key, texture.handle(), w, h, [&] {
+            const SDL_Rect src{sx, sy, sw, sh};
+            return SDL_RenderCopy(renderer_, texture.handle(), &src, nullptr) == 0;
+        });
     if (!kept)
         return false;
     const SDL_FRect dst{dest.x, dest.y, static_cast<float>(w), static_cast<float>(h)};
     return SDL_RenderCopyF(renderer_, kept, nullptr, &dst) == 0;
+}
+
+// The copy made from the texture's own pixels at its first draw, when they can be read: scaled as
+// the renderer scales unblended (SoftScaleNearest), it costs less than one scaled draw. Null when the
+// copy is refused (partly transparent pixels) or the pixels cannot be had.
+SDL_Texture* Backend::KeptScaledInMemory(const Texture& texture, const ScaledKey& key) {
+    auto [it, fresh] = scaledCopies_.try_emplace(key);
+    KeptPicture& copy = it->second;
+    copy.lastUsed = presentCount_;
+    if (!fresh)
+        return copy.texture;
+    const std::vector<std::uint32_t>* pixels = PixelsOf(texture);
+    if (!pixels) {
+        scaledCopies_.erase(it);
+        return nullptr;
+    }
+    const auto [serial, sx, sy, sw, sh, w, h] = key;
+    std::vector<std::uint32_t> scaled(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    SoftScaleNearest({pixels->data(), texture.width(), texture.height()}, {sx, sy, sw, sh}, w, h,
+                     scaled.data());
+    copy.refused = true;
+    if (!std::all_of(scaled.begin(), scaled.end(),
+                     [](std::uint32_t p) { return p >> 24 == 0 || p >> 24 == 255; }))
+        return nullptr;
+    SDL_Texture* kept =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!kept)
+        return nullptr;
+    if (SDL_UpdateTexture(kept, nullptr, scaled.data(), w * 4) != 0) {
+        SDL_DestroyTexture(kept);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_BLEND);
+    copy.texture = kept;
+    copy.refused = false;
+    return kept;
+}
+
+// A mirrored upright quad's copy made from the texture's own pixels at its first draw. The renderer
+// draws two triangles that make an upright rectangle split from its top left as a copy of the part
+// their texture coordinates name, flipped where they run right to left: that is the part scaled as
+// the renderer scales unblended, mirrored. Only quads whose coordinates fall on whole texels and run
+// right to left are made so; null leaves the others to the renderer.
+SDL_Texture* Backend::KeptQuadInMemory(const Texture& texture, const QuadKey& key,
+                                       std::span<const Vertex> vertices, int x, int y, int w, int h) {
+    auto found = keptQuads_.find(key);
+    if (found != keptQuads_.end()) {
+        found->second.lastUsed = presentCount_;
+        return found->second.texture;
+    }
+    // The corners as the copy is drawn: moved to the copy's top left.
+    std::array<Vertex, 6> moved;
+    for (std::size_t i = 0; i < 6; ++i) {
+        moved[i] = vertices[i];
+        moved[i].x -= static_cast<float>(x);
+        moved[i].y -= static_cast<float>(y);
+    }
+    PixelRect rect;
+    if (!SoftRectangle(moved, rect))
+        return nullptr;
+    const Vertex* a = &moved[0];
+    const Vertex* b = &moved[0];
+    for (const Vertex& v : moved) {
+        if (v.x <= a->x && v.y <= a->y)
+            a = &v;
+        if (v.x >= b->x && v.y >= b->y)
+            b = &v;
+    }
+    // Under a pixel wide or high the renderer still draws one; those are left to it.
+    if (b->x - a->x < 1 || b->y - a->y < 1)
+        return nullptr;
+    auto texel = [](float c, int size, int& out) {
+        const float t = c * static_cast<float>(size);
+        out = static_cast<int>(std::lround(t));
+        return std::abs(t - static_cast<float>(out)) < 1e-3f;
+    };
+    int u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    if (!texel(b->u, texture.width(), u0) || !texel(a->u, texture.width(), u1) ||
+        !texel(a->v, texture.height(), v0) || !texel(b->v, texture.height(), v1) || !(u0 < u1) ||
+        !(v0 < v1) || (rect.w == u1 - u0 && rect.h == v1 - v0) || rect.x < 0 || rect.y < 0 ||
+        rect.x + rect.w > w || rect.y + rect.h > h)
+        return nullptr;
+    const std::vector<std::uint32_t>* pixels = PixelsOf(texture);
+    if (!pixels)
+        return nullptr;
+    KeptPicture& copy = keptQuads_[key];
+    copy.lastUsed = presentCount_;
+    copy.refused = true;
+    std::vector<std::uint32_t> scaled(static_cast<std::size_t>(rect.w) * static_cast<std::size_t>(rect.h));
+    SoftScaleNearest({pixels->data(), texture.width(), texture.height()}, {u0, v0, u1 - u0, v1 - v0}, rect.w,
+                     rect.h, scaled.data());
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    for (int row = 0; row < rect.h; ++row)
+        for (int col = 0; col < rect.w; ++col)
+            picture[static_cast<std::size_t>(rect.y + row) * w + rect.x + col] =
+                scaled[static_cast<std::size_t>(row) * rect.w + (rect.w - 1 - col)];
+    if (!std::all_of(picture.begin(), picture.end(),
+                     [](std::uint32_t p) { return p >> 24 == 0 || p >> 24 == 255; }))
+        return nullptr;
+    SDL_Texture* kept =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!kept)
+        return nullptr;
+    if (SDL_UpdateTexture(kept, nullptr, picture.data(), w * 4) != 0) {
+        SDL_DestroyTexture(kept);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_BLEND);
+    copy.texture = kept;
+    copy.refused = false;
+    return kept;
 }
 
 // Same-format sources are stretched by another routine, whose rounding may differ; layers, whose
@@ -887,15 +1000,17 @@ bool Backend::DrawKeptQuad(const Texture& texture, std::span<const Vertex> verti
         key[6 + i * 6] = Bits(v.u);
         key[7 + i * 6] = Bits(v.v);
     }
-    SDL_Texture* kept = KeptCopy(keptQuads_, key, texture.handle(), w, h, [&] {
-        std::array<SDL_Vertex, 6> moved;
-        for (std::size_t i = 0; i < 6; ++i) {
-            const Vertex& v = vertices[i];
-            moved[i] = SDL_Vertex{SDL_FPoint{v.x - static_cast<float>(x), v.y - static_cast<float>(y)},
-                                  SDL_Color{255, 255, 255, 255}, SDL_FPoint{v.u, v.v}};
-        }
-        return SDL_RenderGeometry(renderer_, texture.handle(), moved.data(), 6, nullptr, 0) == 0;
-    });
+    SDL_Texture* kept = KeptQuadInMemory(texture, key, vertices, x, y, w, h);
+    if (!kept)
+        kept = KeptCopy(keptQuads_, key, texture.handle(), w, h, [&] {
+            std::array<SDL_Vertex, 6> moved;
+            for (std::size_t i = 0; i < 6; ++i) {
+                const Vertex& v = vertices[i];
+                moved[i] = SDL_Vertex{SDL_FPoint{v.x - static_cast<float>(x), v.y - static_cast<float>(y)},
+                                      SDL_Color{255, 255, 255, 255}, SDL_FPoint{v.u, v.v}};
+            }
+            return SDL_RenderGeometry(renderer_, texture.handle(), moved.data(), 6, nullptr, 0) == 0;
+        });
     if (!kept)
         return false;
     const SDL_Rect dst{x, y, w, h};

@@ -160,6 +160,11 @@ class Backend final : public ScreenDevice {
     bool DrawKeptQuad(const Texture& texture, std::span<const Vertex> vertices);
     bool BlendFill(const RectF& rect, Color32 color);
     bool KeepableOnFrame(const Texture& texture, int x, int y, int w, int h) const;
+    using ScaledKey = std::tuple<std::uint64_t, int, int, int, int, int, int>;
+    SDL_Texture* KeptScaledInMemory(const Texture& texture, const ScaledKey& key);
+    using QuadKey = std::array<std::uint32_t, 38>;
+    SDL_Texture* KeptQuadInMemory(const Texture& texture, const QuadKey& key,
+                                  std::span<const Vertex> vertices, int x, int y, int w, int h);
     struct SoftLayer;
     SoftLayer* SoftLayerOf(const Texture* texture);
     // The pixels kept in memory copied to the layer's texture, when it is drawn from.
@@ -202,8 +207,7 @@ class Backend final : public ScreenDevice {
     std::uint64_t presentCount_ = 0;
 
     // ---- scaled copies ----
-    // Key: source texture serial, source part (x, y, w, h), drawn size (w, h).
-    using ScaledKey = std::tuple<std::uint64_t, int, int, int, int, int, int>;
+    // Key (ScaledKey): source texture serial, source part (x, y, w, h), drawn size (w, h).
     struct KeptPicture {
         SDL_Texture* texture = nullptr;
         bool refused = false;  // partly transparent pixels, or the renderer refused
@@ -212,7 +216,6 @@ class Backend final : public ScreenDevice {
     std::map<ScaledKey, KeptPicture> scaledCopies_;
     // Key: source texture serial, then for each corner its whole pixels against the quad's top left's,
     // its distance from the top left in whole pixels, and its texture coordinates' bits.
-    using QuadKey = std::array<std::uint32_t, 38>;
     std::map<QuadKey, KeptPicture> keptQuads_;
     bool keepScaledCopies_ = true;
     std::vector<std::uint32_t> blendRows_;  // a fill's pixels (BlendFill)

@@ -253,6 +253,10 @@ bool AsRectangle(const Vertex* p, const Vertex* q, PixelRect& out, bool oneColou
 
 }  // namespace
 
+bool SoftRectangle(std::span<const Vertex> pair, PixelRect& rect) {
+    return pair.size() == 6 && AsRectangle(pair.data(), pair.data() + 3, rect, false);
+}
+
 bool SoftFillable(std::span<const Vertex> triangles) {
     if (triangles.size() % 3 != 0)
         return false;
@@ -281,6 +285,22 @@ bool SoftScalable(const PixelRect& from, int textureWidth, int textureHeight, co
         return to.x >= r.x && to.y >= r.y && to.x + to.w <= r.x + r.w && to.y + to.h <= r.y + r.h;
     };
     return holds({0, 0, into.width, into.height}) && (!clip || holds(*clip));
+}
+
+void SoftScaleNearest(const SoftSource& source, const PixelRect& from, int width, int height,
+                      std::uint32_t* out) {
+    const std::uint32_t stepX =
+        (static_cast<std::uint32_t>(from.w) << 16) / static_cast<std::uint32_t>(width);
+    const std::uint32_t stepY =
+        (static_cast<std::uint32_t>(from.h) << 16) / static_cast<std::uint32_t>(height);
+    std::uint32_t y16 = stepY / 2;
+    for (int y = 0; y < height; ++y, y16 += stepY) {
+        const std::uint32_t* row =
+            source.pixels + static_cast<std::ptrdiff_t>(from.y + (y16 >> 16)) * source.width + from.x;
+        std::uint32_t x16 = stepX / 2;
+        for (int x = 0; x < width; ++x, x16 += stepX)
+            *out++ = row[x16 >> 16];
+    }
 }
 
 void SoftCopyScaled(const SoftPicture& into, const SoftSource& source, const PixelRect& from,

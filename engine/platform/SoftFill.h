@@ -70,4 +70,14 @@ bool SoftScalable(const PixelRect& from, int textureWidth, int textureHeight, co
 void SoftCopyScaled(const SoftPicture& into, const SoftSource& source, const PixelRect& from,
                     const PixelRect& to, Color32 tint);
 
+// True when two triangles (six vertices) make an upright rectangle split from its top left to its
+// bottom right, which the renderer draws as one; `rect` is its place and size in whole pixels as the
+// renderer cuts them.
+bool SoftRectangle(std::span<const Vertex> pair, PixelRect& rect);
+
+// Part `from` of a texture scaled to width × height as the renderer copies it unblended: each pixel
+// the texel at its centre's place, alpha and all. `from` must lie inside the texture.
+void SoftScaleNearest(const SoftSource& source, const PixelRect& from, int width, int height,
+                      std::uint32_t* out);
+
 }  // namespace engine
