@@ -324,11 +324,58 @@ void Backend::Clear(Color32 c) {
 }
 
 void Backend::FillRect(const RectF& r, Color32 c) {
-    if (ThroughSoftLayer(r, [&] { FillRect(r, c); }))
+    if (ThroughSoftLayer(r, [&] { FillRect(r, c); }) || BlendFill(r, c))
         return;
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     const SDL_FRect rect{r.x, r.y, r.w, r.h};
     SDL_RenderFillRectF(renderer_, &rect);
+}
+
+// The software renderer blends a fill pixel by pixel with eight multiplications each, opaque or not
+// (the HUD's bars and panels are most of its pixels). The same sums, each channel's from a table made
+// once per fill, over the rectangle read back and written again give its pixels at a fraction of the
+// time. Only where the renderer's own placing is plain: no clip, no viewport offset, no scale, a frame
+// or layer of 32-bit ARGB. Off with the kept copies, so that the reference frame is the renderer's.
+bool Backend::BlendFill(const RectF& r, Color32 c) {
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    if (!keepScaledCopies_ || !software_ || SDL_RenderIsClipEnabled(renderer_) ||
+        SDL_GetRenderDrawBlendMode(renderer_, &mode) != 0 || mode != SDL_BLENDMODE_BLEND)
+        return false;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    std::uint32_t format = 0;
+    int tw = 0, th = 0;
+    if (!target || SDL_QueryTexture(target, &format, nullptr, &tw, &th) != 0 ||
+        format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    if (viewport.x != 0 || viewport.y != 0 || sx != 1 || sy != 1)
+        return false;
+    // Placed as the software renderer places a filled rectangle, then cut to the picture.
+    const SDL_Rect asked{static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
+                         std::max(static_cast<int>(r.h), 1)};
+    const SDL_Rect whole{0, 0, tw, th};
+    SDL_Rect rect{};
+    if (!SDL_IntersectRect(&asked, &whole, &rect))
+        return true;
+    blendRows_.resize(static_cast<std::size_t>(rect.w) * rect.h);
+    const int pitch = rect.w * 4;
+    if (SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_ARGB8888, blendRows_.data(), pitch) != 0)
+        return false;
+    // dst = dst * (255 - a) / 255 + colour * a / 255 per channel, alpha's own without the colour.
+    const unsigned inva = 255u - c.a;
+    std::array<std::uint8_t, 256> keep{};
+    for (unsigned v = 0; v < 256; ++v)
+        keep[v] = static_cast<std::uint8_t>(inva * v / 255);
+    const std::uint32_t cr = c.r * c.a / 255u, cg = c.g * c.a / 255u, cb = c.b * c.a / 255u;
+    for (std::uint32_t& p : blendRows_) {
+        p = (static_cast<std::uint32_t>(keep[p >> 24] + c.a) << 24) |
+            (static_cast<std::uint32_t>(keep[(p >> 16) & 255] + cr) << 16) |
+            (static_cast<std::uint32_t>(keep[(p >> 8) & 255] + cg) << 8) | (keep[p & 255] + cb);
+    }
+    return SDL_UpdateTexture(target, &rect, blendRows_.data(), pitch) == 0;
 }
 
 void Backend::DrawRect(const RectF& r, Color32 c) {

@@ -121,9 +121,11 @@ class Backend final : public ScreenDevice {
 
     // ---- scaled copies ----
     // Scaled parts and textured quads drawn again and again (figures) are drawn once into a picture of
-    // their own and copied from it after, when the pixels come out the same. On by default; off, every
-    // draw scales again (the reference the kept copies must equal). Turning it off drops the copies;
-    // a copy not drawn for a while goes at Present.
+    // their own and copied from it after, when the pixels come out the same; on the software renderer
+    // a filled rectangle is blended by the backend itself, with the renderer's pixels. On
+    // by default; off, every draw scales again and every fill is the renderer's (the reference the
+    // kept copies must equal). Turning it off drops the copies; a copy not drawn for a while goes at
+    // Present.
     void SetKeepScaledCopies(bool keep);
     // The copies kept now (made on a picture's second draw at the same size).
     std::size_t keptScaledCopies() const;
@@ -156,6 +158,7 @@ class Backend final : public ScreenDevice {
     SDL_Texture* TextTexture(const Font& font, std::string_view utf8, int wrapWidth, int& w, int& h);
     bool DrawScaledCopy(const Texture& texture, const RectF& dest, int sx, int sy, int sw, int sh);
     bool DrawKeptQuad(const Texture& texture, std::span<const Vertex> vertices);
+    bool BlendFill(const RectF& rect, Color32 color);
     bool KeepableOnFrame(const Texture& texture, int x, int y, int w, int h) const;
     using ScaledKey = std::tuple<std::uint64_t, int, int, int, int, int, int>;
     struct KeptPicture;
@@ -217,6 +220,7 @@ class Backend final : public ScreenDevice {
     // its distance from the top left in whole pixels, and its texture coordinates' bits.
     std::map<QuadKey, KeptPicture> keptQuads_;
     bool keepScaledCopies_ = true;
+    std::vector<std::uint32_t> blendRows_;  // a fill's pixels (BlendFill)
     std::vector<std::unique_ptr<SoftLayer>> softLayers_;
     SoftLayer* softInto_ = nullptr;
     struct ReadTexture {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -26,7 +27,8 @@ struct SpriteState {
     std::map<std::string, std::string, std::less<>> paths;
     std::map<std::string, std::shared_ptr<Picture>, std::less<>> pictures;
     std::map<std::string, Sprites::Maker, std::less<>> makers;
-    std::map<std::pair<const Backend*, std::string>, std::shared_ptr<Texture>> textures;
+    // By backend, then by key: a frame's lookups make no string.
+    std::map<const Backend*, std::map<std::string, std::shared_ptr<Texture>, std::less<>>> textures;
 };
 
 SpriteState& SpriteS() {
@@ -34,9 +36,18 @@ SpriteState& SpriteS() {
     return s;
 }
 
+std::shared_ptr<Texture>& TextureSlot(const Backend& backend, const std::string& key) {
+    auto& byKey = SpriteS().textures[&backend];
+    auto it = byKey.find(key);
+    if (it == byKey.end())
+        it = byKey.emplace(key, nullptr).first;
+    return it->second;
+}
+
 // A key registered again draws its new picture.
 void Forget(const std::string& key) {
-    std::erase_if(SpriteS().textures, [&key](const auto& entry) { return entry.first.second == key; });
+    for (auto& [backend, byKey] : SpriteS().textures)
+        byKey.erase(key);
 }
 
 std::uint8_t Byte(float v) {
@@ -49,14 +60,38 @@ RectF ToFrame(const Rect& r) {
     return {r.x * s, Screen::height() - r.yMax() * s, r.width * s, r.height * s};
 }
 
+// The renderer's clip rectangle for a clip in canvas units.
+SDL_Rect ClipPixels(const Rect& clip) {
+    const RectF f = ToFrame(clip);
+    return {static_cast<int>(std::floor(f.x)), static_cast<int>(std::floor(f.y)),
+            static_cast<int>(std::ceil(f.w)), static_cast<int>(std::ceil(f.h))};
+}
+
+// Whether a draw into the rectangle of frame pixels can change a pixel: it meets the picture drawn
+// into and the clip, each widened by a pixel for the renderer's rounding to whole pixels. A clip of
+// no area is not counted (the renderer may take one as no clip at all).
+bool MaySee(const DrawContext& ctx, const RectF& f) {
+    if (ctx.targetWidth <= 0 || ctx.targetHeight <= 0)
+        return true;
+    float x0 = -1, y0 = -1;
+    float x1 = static_cast<float>(ctx.targetWidth) + 1, y1 = static_cast<float>(ctx.targetHeight) + 1;
+    if (ctx.clipped) {
+        if (const SDL_Rect c = ClipPixels(ctx.clip); c.w > 0 && c.h > 0) {
+            x0 = std::max(x0, static_cast<float>(c.x - 1));
+            y0 = std::max(y0, static_cast<float>(c.y - 1));
+            x1 = std::min(x1, static_cast<float>(c.x + c.w + 1));
+            y1 = std::min(y1, static_cast<float>(c.y + c.h + 1));
+        }
+    }
+    return f.x <= x1 && f.x + f.w >= x0 && f.y <= y1 && f.y + f.h >= y0;
+}
+
 class ClipScope {
   public:
     ClipScope(const DrawContext& ctx) : backend_(ctx.backend) {
         if (!ctx.clipped || !backend_ || !backend_->sdlRenderer())
             return;
-        const RectF f = ToFrame(ctx.clip);
-        SDL_Rect r{static_cast<int>(std::floor(f.x)), static_cast<int>(std::floor(f.y)),
-                   static_cast<int>(std::ceil(f.w)), static_cast<int>(std::ceil(f.h))};
+        SDL_Rect r = ClipPixels(ctx.clip);
         SDL_RenderSetClipRect(backend_->sdlRenderer(), &r);
         active_ = true;
     }
@@ -78,6 +113,7 @@ struct Entry {
     Graphic* graphic = nullptr;
     int clip = -1;  // index of its chain of masks, -1 for none
     bool raycastable = false;
+    int place = -1;  // its rectangle in KeptOrder::places, -1 when its object has none yet
     // Its canvas groups in KeptOrder::groups, from its own object up: [firstGroup, endGroup).
     std::uint32_t firstGroup = 0;
     std::uint32_t endGroup = 0;
@@ -89,11 +125,21 @@ struct Batch {
     std::vector<Entry> items;
 };
 
+// A rectangle that an entry or a mask is placed by, with the one it is placed in (what worldRect
+// finds by walking up and casting), so that a frame works each rectangle out once, from kept links.
+struct Place {
+    const RectTransform* rect = nullptr;
+    int parent = -1;      // in KeptOrder::places; -1: the screen
+    bool screen = false;  // a root canvas's own: the screen itself
+};
+
 struct KeptOrder {
     std::uint64_t tree = 0;
     std::size_t canvases = 0;
     std::vector<Entry> entries;
     std::vector<std::vector<RectTransform*>> chains;  // the masks' rectangles, outermost first
+    std::vector<std::vector<int>> chainPlaces;        // the same as places
+    std::vector<Place> places;                        // each after the one it is placed in
     // The canvas groups above each entry's graphic (which groups an object has changes the tree):
     // each object's groups followed by a null, for the objects that have any. Their settings are
     // read at each use.
@@ -166,6 +212,23 @@ void Walk(Transform* t, std::vector<Batch>& batches, std::size_t batch, int clip
     }
 }
 
+int PlaceOf(KeptOrder& kept, std::unordered_map<const RectTransform*, int>& index, const RectTransform* rt) {
+    if (auto it = index.find(rt); it != index.end())
+        return it->second;
+    Place place;
+    place.rect = rt;
+    const Canvas* canvas = Canvas::On(rt->gameObject());
+    place.screen = canvas && canvas->isRootCanvas();
+    if (!place.screen) {
+        if (const RectTransform* parent = rt->parentRect())
+            place.parent = PlaceOf(kept, index, parent);
+    }
+    kept.places.push_back(place);
+    const int i = static_cast<int>(kept.places.size()) - 1;
+    index.emplace(rt, i);
+    return i;
+}
+
 // What of the canvases the order depends on beyond the tree.
 std::size_t CanvasKey() {
     std::size_t h = 0;
@@ -199,36 +262,66 @@ const std::shared_ptr<const KeptOrder>& Order() {
                      [](const Batch& a, const Batch& b) { return a.order < b.order; });
     for (Batch& b : batches)
         kept.entries.insert(kept.entries.end(), b.items.begin(), b.items.end());
-    for (Entry& e : kept.entries)
+    std::unordered_map<const RectTransform*, int> index;
+    for (Entry& e : kept.entries) {
         KeepGroups(kept, e);
+        // A graphic without a rectangle gets one at its first use (the tree changes then).
+        if (const RectTransform* rt = e.graphic->gameObject()->GetComponent<RectTransform>())
+            e.place = PlaceOf(kept, index, rt);
+    }
+    for (const auto& chain : kept.chains) {
+        std::vector<int> places;
+        for (const RectTransform* rt : chain)
+            places.push_back(PlaceOf(kept, index, rt));
+        kept.chainPlaces.push_back(std::move(places));
+    }
     kept.tree = GameObject::TreeChanges();
     kept.canvases = canvases;
     shared = std::move(made);
     return shared;
 }
 
-// The clip rectangles of the kept chains now, each made at its first use.
-class Clips {
+// The rectangles of the kept places and the clip rectangles of the kept chains now, each worked out
+// at its first use: the rectangles read now, the links between them kept with the order.
+class Rects {
   public:
-    explicit Clips(const KeptOrder& kept)
-        : kept_(kept), rects_(kept.chains.size()), made_(kept.chains.size()) {}
-    const Rect& Of(int chain) {
-        const auto i = static_cast<std::size_t>(chain);
-        if (!made_[i]) {
-            made_[i] = true;
-            const auto& masks = kept_.chains[i];
-            Rect clip = masks.front()->worldRect();
-            for (std::size_t m = 1; m < masks.size(); ++m)
-                clip = clip.Intersect(masks[m]->worldRect());
-            rects_[i] = clip;
+    explicit Rects(const KeptOrder& kept)
+        : kept_(kept),
+          places_(kept.places.size()),
+          placed_(kept.places.size()),
+          clips_(kept.chainPlaces.size()),
+          clipped_(kept.chainPlaces.size()) {}
+    const Rect& At(int place) {
+        const auto i = static_cast<std::size_t>(place);
+        if (!placed_[i]) {
+            placed_[i] = true;
+            const Place& p = kept_.places[i];
+            places_[i] = p.screen ? Canvas::ScreenRect()
+                                  : p.rect->PlaceIn(p.parent >= 0 ? At(p.parent) : Canvas::ScreenRect());
         }
-        return rects_[i];
+        return places_[i];
+    }
+    // The entry's rectangle; null when it has no place yet.
+    const Rect* Of(const Entry& e) { return e.place >= 0 ? &At(e.place) : nullptr; }
+    const Rect& Clip(int chain) {
+        const auto i = static_cast<std::size_t>(chain);
+        if (!clipped_[i]) {
+            clipped_[i] = true;
+            const auto& masks = kept_.chainPlaces[i];
+            Rect clip = At(masks.front());
+            for (std::size_t m = 1; m < masks.size(); ++m)
+                clip = clip.Intersect(At(masks[m]));
+            clips_[i] = clip;
+        }
+        return clips_[i];
     }
 
   private:
     const KeptOrder& kept_;
-    std::vector<Rect> rects_;
-    std::vector<bool> made_;
+    std::vector<Rect> places_;
+    std::vector<bool> placed_;
+    std::vector<Rect> clips_;
+    std::vector<bool> clipped_;
 };
 
 std::set<std::string, std::less<>>& WarnedSprites() {
@@ -303,7 +396,7 @@ const Picture* Sprites::PictureOf(std::string_view key) {
 
 Texture* Sprites::Get(Backend& backend, std::string_view key) {
     if (auto made = MadePicture(key); made != SpriteS().pictures.end()) {
-        auto& slot = SpriteS().textures[{&backend, made->first}];
+        auto& slot = TextureSlot(backend, made->first);
         if (!slot || !slot->handle())
             slot = backend.CreateTexture(made->second->width(), made->second->height(),
                                          made->second->rgba().data());
@@ -312,7 +405,7 @@ Texture* Sprites::Get(Backend& backend, std::string_view key) {
     auto it = SpriteS().paths.find(key);
     if (it == SpriteS().paths.end())
         return nullptr;
-    auto& slot = SpriteS().textures[{&backend, it->first}];
+    auto& slot = TextureSlot(backend, it->first);
     if (!slot) {
         const std::string& p = it->second;
         slot = backend.LoadTexture(p.starts_with("/") ? p : Paths::ContentRoot() + "/" + p);
@@ -360,8 +453,7 @@ void Image::Draw(const DrawContext& ctx) {
     const Color32 c = DrawColor(ctx.alpha);
     if (c.a == 0 || !ctx.backend)
         return;
-    ClipScope clip(ctx);
-    Rect r = rectTransform()->worldRect();
+    Rect r = DrawRect(ctx);
     const float fill = type == ImageType::Filled ? std::clamp(fillAmount, 0.f, 1.f) : 1.f;
     const bool vertical = fillMethod == FillMethod::Vertical;
     const float full = vertical ? r.height : r.width;
@@ -381,10 +473,14 @@ void Image::Draw(const DrawContext& ctx) {
     // A key given by code that names no picture warns once; a layout's warned when it was loaded.
     if (missing && !placeholder && WarnedSprites().insert(sprite).second)
         Log::Warning(fmt::format("{}: no sprite {} (a placeholder is drawn)", PathOf(gameObject()), sprite));
+    const RectF dest = ToFrame(r);
+    if (!MaySee(ctx, dest))
+        return;
+    ClipScope clip(ctx);
     if (!tex) {
-        ctx.backend->FillRect(ToFrame(r), c);
+        ctx.backend->FillRect(dest, c);
         if (missing || placeholder)
-            ctx.backend->DrawRect(ToFrame(r), {255, 0, 255, 255});
+            ctx.backend->DrawRect(dest, {255, 0, 255, 255});
         return;
     }
     const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
@@ -396,17 +492,19 @@ void Image::Draw(const DrawContext& ctx) {
         source.w = tw * fill;
         source.x = fillOrigin == 1 ? tw - source.w : 0;
     }
-    ctx.backend->DrawImage(*tex, ToFrame(r), c, &source);
+    ctx.backend->DrawImage(*tex, dest, c, &source);
 }
 
 void RawImage::Draw(const DrawContext& ctx) {
     const Color32 c = DrawColor(ctx.alpha);
     if (c.a == 0 || !ctx.backend)
         return;
+    const RectF dest = ToFrame(DrawRect(ctx));
+    const bool seen = MaySee(ctx, dest);
     ClipScope clip(ctx);
-    const RectF dest = ToFrame(rectTransform()->worldRect());
     if (texture) {
-        ctx.backend->DrawImage(*texture, dest, c);
+        if (seen)
+            ctx.backend->DrawImage(*texture, dest, c);
         return;
     }
     Picture* shown = picture.get();
@@ -419,6 +517,8 @@ void RawImage::Draw(const DrawContext& ctx) {
         shown = rendered_.get();
     }
     const Texture* tex = shown ? shown->Upload(*ctx.backend) : nullptr;
+    if (!seen)
+        return;
     if (tex)
         ctx.backend->DrawImage(*tex, dest, c);
     else if (!shown && !renderTexture)
@@ -473,6 +573,7 @@ std::uint64_t& LayoutGeneration() {
 
 void DropKeptLayouts() {
     ++LayoutGeneration();
+    Kept().reset();
 }
 
 Text::Kept& Text::KeptLayout(Kept& kept, float width, Color32 colour) {
@@ -516,7 +617,7 @@ void Text::Draw(const DrawContext& ctx) {
     if (base.a == 0)
         return;
     ClipScope clip(ctx);
-    const Rect r = rectTransform()->worldRect();
+    const Rect r = DrawRect(ctx);
     Kept& kept = KeptLayout(wrapped_, wrap ? r.width : 0, DrawColor(1));
     const TextLayout& layout = kept.layout;
     const float scale = CanvasScale();
@@ -545,6 +646,8 @@ void Text::Draw(const DrawContext& ctx) {
                 p.advance = first.advance;
                 p.size = first.size;
                 p.color = first.color;
+                // Glyphs of smaller size sit on the line's baseline area: aligned to the line's bottom.
+                p.drop = line.height - LineHeight(p.size);
                 if (piece.empty()) {
                     kept.pieces.push_back(std::move(p));
                     ++i;
@@ -564,7 +667,7 @@ void Text::Draw(const DrawContext& ctx) {
                       : row == 1 ? r.y + (r.height + layout.height) / 2
                                  : r.y + layout.height;
     const float alphaScale = ctx.alpha * color.a * tint.a;
-    for (const Piece& p : kept.pieces) {
+    for (Piece& p : kept.pieces) {
         const TextLine& line = layout.lines[p.line];
         const float left = column == 0   ? r.x
                            : column == 1 ? r.x + (r.width - line.width) / 2
@@ -572,37 +675,44 @@ void Text::Draw(const DrawContext& ctx) {
         const float lineTop = top - line.top;
         Color32 c = p.color;
         c.a = Byte(c.a / 255.f * alphaScale);
-        // Glyphs of smaller size sit on the line's baseline area: aligned to the line's bottom.
-        const float y = lineTop - (line.height - LineHeight(p.size));
+        const float y = lineTop - p.drop;
         const float fx = (left + p.x) * scale, fy = Screen::height() - y * scale;
-        if (!p.font)
-            ctx.backend->DrawRect({fx + 1, fy + 2, p.advance * scale - 2, p.size * scale - 4}, c);
-        else
-            ctx.backend->DrawText(*p.font, p.utf8, fx, fy, c);
+        if (!p.font) {
+            const RectF box{fx + 1, fy + 2, p.advance * scale - 2, p.size * scale - 4};
+            if (MaySee(ctx, box))
+                ctx.backend->DrawRect(box, c);
+        } else if (p.width <= 0 ||
+                   MaySee(ctx, {fx, fy, static_cast<float>(p.width), static_cast<float>(p.height)})) {
+            // A run's picture is as large wherever it is drawn; its size is known from its first draw.
+            const TextSize drawn = ctx.backend->DrawText(*p.font, p.utf8, fx, fy, c);
+            p.width = drawn.width;
+            p.height = drawn.height;
+        }
     }
 }
 
 std::vector<DrawItem> DrawOrder() {
     const KeptOrder& kept = *Order();
-    Clips clips(kept);
+    Rects rects(kept);
     std::vector<DrawItem> all;
     all.reserve(kept.entries.size());
     for (const Entry& e : kept.entries)
-        all.push_back({e.graphic, e.clip >= 0 ? clips.Of(e.clip) : Rect{}, e.clip >= 0, e.raycastable});
+        all.push_back({e.graphic, e.clip >= 0 ? rects.Clip(e.clip) : Rect{}, e.clip >= 0, e.raycastable});
     return all;
 }
 
 Graphic* Raycast(Vector2 screen) {
     const Vector2 p = ScreenToCanvas(screen);
     const KeptOrder& kept = *Order();
-    Clips clips(kept);
+    Rects rects(kept);
     for (auto it = kept.entries.rbegin(); it != kept.entries.rend(); ++it) {
         Graphic* g = it->graphic;
         if (!it->raycastable || !g->raycastTarget || !g->gameObject()->activeInHierarchy())
             continue;
-        if (it->clip >= 0 && !clips.Of(it->clip).Contains(p))
+        if (it->clip >= 0 && !rects.Clip(it->clip).Contains(p))
             continue;
-        if (!g->rectTransform()->worldRect().Contains(p))
+        const Rect* placed = rects.Of(*it);
+        if (!(placed ? *placed : g->rectTransform()->worldRect()).Contains(p))
             continue;
         if (!GroupsOf(kept, *it).blocksRaycasts)
             continue;
@@ -615,12 +725,25 @@ void DrawAll(Backend& backend) {
     // Held: a draw that changes the tree makes the next order, not this one.
     const std::shared_ptr<const KeptOrder> held = Order();
     const KeptOrder& kept = *held;
-    Clips clips(kept);
+    Rects rects(kept);
+    DrawContext ctx;
+    ctx.backend = &backend;
+    // Draws that cannot reach the picture drawn into (a bar past the screen's edge, a log line
+    // outside its mask) are left out; the frame's own picture is the only one known here.
+    if (SDL_Renderer* renderer = backend.sdlRenderer()) {
+        if (SDL_Texture* target = SDL_GetRenderTarget(renderer);
+            !target || SDL_QueryTexture(target, nullptr, nullptr, &ctx.targetWidth, &ctx.targetHeight) != 0)
+            ctx.targetWidth = ctx.targetHeight = 0;
+    }
     for (const Entry& e : kept.entries) {
         const GroupState groups = GroupsOf(kept, e);
         if (groups.alpha <= 0)
             continue;
-        e.graphic->Draw({&backend, groups.alpha, e.clip >= 0 ? clips.Of(e.clip) : Rect{}, e.clip >= 0});
+        ctx.alpha = groups.alpha;
+        ctx.clipped = e.clip >= 0;
+        ctx.clip = ctx.clipped ? rects.Clip(e.clip) : Rect{};
+        ctx.rect = rects.Of(e);
+        e.graphic->Draw(ctx);
     }
 }
 

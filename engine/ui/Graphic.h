@@ -61,6 +61,11 @@ struct DrawContext {
     float alpha = 1;
     Rect clip;
     bool clipped = false;
+    // The graphic's rectangle in canvas units when the caller has worked it out; null: the graphic's own.
+    const Rect* rect = nullptr;
+    // The size in pixels of the picture drawn into; 0: unknown, and nothing is left out as unseen.
+    int targetWidth = 0;
+    int targetHeight = 0;
 };
 
 class Graphic : public Behaviour {
@@ -70,6 +75,8 @@ class Graphic : public Behaviour {
 
     RectTransform* rectTransform() { return RectTransform::Of(gameObject()); }
     virtual void Draw(const DrawContext& ctx) = 0;
+    // The rectangle to draw in: the context's, or the graphic's own.
+    Rect DrawRect(const DrawContext& ctx) { return ctx.rect ? *ctx.rect : rectTransform()->worldRect(); }
     // The colour drawn now: color, times the selectable's tint, times the alpha given.
     Color32 DrawColor(float alpha) const;
     ColorF tint{1, 1, 1, 1};
@@ -160,6 +167,10 @@ class Text final : public Graphic {
         float advance = 0;
         int size = 0;
         Color32 color;
+        float drop = 0;  // from the line's top to its own, canvas units
+        // The size of its drawn picture in pixels once drawn (0 before), to leave it out where unseen.
+        int width = 0;
+        int height = 0;
     };
     struct Kept {
         bool valid = false;
@@ -198,7 +209,8 @@ std::vector<DrawItem> DrawOrder();
 Graphic* Raycast(Vector2 screen);
 // Draws all canvases now.
 void DrawAll(Backend& backend);
-// Forgets every text layout kept (they are made again at their next use): for comparisons.
+// Forgets every text layout and the draw order kept (they are made again at their next use): for
+// comparisons.
 void DropKeptLayouts();
 // Registers the overlay pass and the pointer-over-interface query (once; a canvas does it on Awake).
 void Install();

@@ -37,7 +37,10 @@ Rect RectTransform::worldRect() const {
     if (auto* canvas = Canvas::On(gameObject()); canvas && canvas->isRootCanvas())
         return Canvas::ScreenRect();
     const RectTransform* parent = parentRect();
-    const Rect p = parent ? parent->worldRect() : Canvas::ScreenRect();
+    return PlaceIn(parent ? parent->worldRect() : Canvas::ScreenRect());
+}
+
+Rect RectTransform::PlaceIn(const Rect& p) const {
     const float ax0 = p.x + anchorMin.x * p.width, ay0 = p.y + anchorMin.y * p.height;
     const float ax1 = p.x + anchorMax.x * p.width, ay1 = p.y + anchorMax.y * p.height;
     const float w = ax1 - ax0 + sizeDelta.x, h = ay1 - ay0 + sizeDelta.y;

@@ -48,6 +48,9 @@ class RectTransform final : public Component {
     Rect rect() const;
     // The rectangle in canvas units (a root canvas's own is the whole screen).
     Rect worldRect() const;
+    // The rectangle in canvas units inside the parent's rectangle given (what worldRect gives inside
+    // parentRect's, for an object that is not a root canvas).
+    Rect PlaceIn(const Rect& parent) const;
     // Sets the size, keeping the anchors (sizeDelta for equal anchors).
     void SetSize(Vector2 size);
     void SetAnchors(Vector2 min, Vector2 max) {

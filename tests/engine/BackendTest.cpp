@@ -243,6 +243,57 @@ TEST_F(BackendTest, KeptScaledCopiesDrawTheSamePixels) {
     EXPECT_EQ(backend_->keptScaledCopies(), 0u);
 }
 
+TEST_F(BackendTest, FillsBlendedByTheBackendGiveTheRenderersPixels) {
+    // Over a picture of every shade, fills at fractions of a pixel, below one pixel, past each edge and
+    // over one another, in several alphas; into the frame and into a layer, clipped or not.
+    constexpr int kW = 64, kH = 48;
+    std::vector<std::uint8_t> rgba(kW * kH * 4);
+    for (std::size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+    auto shades = backend_->CreateTexture(kW, kH, rgba.data());
+    auto layer = backend_->CreateLayer(kW, kH);
+    ASSERT_TRUE(shades && layer);
+    const engine::RectF rects[] = {
+        {3.3f, 2.7f, 17.6f, 29.2f},
+        {-5.5f, -2.2f, 20, 10},
+        {50.9f, 40.1f, 30, 30},
+        {10.2f, 30.7f, 0.6f, 0.3f},
+        {0, 0, 64, 48},
+        {20, 10, 0, 5},
+        {70, 10, 5, 5},
+        {30.99f, 5.01f, 12.5f, 7.5f},
+    };
+    const std::uint8_t alphas[] = {1, 48, 128, 192, 254, 255};
+    auto draw = [&](const engine::Texture* into) {
+        backend_->DrawInto(into);
+        backend_->DrawImage(*shades, {0, 0, kW, kH});
+        int n = 0;
+        for (const engine::RectF& r : rects)
+            for (const std::uint8_t a : alphas) {
+                const Color32 c{static_cast<std::uint8_t>(n * 37), static_cast<std::uint8_t>(200 - n * 3),
+                                static_cast<std::uint8_t>(n * 91), a};
+                ++n;
+                backend_->FillRect(r, c);
+            }
+        const engine::RectF clip{8, 8, 30, 30};
+        backend_->SetClip(&clip);
+        backend_->FillRect(rects[0], {250, 20, 120, 100});
+        backend_->SetClip(nullptr);
+        backend_->DrawInto(nullptr);
+        if (into)
+            backend_->DrawImage(*into, {0, 0, kW, kH});
+        return backend_->ReadPixelsRGB();
+    };
+    const engine::Texture* const targets[] = {nullptr, layer.get()};
+    for (const engine::Texture* into : targets) {
+        SCOPED_TRACE(into ? "into a layer" : "into the frame");
+        backend_->SetKeepScaledCopies(false);
+        const engine::RgbImage reference = draw(into);
+        backend_->SetKeepScaledCopies(true);
+        EXPECT_TRUE(draw(into).pixels == reference.pixels);
+    }
+}
+
 // A layer keeps its pixels in memory on the software renderer and fills plain triangles and tinted
 // textures itself: drawn into a layer and copied, a scene must give the frame drawn straight.
 TEST_F(BackendTest, ALayerHoldsThePixelsTheFrameDrawnStraightHas) {

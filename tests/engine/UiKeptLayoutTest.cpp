@@ -228,3 +228,95 @@ TEST_F(UiKeptOrder, HitTestsSeeEveryChangeOfTheTreeAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame works its rectangles out from links kept with the draw order and leaves out what cannot
+// reach the frame (a line outside its mask, a box past the screen's edge): every move shows on the
+// next frame, the same pixels as a frame drawn with nothing kept.
+class UiKeptPlaces : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Engine::Reset();
+        Screen::Reset();
+        BackendOptions options;
+        options.headless = true;
+        backend = Backend::Create(options);
+        ASSERT_TRUE(backend);
+        GameObject* canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<Canvas>();
+        view = Placed("View", canvas->transform(), {200, 500}, {300, 80});
+        view->gameObject()->AddComponent<Mask>();
+        log = Placed("Log", view->transform(), {0, 0}, {300, 600});
+        log->pivot = {0, 1};
+        log->SetAnchors({0, 1}, {0, 1});
+        Text* text = log->gameObject()->AddComponent<Text>();
+        for (int i = 0; i < 30; ++i)
+            text->text += "第" + std::to_string(i) + "行 我军回合开始\n";
+        holder = Placed("Holder", canvas->transform(), {600, 300}, {100, 40});
+        bar = Placed("Bar", holder->transform(), {0, 0}, {60, 12});
+        bar->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        bar->gameObject()->AddComponent<Image>()->color = {0.2f, 0.8f, 0.3f, 0.75f};
+        outside = Placed("Outside", canvas->transform(), {-300, 200}, {40, 40});
+        outside->gameObject()->AddComponent<Image>()->color = {0.9f, 0.2f, 0.2f, 1};
+    }
+    void TearDown() override { Engine::Reset(); }
+    static RectTransform* Placed(const char* name, Transform* parent, Vector2 at, Vector2 size) {
+        RectTransform* r = RectTransform::Of(GameObject::Create(name, parent));
+        r->SetAnchors({0, 0}, {0, 0});
+        r->anchoredPosition = at;
+        r->sizeDelta = size;
+        return r;
+    }
+    RgbImage Frame() {
+        backend->Clear({0, 0, 0, 255});
+        DrawAll(*backend);
+        return backend->ReadPixelsRGB();
+    }
+    std::unique_ptr<Backend> backend;
+    RectTransform* view = nullptr;
+    RectTransform* log = nullptr;
+    RectTransform* holder = nullptr;
+    RectTransform* bar = nullptr;
+    RectTransform* outside = nullptr;
+};
+
+TEST_F(UiKeptPlaces, EveryMoveShowsOnTheNextFrame) {
+    if (!Text::FontAt(24))
+        GTEST_SKIP() << "no CJK font on this machine";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"lines scrolled into the mask", [&] { log->anchoredPosition.y += 100; }},
+        {"the mask moved over other lines",
+         [&] {
+             view->anchoredPosition.y -= 60;
+             log->anchoredPosition.y += 60;
+         }},
+        {"the bar's holder moved (the bar follows)", [&] { holder->anchoredPosition.x += 25; }},
+        {"the bar resized", [&] { bar->sizeDelta.x = 30; }},
+        {"a box moved in from past the screen's edge", [&] { outside->anchoredPosition.x = 40; }},
+        {"a rectangle put between the bar and its holder",
+         [&] {
+             RectTransform* middle = Placed("Middle", holder->transform(), {70, 30}, {20, 20});
+             bar->transform()->SetParent(middle->transform());
+         }},
+        {"the screen's size (the canvas scale)", [&] { Screen::SetResolution(1920, 1080, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const RgbImage before = Frame();
+        EXPECT_EQ(before.pixels, Frame().pixels);  // kept
+        c.change();
+        const RgbImage after = Frame();
+        EXPECT_NE(after.pixels, before.pixels);
+        DropKeptLayouts();
+        EXPECT_EQ(after.pixels, Frame().pixels);
+        TearDown();
+    }
+}
+
+}  // namespace
