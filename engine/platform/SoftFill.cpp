@@ -175,23 +175,27 @@ void BlitTriangle(const SoftPicture& into, const PixelRect* clip, const SoftSour
         std::uint32_t* out = into.pixels + static_cast<std::ptrdiff_t>(y) * into.pitch;
         for (int x = lo; x <= hi; ++x) {
             const std::uint32_t s = source.pixels[qy * source.width + qx];
-            std::uint32_t sr = s >> 16 & 255, sg = s >> 8 & 255, sb = s & 255;
             const std::uint32_t sa = s >> 24;
-            if (modulate) {
-                sr = sr * c.r / 255;
-                sg = sg * c.g / 255;
-                sb = sb * c.b / 255;
+            // A clear texel blends to the pixel as it was.
+            if (sa != 0) {
+                std::uint32_t sr = s >> 16 & 255, sg = s >> 8 & 255, sb = s & 255;
+                if (modulate) {
+                    sr = sr * c.r / 255;
+                    sg = sg * c.g / 255;
+                    sb = sb * c.b / 255;
+                }
+                if (sa == 255) {
+                    out[x] = 0xff000000u | sr << 16 | sg << 8 | sb;
+                } else {
+                    sr = sr * sa / 255;
+                    sg = sg * sa / 255;
+                    sb = sb * sa / 255;
+                    const std::uint32_t d = out[x];
+                    const std::uint32_t keep = 255 - sa;
+                    out[x] = (sa + keep * (d >> 24) / 255) << 24 | (sr + keep * (d >> 16 & 255) / 255) << 16 |
+                             (sg + keep * (d >> 8 & 255) / 255) << 8 | (sb + keep * (d & 255) / 255);
+                }
             }
-            if (sa < 255) {
-                sr = sr * sa / 255;
-                sg = sg * sa / 255;
-                sb = sb * sa / 255;
-            }
-            const std::uint32_t d = out[x];
-            const std::uint32_t keep = 255 - sa;
-            const std::uint32_t dr = sr + keep * (d >> 16 & 255) / 255, dg = sg + keep * (d >> 8 & 255) / 255,
-                                db = sb + keep * (d & 255) / 255, da = sa + keep * (d >> 24) / 255;
-            out[x] = da << 24 | dr << 16 | dg << 8 | db;
             qx += dxq;
             rx += dxr;
             if (rx >= total) {
