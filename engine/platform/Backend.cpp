@@ -941,18 +941,8 @@ SDL_Texture* Backend::KeptCopy(Map& copies, const typename Map::key_type& key, S
                                                      pixels.data(), w * 4) == 0;
     SDL_SetRenderTarget(renderer_, frame);
     SDL_SetTextureBlendMode(source, mode);
-    const bool twoLevel = std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) {
-        const std::uint32_t a = p >> 24;
-        return a == 0 || a == 255;
-    });
-    if (!read || !twoLevel) {
-        SDL_DestroyTexture(kept);
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_BLEND);
-    copy.texture = kept;
-    copy.refused = false;
-    return kept;
+    SDL_DestroyTexture(kept);
+    return read ? KeepPixels(copy, pixels, w, h) : nullptr;
 }
 
 // A textured quad (two triangles, untinted) the same way: the software renderer places its corners

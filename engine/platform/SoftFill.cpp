@@ -46,6 +46,19 @@ PixelRect Bounds(const SoftPicture& into, const PixelRect* clip, PixelRect r) {
     return r;
 }
 
+// A texel's colour (already tinted) blended over a pixel with the renderer's sums: the colour
+// multiplied by its alpha, then the pixel by what is left, each cut to a whole value.
+std::uint32_t Over(std::uint32_t d, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    if (a == 255)
+        return 0xff000000u | r << 16 | g << 8 | b;
+    r = r * a / 255;
+    g = g * a / 255;
+    b = b * a / 255;
+    const std::uint32_t keep = 255 - a;
+    return (a + keep * (d >> 24) / 255) << 24 | (r + keep * (d >> 16 & 255) / 255) << 16 |
+           (g + keep * (d >> 8 & 255) / 255) << 8 | (b + keep * (d & 255) / 255);
+}
+
 void FillRect(const SoftPicture& into, const PixelRect* clip, PixelRect r, std::uint32_t color) {
     r = Bounds(into, clip, r);
     for (int y = r.y; y < r.y + r.h; ++y)
@@ -184,17 +197,7 @@ void BlitTriangle(const SoftPicture& into, const PixelRect* clip, const SoftSour
                     sg = sg * c.g / 255;
                     sb = sb * c.b / 255;
                 }
-                if (sa == 255) {
-                    out[x] = 0xff000000u | sr << 16 | sg << 8 | sb;
-                } else {
-                    sr = sr * sa / 255;
-                    sg = sg * sa / 255;
-                    sb = sb * sa / 255;
-                    const std::uint32_t d = out[x];
-                    const std::uint32_t keep = 255 - sa;
-                    out[x] = (sa + keep * (d >> 24) / 255) << 24 | (sr + keep * (d >> 16 & 255) / 255) << 16 |
-                             (sg + keep * (d >> 8 & 255) / 255) << 8 | (sb + keep * (d & 255) / 255);
-                }
+                out[x] = Over(out[x], sr, sg, sb, sa);
             }
             qx += dxq;
             rx += dxr;
@@ -336,17 +339,7 @@ void SoftCopyScaled(const SoftPicture& into, const SoftSource& source, const Pix
             }
             if (fade)
                 sa = sa * tint.a / 255;
-            if (sa == 255) {
-                out[x] = 0xff000000u | sr << 16 | sg << 8 | sb;
-                continue;
-            }
-            sr = sr * sa / 255;
-            sg = sg * sa / 255;
-            sb = sb * sa / 255;
-            const std::uint32_t d = out[x];
-            const std::uint32_t keep = 255 - sa;
-            out[x] = (sa + keep * (d >> 24) / 255) << 24 | (sr + keep * (d >> 16 & 255) / 255) << 16 |
-                     (sg + keep * (d >> 8 & 255) / 255) << 8 | (sb + keep * (d & 255) / 255);
+            out[x] = Over(out[x], sr, sg, sb, sa);
         }
     }
 }
