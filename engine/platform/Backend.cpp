@@ -128,6 +128,7 @@ struct Backend::SoftLayer {
     int width = 0;
     int height = 0;
     bool stale = false;  // the texture is behind the pixels
+    SoftPicture Picture() { return {pixels.data(), width, height, width}; }
 };
 
 std::unique_ptr<Backend> Backend::Create(const BackendOptions& options) {
@@ -398,10 +399,7 @@ bool Backend::DrawGeometry(const Texture* texture, std::span<const Vertex> verti
                            std::span<const int> indices) {
     if (softInto_ && !vertices.empty()) {
         if (!texture && indices.empty() && SoftFillable(vertices)) {
-            const SoftPicture into{softInto_->pixels.data(), softInto_->width, softInto_->height,
-                                   softInto_->width};
-            const PixelRect clip{softClip_[0], softClip_[1], softClip_[2], softClip_[3]};
-            SoftFillTriangles(into, softClipped_ ? &clip : nullptr, vertices);
+            SoftFillTriangles(softInto_->Picture(), softClip_ ? &*softClip_ : nullptr, vertices);
             softInto_->stale = true;
             return true;
         }
@@ -419,10 +417,7 @@ bool Backend::DrawGeometry(const Texture* texture, std::span<const Vertex> verti
             const std::vector<std::uint32_t>* pixels =
                 SoftBlittable(tinted, texture->width(), texture->height()) ? PixelsOf(*texture) : nullptr;
             if (pixels) {
-                const SoftPicture into{softInto_->pixels.data(), softInto_->width, softInto_->height,
-                                       softInto_->width};
-                const PixelRect clip{softClip_[0], softClip_[1], softClip_[2], softClip_[3]};
-                SoftBlitTriangles(into, softClipped_ ? &clip : nullptr,
+                SoftBlitTriangles(softInto_->Picture(), softClip_ ? &*softClip_ : nullptr,
                                   {pixels->data(), texture->width(), texture->height()}, tinted);
                 softInto_->stale = true;
                 return true;
@@ -650,9 +645,9 @@ bool Backend::DrawImageSoft(const Texture& texture, const RectF& dest, Color32 t
                                   : PixelRect{0, 0, texture.width(), texture.height()};
     const PixelRect to{static_cast<int>(dest.x), static_cast<int>(dest.y), static_cast<int>(dest.w),
                        static_cast<int>(dest.h)};
-    const SoftPicture picture{into.pixels.data(), into.width, into.height, into.width};
-    const PixelRect clip{softClip_[0], softClip_[1], softClip_[2], softClip_[3]};
-    if (!SoftScalable(from, texture.width(), texture.height(), to, picture, softClipped_ ? &clip : nullptr))
+    const SoftPicture picture = into.Picture();
+    if (!SoftScalable(from, texture.width(), texture.height(), to, picture,
+                      softClip_ ? &*softClip_ : nullptr))
         return false;
     const std::vector<std::uint32_t>* pixels = PixelsOf(texture);
     if (!pixels)
@@ -720,11 +715,11 @@ bool Backend::ThroughSoftLayer(const RectF& touched, DrawFn draw) {
     x1 = std::clamp(x1, 0, layer.width);
     y0 = std::clamp(y0, 0, layer.height);
     y1 = std::clamp(y1, 0, layer.height);
-    if (softClipped_) {
-        x0 = std::max(x0, softClip_[0]);
-        y0 = std::max(y0, softClip_[1]);
-        x1 = std::min(x1, softClip_[0] + softClip_[2]);
-        y1 = std::min(y1, softClip_[1] + softClip_[3]);
+    if (softClip_) {
+        x0 = std::max(x0, softClip_->x);
+        y0 = std::max(y0, softClip_->y);
+        x1 = std::min(x1, softClip_->x + softClip_->w);
+        y1 = std::min(y1, softClip_->y + softClip_->h);
     }
     // Nothing the renderer would draw lies outside that part.
     if (x1 <= x0 || y1 <= y0)
@@ -744,8 +739,8 @@ bool Backend::ThroughSoftLayer(const RectF& touched, DrawFn draw) {
     SDL_UpdateTexture(texture->handle(), &part, at, layer.width * 4);
     SDL_SetRenderTarget(renderer_, layer.scratch);
     SDL_RenderCopy(renderer_, texture->handle(), &part, &part);
-    if (softClipped_) {
-        const SDL_Rect clip{softClip_[0], softClip_[1], softClip_[2], softClip_[3]};
+    if (softClip_) {
+        const SDL_Rect clip{softClip_->x, softClip_->y, softClip_->w, softClip_->h};
         SDL_RenderSetClipRect(renderer_, &clip);
     }
     softInto_ = nullptr;
@@ -760,7 +755,7 @@ bool Backend::ThroughSoftLayer(const RectF& touched, DrawFn draw) {
 
 void Backend::DrawInto(const Texture* layer) {
     softInto_ = SoftLayerOf(layer);
-    softClipped_ = false;
+    softClip_.reset();
     SDL_SetRenderTarget(renderer_, !softInto_ && layer && layer->handle() ? layer->handle() : target_);
 }
 
@@ -1016,7 +1011,7 @@ void Backend::SetKeepScaledCopies(bool keep) {
 
 void Backend::SetClip(const RectF* clip) {
     if (!clip) {
-        softClipped_ = false;
+        softClip_.reset();
         if (!softInto_)
             SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -1025,8 +1020,7 @@ void Backend::SetClip(const RectF* clip) {
                      static_cast<int>(std::ceil(clip->x + clip->w) - std::floor(clip->x)),
                      static_cast<int>(std::ceil(clip->y + clip->h) - std::floor(clip->y))};
     if (softInto_) {
-        softClipped_ = true;
-        softClip_ = {r.x, r.y, r.w, r.h};
+        softClip_ = PixelRect{r.x, r.y, r.w, r.h};
         return;
     }
     SDL_RenderSetClipRect(renderer_, &r);

@@ -15,6 +15,7 @@
 #include "engine/platform/DrawTypes.h"
 #include "engine/platform/Font.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/SoftFill.h"
 #include "engine/platform/Texture.h"
 
 #include <SDL2/SDL_events.h>
@@ -22,6 +23,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -228,8 +230,7 @@ class Backend final : public ScreenDevice {
         std::uint64_t lastUsed = 0;
     };
     std::map<std::uint64_t, ReadTexture> readTextures_;  // by serial
-    bool softClipped_ = false;
-    std::array<int, 4> softClip_{};  // x, y, w, h
+    std::optional<PixelRect> softClip_;                  // SetClip's, while drawing into a soft layer
     bool frameUnseen_ = false;
     bool lastFrameDrawn_ = true;
 };

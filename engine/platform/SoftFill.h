@@ -75,7 +75,7 @@ void SoftCopyScaled(const SoftPicture& into, const SoftSource& source, const Pix
 // renderer cuts them.
 bool SoftRectangle(std::span<const Vertex> pair, PixelRect& rect);
 
-// Part `from` of a texture scaled to width × height as the renderer copies it unblended: each pixel
+// The texels in `from` scaled to width × height as the renderer copies it unblended: each pixel
 // the texel at its centre's place, alpha and all. `from` must lie inside the texture.
 void SoftScaleNearest(const SoftSource& source, const PixelRect& from, int width, int height,
                       std::uint32_t* out);

@@ -47,6 +47,12 @@ class Renderer {
         SDL_RenderGeometry(renderer_, texture, sdl.data(), static_cast<int>(sdl.size()), nullptr, 0);
         SDL_RenderSetClipRect(renderer_, nullptr);
     }
+    // The target cleared to that colour, as read back.
+    std::vector<std::uint32_t> Cleared(std::uint8_t r, std::uint8_t g, std::uint8_t b) const {
+        SDL_SetRenderDrawColor(renderer_, r, g, b, 255);
+        SDL_RenderClear(renderer_);
+        return Pixels();
+    }
     std::vector<std::uint32_t> Pixels() const {
         std::vector<std::uint32_t> out(static_cast<std::size_t>(kW) * kH);
         SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), kW * 4);
@@ -159,9 +165,7 @@ struct Picture {
 TEST(SoftFill, FillsTheRenderersPixelsForOpaqueTrianglesRectanglesAndClips) {
     Renderer renderer;
     Shapes shapes;
-    SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer.get());
-    std::vector<std::uint32_t> mine = renderer.Pixels();
+    std::vector<std::uint32_t> mine = renderer.Cleared(0, 0, 0);
     int filled = 0, declined = 0;
     for (int call = 0; call < 4000; ++call) {
         const std::vector<Vertex> vertices = shapes.Call();
@@ -188,9 +192,7 @@ TEST(SoftFill, BlitsTheRenderersPixelsForTintedTrianglesOfABlendedTexture) {
     const Picture picture(renderer, shapes, kTw, kTh);
     ASSERT_TRUE(picture.texture);
     SDL_Texture* texture = picture.texture;
-    SDL_SetRenderDrawColor(renderer.get(), 30, 60, 90, 255);
-    SDL_RenderClear(renderer.get());
-    std::vector<std::uint32_t> mine = renderer.Pixels();
+    std::vector<std::uint32_t> mine = renderer.Cleared(30, 60, 90);
     int drawn = 0;
     for (int call = 0; call < 3000; ++call) {
         std::vector<Vertex> vertices = shapes.Call();
@@ -227,9 +229,7 @@ TEST(SoftFill, CopiesScaledPartsOfABlendedTextureAsTheRendererWithTintsAndFades)
     const Picture picture(renderer, shapes, kTw, kTh);
     ASSERT_TRUE(picture.texture);
     SDL_Texture* texture = picture.texture;
-    SDL_SetRenderDrawColor(renderer.get(), 60, 20, 90, 255);
-    SDL_RenderClear(renderer.get());
-    std::vector<std::uint32_t> mine = renderer.Pixels();
+    std::vector<std::uint32_t> mine = renderer.Cleared(60, 20, 90);
     int copied = 0;
     for (int call = 0; call < 2000; ++call) {
         const int sx = static_cast<int>(shapes.rng() % kTw), sy = static_cast<int>(shapes.rng() % kTh);

@@ -17,14 +17,37 @@ using namespace engine::ui;
 
 namespace {
 
+// A headless backend of a fresh engine, and the interface's frame drawn on black.
+std::unique_ptr<Backend> FreshHeadless() {
+    Engine::Reset();
+    Screen::Reset();
+    BackendOptions options;
+    options.headless = true;
+    return Backend::Create(options);
+}
+
+RgbImage DrawnFrame(Backend& backend) {
+    backend.Clear({0, 0, 0, 255});
+    DrawAll(backend);
+    return backend.ReadPixelsRGB();
+}
+
+// A frame is kept while nothing changes; after `change` the next frame differs and is the frame
+// drawn with nothing kept.
+void ExpectShownAsDrawnAfresh(const std::function<RgbImage()>& frame, const std::function<void()>& change) {
+    const RgbImage before = frame();
+    EXPECT_EQ(before.pixels, frame().pixels);  // kept
+    change();
+    const RgbImage after = frame();
+    EXPECT_NE(after.pixels, before.pixels);
+    DropKeptLayouts();
+    EXPECT_EQ(after.pixels, frame().pixels);
+}
+
 class UiKeptLayout : public ::testing::Test {
   protected:
     void SetUp() override {
-        Engine::Reset();
-        Screen::Reset();
-        BackendOptions options;
-        options.headless = true;
-        backend = Backend::Create(options);
+        backend = FreshHeadless();
         ASSERT_TRUE(backend);
         GameObject* canvas = GameObject::Create("Canvas");
         canvas->AddComponent<Canvas>();
@@ -38,11 +61,7 @@ class UiKeptLayout : public ::testing::Test {
         label->fontSize = 24;
     }
     void TearDown() override { Engine::Reset(); }
-    RgbImage Frame() {
-        backend->Clear({0, 0, 0, 255});
-        DrawAll(*backend);
-        return backend->ReadPixelsRGB();
-    }
+    RgbImage Frame() { return DrawnFrame(*backend); }
     std::unique_ptr<Backend> backend;
     Text* label = nullptr;
 };
@@ -82,13 +101,7 @@ TEST_F(UiKeptLayout, EveryChangeOfATextShowsOnTheNextFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        const RgbImage before = Frame();
-        EXPECT_EQ(before.pixels, Frame().pixels);  // kept
-        c.change();
-        const RgbImage after = Frame();
-        EXPECT_NE(after.pixels, before.pixels);
-        DropKeptLayouts();
-        EXPECT_EQ(after.pixels, Frame().pixels);
+        ExpectShownAsDrawnAfresh([&] { return Frame(); }, c.change);
         const float width = label->preferredWidth();
         DropKeptLayouts();
         EXPECT_EQ(width, label->preferredWidth());
@@ -237,11 +250,7 @@ namespace {
 class UiKeptPlaces : public ::testing::Test {
   protected:
     void SetUp() override {
-        Engine::Reset();
-        Screen::Reset();
-        BackendOptions options;
-        options.headless = true;
-        backend = Backend::Create(options);
+        backend = FreshHeadless();
         ASSERT_TRUE(backend);
         GameObject* canvas = GameObject::Create("Canvas");
         canvas->AddComponent<Canvas>();
@@ -268,11 +277,7 @@ class UiKeptPlaces : public ::testing::Test {
         r->sizeDelta = size;
         return r;
     }
-    RgbImage Frame() {
-        backend->Clear({0, 0, 0, 255});
-        DrawAll(*backend);
-        return backend->ReadPixelsRGB();
-    }
+    RgbImage Frame() { return DrawnFrame(*backend); }
     std::unique_ptr<Backend> backend;
     RectTransform* view = nullptr;
     RectTransform* log = nullptr;
@@ -308,13 +313,7 @@ TEST_F(UiKeptPlaces, EveryMoveShowsOnTheNextFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        const RgbImage before = Frame();
-        EXPECT_EQ(before.pixels, Frame().pixels);  // kept
-        c.change();
-        const RgbImage after = Frame();
-        EXPECT_NE(after.pixels, before.pixels);
-        DropKeptLayouts();
-        EXPECT_EQ(after.pixels, Frame().pixels);
+        ExpectShownAsDrawnAfresh([&] { return Frame(); }, c.change);
         TearDown();
     }
 }
